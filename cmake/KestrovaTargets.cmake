@@ -1,0 +1,38 @@
+include(GoogleTest)
+
+# kestrova_library(NAME DEPS...): a static library of every .cpp in the calling folder.
+function(kestrova_library name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE kestrova_warnings)
+  if(NOT name STREQUAL "kestrova_testkit")
+    set_property(GLOBAL APPEND PROPERTY KESTROVA_LIBRARIES ${name})
+  endif()
+endfunction()
+
+# kestrova_test(NAME [LABELS l...] SOURCES s... LIBS l...): a GoogleTest program
+# whose tests CTest lists one by one. Label "threads" marks the tests that also
+# run under ThreadSanitizer.
+function(kestrova_test name)
+  cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kestrova_testkit GTest::gtest GTest::gmock GTest::gtest_main kestrova_warnings)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS};all"
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# kestrova_bench(NAME SOURCES... LIBS ...): a Google Benchmark program (built, not run by tests).
+function(kestrova_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark kestrova_warnings)
+endfunction()
+
+# kestrova_fuzzer(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz preset only).
+function(kestrova_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS} kestrova_warnings)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -1,0 +1,129 @@
+#include "platform/foundation/FileLocations.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+namespace kestrova {
+namespace {
+
+std::mutex& rootMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::filesystem::path defaultRoot() {
+  if (const char* home = std::getenv("KESTROVA_HOME"); home && *home) return home;
+  const char* user = std::getenv("HOME");
+  return std::filesystem::path(user && *user ? user : "/tmp") / ".local/share/kestrova";
+}
+
+std::filesystem::path& currentRoot() {
+  static std::filesystem::path root = defaultRoot();
+  return root;
+}
+
+std::filesystem::path backupListPath() { return FileLocations::root() / ".backup-excluded"; }
+
+Error ioError(const std::string& what, const std::filesystem::path& path) {
+  return Error(errno ? errno : EIO, fmt::format("{} {}: {}", what, path.string(), std::strerror(errno ? errno : EIO)));
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path FileLocations::root() {
+  std::lock_guard lock(rootMutex());
+  return currentRoot();
+}
+
+void FileLocations::setRoot(std::filesystem::path root) {
+  std::lock_guard lock(rootMutex());
+  currentRoot() = std::move(root);
+}
+
+bool FileLocations::createFolder(const std::filesystem::path& folder, Error* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (std::filesystem::is_directory(folder)) return true;
+  setError(error, Error(ec.value(), fmt::format("Cannot create folder {}: {}", folder.string(), ec.message())));
+  return false;
+}
+
+bool FileLocations::writeAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode,
+                                    Error* error) {
+  const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    setError(error, ioError("Cannot create a temporary file for", file));
+    return false;
+  }
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  if (!ok) setError(error, ioError("Cannot write", file));
+  if (::close(fd) != 0 && ok) {
+    setError(error, ioError("Cannot write", file));
+    ok = false;
+  }
+  if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
+    setError(error, ioError("Cannot replace", file));
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool FileLocations::readFile(const std::filesystem::path& file, std::string& bytes, Error* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    setError(error, ioError("Cannot open", file));
+    return false;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  bytes = std::move(content).str();
+  return true;
+}
+
+bool FileLocations::excludeFromBackup(const std::filesystem::path& path) {
+  if (!std::filesystem::exists(path)) return false;
+  if (isExcludedFromBackup(path)) return true;
+  std::ofstream out(backupListPath(), std::ios::app);
+  out << std::filesystem::absolute(path).lexically_normal().string() << '\n';
+  return bool(out);
+}
+
+bool FileLocations::isExcludedFromBackup(const std::filesystem::path& path) {
+  std::ifstream in(backupListPath());
+  const std::string wanted = std::filesystem::absolute(path).lexically_normal().string();
+  for (std::string line; std::getline(in, line);) {
+    if (line == wanted) return true;
+  }
+  return false;
+}
+
+bool FileLocations::isPlainComponent(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+}  // namespace kestrova

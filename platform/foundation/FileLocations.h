@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+
+namespace kestrova {
+
+// Where the program keeps its files: one root ($KESTROVA_HOME, by default
+// ~/.local/share/kestrova) laid out as on the phone:
+//   <root>/Documents   the application's documents
+//   <root>/AppGroup    the folder shared with the call-directory extension
+//   <root>/tmp         temporary files
+class FileLocations {
+ public:
+  static std::filesystem::path root();
+  // Points every location at another root (tests use a fresh one each).
+  static void setRoot(std::filesystem::path root);
+
+  static std::filesystem::path documents() { return root() / "Documents"; }
+  static std::filesystem::path appGroup() { return root() / "AppGroup"; }
+  static std::filesystem::path temporary() { return root() / "tmp"; }
+
+  // Creates a folder and its parents; true when it exists afterwards.
+  static bool createFolder(const std::filesystem::path& folder, Error* error = nullptr);
+
+  // Writes the whole file through a temporary file in the same folder, flushed
+  // and renamed into place: a reader sees the old file or the new one, never half.
+  static bool writeAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode = 0644,
+                              Error* error = nullptr);
+  static bool readFile(const std::filesystem::path& file, std::string& bytes, Error* error = nullptr);
+
+  // The backup-exclusion mark of the phone's file manager. Recorded in a list
+  // under the root, since not every file system keeps extended attributes.
+  static bool excludeFromBackup(const std::filesystem::path& path);
+  static bool isExcludedFromBackup(const std::filesystem::path& path);
+
+  // True for a name that is one plain path component: not empty, not "." or
+  // "..", without '/', '\\' or a zero byte. Names from files and servers must
+  // pass this before they become part of a path.
+  static bool isPlainComponent(std::string_view name);
+};
+
+}  // namespace kestrova

@@ -1,0 +1,56 @@
+#include "platform/foundation/Log.h"
+
+#include <cstdio>
+
+namespace kestrova {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  Log::Sink sink;
+  LogLevel minimum = LogLevel::Info;
+};
+
+LogState& state() {
+  static LogState s;
+  return s;
+}
+
+}  // namespace
+
+std::string_view logLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.sink) {
+    s.sink(level, std::string(text));
+    return;
+  }
+  if (level < s.minimum) return;
+  std::fprintf(stderr, "kestrova %.*s: %.*s\n", int(logLevelName(level).size()), logLevelName(level).data(),
+               int(text.size()), text.data());
+}
+
+Log::Sink Log::setSink(Sink sink) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  std::swap(s.sink, sink);
+  return sink;
+}
+
+void Log::setMinimumLevel(LogLevel level) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.minimum = level;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+// The program's log. Lines go to standard error unless a sink is installed
+// (tests install one to assert a logged line). Texts from files or servers are
+// passed as arguments, never as the format.
+class Log {
+ public:
+  using Sink = std::function<void(LogLevel, const std::string&)>;
+
+  static void write(LogLevel level, std::string_view text);
+  // Installs a sink; an empty one restores standard error. Returns the previous one.
+  static Sink setSink(Sink sink);
+  static void setMinimumLevel(LogLevel level);
+
+  template <typename... Args>
+  static void debug(fmt::format_string<Args...> f, Args&&... args) {
+    write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+  }
+  template <typename... Args>
+  static void info(fmt::format_string<Args...> f, Args&&... args) {
+    write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+  }
+  template <typename... Args>
+  static void warning(fmt::format_string<Args...> f, Args&&... args) {
+    write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+  }
+  template <typename... Args>
+  static void error(fmt::format_string<Args...> f, Args&&... args) {
+    write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+  }
+};
+
+std::string_view logLevelName(LogLevel level);
+
+}  // namespace kestrova

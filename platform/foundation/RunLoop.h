@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/foundation/Clock.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace kestrova {
+
+class Timer;
+
+// The main run loop and its queue. Screens, network completions, timers and
+// delegate calls run here. Any thread may post; only the main thread runs.
+// Timers are due against Clock::shared(), so under a FakeClock tests call
+// drain() to run what is due, and move the clock to make timers due.
+class RunLoop {
+ public:
+  using Task = std::function<void()>;
+
+  // The process's main loop. The thread that first runs or drains it is the main thread.
+  static RunLoop& main();
+
+  // Queues a task to run on the loop, after the tasks already queued.
+  void post(Task task);
+  // Runs a task once, `seconds` from now (a one-shot timer).
+  std::shared_ptr<Timer> postAfter(TimeInterval seconds, Task task);
+
+  // Runs queued tasks and due timers until none is left. Returns how many ran.
+  size_t drain();
+  // Runs until stop(), sleeping until the next timer or post.
+  void run();
+  // Runs until `condition` holds or `timeoutSeconds` of real time pass. Returns the condition.
+  bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
+  void stop();
+
+  // When the earliest valid timer is due, if any.
+  std::optional<TimeInterval> nextTimerDue() const;
+  bool isMainThread() const;
+  // Drops every queued task and timer (tests reset the loop between cases).
+  void reset();
+
+ private:
+  friend class Timer;
+  void schedule(const std::shared_ptr<Timer>& timer);
+  void unschedule(const Timer* timer);
+  size_t runOnce();
+  void claimThread();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> tasks_;
+  std::multimap<std::pair<TimeInterval, uint64_t>, std::shared_ptr<Timer>> timers_;
+  uint64_t nextSequence_ = 0;
+  bool stopped_ = false;
+  std::optional<std::thread::id> owner_;
+};
+
+// A one-shot or repeating timer on the main run loop. The loop keeps a
+// scheduled timer alive until it is invalidated or, for a one-shot, fires.
+class Timer : public std::enable_shared_from_this<Timer> {
+ public:
+  static std::shared_ptr<Timer> scheduled(TimeInterval interval, bool repeats, std::function<void(Timer&)> action,
+                                          RunLoop& loop = RunLoop::main());
+
+  void invalidate();
+  bool isValid() const;
+  // Fires now; a repeating timer keeps its schedule, a one-shot is invalidated.
+  void fire();
+  TimeInterval interval() const { return interval_; }
+  TimeInterval fireDate() const;
+
+  Timer(TimeInterval interval, bool repeats, std::function<void(Timer&)> action, RunLoop& loop);
+
+ private:
+  friend class RunLoop;
+  TimeInterval interval_;
+  bool repeats_;
+  std::function<void(Timer&)> action_;
+  RunLoop& loop_;
+  mutable std::mutex mutex_;
+  bool valid_ = true;
+  TimeInterval due_ = 0;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+// The user-defaults store: small typed values under readable keys. Reads
+// follow the phone's coercions (an absent or non-numeric integer reads 0, an
+// absent boolean reads false); contains() tells absent from false or 0.
+// A persistent store writes itself as a property list (mode 0600) after
+// every change, atomically, so a crash never leaves half a file.
+class UserDefaults {
+ public:
+  // The installed store; by default the persistent one under FileLocations.
+  static UserDefaults& standard();
+  static void install(std::shared_ptr<UserDefaults> defaults);
+
+  static std::shared_ptr<UserDefaults> inMemory();
+  // Loads the file if it exists; a corrupt file is logged and treated as empty.
+  static std::shared_ptr<UserDefaults> persistent(std::filesystem::path file);
+  // <root>/Library/Preferences/kestrova.plist
+  static std::filesystem::path defaultFile();
+
+  bool contains(const std::string& key) const;
+  std::optional<nlohmann::json> object(const std::string& key) const;
+
+  bool boolForKey(const std::string& key) const;
+  int64_t integerForKey(const std::string& key) const;
+  double doubleForKey(const std::string& key) const;
+  std::optional<std::string> stringForKey(const std::string& key) const;
+  std::optional<TimeInterval> dateForKey(const std::string& key) const;
+  std::optional<std::vector<uint8_t>> dataForKey(const std::string& key) const;
+  std::optional<nlohmann::json> arrayForKey(const std::string& key) const;
+  std::optional<nlohmann::json> dictionaryForKey(const std::string& key) const;
+
+  void setBool(const std::string& key, bool value);
+  void setInteger(const std::string& key, int64_t value);
+  void setDouble(const std::string& key, double value);
+  void setString(const std::string& key, const std::string& value);
+  void setDate(const std::string& key, TimeInterval value);
+  void setData(const std::string& key, const std::vector<uint8_t>& value);
+  // Any property-list value (see PropertyList for dates and data).
+  void setObject(const std::string& key, nlohmann::json value);
+  void remove(const std::string& key);
+
+  // Writes the store now; true when it is on disk (always true in memory).
+  bool synchronize(Error* error = nullptr);
+
+ private:
+  explicit UserDefaults(std::optional<std::filesystem::path> file) : file_(std::move(file)) {}
+  void changed();
+
+  mutable std::mutex mutex_;
+  nlohmann::json values_ = nlohmann::json::object();
+  std::optional<std::filesystem::path> file_;
+};
+
+}  // namespace kestrova

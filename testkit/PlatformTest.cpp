@@ -1,0 +1,68 @@
+#include "testkit/PlatformTest.h"
+
+#include "platform/foundation/AnalyticsClient.h"
+#include "platform/foundation/CrashReporter.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <cstdlib>
+
+namespace kestrova::test {
+
+void PlatformTest::SetUp() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  root_ = pattern;
+  FileLocations::setRoot(root_);
+  clock_ = std::make_shared<FakeClock>();
+  Clock::install(clock_);
+  RunLoop::main().reset();
+  UserDefaults::install(UserDefaults::inMemory());
+  Device::set(DeviceInfo{});
+  CrashReporter::shared().reset();
+  AnalyticsClient::shared().reset();
+  Log::setSink([this](LogLevel level, const std::string& line) {
+    std::lock_guard lock(logMutex_);
+    log_.push_back(std::string(logLevelName(level)) + ": " + line);
+  });
+}
+
+void PlatformTest::TearDown() {
+  RunLoop::main().drain();
+  RunLoop::main().reset();
+  Log::setSink({});
+  Clock::install(nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+void PlatformTest::advance(TimeInterval seconds) {
+  const TimeInterval target = clock_->now() + seconds;
+  drain();
+  while (auto due = loop().nextTimerDue()) {
+    if (*due > target) break;
+    if (*due > clock_->now()) clock_->set(*due);
+    drain();
+  }
+  clock_->set(target);
+  drain();
+}
+
+bool PlatformTest::waitFor(const std::function<bool()>& condition, double timeoutSeconds) {
+  return loop().runUntil(condition, timeoutSeconds);
+}
+
+std::vector<std::string> PlatformTest::logLines() const {
+  std::lock_guard lock(logMutex_);
+  return log_;
+}
+
+bool PlatformTest::logged(const std::string& fragment) const {
+  for (const auto& line : logLines()) {
+    if (line.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace kestrova::test

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kestrova::test {
+
+// Base fixture: a fresh temporary root for every file location, a fake clock
+// driving the main run loop, in-memory user defaults, cleared crash-reporter
+// and analytics records, and the log captured.
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  const std::filesystem::path& root() const { return root_; }
+  FakeClock& clock() { return *clock_; }
+  RunLoop& loop() { return RunLoop::main(); }
+
+  // Runs what is due on the main loop now.
+  size_t drain() { return loop().drain(); }
+  // Moves the clock forward by `seconds`, firing every timer that falls due
+  // on the way at its own time, in order.
+  void advance(TimeInterval seconds);
+  // Waits (in real time, for work on other threads) until the condition
+  // holds, draining the main loop meanwhile.
+  bool waitFor(const std::function<bool()>& condition, double timeoutSeconds = 10);
+
+  std::vector<std::string> logLines() const;
+  bool logged(const std::string& fragment) const;
+
+ private:
+  std::filesystem::path root_;
+  std::shared_ptr<FakeClock> clock_;
+  mutable std::mutex logMutex_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace kestrova::test

@@ -1,0 +1,58 @@
+#include "platform/foundation/RunLoop.h"
+#include "testkit/PlatformTest.h"
+
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+class RunLoopTest : public test::PlatformTest {};
+
+TEST_F(RunLoopTest, PostedTasksRunInOrderBeforeDueTimers) {
+  std::vector<std::string> order;
+  loop().postAfter(0, [&] { order.push_back("timer"); });
+  loop().post([&] { order.push_back("first"); });
+  loop().post([&] {
+    order.push_back("second");
+    loop().post([&] { order.push_back("posted while running"); });
+  });
+  drain();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "timer", "posted while running"}));
+}
+
+TEST_F(RunLoopTest, TimersFireAtTheirTimeUnderTheFakeClock) {
+  std::vector<std::pair<std::string, TimeInterval>> fired;
+  const TimeInterval start = clock().now();
+  auto repeating = Timer::scheduled(10, true, [&](Timer&) { fired.push_back({"repeat", clock().now() - start}); });
+  loop().postAfter(15, [&] { fired.push_back({"once", clock().now() - start}); });
+  drain();
+  EXPECT_TRUE(fired.empty());
+  advance(25);
+  EXPECT_EQ(fired, (std::vector<std::pair<std::string, TimeInterval>>{{"repeat", 10}, {"once", 15}, {"repeat", 20}}));
+  repeating->invalidate();
+  advance(100);
+  EXPECT_EQ(fired.size(), 3u);
+  EXPECT_FALSE(repeating->isValid());
+}
+
+TEST_F(RunLoopTest, TimerInvalidatedInsideItsActionStops) {
+  int count = 0;
+  Timer::scheduled(1, true, [&](Timer& t) {
+    if (++count == 2) t.invalidate();
+  });
+  advance(10);
+  EXPECT_EQ(count, 2);
+  EXPECT_FALSE(loop().nextTimerDue().has_value());
+}
+
+TEST_F(RunLoopTest, PostFromAnotherThreadRunsOnTheLoop) {
+  std::thread::id ranOn;
+  std::thread worker([&] { loop().post([&] { ranOn = std::this_thread::get_id(); }); });
+  worker.join();
+  ASSERT_TRUE(waitFor([&] { return ranOn != std::thread::id(); }));
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+}  // namespace
+}  // namespace kestrova
