@@ -175,7 +175,7 @@ void UserDefaults::changed() {
 bool UserDefaults::synchronize(Error* error) {
   if (!file_) return true;
   std::lock_guard lock(mutex_);
-  auto bytes = PropertyList::serialize(values_, PropertyList::Format::Xml);
+  auto bytes = PropertyList::serialize(values_, PropertyList::Format::Binary);
   if (!bytes) {
     setError(error, Error(1, "User defaults hold a value a property list cannot keep"));
     return false;

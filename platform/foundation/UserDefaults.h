@@ -17,7 +17,7 @@ namespace kestrova {
 // The user-defaults store: small typed values under readable keys. Reads
 // follow the phone's coercions (an absent or non-numeric integer reads 0, an
 // absent boolean reads false); contains() tells absent from false or 0.
-// A persistent store writes itself as a property list (mode 0600) after
+// A persistent store writes itself as a binary property list (mode 0600) after
 // every change, atomically, so a crash never leaves half a file.
 class UserDefaults {
  public:

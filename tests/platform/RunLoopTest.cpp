@@ -46,13 +46,5 @@ TEST_F(RunLoopTest, TimerInvalidatedInsideItsActionStops) {
   EXPECT_FALSE(loop().nextTimerDue().has_value());
 }
 
-TEST_F(RunLoopTest, PostFromAnotherThreadRunsOnTheLoop) {
-  std::thread::id ranOn;
-  std::thread worker([&] { loop().post([&] { ranOn = std::this_thread::get_id(); }); });
-  worker.join();
-  ASSERT_TRUE(waitFor([&] { return ranOn != std::thread::id(); }));
-  EXPECT_EQ(ranOn, std::this_thread::get_id());
-}
-
 }  // namespace
 }  // namespace kestrova

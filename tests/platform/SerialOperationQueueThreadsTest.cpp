@@ -1,0 +1,79 @@
+#include "platform/foundation/SerialOperationQueue.h"
+#include "testkit/PlatformTest.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+class SerialOperationQueueTest : public test::PlatformTest {};
+
+TEST_F(SerialOperationQueueTest, RunsOneAtATimeInOrderAndCompletesOnTheMainLoop) {
+  SerialOperationQueue queue("test");
+  std::mutex mutex;
+  std::vector<int> ran;
+  std::vector<int> completed;
+  std::atomic<int> running{0};
+  std::atomic<bool> overlapped{false};
+  for (int i = 0; i < 5; ++i) {
+    auto op = std::make_shared<BlockOperation>([&, i](const Operation&) {
+      if (running.fetch_add(1) != 0) overlapped = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      {
+        std::lock_guard lock(mutex);
+        ran.push_back(i);
+      }
+      running.fetch_sub(1);
+    });
+    op->completion = [&, i] {
+      EXPECT_TRUE(loop().isMainThread());
+      completed.push_back(i);
+    };
+    queue.addOperation(op);
+  }
+  ASSERT_TRUE(waitFor([&] { return completed.size() == 5; }));
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(completed, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(SerialOperationQueueTest, CancelStopsTheRunningAndSkipsTheWaiting) {
+  SerialOperationQueue queue("test");
+  std::atomic<bool> started{false};
+  std::atomic<bool> sawCancel{false};
+  std::atomic<bool> waitingRan{false};
+  auto running = queue.addOperation([&](const Operation& op) {
+    started = true;
+    while (!op.isCancelled()) std::this_thread::yield();
+    sawCancel = true;
+  });
+  auto waiting = queue.addOperation([&](const Operation&) { waitingRan = true; });
+  while (!started) std::this_thread::yield();
+  queue.cancelAllOperations();
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_TRUE(sawCancel);
+  EXPECT_FALSE(waitingRan);
+  EXPECT_TRUE(running->isCancelled() && running->isFinished());
+  EXPECT_TRUE(waiting->isCancelled() && waiting->isFinished());
+  EXPECT_EQ(queue.operationCount(), 0u);
+
+  // The queue goes on working after a cancel.
+  std::atomic<bool> later{false};
+  queue.addOperation([&](const Operation&) { later = true; });
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_TRUE(later);
+}
+
+TEST_F(SerialOperationQueueTest, PostFromAnotherThreadRunsOnTheMainLoop) {
+  std::thread::id ranOn;
+  drain();  // the test thread is the main thread
+  std::thread worker([&] { loop().post([&] { ranOn = std::this_thread::get_id(); }); });
+  worker.join();
+  ASSERT_TRUE(waitFor([&] { return ranOn != std::thread::id(); }));
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+}  // namespace
+}  // namespace kestrova

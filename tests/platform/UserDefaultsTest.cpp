@@ -1,0 +1,108 @@
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/FileLocations.h"
+#include "testkit/PlatformTest.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace kestrova {
+namespace {
+
+class UserDefaultsTest : public test::PlatformTest {};
+
+TEST_F(UserDefaultsTest, PersistsEveryTypeAndTellsAbsentFromZero) {
+  const auto file = root() / "prefs" / "kestrova.plist";
+  {
+    auto defaults = UserDefaults::persistent(file);
+    defaults->setBool("Off", false);
+    defaults->setInteger("Count", 0);
+    defaults->setInteger("Negative", -7);
+    defaults->setDouble("Ratio", 2.5);
+    defaults->setString("Name", "Smith & \"Sons\" <x>");
+    defaults->setDate("When", 1'600'000'000.25);
+    defaults->setData("Blob", {0, 1, 255});
+    defaults->setObject("List", nlohmann::json::array({1, "two"}));
+    defaults->setObject("Dict", nlohmann::json{{"a", true}});
+    defaults->setString("Gone", "x");
+    defaults->remove("Gone");
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  auto reread = UserDefaults::persistent(file);
+  EXPECT_TRUE(reread->contains("Off"));
+  EXPECT_FALSE(reread->boolForKey("Off"));
+  EXPECT_TRUE(reread->contains("Count"));
+  EXPECT_EQ(reread->integerForKey("Count"), 0);
+  EXPECT_FALSE(reread->contains("Missing"));
+  EXPECT_FALSE(reread->contains("Gone"));
+  EXPECT_EQ(reread->integerForKey("Negative"), -7);
+  EXPECT_DOUBLE_EQ(reread->doubleForKey("Ratio"), 2.5);
+  EXPECT_EQ(reread->stringForKey("Name"), "Smith & \"Sons\" <x>");
+  ASSERT_TRUE(reread->dateForKey("When"));
+  EXPECT_NEAR(*reread->dateForKey("When"), 1'600'000'000.25, 1e-5);
+  EXPECT_EQ(reread->dataForKey("Blob"), (std::vector<uint8_t>{0, 1, 255}));
+  EXPECT_EQ(*reread->arrayForKey("List"), nlohmann::json::array({1, "two"}));
+  EXPECT_EQ(*reread->dictionaryForKey("Dict"), (nlohmann::json{{"a", true}}));
+  EXPECT_FALSE(reread->dictionaryForKey("When"));
+}
+
+TEST_F(UserDefaultsTest, ReadsWithThePhonesCoercions) {
+  auto defaults = UserDefaults::inMemory();
+  defaults->setString("Digits", "12abc");
+  defaults->setString("Word", "abc");
+  defaults->setDouble("Real", 3.9);
+  defaults->setBool("Yes", true);
+  defaults->setInteger("Number", 42);
+  struct Case {
+    const char* key;
+    int64_t integer;
+    bool boolean;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"Digits", 12, true, "12abc"}, {"Word", 0, false, "abc"}, {"Real", 3, true, "3.9"},
+      {"Yes", 1, true, std::nullopt}, {"Number", 42, true, "42"}, {"Absent", 0, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(defaults->integerForKey(c.key), c.integer);
+    EXPECT_EQ(defaults->boolForKey(c.key), c.boolean);
+    EXPECT_EQ(defaults->stringForKey(c.key), c.text);
+  }
+}
+
+TEST_F(UserDefaultsTest, CorruptFileStartsEmptyAndIsLogged) {
+  const auto file = root() / "bad.plist";
+  std::ofstream(file) << "<plist><dict><key>x";
+  auto defaults = UserDefaults::persistent(file);
+  EXPECT_FALSE(defaults->contains("x"));
+  EXPECT_TRUE(logged("unreadable"));
+  defaults->setInteger("x", 1);
+  EXPECT_EQ(UserDefaults::persistent(file)->integerForKey("x"), 1);
+}
+
+TEST_F(UserDefaultsTest, PropertyListRejectsGarbageAndKeepsBinaryRoundTrip) {
+  Error error;
+  EXPECT_FALSE(PropertyList::parse("not a plist", &error));
+  EXPECT_EQ(error.code, 3840);
+  EXPECT_FALSE(PropertyList::parse("", nullptr));
+
+  const nlohmann::json value = {{"when", PropertyList::makeDate(978307200.0 + 86400)},
+                                {"items", {1, 2.5, "x", false}},
+                                {"bytes", nlohmann::json::binary({9, 8})}};
+  for (auto format : {PropertyList::Format::Xml, PropertyList::Format::Binary}) {
+    auto bytes = PropertyList::serialize(value, format);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(PropertyList::parse(*bytes), value);
+  }
+  auto xml = PropertyList::serialize(value, PropertyList::Format::Xml);
+  EXPECT_NE(xml->find("<date>2001-01-02T00:00:00Z</date>"), std::string::npos);
+  EXPECT_FALSE(PropertyList::serialize(nlohmann::json{{"null", nullptr}}));
+}
+
+}  // namespace
+}  // namespace kestrova
