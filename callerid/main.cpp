@@ -1,0 +1,47 @@
+// kestrova-callerid: the call-directory extension. The system runs it to
+// reload the call directory from the caller-ID list; `--list` serves one
+// request against a context that prints what the system would load.
+
+#include "callerid/CallDirectoryHandler.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+using namespace kestrova;
+
+namespace {
+
+int listEntries(const char* path) {
+  using Kind = CallDirectoryExtensionContext::EntryKind;
+  CallDirectoryExtensionContext context(20'000'000, [](Kind kind, int64_t number, const std::string& label) {
+    if (kind == Kind::Blocking) {
+      std::printf("block\t+%" PRId64 "\n", number);
+    } else {
+      std::printf("identify\t+%" PRId64 "\t%s\n", number, label.c_str());
+    }
+  });
+  auto handler = std::make_shared<CallDirectoryHandler>();
+  if (path) handler->setListPath(path);
+  handler->beginRequest(context);
+  switch (context.state()) {
+    case CallDirectoryExtensionContext::State::Completed:
+      std::fprintf(stderr, "request completed: %zu entries\n", context.entryCount());
+      return 0;
+    default:
+      std::fprintf(stderr, "request failed: %s code %" PRId64 "\n", context.error()->domain.c_str(),
+                   context.error()->code);
+      return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--list") == 0 && argc <= 3) return listEntries(argc == 3 ? argv[2] : nullptr);
+  std::fprintf(stderr,
+               "usage: kestrova-callerid --list [FILE]\n"
+               "Serves one call-directory request from the caller-ID list (by default the one in the\n"
+               "app-group folder under $KESTROVA_HOME) and prints the entries the system would load.\n");
+  return 2;
+}
