@@ -19,6 +19,7 @@ struct DeviceInfo {
   std::string bundleVersion = "1";          // build number
   std::string shortVersion = "2.30";         // marketing version
   std::string displayName = "Kestrova";
+  std::string carrierCountryCode = "ZZ";      // mobile carrier's country; "ZZ" when unknown
 };
 
 class Device {

@@ -1,0 +1,60 @@
+#include "engine/RecordReader.h"
+
+#include "engine/CompressedNumberArray.h"
+#include "platform/foundation/Log.h"
+
+#include <fmt/format.h>
+
+namespace kestrova {
+
+RecordReader::RecordReader(std::filesystem::path databaseDirectory) : path_(std::move(databaseDirectory)) {
+  auto index = CompressedNumberArray::decompressArrayFromFile((path_ / "0200.dat").string());
+  if (index) {
+    index_ = std::move(*index);
+    indexLoaded_ = true;
+  }
+}
+
+RecordReader::~RecordReader() {
+  for (auto& slot : groups_) delete slot.load(std::memory_order_relaxed);
+}
+
+std::filesystem::path RecordReader::getFilePath(const std::filesystem::path& directory, uint32_t group) {
+  return directory / fmt::format("{:02X}{:02X}.dat", 0x02, group & 0xFF);
+}
+
+const CompressedRecords* RecordReader::group(uint32_t number) const {
+  if (number < 1 || number >= kMaxGroups) return nullptr;
+  if (auto* open = groups_[number].load(std::memory_order_acquire)) return open;
+  std::lock_guard lock(openMutex_);
+  if (auto* open = groups_[number].load(std::memory_order_relaxed)) return open;
+  auto opened = CompressedRecords::open(getFilePath(number).string());
+  if (!opened) return nullptr;  // not kept: the next request tries again
+  groups_[number].store(opened.get(), std::memory_order_release);
+  return opened.release();
+}
+
+bool RecordReader::getRecord(int64_t n, RecordPacked& record) const {
+  if (n < 0 || static_cast<uint64_t>(n) >= index_.size()) return false;
+  const uint32_t e = entry(n);
+  const CompressedRecords* g = group(e >> 16 & 0x3FF);
+  if (!g || !g->getRecord(e & 0xFFFF, record)) {
+    Log::error("Invalid record offset or group! (record {})", n);
+    return false;
+  }
+  record.setCategory(e >> 26);
+  return true;
+}
+
+std::optional<RecordPacked> RecordReader::getRecord(int64_t n) const {
+  RecordPacked record;
+  if (!getRecord(n, record)) return std::nullopt;
+  return record;
+}
+
+std::optional<RecordPacked> RecordReader::getRecord(const std::filesystem::path& directory, int64_t n) {
+  RecordReader reader(directory);
+  return reader.getRecord(n);
+}
+
+}  // namespace kestrova

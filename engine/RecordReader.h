@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/CompressedRecords.h"
+#include "engine/RecordPacked.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+// The record store of one location: the record index (0200.dat) read whole,
+// and the record group files (0201.dat ... 027F.dat) opened on first use.
+//
+// Index entry bits: 0-15 record within its group, 16-25 group (1-127),
+// 26-31 the record's category.
+//
+// Thread-safe: a group is opened at most once, under a lock, and published
+// when complete; decoding reads the mapped group without a lock. A group that
+// fails to open is not kept, so the next request tries it again.
+class RecordReader {
+ public:
+  static constexpr int kMaxGroups = 128;
+
+  // Reads the record index; an index that cannot be read leaves the store
+  // empty (every record fails).
+  explicit RecordReader(std::filesystem::path databaseDirectory);
+  ~RecordReader();
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+
+  // Decodes actual record n into `record`, its category taken from the index
+  // entry. False (logged) when n is out of range or its group or offset is invalid.
+  bool getRecord(int64_t n, RecordPacked& record) const;
+  std::optional<RecordPacked> getRecord(int64_t n) const;
+
+  uint32_t getGroup(int64_t n) const { return entry(n) >> 16 & 0x3FF; }
+  uint32_t getOffset(int64_t n) const { return entry(n) & 0xFFFF; }
+  uint32_t getCategory(int64_t n) const { return entry(n) >> 26; }
+  // Entries of the record index (0 when it could not be read).
+  uint32_t indexSize() const { return static_cast<uint32_t>(index_.size()); }
+  bool hasIndex() const { return indexLoaded_; }
+
+  std::filesystem::path getFilePath(uint32_t group) const { return getFilePath(path_, group); }
+  static std::filesystem::path getFilePath(const std::filesystem::path& directory, uint32_t group);
+
+  // Reads one record afresh from the directory without keeping anything.
+  static std::optional<RecordPacked> getRecord(const std::filesystem::path& directory, int64_t n);
+
+ private:
+  uint32_t entry(int64_t n) const {
+    return n >= 0 && static_cast<uint64_t>(n) < index_.size() ? index_[static_cast<size_t>(n)] : 0;
+  }
+  const CompressedRecords* group(uint32_t number) const;
+
+  std::filesystem::path path_;
+  std::vector<uint32_t> index_;
+  bool indexLoaded_ = false;
+  mutable std::mutex openMutex_;
+  mutable std::array<std::atomic<CompressedRecords*>, kMaxGroups> groups_{};
+};
+
+}  // namespace kestrova

@@ -1,0 +1,65 @@
+#include "testkit/RecordingAdClient.h"
+
+namespace kestrova::test {
+
+void RecordingAdClient::install() {
+  AdClient::installFactory([] { return std::make_shared<RecordingAdClient>(); });
+}
+
+std::shared_ptr<RecordingAdClient> RecordingAdClient::shared() {
+  return std::dynamic_pointer_cast<RecordingAdClient>(AdClient::sharedAdClient());
+}
+
+void RecordingAdClient::start() {
+  ++startCount;
+  // A start-up that asks for the shared client again must get this one.
+  if (AdClient::sharedAdClient().get() != this) calls.push_back("start saw another instance");
+}
+
+void RecordingAdClient::sendPushNotificationLiveTrackingToServer(const std::string&, const std::string& action) {
+  calls.push_back("push:" + action);
+}
+
+void RecordingAdClient::displayAdClientWebView(const std::string& url, bool, const std::string&, const std::string&,
+                                               const std::string&) {
+  calls.push_back("webView:" + url);
+}
+
+void RecordingAdClient::displayAdClientWebViewHtml(const std::string&, const std::string& title, const std::string&,
+                                                   const std::string&) {
+  calls.push_back("webViewHtml:" + title);
+}
+
+void RecordingAdClient::smartBannerDownloadRequestDone(const nlohmann::json&) {
+  calls.push_back("smartBannerDownloadRequestDone");
+}
+
+void RecordingAdClient::filterBanners(char kind, const std::string& category, bool force) {
+  filters.push_back({kind, category, force});
+}
+
+AdClient::Advert RecordingAdClient::findAdvert(int64_t, char kind) {
+  calls.push_back(std::string("findAd:") + kind);
+  return adverts.empty() ? nullptr : adverts.front();
+}
+
+AdClient::Advert RecordingAdClient::nextAdvert(char kind, int64_t, const AdvertList&) {
+  calls.push_back(std::string("next:") + kind);
+  return adverts.empty() ? nullptr : adverts.front();
+}
+
+AdClient::AdvertList RecordingAdClient::currentAdverts(char kind) {
+  calls.push_back(std::string("current:") + kind);
+  return adverts;
+}
+
+int32_t RecordingAdClient::currentAdvertIndex(char kind) {
+  calls.push_back(std::string("index:") + kind);
+  return 0;
+}
+
+void RecordingAdClient::sendAdvertLiveTracking(const Advert&, char kind, const std::string& action) {
+  calls.push_back(std::string("tracking:") + kind + ":" + action);
+}
+
+}  // namespace kestrova::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/AdClient.h"
+
+#include <string>
+#include <vector>
+
+namespace kestrova::test {
+
+// An ad client that records what it is asked, for tests of its callers.
+// Every advert query answers the lists tests put in `adverts`.
+class RecordingAdClient : public AdClient {
+ public:
+  struct Filter {
+    char kind;
+    std::string category;
+    bool force;
+    bool operator==(const Filter&) const = default;
+  };
+
+  // Installs a factory that makes a fresh RecordingAdClient; returns nothing
+  // until sharedAdClient() is first called, as the real one.
+  static void install();
+  // The installed instance, made on demand.
+  static std::shared_ptr<RecordingAdClient> shared();
+
+  std::vector<nlohmann::json> options;
+  std::vector<Filter> filters;
+  std::vector<std::string> calls;  // names of the other operations, in order
+  AdvertList adverts;
+  int startCount = 0;
+
+  void setOptions(const nlohmann::json& o) override { options.push_back(o); }
+  nlohmann::json getAppData(const std::vector<std::string>&) override { return nlohmann::json::object(); }
+  AdvertList getAllAdClientAdverts() override { return adverts; }
+  AdvertList getAllDefaultAdClientAdverts() override { return {}; }
+  std::optional<Coordinate> getCurrentLocation() override { return std::nullopt; }
+  nlohmann::json getLocationParams() override { return nlohmann::json::object(); }
+  void sendPushNotificationLiveTrackingToServer(const std::string&, const std::string& action) override;
+  void displayAdClientWebView(const std::string&, bool, const std::string&, const std::string&,
+                              const std::string&) override;
+  void displayAdClientWebViewHtml(const std::string&, const std::string&, const std::string&,
+                                  const std::string&) override;
+  void turnOnBeaconMonitoring() override { calls.push_back("turnOnBeaconMonitoring"); }
+  void saveBeaconInfo() override { calls.push_back("saveBeaconInfo"); }
+  void smartBannerDownloadRequestDone(const nlohmann::json&) override;
+  void readSmartBannerData() override { calls.push_back("readSmartBannerData"); }
+  void installJSONFile() override { calls.push_back("installJSONFile"); }
+
+ protected:
+  void start() override;
+  void filterBanners(char kind, const std::string& category, bool force) override;
+  Advert findAdvert(int64_t, char kind) override;
+  Advert nextAdvert(char kind, int64_t, const AdvertList&) override;
+  AdvertList currentAdverts(char kind) override;
+  int32_t currentAdvertIndex(char kind) override;
+  void sendAdvertLiveTracking(const Advert&, char kind, const std::string& action) override;
+};
+
+}  // namespace kestrova::test
