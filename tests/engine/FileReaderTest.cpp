@@ -1,0 +1,131 @@
+#include "engine/FileReader.h"
+
+#include "engine/LocationFileError.h"
+#include "testkit/LocationFileWriter.h"
+#include "testkit/PlatformTest.h"
+
+#include <string>
+
+namespace kestrova {
+namespace {
+
+using test::LocationFileWriter;
+
+class FileReaderTest : public test::PlatformTest {
+ protected:
+  std::string write(const LocationFileWriter& writer, const std::string& body = "body") {
+    std::string file = (root() / "0100.dat").string();
+    writer.write(file, body);
+    return file;
+  }
+  std::string writeRaw(const std::string& bytes) {
+    std::string file = (root() / "raw.dat").string();
+    LocationFileWriter::writeRaw(file, bytes);
+    return file;
+  }
+};
+
+TEST_F(FileReaderTest, KeepsPrologueFieldsAndReadsBody) {
+  auto path = write(LocationFileWriter().version(0x0103).fileType(0x21).fileIncrement(2).fileFormat(7), "abcdef");
+  Error error;
+  auto reader = FileReader::fileHandleForReadingAtPath(path, &error);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->version(), 0x0103);
+  EXPECT_EQ(reader->headerSize(), 16);
+  EXPECT_EQ(reader->fileType(), 0x21);
+  EXPECT_EQ(reader->fileIncrement(), 2);
+  EXPECT_EQ(reader->fileFormat(), 7);
+  EXPECT_EQ(reader->fileSize(), 22u);
+  EXPECT_EQ(reader->offsetInFile(), 0u);
+  auto bytes = reader->readDataToEndOfFile();
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abcdef");
+  EXPECT_EQ(error.code, 0);
+}
+
+struct PrologueCase {
+  const char* name;
+  uint16_t mark;
+  uint16_t version;
+  int64_t code;  // 0: accepted
+  std::string message;
+};
+
+TEST_F(FileReaderTest, ChecksMarkAndVersion) {
+  const PrologueCase cases[] = {
+      {"little endian 1.0", 0xFEFF, 0x0100, 0, ""},
+      {"highest accepted version", 0xFEFF, 0x01FF, 0, ""},
+      {"bytes FE FF", 0xFFFE, 0x0100, 1002, "Big Endian not supported in {} file"},
+      {"zero mark", 0x0000, 0x0100, 1002, "Big Endian not supported in {} file"},
+      {"version 2.0", 0xFEFF, 0x0200, 1003, "Unsupported version 512 in {} file"},
+      {"version 0.255", 0xFEFF, 0x00FF, 1003, "Unsupported version 255 in {} file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto path = write(LocationFileWriter().mark(c.mark).version(c.version));
+    Error error;
+    auto reader = FileReader::fileHandleForReadingAtPath(path, &error);
+    EXPECT_EQ(reader != nullptr, c.code == 0);
+    EXPECT_EQ(error.code, c.code);
+    if (c.code != 0) {
+      std::string expected = fmt::format(fmt::runtime(c.message), path);
+      EXPECT_EQ(error.message, expected);
+      EXPECT_EQ(error.domain, expected);
+    }
+  }
+}
+
+TEST_F(FileReaderTest, MissingFileGivesCannotOpen) {
+  std::string path = (root() / "missing.dat").string();
+  Error error;
+  EXPECT_FALSE(FileReader::fileHandleForReadingAtPath(path, &error));
+  EXPECT_EQ(error.code, LocationFileError::kCannotOpen);
+  EXPECT_EQ(error.message, "Cannot open " + path + " file for reading");
+  EXPECT_TRUE(logged("Cannot open " + path + " file for reading"));
+  // A folder is not a file either, and no error slot is needed.
+  EXPECT_FALSE(FileReader::fileHandleForReadingAtPath(root().string()));
+}
+
+TEST_F(FileReaderTest, TruncatedFilesAreRejected) {
+  const std::string prologue = LocationFileWriter().bytes("");
+  const std::string cases[] = {
+      "",
+      prologue.substr(0, 15),
+      LocationFileWriter().headerSize(64).bytes("").substr(0, 40),
+  };
+  for (const auto& bytes : cases) {
+    SCOPED_TRACE(bytes.size());
+    Error error;
+    EXPECT_FALSE(FileReader::fileHandleForReadingAtPath(writeRaw(bytes), &error));
+    EXPECT_EQ(error.code, LocationFileError::kTruncated);
+  }
+}
+
+TEST_F(FileReaderTest, OffsetsCountFromHeaderSize) {
+  auto path = write(LocationFileWriter().headerSize(32), "0123456789");
+  auto reader = FileReader::fileHandleForReadingAtPath(path);
+  ASSERT_TRUE(reader);
+  reader->seekToFileOffset(0);
+  EXPECT_EQ(reader->offsetInFile(), 0u);
+  auto first = reader->readDataOfLength(3);
+  EXPECT_EQ(std::string(first.begin(), first.end()), "012");
+  EXPECT_EQ(reader->offsetInFile(), 3u);
+  reader->seekToFileOffset(8);
+  auto tail = reader->readDataOfLength(100);  // fewer at the end of the file
+  EXPECT_EQ(std::string(tail.begin(), tail.end()), "89");
+  EXPECT_TRUE(reader->readDataOfLength(4).empty());
+  auto middle = reader->readAt(4, 2);
+  EXPECT_EQ(std::string(middle.begin(), middle.end()), "45");
+  EXPECT_TRUE(reader->readAt(uint64_t{1} << 40, 4).empty());
+}
+
+TEST_F(FileReaderTest, ClosedReaderReadsNothing) {
+  auto reader = FileReader::fileHandleForReadingAtPath(write(LocationFileWriter(), "data"));
+  ASSERT_TRUE(reader);
+  reader->closeFile();
+  EXPECT_FALSE(reader->isOpen());
+  EXPECT_TRUE(reader->readAt(0, 4).empty());
+  EXPECT_TRUE(reader->readDataToEndOfFile().empty());
+}
+
+}  // namespace
+}  // namespace kestrova
