@@ -1,0 +1,393 @@
+#include "platform/net/HttpTransport.h"
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
+#include "platform/net/HttpError.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// How long the worker waits for socket activity before it looks again at
+// cancels and time-outs.
+constexpr int kPollMilliseconds = 20;
+constexpr size_t kMaxHeaderFields = 200;
+
+Error httpError(int64_t code, std::string message) { return Error(code, std::move(message), HttpError::kDomain); }
+
+Error errorForCurl(CURLcode code) {
+  std::string detail = curl_easy_strerror(code);
+  switch (code) {
+    case CURLE_URL_MALFORMAT:
+      return httpError(HttpError::kBadURL, "The address is not valid: " + detail);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return httpError(HttpError::kUnsupportedURL, "The address's scheme is not supported: " + detail);
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return httpError(HttpError::kCannotFindHost, "A server with the specified host name could not be found.");
+    case CURLE_COULDNT_CONNECT:
+      return httpError(HttpError::kCannotConnectToHost, "Could not connect to the server.");
+    case CURLE_OPERATION_TIMEDOUT:
+      return httpError(HttpError::kTimedOut, "The request timed out.");
+    case CURLE_TOO_MANY_REDIRECTS:
+      return httpError(HttpError::kTooManyRedirects, "Too many redirects.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return httpError(HttpError::kServerCertificateUntrusted, "The server's certificate is not trusted: " + detail);
+    case CURLE_SSL_CONNECT_ERROR:
+      return httpError(HttpError::kSecureConnectionFailed, "A secure connection could not be made: " + detail);
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+      return httpError(HttpError::kConnectionLost, "The network connection was lost: " + detail);
+    default:
+      return httpError(HttpError::kUnknown, detail);
+  }
+}
+
+bool isSafeHeaderText(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool writeAll(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, data, length);
+    if (written < 0) return false;
+    data += written;
+    length -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+// The worker's side of one request.
+struct HttpTransport::Transfer {
+  std::shared_ptr<HttpTask> task;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  HttpResponse response;
+  int fd = -1;  // the temporary file a download streams into
+  std::string tempPath;
+  int64_t received = 0;
+  SteadyClock::time_point lastActivity = SteadyClock::now();
+  curl_off_t lastDown = 0;
+  curl_off_t lastUp = 0;
+  bool tooLarge = false;
+  bool writeFailed = false;
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headerList) curl_slist_free_all(headerList);
+    discardFile();
+  }
+
+  void touch() { lastActivity = SteadyClock::now(); }
+
+  bool idleTooLong() const {
+    const auto idle = std::chrono::duration<double>(SteadyClock::now() - lastActivity).count();
+    return idle > task->request().timeoutSeconds;
+  }
+
+  long status() const {
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+  }
+
+  bool streamsToFile() const {
+    const long code = status();
+    return task->request().destination && code >= 200 && code <= 299;
+  }
+
+  // Opens the temporary file beside the destination, so the rename that
+  // replaces the destination stays within one file system.
+  bool openFile() {
+    const auto& destination = *task->request().destination;
+    const auto folder = destination.parent_path().empty() ? std::filesystem::path(".") : destination.parent_path();
+    std::string pattern = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
+    fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    tempPath = pattern;
+    return true;
+  }
+
+  bool commitFile() {
+    if (fd < 0 && !openFile()) return false;
+    const bool written = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    fd = -1;
+    if (!written || !closed) return false;
+    if (::rename(tempPath.c_str(), task->request().destination->c_str()) != 0) return false;
+    tempPath.clear();
+    return true;
+  }
+
+  void discardFile() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!tempPath.empty()) ::unlink(tempPath.c_str());
+    tempPath.clear();
+  }
+
+  size_t takeBody(const char* data, size_t length) {
+    touch();
+    if (streamsToFile()) {
+      if ((fd < 0 && !openFile()) || !writeAll(fd, data, length)) {
+        writeFailed = true;
+        return 0;
+      }
+    } else {
+      if (length > task->request().maxBodyBytes - std::min(task->request().maxBodyBytes, response.body.size())) {
+        tooLarge = true;
+        return 0;
+      }
+      response.body.append(data, length);
+    }
+    received += static_cast<int64_t>(length);
+    if (task->reportsProgress()) {
+      curl_off_t expected = -1;
+      curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+      task->reportProgress(received, expected);
+    }
+    return length;
+  }
+
+  void takeHeaderLine(std::string_view line) {
+    touch();
+    if (line.rfind("HTTP/", 0) == 0) {
+      // A new reply begins (after a redirect or an interim reply): only the
+      // final reply's fields count, and so does only its body.
+      response.headers.clear();
+      return;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos || response.headers.size() >= kMaxHeaderFields) return;
+    response.headers.emplace_back(std::string(trimmed(line.substr(0, colon))),
+                                  std::string(trimmed(line.substr(colon + 1))));
+  }
+
+  static size_t onBody(char* data, size_t size, size_t count, void* user) {
+    return static_cast<Transfer*>(user)->takeBody(data, size * count);
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->takeHeaderLine(std::string_view(data, size * count));
+    return size * count;
+  }
+
+  static int onProgress(void* user, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (downNow != transfer.lastDown || upNow != transfer.lastUp) {
+      transfer.lastDown = downNow;
+      transfer.lastUp = upNow;
+      transfer.touch();
+    }
+    return 0;
+  }
+};
+
+HttpTransport& HttpTransport::shared() {
+  static HttpTransport transport;
+  return transport;
+}
+
+HttpTransport::HttpTransport(RunLoop& loop) : loop_(loop) {
+  initialiseCurlOnce();
+  multi_ = curl_multi_init();
+  worker_ = std::thread([this] { work(); });
+}
+
+HttpTransport::~HttpTransport() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake();
+  worker_.join();
+  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+std::shared_ptr<HttpTask> HttpTransport::start(HttpRequest request, HttpCallbacks callbacks) {
+  auto task = std::make_shared<HttpTask>(std::move(request), std::move(callbacks), loop_);
+  {
+    std::lock_guard lock(mutex_);
+    waiting_.push_back(task);
+  }
+  wake();
+  return task;
+}
+
+void HttpTransport::wake() {
+  queued_.notify_all();
+  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+bool HttpTransport::takeQueued(std::deque<std::shared_ptr<HttpTask>>& into, bool idle) {
+  std::unique_lock lock(mutex_);
+  if (idle) queued_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+  if (stopping_) return false;
+  into.swap(waiting_);
+  return true;
+}
+
+void HttpTransport::work() {
+  auto* multi = static_cast<CURLM*>(multi_);
+  std::deque<std::shared_ptr<HttpTask>> fresh;
+  while (takeQueued(fresh, running_.empty())) {
+    for (const auto& task : fresh) begin(task);
+    fresh.clear();
+    finishStopped();
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    collectFinished();
+    if (!running_.empty()) curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+  }
+  for (auto& transfer : running_) curl_multi_remove_handle(multi, transfer->easy);
+  running_.clear();
+}
+
+void HttpTransport::begin(const std::shared_ptr<HttpTask>& task) {
+  if (task->isCancelled()) {
+    task->reportOutcome({}, httpError(HttpError::kCancelled, "The request was cancelled."));
+    return;
+  }
+  auto transfer = std::make_unique<Transfer>();
+  transfer->task = task;
+  transfer->easy = curl_easy_init();
+  CURL* easy = transfer->easy;
+  if (!easy) {
+    task->reportOutcome({}, httpError(HttpError::kUnknown, "The request could not be set up."));
+    return;
+  }
+  const HttpRequest& request = task->request();
+  const long timeoutMs = static_cast<long>(std::clamp(request.timeoutSeconds, 0.001, 86400.0) * 1000);
+  const DeviceInfo device = Device::current();
+  const std::string agent = device.displayName + "/" + device.shortVersion;
+
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  if (request.method == HttpRequest::Method::Post) {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());  // the task keeps the body alive
+  }
+  // No "Expect: 100-continue" round trip before large bodies.
+  transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+  for (const auto& [name, value] : request.headers) {
+    if (name.empty() || !isSafeHeaderText(name) || name.find(':') != std::string::npos || !isSafeHeaderText(value)) {
+      Log::warning("Dropping an unsafe header field from the request to {}", request.url);
+      continue;
+    }
+    transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
+  }
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+
+  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    task->reportOutcome({}, httpError(HttpError::kUnknown, "The request could not be started."));
+    return;
+  }
+  running_.push_back(std::move(transfer));
+}
+
+void HttpTransport::finishStopped() {
+  for (auto it = running_.begin(); it != running_.end();) {
+    Transfer& transfer = **it;
+    std::optional<Error> forced;
+    if (transfer.task->isCancelled()) {
+      forced = httpError(HttpError::kCancelled, "The request was cancelled.");
+    } else if (transfer.idleTooLong()) {
+      forced = httpError(HttpError::kTimedOut, "The request timed out.");
+    }
+    if (!forced) {
+      ++it;
+      continue;
+    }
+    finish(transfer, CURLE_OK, std::move(forced));
+    it = running_.erase(it);
+  }
+}
+
+void HttpTransport::collectFinished() {
+  // Copy the messages first: removing a handle invalidates its message.
+  std::vector<std::pair<CURL*, CURLcode>> done;
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
+    if (message->msg == CURLMSG_DONE) done.emplace_back(message->easy_handle, message->data.result);
+  }
+  for (const auto& [easy, code] : done) {
+    auto it = std::find_if(running_.begin(), running_.end(), [easy = easy](const auto& t) { return t->easy == easy; });
+    if (it == running_.end()) continue;
+    finish(**it, code, std::nullopt);
+    running_.erase(it);
+  }
+}
+
+void HttpTransport::finish(Transfer& transfer, int curlCode, std::optional<Error> forced) {
+  curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
+  transfer.response.status = transfer.status();
+  char* url = nullptr;
+  curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &url);
+  transfer.response.url = url ? url : transfer.task->request().url;
+
+  std::optional<Error> error = std::move(forced);
+  if (error) {
+  } else if (transfer.tooLarge) {
+    error = httpError(HttpError::kDataLengthExceedsMaximum, "The reply is larger than the request allows.");
+  } else if (transfer.writeFailed) {
+    error = httpError(HttpError::kCannotWriteToFile, "The reply could not be written to its file.");
+  } else if (curlCode != CURLE_OK) {
+    error = errorForCurl(static_cast<CURLcode>(curlCode));
+  } else if (!transfer.response.isSuccess()) {
+    error = httpError(HttpError::kBadServerResponse,
+                      "The server answered with status " + std::to_string(transfer.response.status) + ".");
+  } else if (transfer.task->request().destination && !transfer.commitFile()) {
+    error = httpError(HttpError::kCannotWriteToFile, "The reply could not be written to its file.");
+  }
+  transfer.discardFile();
+  transfer.task->reportOutcome(std::move(transfer.response), std::move(error));
+}
+
+}  // namespace kestrova

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpTask.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace kestrova {
+
+// Carries out HTTP requests with libcurl's multi interface on one worker
+// thread, and hands every report to the main run loop. Certificates and host
+// names are always verified; only http and https are spoken, also on redirects.
+class HttpTransport {
+ public:
+  // The process's transport, started on first use.
+  static HttpTransport& shared();
+
+  explicit HttpTransport(RunLoop& loop = RunLoop::main());
+  // Stops the worker. Requests still running are dropped without a report.
+  ~HttpTransport();
+
+  HttpTransport(const HttpTransport&) = delete;
+  HttpTransport& operator=(const HttpTransport&) = delete;
+
+  // Queues a request; the returned task cancels it.
+  std::shared_ptr<HttpTask> start(HttpRequest request, HttpCallbacks callbacks);
+
+ private:
+  struct Transfer;
+
+  void work();
+  void wake();
+  bool takeQueued(std::deque<std::shared_ptr<HttpTask>>& into, bool idle);
+  void begin(const std::shared_ptr<HttpTask>& task);
+  void finishStopped();
+  void collectFinished();
+  // Takes the transfer out of the multi handle and reports its outcome.
+  // `forced` is the error of a cancel or time-out, decided by the worker.
+  void finish(Transfer& transfer, int curlCode, std::optional<Error> forced);
+
+  RunLoop& loop_;
+  void* multi_ = nullptr;  // CURLM*, used only by the worker (and wake())
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::deque<std::shared_ptr<HttpTask>> waiting_;
+  bool stopping_ = false;
+  std::deque<std::unique_ptr<Transfer>> running_;  // worker only
+  std::thread worker_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,250 @@
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpError.h"
+#include "platform/net/HttpTransport.h"
+#include "testkit/LoopbackServer.h"
+#include "testkit/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace kestrova {
+namespace {
+
+using test::LoopbackServer;
+
+// What one request reported, all of it noted on the thread that delivered it.
+struct Outcome {
+  int successes = 0;
+  int failures = 0;
+  HttpResponse response;
+  Error error;
+  std::vector<std::pair<int64_t, int64_t>> progress;
+  bool allOnTestThread = true;
+
+  bool done() const { return successes + failures > 0; }
+};
+
+class HttpClientTest : public test::PlatformTest {
+ protected:
+  HttpCallbacks record(Outcome& outcome) {
+    const auto testThread = std::this_thread::get_id();
+    HttpCallbacks callbacks;
+    callbacks.success = [&outcome, testThread](const HttpResponse& response) {
+      outcome.allOnTestThread &= std::this_thread::get_id() == testThread;
+      ++outcome.successes;
+      outcome.response = response;
+    };
+    callbacks.failure = [&outcome, testThread](const HttpResponse& response, const Error& error) {
+      outcome.allOnTestThread &= std::this_thread::get_id() == testThread;
+      ++outcome.failures;
+      outcome.response = response;
+      outcome.error = error;
+    };
+    callbacks.progress = [&outcome, testThread](int64_t read, int64_t expected) {
+      outcome.allOnTestThread &= std::this_thread::get_id() == testThread;
+      outcome.progress.emplace_back(read, expected);
+    };
+    return callbacks;
+  }
+
+  // Waits for the outcome, then gives stray reports a moment to show up.
+  void settle(const Outcome& outcome) {
+    ASSERT_TRUE(waitFor([&] { return outcome.done(); }));
+    waitFor([] { return false; }, 0.1);
+    EXPECT_EQ(outcome.successes + outcome.failures, 1);
+    EXPECT_TRUE(outcome.allOnTestThread);
+  }
+
+  static std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+  LoopbackServer server_;
+  HttpTransport transport_;
+};
+
+TEST_F(HttpClientTest, FormPostSendsEncodedFieldsInOrder) {
+  server_.answer("/api/tracker/android", LoopbackServer::Reply::with(201, "stored"));
+  HttpClient client(server_.url("/api/tracker"), transport_);
+  Outcome outcome;
+  const FormFields fields = {{"uuid", "ABC-123"}, {"xml", "a+b/c= d&e"}, {"empty", ""}, {"utf8", "Zo\xC3\xAB"}};
+  client.postForm("android", fields, record(outcome));
+  settle(outcome);
+
+  EXPECT_EQ(outcome.successes, 1);
+  EXPECT_EQ(outcome.response.status, 201);
+  EXPECT_EQ(outcome.response.body, "stored");
+  const auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].path, "/api/tracker/android");
+  EXPECT_EQ(requests[0].header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+  EXPECT_EQ(requests[0].form, fields);
+}
+
+TEST_F(HttpClientTest, JsonPostSendsTheDocument) {
+  server_.answer("/api/analytics/unregisteredviews", LoopbackServer::Reply::with(200, R"({"ok":true})").type("application/json"));
+  HttpClient client(server_.url("/api/analytics"), transport_);
+  Outcome outcome;
+  const nlohmann::json body = {{"deviceUuid", "X"}, {"searches", {{{"text", "sm\"ith"}, {"count", 3}}}}};
+  client.postJson("unregisteredviews", body, record(outcome));
+  settle(outcome);
+
+  EXPECT_EQ(outcome.successes, 1);
+  EXPECT_EQ(nlohmann::json::parse(outcome.response.body), nlohmann::json({{"ok", true}}));
+  const auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+  EXPECT_EQ(nlohmann::json::parse(requests[0].body), body);
+}
+
+TEST_F(HttpClientTest, GetRevalidatesWithTheEntityTag) {
+  struct Case {
+    std::string tagSent;
+    int status;
+    bool success;
+  };
+  const Case cases[] = {{"", 200, true}, {"\"v7\"", 304, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tagSent);
+    server_.answer("/magazine/header.json", LoopbackServer::Reply::with(c.status, c.status == 200 ? "{}" : "")
+                                                .header("ETag", "\"v7\""));
+    HttpClient client(server_.url(), transport_);
+    Outcome outcome;
+    client.get("/magazine/header.json", c.tagSent, record(outcome));
+    settle(outcome);
+    EXPECT_EQ(outcome.successes, c.success ? 1 : 0);
+    EXPECT_EQ(outcome.response.status, c.status);
+    EXPECT_EQ(outcome.response.entityTag(), "\"v7\"");
+    if (!c.success) {
+      EXPECT_EQ(outcome.error.code, HttpError::kBadServerResponse);
+    }
+    EXPECT_EQ(server_.requests().back().header("If-None-Match"),
+              c.tagSent.empty() ? std::nullopt : std::optional<std::string>(c.tagSent));
+  }
+}
+
+TEST_F(HttpClientTest, DownloadStreamsIntoTheFileWithProgress) {
+  const std::string payload(300'000, 'x');
+  struct Case {
+    bool withoutLength;
+    int64_t expected;
+  };
+  for (const Case c : {Case{false, 300'000}, Case{true, -1}}) {
+    SCOPED_TRACE(c.withoutLength);
+    server_.answer("/package.db", c.withoutLength ? LoopbackServer::Reply::with(200, payload).chunked() : LoopbackServer::Reply::with(200, payload));
+    const auto file = root() / "package.db";
+    std::ofstream(file) << "old content";
+    HttpClient client(server_.url(), transport_);
+    Outcome outcome;
+    client.download("package.db", file, record(outcome));
+    settle(outcome);
+
+    EXPECT_EQ(outcome.successes, 1);
+    EXPECT_TRUE(outcome.response.body.empty());
+    EXPECT_EQ(readFile(file), payload);
+    ASSERT_FALSE(outcome.progress.empty());
+    EXPECT_EQ(outcome.progress.back(), std::make_pair(int64_t{300'000}, c.expected));
+    for (size_t i = 1; i < outcome.progress.size(); ++i) {
+      EXPECT_LT(outcome.progress[i - 1].first, outcome.progress[i].first);
+    }
+  }
+}
+
+TEST_F(HttpClientTest, FailedDownloadKeepsTheOldFile) {
+  server_.answer("/package.db", LoopbackServer::Reply::with(404, "not here"));
+  const auto file = root() / "package.db";
+  std::ofstream(file) << "old content";
+  HttpClient client(server_.url(), transport_);
+  Outcome outcome;
+  client.download("package.db", file, record(outcome));
+  settle(outcome);
+
+  EXPECT_EQ(outcome.failures, 1);
+  EXPECT_EQ(outcome.response.status, 404);
+  EXPECT_EQ(readFile(file), "old content");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root()), {}), 1) << "no temporary file is left";
+}
+
+TEST_F(HttpClientTest, NetworkFailuresReportTheirCodes) {
+  server_.answer("/silent", LoopbackServer::Reply::with(200).delayed(-1));
+  server_.answer("/huge", LoopbackServer::Reply::with(200, std::string(2000, 'h')));
+  struct Case {
+    std::string name;
+    std::string url;
+    size_t maxBody;
+    int64_t code;
+  };
+  const Case cases[] = {
+      {"server never answers", server_.url("/silent"), 1000, HttpError::kTimedOut},
+      {"connection refused", "http://127.0.0.1:" + std::to_string(LoopbackServer::unusedPort()) + "/x", 1000,
+       HttpError::kCannotConnectToHost},
+      {"reply too large", server_.url("/huge"), 1000, HttpError::kDataLengthExceedsMaximum},
+      {"scheme other than http", "ftp://127.0.0.1/x", 1000, HttpError::kUnsupportedURL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest request;
+    request.url = c.url;
+    request.timeoutSeconds = 0.3;
+    request.maxBodyBytes = c.maxBody;
+    Outcome outcome;
+    transport_.start(request, record(outcome));
+    settle(outcome);
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.error.code, c.code);
+    EXPECT_EQ(outcome.error.domain, HttpError::kDomain);
+  }
+}
+
+TEST_F(HttpClientTest, CancelReportsOnceAsCancelled) {
+  server_.answer("/silent", LoopbackServer::Reply::with(200).delayed(-1));
+  HttpClient client(server_.url(), transport_);
+  Outcome outcome;
+  auto task = client.get("silent", "", record(outcome));
+  ASSERT_TRUE(server_.waitForRequests(1));
+  task->cancel();
+  task->cancel();
+  settle(outcome);
+  EXPECT_EQ(outcome.failures, 1);
+  EXPECT_EQ(outcome.error.code, HttpError::kCancelled);
+}
+
+TEST_F(HttpClientTest, HeaderWithALineBreakIsNotSent) {
+  server_.answer("/feed.json", LoopbackServer::Reply::with(200, "{}"));
+  HttpClient client(server_.url(), transport_);
+  Outcome outcome;
+  client.get("feed.json", "tag\r\nX-Injected: yes", record(outcome));
+  settle(outcome);
+  EXPECT_EQ(outcome.successes, 1);
+  const auto request = server_.requests().at(0);
+  EXPECT_EQ(request.header("X-Injected"), std::nullopt);
+  EXPECT_EQ(request.header("If-None-Match"), std::nullopt);
+  EXPECT_TRUE(logged("Dropping an unsafe header field"));
+}
+
+TEST_F(HttpClientTest, ManyRequestsAtOnceEachReportOnce) {
+  server_.answer("/a", LoopbackServer::Reply::with(200, "A"));
+  server_.answer("/slow", LoopbackServer::Reply::with(200, "S").delayed(0.2));
+  HttpClient client(server_.url(), transport_);
+  std::vector<Outcome> outcomes(20);
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    client.postForm(i % 4 == 0 ? "slow" : "a", {{"n", std::to_string(i)}}, record(outcomes[i]));
+  }
+  ASSERT_TRUE(waitFor([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o.done(); }); }));
+  waitFor([] { return false; }, 0.1);
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    EXPECT_EQ(outcomes[i].successes, 1);
+    EXPECT_EQ(outcomes[i].failures, 0);
+    EXPECT_EQ(outcomes[i].response.body, i % 4 == 0 ? "S" : "A");
+  }
+}
+
+}  // namespace
+}  // namespace kestrova

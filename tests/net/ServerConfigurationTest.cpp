@@ -1,0 +1,89 @@
+#include "platform/foundation/Device.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/net/ServerConfiguration.h"
+#include "testkit/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+class ServerConfigurationTest : public test::PlatformTest {
+ protected:
+  void TearDown() override {
+    ServerConfiguration::install(nullptr);
+    PlatformTest::TearDown();
+  }
+
+  void useModel(const std::string& model) {
+    DeviceInfo info;
+    info.model = model;
+    Device::set(info);
+  }
+};
+
+TEST_F(ServerConfigurationTest, DefaultsKeepThePortsAndPreferHttps) {
+  ServerConfiguration configuration;
+  struct Case {
+    ServerRole role;
+    ServerPort port;
+    std::string url;
+  };
+  const Case cases[] = {
+      {ServerRole::AccountService, ServerPort::Service, "https://accounts.kestrova.invalid:8803/registration/gettoken"},
+      {ServerRole::DownloadService, ServerPort::Service, "https://api.kestrova.invalid:8812/registration/gettoken"},
+      {ServerRole::ApiHost, ServerPort::Service, "https://api.kestrova.invalid:8812/registration/gettoken"},
+      {ServerRole::AdServer, ServerPort::Service, "https://ads.kestrova.invalid:8811/registration/gettoken"},
+      {ServerRole::ProductWebHost, ServerPort::Service, "https://www.kestrova.invalid:8811/registration/gettoken"},
+      {ServerRole::ProductWebHost, ServerPort::Site, "https://www.kestrova.invalid/registration/gettoken"},
+      {ServerRole::TrackerEndpoint, ServerPort::Service, "https://tracker.kestrova.invalid/registration/gettoken"},
+      {ServerRole::HelpDesk, ServerPort::Service, "https://support.kestrova.invalid/registration/gettoken"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(configuration.address(c.role, c.port).url("/registration/gettoken"), c.url)
+        << ServerConfiguration::key(c.role);
+  }
+}
+
+TEST_F(ServerConfigurationTest, SimulatorUsesTheTestHostUnlessTheCallerAsksForProduction) {
+  ServerConfiguration configuration;
+  EXPECT_EQ(configuration.address(ServerRole::AdServer).host, "ads.kestrova.invalid");
+  useModel("iPhone Simulator");
+  EXPECT_EQ(configuration.address(ServerRole::AdServer).url(), "https://ads-test.kestrova.invalid:8811");
+  EXPECT_EQ(configuration.address(ServerRole::DownloadService).url(), "https://dev.kestrova.invalid");
+  EXPECT_EQ(configuration.address(ServerRole::ProductWebHost, ServerPort::Site, HostChoice::Production).url(),
+            "https://www.kestrova.invalid");
+}
+
+TEST_F(ServerConfigurationTest, FileOverridesWhatItNamesAndSkipsWhatIsInvalid) {
+  ASSERT_TRUE(FileLocations::writeAtomically(ServerConfiguration::defaultFile(), R"({
+    "trackerEndpoint": {"scheme": "http", "host": "127.0.0.1", "port": 8080, "testHost": "bad/host"},
+    "adServer": {"host": "ads.example.org", "port": 70000, "scheme": "ftp"},
+    "helpDesk": "not an object",
+    "unknownRole": {"host": "x"}
+  })"));
+  const auto configuration = ServerConfiguration::shared();
+  EXPECT_EQ(configuration->address(ServerRole::TrackerEndpoint).url("/api/tracker/"), "http://127.0.0.1:8080/api/tracker/");
+  EXPECT_EQ(configuration->settings(ServerRole::TrackerEndpoint).testHost, "tracker-test.kestrova.invalid");
+  EXPECT_EQ(configuration->address(ServerRole::AdServer).url(), "https://ads.example.org:8811");
+  EXPECT_EQ(configuration->address(ServerRole::HelpDesk).host, "support.kestrova.invalid");
+  EXPECT_TRUE(logged("ignoring the invalid \"port\" of \"adServer\""));
+  EXPECT_TRUE(logged("ignoring the invalid \"testHost\" of \"trackerEndpoint\""));
+}
+
+TEST_F(ServerConfigurationTest, MalformedOrMissingFileGivesTheDefaults) {
+  EXPECT_EQ(ServerConfiguration::load(root() / "absent.json")->address(ServerRole::ApiHost).host, "api.kestrova.invalid");
+  ASSERT_TRUE(FileLocations::writeAtomically(root() / "bad.json", "{\"apiHost\": {\"host\": "));
+  EXPECT_EQ(ServerConfiguration::load(root() / "bad.json")->address(ServerRole::ApiHost).host, "api.kestrova.invalid");
+  EXPECT_TRUE(logged("not a JSON object"));
+}
+
+TEST(ServerHostTest, HostNamesAreCheckedBeforeUse) {
+  for (const char* good : {"api.example.org", "127.0.0.1", "[::1]", "a-b.c"}) EXPECT_TRUE(ServerConfiguration::isValidHost(good)) << good;
+  for (const char* bad : {"", "a/b", "user@host", "host:80", "a b", "-x", "[::1", "host?q"}) {
+    EXPECT_FALSE(ServerConfiguration::isValidHost(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace kestrova
