@@ -1,0 +1,212 @@
+#include "ads/AdClientBannerController.h"
+
+#include "ads/AdClientAdvertBanner.h"
+#include "ads/AdClientAdvertPopup.h"
+#include "ads/AdvertEventSender.h"
+#include "ads/SmartBannerFields.h"
+#include "ads/SmartBannerFile.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+
+#include <algorithm>
+#include <random>
+
+namespace kestrova {
+namespace {
+
+AdClientBannerController::RandomNumber processRandom() {
+  auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+  return [engine](uint32_t bound) { return std::uniform_int_distribution<uint32_t>(0, bound - 1)(*engine); };
+}
+
+}  // namespace
+
+AdClientBannerController::AdClientBannerController(char bannerType, RandomNumber random)
+    : bannerType_(bannerType), random_(random ? std::move(random) : processRandom()) {}
+
+void AdClientBannerController::setDefaultAdvertFolders(std::filesystem::path resourceFolder,
+                                                       std::filesystem::path imageFolder) {
+  resourceFolder_ = std::move(resourceFolder);
+  imageFolder_ = std::move(imageFolder);
+}
+
+AdClientBannerController::Advert AdClientBannerController::createAdClientAdvert(
+    const nlohmann::json& advertObject) const {
+  std::string type = SmartBannerFields::text(advertObject, "TYPE");
+  Advert advert;
+  if (bannerType_ == 'b' && type == "BANNER") {
+    advert = std::make_shared<AdClientAdvertBanner>();
+  } else if (bannerType_ == 'p' && type == "POPUP") {
+    advert = std::make_shared<AdClientAdvertPopup>();
+  } else {
+    return nullptr;
+  }
+  advert->setValuesFromDict(advertObject);
+  return advert;
+}
+
+AdClientBannerController::AdvertList AdClientBannerController::createAdverts(const nlohmann::json& adverts,
+                                                                             const std::string& baseURL,
+                                                                             const std::string& quillaryURL) const {
+  AdvertList result;
+  if (!adverts.is_array()) return result;
+  // An advert's own base address holds for it and every later advert of the
+  // array that has none of its own.
+  std::string currentBaseURL = baseURL;
+  for (const nlohmann::json& object : adverts) {
+    Advert advert = createAdClientAdvert(object);
+    if (!advert) continue;
+    if (SmartBannerFields::hasText(object, "BASE_URL")) currentBaseURL = SmartBannerFields::text(object, "BASE_URL");
+    advert->baseURL = currentBaseURL;
+    advert->quillaryURL = quillaryURL;
+    result.push_back(std::move(advert));
+  }
+  return result;
+}
+
+void AdClientBannerController::readJSONBannerData(const nlohmann::json& adverts, const std::string& baseURL,
+                                                  const std::string& quillaryURL) {
+  uniqueAdClientAdverts_.clear();
+  adClientAdverts_.clear();
+  const int64_t now = static_cast<int64_t>(Clock::current());
+  for (Advert& advert : createAdverts(adverts, baseURL, quillaryURL)) {
+    if (advert->isActiveAt(now)) uniqueAdClientAdverts_.push_back(std::move(advert));
+  }
+
+  if (!uniqueAdClientAdverts_.empty()) {
+    appendWeighted(uniqueAdClientAdverts_, adClientAdverts_);
+    shuffleAdvertArray(adClientAdverts_);
+  } else {
+    // Nothing live in the file: rotate the adverts of last resort as they stand.
+    if (defaultAdClientAdverts_.empty()) readDefaultSmartBannerAds();
+    adClientAdverts_ = defaultAdClientAdverts_;
+  }
+
+  if (isFiltered()) filterAdvertsToCategory(currentFilterCategory_, true);
+}
+
+void AdClientBannerController::readDefaultSmartBannerAds() {
+  if (bannerType_ != 'b') return;
+  uniqueDefaultAdClientAdverts_.clear();
+  defaultAdClientAdverts_.clear();
+  if (resourceFolder_.empty()) return;
+
+  std::optional<nlohmann::json> document = SmartBannerFile::readDocument(resourceFolder_ / kDefaultAdvertsResource);
+  if (!document) return;
+  const nlohmann::json& data = SmartBannerFields::member(*document, "DATA");
+  uniqueDefaultAdClientAdverts_ = createAdverts(SmartBannerFields::member(data, "BANNERAD"),
+                                                SmartBannerFields::text(data, "BASE_URL"),
+                                                SmartBannerFields::text(data, "QUILLARY_URL"));
+  copyDefaultImages();
+  appendWeighted(uniqueDefaultAdClientAdverts_, defaultAdClientAdverts_);
+  shuffleAdvertArray(defaultAdClientAdverts_);
+}
+
+void AdClientBannerController::copyDefaultImages() const {
+  if (imageFolder_.empty() || !FileLocations::createFolder(imageFolder_)) return;
+  for (const Advert& advert : uniqueDefaultAdClientAdverts_) {
+    for (const auto& [sizeKey, name] : advert->imageNames) {
+      if (name.empty()) continue;
+      std::optional<std::filesystem::path> target = AdClientAdvert::imagePath(imageFolder_, name);
+      if (!target) {
+        Log::warning("Skipping default advert image with an unusable name: {}", name);
+        continue;
+      }
+      std::error_code error;
+      if (std::filesystem::exists(std::filesystem::symlink_status(*target, error))) continue;
+      std::string bytes;
+      if (!FileLocations::readFile(resourceFolder_ / name, bytes)) continue;
+      if (!FileLocations::writeAtomically(*target, bytes)) Log::warning("Could not copy default advert image {}", name);
+    }
+  }
+}
+
+void AdClientBannerController::appendWeighted(const AdvertList& unique, AdvertList& rotation) {
+  for (const Advert& advert : unique) {
+    int32_t copies = std::min(advert->displayWeight, kMaxDisplayWeight);
+    for (int32_t i = 0; i < copies; ++i) rotation.push_back(advert);
+  }
+}
+
+uint32_t AdClientBannerController::randomBelow(uint32_t bound) { return random_(bound) % bound; }
+
+void AdClientBannerController::shuffleAdvertArray(AdvertList& adverts) {
+  const size_t count = adverts.size();
+  for (size_t i = 0; i < count; ++i) {
+    size_t offset = randomBelow(static_cast<uint32_t>(count - i));
+    std::swap(adverts[i], adverts[i + offset]);
+  }
+}
+
+void AdClientBannerController::filterAdvertsToCategory(const std::string& category, bool force) {
+  if (!force && category == currentFilterCategory_) return;
+  filteredAdClientAdverts_.clear();
+  currentAdvertIndex_ = -1;
+  shuffleAdvertArray(adClientAdverts_);
+  currentFilterCategory_ = category;
+  if (category.empty() || category == "All") {
+    currentFilterCategory_.clear();
+    return;
+  }
+  for (const Advert& advert : adClientAdverts_) {
+    if (advert->matchesCategory(category)) filteredAdClientAdverts_.push_back(advert);
+  }
+  if (filteredAdClientAdverts_.empty()) filteredAdClientAdverts_ = defaultAdClientAdverts_;
+}
+
+AdClientBannerController::Advert AdClientBannerController::getNextAdClientAdvert(int64_t listingId,
+                                                                                const AdvertList& siblingAdverts) {
+  AdvertList adverts = currentList();
+  if (adverts.empty()) return randomDefaultAdvert();
+
+  if (listingId != -1) {
+    for (const Advert& advert : adverts) {
+      if (advert->listingId == listingId) return advert;
+    }
+  }
+
+  const int64_t count = static_cast<int64_t>(adverts.size());
+  const int64_t first = currentAdvertIndex_ + 1 < count ? currentAdvertIndex_ + 1 : 0;
+  bool passedFirst = false;
+  for (;;) {
+    ++currentAdvertIndex_;
+    if (currentAdvertIndex_ >= static_cast<int64_t>(adverts.size())) {
+      shuffleAdvertArray(currentList());
+      adverts = currentList();
+      currentAdvertIndex_ = 0;
+    }
+    if (currentAdvertIndex_ == first) {
+      if (passedFirst) break;  // every position has been tried
+      passedFirst = true;
+    }
+    const Advert& candidate = adverts[currentAdvertIndex_];
+    if (!isShownBySibling(*candidate, siblingAdverts)) return candidate;
+  }
+  return randomDefaultAdvert();
+}
+
+bool AdClientBannerController::isShownBySibling(const AdClientAdvert& advert, const AdvertList& siblingAdverts) {
+  return std::any_of(siblingAdverts.begin(), siblingAdverts.end(),
+                     [&](const Advert& sibling) { return sibling && sibling->advertId == advert.advertId; });
+}
+
+AdClientBannerController::Advert AdClientBannerController::randomDefaultAdvert() {
+  if (defaultAdClientAdverts_.empty()) return nullptr;
+  return defaultAdClientAdverts_[randomBelow(static_cast<uint32_t>(defaultAdClientAdverts_.size()))];
+}
+
+AdClientBannerController::Advert AdClientBannerController::findAdvert(int64_t listingId) const {
+  for (const Advert& advert : currentList()) {
+    if (advert->listingId == listingId) return advert;
+  }
+  return nullptr;
+}
+
+void AdClientBannerController::sendAdvertLiveTrackingToServer(const Advert& advert, const std::string& action) {
+  // Adverts without an id (the built-in default banner) are not tracked live.
+  if (!advert || advert->advertId == 0 || !eventSender_) return;
+  eventSender_->sendAdvertEvent(*advert, action);
+}
+
+}  // namespace kestrova

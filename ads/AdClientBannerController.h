@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ads/AdClientAdvert.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+class AdvertEventSender;
+
+// Holds the adverts of one kind ('b' banner, 'p' pop-up) and decides which one
+// a view shows next: weighted, shuffled rotation lists narrowed to the current
+// location's category, walked round-robin with a reshuffle at every wrap,
+// skipping what sibling views show, falling back to a random default advert.
+// Main thread only.
+class AdClientBannerController {
+ public:
+  using Advert = std::shared_ptr<AdClientAdvert>;
+  using AdvertList = std::vector<Advert>;
+  // Answers a number drawn uniformly from 0 to bound - 1. REQUIRES: bound > 0.
+  using RandomNumber = std::function<uint32_t(uint32_t bound)>;
+
+  // No advert takes more places than this in a rotation list, whatever its weight.
+  static constexpr int32_t kMaxDisplayWeight = 1000;
+  // Application resource holding the adverts of last resort (banner kind).
+  static constexpr const char* kDefaultAdvertsResource = "DefaultSmartBannerAds.txt";
+
+  // An empty `random` uses a seeded generator of the process.
+  explicit AdClientBannerController(char bannerType, RandomNumber random = {});
+
+  // Where the application resources are (the default adverts and their
+  // images), and the image folder the default images are copied into.
+  void setDefaultAdvertFolders(std::filesystem::path resourceFolder, std::filesystem::path imageFolder);
+  void setEventSender(std::shared_ptr<AdvertEventSender> sender) { eventSender_ = std::move(sender); }
+
+  // Loading.
+  void readDefaultSmartBannerAds();
+  void readJSONBannerData(const nlohmann::json& adverts, const std::string& baseURL, const std::string& quillaryURL);
+  // The advert of one advert object, or none when its "TYPE" is not this kind's.
+  Advert createAdClientAdvert(const nlohmann::json& advertObject) const;
+
+  // Selection.
+  void shuffleAdvertArray(AdvertList& adverts);
+  // An empty category or "All" removes the filter.
+  void filterAdvertsToCategory(const std::string& category, bool force);
+  // `listingId` -1 means none; sibling adverts are those other views show now.
+  Advert getNextAdClientAdvert(int64_t listingId, const AdvertList& siblingAdverts);
+  Advert findAdvert(int64_t listingId) const;
+
+  // Passes a "click" or "view" of an advert with an id to the event sender.
+  void sendAdvertLiveTrackingToServer(const Advert& advert, const std::string& action);
+
+  char getBannerType() const { return bannerType_; }
+  const AdvertList& getUniqueAdClientAdverts() const { return uniqueAdClientAdverts_; }
+  const AdvertList& getUniqueDefaultAdClientAdverts() const { return uniqueDefaultAdClientAdverts_; }
+  const AdvertList& getDefaultAdClientAdverts() const { return defaultAdClientAdverts_; }
+  const AdvertList& getAdClientAdverts() const { return adClientAdverts_; }
+  AdvertList getCurrentAdClientAdverts() const { return currentList(); }
+  int32_t getCurrentAdvertIndex() const { return currentAdvertIndex_; }
+  const std::string& getCurrentFilterCategory() const { return currentFilterCategory_; }
+
+ private:
+  bool isFiltered() const { return !currentFilterCategory_.empty(); }
+  const AdvertList& currentList() const { return isFiltered() ? filteredAdClientAdverts_ : adClientAdverts_; }
+  AdvertList& currentList() { return isFiltered() ? filteredAdClientAdverts_ : adClientAdverts_; }
+  uint32_t randomBelow(uint32_t bound);
+
+  // The adverts of this kind in an advert array, each with its base address
+  // (the array's, until an advert brings its own) and the file's "QUILLARY_URL".
+  AdvertList createAdverts(const nlohmann::json& adverts, const std::string& baseURL,
+                           const std::string& quillaryURL) const;
+
+  // Each advert with a positive weight, as many times as its (capped) weight.
+  static void appendWeighted(const AdvertList& unique, AdvertList& rotation);
+  static bool isShownBySibling(const AdClientAdvert& advert, const AdvertList& siblingAdverts);
+  // Adds the resource images the default adverts name and the image folder lacks.
+  void copyDefaultImages() const;
+  Advert randomDefaultAdvert();
+
+  char bannerType_;
+  RandomNumber random_;
+  std::filesystem::path resourceFolder_;
+  std::filesystem::path imageFolder_;
+  std::shared_ptr<AdvertEventSender> eventSender_;
+
+  AdvertList uniqueDefaultAdClientAdverts_;
+  AdvertList defaultAdClientAdverts_;
+  AdvertList uniqueAdClientAdverts_;
+  AdvertList adClientAdverts_;
+  AdvertList filteredAdClientAdverts_;
+  int32_t currentAdvertIndex_ = -1;
+  std::string currentFilterCategory_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,44 @@
+#include "ads/SmartBannerFile.h"
+
+#include "ads/AdClientBannerController.h"
+#include "ads/SmartBannerFields.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+
+namespace kestrova {
+
+std::optional<nlohmann::json> SmartBannerFile::readDocument(const std::filesystem::path& file) {
+  std::error_code error;
+  if (file.empty() || !std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  std::string bytes;
+  if (!FileLocations::readFile(file, bytes)) return std::nullopt;
+  nlohmann::json document = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+  if (!document.is_object()) {
+    Log::warning("Smart-banner file {} is not a JSON object", file.string());
+    return std::nullopt;
+  }
+  return document;
+}
+
+SmartBannerFile::Outcome SmartBannerFile::load(const std::filesystem::path& liveFile,
+                                               const std::filesystem::path& defaultCopy,
+                                               AdClientBannerController& banners, AdClientBannerController& popups) {
+  std::optional<nlohmann::json> document = readDocument(liveFile);
+  if (!document) document = readDocument(defaultCopy);
+  if (!document) return Outcome::NoDocument;
+
+  const nlohmann::json& data = SmartBannerFields::member(*document, "DATA");
+  int32_t version = SmartBannerFields::integer(data, "VERSION");
+  if (version < kMinSupportedVersion || version > kMaxSupportedVersion) {
+    Log::info("Ignoring smart-banner file of version {}", version);
+    return Outcome::UnsupportedVersion;
+  }
+
+  std::string baseURL = SmartBannerFields::text(data, "BASE_URL");
+  std::string quillaryURL = SmartBannerFields::text(data, "QUILLARY_URL");
+  banners.readJSONBannerData(SmartBannerFields::member(data, "BANNERAD"), baseURL, quillaryURL);
+  popups.readJSONBannerData(SmartBannerFields::member(data, "POPUP"), baseURL, quillaryURL);
+  return Outcome::Loaded;
+}
+
+}  // namespace kestrova
