@@ -28,6 +28,8 @@ bool CustomTableReader::readHeader(std::span<const uint8_t> body, Error* error) 
   if (!readColumns(body, readUnsignedShort(header + 4), readUnsignedShort(header + 6), error)) return false;
   const uint64_t rowsEnd = fullHeaderSize_ + static_cast<uint64_t>(rowCount_) * rowSize_;
   if (rowsEnd > body.size()) return failFormat("Table rows lie past the end of the file!", error);
+  // Empty rows would let the row count alone size what readers load.
+  if (rowSize_ == 0 && rowCount_ > 0) return failFormat("Table rows are empty!", error);
   return true;
 }
 
