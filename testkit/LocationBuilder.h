@@ -1,0 +1,113 @@
+#pragma once
+
+#include "testkit/ScrambledBannerWriter.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrova::test {
+
+// One listing as a test describes it. Texts are UTF-8; the builder stores
+// them in the location's code page (Latin-1 in the upper half).
+struct BuiltListing {
+  struct Phone {
+    uint64_t number = 0;  // with the dialing code in front when the location has one
+    std::string type;
+    std::string extension;
+    bool whatsApp = false;
+  };
+
+  int32_t listingDbId = 0;  // 0: the builder numbers listings 1000, 1001, ...
+  uint32_t category = 1;    // 0-63; 14 marks an unregistered listing
+  uint32_t displayStyle = 0;
+  std::string companyName, lastName, firstName, spouseName, maidenName;
+  std::string title, spouseTitle, suffix;
+  int32_t showTitle = 0;
+  std::string houseNumber, streetName, apartment, buildingName;
+  std::string neighborhood, city, state, zip, countryCode;
+  std::vector<Phone> phones;  // at most two
+  std::string email, webSite, memoText;
+  std::vector<uint32_t> yellowPagesCategories;             // category indexes, at most 16
+  std::vector<std::pair<uint32_t, uint32_t>> links;        // (record number, link type id), at most 16
+};
+
+// Writes a whole, valid location folder from a short list of listings, or
+// generates one of any size with realistic names, streets and unique phone
+// numbers. Written from the file formats, not from the readers: header, code
+// page and caseless table, filter, sort, titles, suffix, link-type and
+// city/state/zip tables, string arrays, the record index and bit-packed
+// groups, phone files, sort files with their reverse files, word indexes,
+// the listing-id order (1D00), the WhatsApp list, Yellow Pages, banner tables,
+// statistics and the warning text.
+//
+// Listings are stored in last-name order, so record numbers follow that order
+// (recordOf tells where a listing went). Deterministic: the same input (or
+// seed) writes the same bytes.
+class LocationBuilder {
+ public:
+  LocationBuilder();
+
+  LocationBuilder& name(std::string value) { name_ = std::move(value); return *this; }
+  LocationBuilder& displayName(std::string english, std::string local = {});
+  LocationBuilder& country(std::string code, std::string countryName, int32_t dialingCode);
+  LocationBuilder& version(int32_t code, int32_t year);
+  LocationBuilder& structVersion(int32_t value) { structVersion_ = value; return *this; }
+  // The header's record count, instead of the number of listings.
+  LocationBuilder& recordCount(int32_t value) { recordCountOverride_ = value; return *this; }
+  LocationBuilder& pages(bool white, bool yellow, bool blue);
+  LocationBuilder& unregisteredIndicator(int32_t value) { unregisteredIndicator_ = value; return *this; }
+  LocationBuilder& splashScreen(std::string html) { splash_ = std::move(html); return *this; }
+  LocationBuilder& warningText(std::string text) { warning_ = std::move(text); return *this; }
+  LocationBuilder& recordsPerGroup(uint32_t value) { recordsPerGroup_ = value; return *this; }
+  LocationBuilder& banner(BannerRow row) { banners_.push_back(std::move(row)); return *this; }
+  // Leaves a file out of the folder.
+  LocationBuilder& without(uint8_t fileType, uint8_t fileIncrement = 0);
+
+  LocationBuilder& listing(BuiltListing listing);
+  LocationBuilder& listing(std::string lastName, std::string firstName);
+
+  // A location of `count` listings, the same for the same seed.
+  static LocationBuilder generated(size_t count, uint32_t seed);
+
+  // Writes the folder (created when missing).
+  void build(const std::filesystem::path& folder) const;
+
+  // The record number of the listing added i-th, once sorted.
+  uint32_t recordOf(size_t addedIndex) const;
+  const std::vector<BuiltListing>& listings() const { return listings_; }
+
+  // The Yellow Pages categories every built location carries: (index, name).
+  static const std::vector<std::pair<uint32_t, std::string>>& yellowPagesNames();
+
+ private:
+  class Writer;
+  friend class Writer;
+
+  // Added-order indexes in record order.
+  std::vector<size_t> recordOrder() const;
+
+  std::string name_ = "testtown";
+  std::string displayNameEnglish_ = "Test Town";
+  std::string displayNameLocal_ = "Test Town";
+  std::string countryCode_ = "US";
+  std::string countryName_ = "United States";
+  int32_t dialingCode_ = 1;
+  int32_t versionCode_ = 100;
+  int32_t versionYear_ = 2024;
+  int32_t structVersion_ = 1;
+  int32_t recordCountOverride_ = -1;
+  bool white_ = true, yellow_ = true, blue_ = true;
+  int32_t unregisteredIndicator_ = 0x2F;
+  std::string splash_;
+  std::string warning_ = "Listings are provided as they are.";
+  uint32_t recordsPerGroup_ = 8192;
+  std::vector<BannerRow> banners_;
+  std::set<std::pair<uint8_t, uint8_t>> omitted_;
+  std::vector<BuiltListing> listings_;
+};
+
+}  // namespace kestrova::test
