@@ -434,8 +434,10 @@ class LocationBuilder::Writer {
     const auto& categories = yellowPagesNames();
     const int32_t codes[] = {compressCode(1, 0, 0), compressCode(1, 1, 0), compressCode(1, 2, 0), compressCode(2, 0, 0),
                              compressCode(2, 1, 0), compressCode(3, 0, 0), compressCode(3, 1, 0), compressCode(4, 0, 0)};
+    // Row 0 holds index 0, which listings use for an empty slot.
+    table.row({uint64_t{0}, uint64_t{0}, uint64_t{0}, uint64_t{0}});
     for (size_t row = 0; row < categories.size(); ++row) {
-      table.row({uint64_t{row}, static_cast<uint64_t>(codes[row]), uint64_t{categories[row].first},
+      table.row({uint64_t{row + 1}, static_cast<uint64_t>(codes[row]), uint64_t{categories[row].first},
                  uint64_t{names.add(toCodePage(categories[row].second))}});
     }
     file(0x52, 0, table.body());

@@ -1,0 +1,88 @@
+#include "testkit/LocationBuilder.h"
+
+#include "engine/ListingDB.h"
+#include "platform/foundation/FileLocations.h"
+#include "testkit/PlatformTest.h"
+
+#include <set>
+
+namespace kestrova {
+namespace {
+
+using test::LocationBuilder;
+
+class LocationBuilderTest : public test::PlatformTest {
+ protected:
+  static std::map<std::string, std::string> filesOf(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      FileLocations::readFile(entry.path(), files[entry.path().filename().string()]);
+    }
+    return files;
+  }
+};
+
+TEST_F(LocationBuilderTest, GeneratedLocationIsTheSameForTheSameSeed) {
+  LocationBuilder::generated(300, 5).build(root() / "a");
+  LocationBuilder::generated(300, 5).build(root() / "b");
+  LocationBuilder::generated(300, 6).build(root() / "c");
+  EXPECT_EQ(filesOf(root() / "a"), filesOf(root() / "b"));
+  EXPECT_NE(filesOf(root() / "a"), filesOf(root() / "c"));
+}
+
+TEST_F(LocationBuilderTest, GeneratedListingsReadBackWithUniquePhones) {
+  const auto builder = LocationBuilder::generated(2000, 11).recordsPerGroup(256);
+  builder.build(root() / "loc");
+  auto db = ListingDB::open(root() / "loc");
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->getMaxRecords(), 2000);
+  std::set<uint64_t> phones;
+  size_t phoneCount = 0;
+  for (size_t added = 0; added < builder.listings().size(); ++added) {
+    const auto& expected = builder.listings()[added];
+    auto listing = db->getActualRecord(builder.recordOf(added));
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->listingDbId(), expected.listingDbId);
+    EXPECT_EQ(listing->lastName(), expected.lastName);
+    EXPECT_EQ(listing->companyName(), expected.companyName);
+    EXPECT_EQ(listing->streetName(), expected.streetName);
+    EXPECT_EQ(listing->city(), expected.city);
+    for (size_t p = 0; p < expected.phones.size(); ++p) {
+      EXPECT_EQ(listing->phoneNumbers()[p], expected.phones[p].number);
+      EXPECT_EQ(listing->phoneTypes()[p], expected.phones[p].type);
+      EXPECT_EQ(db->getPhoneWhatsAppIndicator(*listing, static_cast<int>(p)), expected.phones[p].whatsApp);
+      EXPECT_TRUE(listing->getFormattedPhoneString(static_cast<int>(p), false));
+      phones.insert(expected.phones[p].number);
+      ++phoneCount;
+    }
+  }
+  EXPECT_EQ(phones.size(), phoneCount);
+}
+
+TEST_F(LocationBuilderTest, RecordsFollowLastNameOrderAndSortFilesTheirKeys) {
+  const auto builder = LocationBuilder::generated(500, 2);
+  builder.build(root() / "loc");
+  auto db = ListingDB::open(root() / "loc");
+  ASSERT_NE(db, nullptr);
+  RecordPacked raw;
+  std::string previous;
+  for (int32_t n = 0; n < db->getMaxRecords(); ++n) {
+    ASSERT_TRUE(db->getActualRawRecord(n, raw));
+    std::string key = db->getStringManager()->toLowerString(db->getLastNameRaw(raw));
+    EXPECT_LE(previous, key) << n;
+    previous = key;
+  }
+  // Sort order 2 lists records by their first phone.
+  const auto byPhone = db->getPhoneIndex();
+  ASSERT_EQ(byPhone.size(), 500u);
+  uint64_t last = 0;
+  for (uint32_t record : byPhone) {
+    ASSERT_TRUE(db->getActualRawRecord(record, raw));
+    const uint64_t phone = db->readPhoneNumber(raw, 0);
+    EXPECT_LE(last, phone);
+    last = phone;
+  }
+}
+
+}  // namespace
+}  // namespace kestrova
