@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Geometry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+class ViewController;
+class Window;
+
+// The running application: its state and the delegate's life-cycle calls, the
+// key window, the screen and device facts screens ask for, URL opening and
+// notification registration (recorded, with scriptable answers), and the log
+// of presented screens that tests read.
+class Application {
+ public:
+  enum class State { Active, Inactive, Background };
+  enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+  static constexpr const char* DidFinishLaunchingNotification = "ApplicationDidFinishLaunchingNotification";
+  static constexpr const char* WillResignActiveNotification = "ApplicationWillResignActiveNotification";
+  static constexpr const char* DidEnterBackgroundNotification = "ApplicationDidEnterBackgroundNotification";
+  static constexpr const char* WillEnterForegroundNotification = "ApplicationWillEnterForegroundNotification";
+  static constexpr const char* DidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
+  static constexpr const char* WillTerminateNotification = "ApplicationWillTerminateNotification";
+
+  static Application& shared();
+
+  State state() const { return state_; }
+  const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
+  void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // The process entry's calls, in the phone's order.
+  bool launch(const nlohmann::json& options = nlohmann::json::object());
+  void resignActive();
+  void enterBackground();
+  void enterForeground();
+  void becomeActive();
+  void terminate();
+
+  // Opening URLs: recorded; the answer of canOpenURL is scriptable (by default
+  // http, https, tel, telprompt, sms, mailto and maps open).
+  bool openURL(const std::string& url);
+  bool canOpenURL(const std::string& url) const;
+  void setURLOpener(std::function<bool(const std::string&)> canOpen) { canOpen_ = std::move(canOpen); }
+  const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+  // Hands a URL to the delegate as if another application had opened it.
+  bool handleURL(const std::string& url, const nlohmann::json& options = nlohmann::json::object());
+
+  void registerForRemoteNotifications(std::vector<std::string> types);
+  const std::vector<std::string>& registeredNotificationTypes() const { return notificationTypes_; }
+  bool isRegisteredForRemoteNotifications() const { return registeredForRemote_; }
+  int64_t iconBadgeNumber() const { return badge_; }
+  void setIconBadgeNumber(int64_t badge) { badge_ = badge; }
+
+  std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
+  void setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
+  std::shared_ptr<ViewController> rootViewController() const;
+
+  // The screen: phone-sized (375 x 667, scale 2) or pad-sized (768 x 1024) by the
+  // device idiom, unless set; orientation and safe-area insets are settable.
+  Size screenSize() const;
+  float screenScale() const { return scale_; }
+  void setScreen(Size size, float scale = 2);
+  bool isPad() const;
+  std::string systemVersion() const;
+  // The major part of the system version, e.g. 17 for "17.0".
+  int systemMajorVersion() const;
+  Orientation orientation() const { return orientation_; }
+  void setOrientation(Orientation orientation) { orientation_ = orientation; }
+  const EdgeInsets& safeAreaInsets() const { return safeArea_; }
+  void setSafeAreaInsets(EdgeInsets insets) { safeArea_ = insets; }
+
+  // Every screen presented modally, in order (alerts included).
+  void recordPresented(const std::shared_ptr<ViewController>& screen);
+  const std::vector<std::shared_ptr<ViewController>>& presentedLog() const { return presented_; }
+
+  // Back to a fresh state (tests): no delegate, window, records or focus.
+  void reset();
+
+ private:
+  void post(const char* name);
+
+  State state_ = State::Inactive;
+  std::shared_ptr<ApplicationDelegate> delegate_;
+  std::weak_ptr<Window> keyWindow_;
+  std::function<bool(const std::string&)> canOpen_;
+  std::vector<std::string> openedURLs_;
+  std::vector<std::string> notificationTypes_;
+  bool registeredForRemote_ = false;
+  int64_t badge_ = 0;
+  std::optional<Size> screenSize_;
+  float scale_ = 2;
+  Orientation orientation_ = Orientation::Portrait;
+  EdgeInsets safeArea_;
+  std::vector<std::shared_ptr<ViewController>> presented_;
+};
+
+}  // namespace kestrova

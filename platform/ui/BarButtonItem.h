@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/ui/Image.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kestrova {
+
+class View;
+
+// A button in a navigation bar or toolbar: a title, an image, a system item
+// or a custom view; flexible and fixed spaces are items too.
+class BarButtonItem {
+ public:
+  enum class SystemItem { None, Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Compose, Reply, Action,
+                          Organize, Bookmarks, Search, Refresh, Stop, Camera, Trash, Play, Pause, Rewind, FastForward };
+  enum class Style { Plain, Done };
+  using Action = std::function<void(BarButtonItem&)>;
+
+  explicit BarButtonItem(std::string title = {}, Action action = {});
+  static std::shared_ptr<BarButtonItem> titled(std::string title, Action action = {});
+  static std::shared_ptr<BarButtonItem> system(SystemItem item, Action action = {});
+  static std::shared_ptr<BarButtonItem> withImage(Image image, Action action = {});
+  static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
+  static std::shared_ptr<BarButtonItem> flexibleSpace();
+  static std::shared_ptr<BarButtonItem> fixedSpace(float width);
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
+  const Image& image() const { return image_; }
+  void setImage(Image image) { image_ = std::move(image); }
+  SystemItem systemItem() const { return systemItem_; }
+  Style style() const { return style_; }
+  void setStyle(Style style) { style_ = style; }
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  int tag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+  float width() const { return width_; }
+  void setWidth(float width) { width_ = width; }
+  const std::shared_ptr<View>& customView() const { return customView_; }
+  void setAction(Action action) { action_ = std::move(action); }
+  bool isSpace() const { return systemItem_ == SystemItem::FlexibleSpace || systemItem_ == SystemItem::FixedSpace; }
+
+  // The text a person sees: the title, the system item's name, the image name or the custom view's text.
+  std::string displayTitle() const;
+  // A user's tap: runs the action (or taps the custom button) when enabled. Returns whether anything ran.
+  bool tap();
+
+ private:
+  std::string title_;
+  Image image_;
+  SystemItem systemItem_ = SystemItem::None;
+  Style style_ = Style::Plain;
+  bool enabled_ = true;
+  int tag_ = 0;
+  float width_ = 0;
+  std::shared_ptr<View> customView_;
+  Action action_;
+};
+
+}  // namespace kestrova

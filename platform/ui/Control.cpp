@@ -1,0 +1,13 @@
+#include "platform/ui/Control.h"
+
+namespace kestrova {
+
+void Control::sendActions(Event event) {
+  auto keep = shared_from_this();  // an action may remove this control
+  auto actions = actions_;
+  for (auto& [e, action] : actions) {
+    if (e == event && action) action(*this);
+  }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,525 @@
+#include "platform/ui/TableView.h"
+
+#include "platform/foundation/Log.h"
+
+#include <algorithm>
+#include <set>
+
+namespace kestrova {
+namespace {
+
+std::set<int> sectionsOf(const std::vector<TableView::Update>& batch, TableView::Update::Kind kind) {
+  std::set<int> out;
+  for (const auto& u : batch) {
+    if (u.kind == kind) out.insert(u.sections.begin(), u.sections.end());
+  }
+  return out;
+}
+
+std::set<IndexPath> rowsOf(const std::vector<TableView::Update>& batch, TableView::Update::Kind kind) {
+  std::set<IndexPath> out;
+  for (const auto& u : batch) {
+    if (u.kind == kind) out.insert(u.rows.begin(), u.rows.end());
+  }
+  return out;
+}
+
+// Old section -> new section (-1 when deleted), given the sections deleted
+// (old numbering) and inserted (new numbering).
+std::vector<int> sectionMapping(const std::set<int>& deleted, const std::set<int>& inserted, int oldCount, int newCount) {
+  std::vector<int> survivorsNew;
+  for (int n = 0; n < newCount; ++n) {
+    if (!inserted.count(n)) survivorsNew.push_back(n);
+  }
+  std::vector<int> mapping(static_cast<size_t>(std::max(0, oldCount)), -1);
+  size_t next = 0;
+  for (int o = 0; o < oldCount; ++o) {
+    if (deleted.count(o)) continue;
+    if (next < survivorsNew.size()) mapping[static_cast<size_t>(o)] = survivorsNew[next++];
+  }
+  return mapping;
+}
+
+}  // namespace
+
+TableView::TableView(Rect frame, Style style) : ScrollView(frame), style_(style) {}
+
+void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
+  dataSource_ = std::move(dataSource);
+  reloadData();
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
+  delegate_ = delegate;
+  setScrollDelegate(delegate);
+  invalidate();
+}
+
+void TableView::setRowHeight(float height) {
+  rowHeight_ = height;
+  invalidate();
+}
+
+void TableView::setSectionHeaderHeight(float height) {
+  headerHeight_ = height;
+  invalidate();
+}
+
+void TableView::setSectionFooterHeight(float height) {
+  footerHeight_ = height;
+  invalidate();
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+  if (tableHeader_) tableHeader_->removeFromSuperview();
+  tableHeader_ = std::move(view);
+  if (tableHeader_) addSubview(tableHeader_);
+  invalidate();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view) {
+  if (tableFooter_) tableFooter_->removeFromSuperview();
+  tableFooter_ = std::move(view);
+  if (tableFooter_) addSubview(tableFooter_);
+  invalidate();
+}
+
+void TableView::invalidate() {
+  layoutValid_ = false;
+  setNeedsLayout();
+}
+
+void TableView::registerCell(const std::string& identifier, CellFactory factory) {
+  factories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
+  auto& pool = pool_[identifier];
+  if (!pool.empty()) {
+    auto cell = pool.back();
+    pool.pop_back();
+    cell->prepareForReuse();
+    return cell;
+  }
+  auto it = factories_.find(identifier);
+  return it != factories_.end() && it->second ? it->second() : nullptr;
+}
+
+void TableView::computeLayout() {
+  layout_.clear();
+  auto ds = dataSource();
+  auto d = delegate();
+  const float width = frame().width();
+  float y = 0;
+  if (tableHeader_) {
+    tableHeader_->setFrame(Rect(0, 0, width, tableHeader_->frame().height()));
+    y = tableHeader_->frame().height();
+  }
+  const int sections = ds ? std::max(0, ds->numberOfSections(*this)) : 0;
+  for (int s = 0; s < sections; ++s) {
+    SectionLayout sl;
+    sl.headerTitle = ds->titleForHeader(*this, s);
+    sl.footerTitle = ds->titleForFooter(*this, s);
+    sl.headerView = d ? d->viewForHeader(*this, s) : nullptr;
+    sl.footerView = d ? d->viewForFooter(*this, s) : nullptr;
+    const auto header = d ? d->heightForHeader(*this, s) : std::nullopt;
+    sl.headerHeight = std::max(0.0f, header.value_or(sl.headerView || !sl.headerTitle.empty() ? headerHeight_ : 0));
+    sl.headerY = y;
+    y += sl.headerHeight;
+    const int rows = std::max(0, ds->numberOfRows(*this, s));
+    sl.rowY.reserve(static_cast<size_t>(rows));
+    sl.rowHeights.reserve(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+      const auto height = d ? d->heightForRow(*this, {s, r}) : std::nullopt;
+      sl.rowY.push_back(y);
+      sl.rowHeights.push_back(std::max(0.0f, height.value_or(rowHeight_)));
+      y += sl.rowHeights.back();
+    }
+    const auto footer = d ? d->heightForFooter(*this, s) : std::nullopt;
+    sl.footerHeight = std::max(0.0f, footer.value_or(sl.footerView || !sl.footerTitle.empty() ? footerHeight_ : 0));
+    sl.footerY = y;
+    y += sl.footerHeight;
+    layout_.push_back(std::move(sl));
+  }
+  if (tableFooter_) {
+    tableFooter_->setFrame(Rect(0, y, width, tableFooter_->frame().height()));
+    y += tableFooter_->frame().height();
+  }
+  contentHeight_ = y;
+  setContentSize(Size{width, y});
+  layoutValid_ = true;
+}
+
+void TableView::ensureLayout() {
+  if (!layoutValid_) computeLayout();
+}
+
+void TableView::layoutSubviews() {
+  ensureLayout();
+  updateVisibleCells();
+}
+
+void TableView::recycle(IndexPath indexPath, const std::shared_ptr<TableViewCell>& cell) {
+  if (auto d = delegate()) d->didEndDisplayingCell(*this, *cell, indexPath);
+  cell->removeFromSuperview();
+  if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+}
+
+void TableView::recycleAll() {
+  auto cells = std::move(visible_);
+  visible_.clear();
+  for (const auto& [indexPath, cell] : cells) recycle(indexPath, cell);
+}
+
+void TableView::updateVisibleCells() {
+  if (updatingCells_) return;
+  updatingCells_ = true;
+  auto keep = shared_from_this();
+  ensureLayout();
+  const Rect viewport = bounds();
+  std::set<IndexPath> wanted;
+  for (size_t s = 0; s < layout_.size(); ++s) {
+    const SectionLayout& sl = layout_[s];
+    const Rect headerRect(0, sl.headerY, viewport.width(), sl.headerHeight);
+    for (const auto& [view, rect] : {std::pair{sl.headerView, headerRect},
+                                     std::pair{sl.footerView, Rect(0, sl.footerY, viewport.width(), sl.footerHeight)}}) {
+      if (!view) continue;
+      if (rect.intersects(viewport)) {
+        view->setFrame(rect);
+        if (view->superview() != this) addSubview(view);
+      } else if (view->superview() == this) {
+        view->removeFromSuperview();
+      }
+    }
+    // Rows are sorted by y: start at the first one that ends below the top edge.
+    auto first = std::upper_bound(sl.rowY.begin(), sl.rowY.end(), viewport.minY());
+    size_t r = first == sl.rowY.begin() ? 0 : static_cast<size_t>(first - sl.rowY.begin()) - 1;
+    for (; r < sl.rowY.size() && sl.rowY[r] < viewport.maxY(); ++r) {
+      if (Rect(0, sl.rowY[r], viewport.width(), sl.rowHeights[r]).intersects(viewport)) {
+        wanted.insert({static_cast<int>(s), static_cast<int>(r)});
+      }
+    }
+  }
+  std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> leaving;
+  for (const auto& [indexPath, cell] : visible_) {
+    if (!wanted.count(indexPath)) leaving.emplace_back(indexPath, cell);
+  }
+  for (const auto& [indexPath, cell] : leaving) {
+    visible_.erase(indexPath);
+    recycle(indexPath, cell);
+  }
+  auto ds = dataSource();
+  for (const IndexPath& indexPath : wanted) {
+    const SectionLayout& sl = layout_[static_cast<size_t>(indexPath.section)];
+    const Rect rect(0, sl.rowY[static_cast<size_t>(indexPath.row)], viewport.width(),
+                    sl.rowHeights[static_cast<size_t>(indexPath.row)]);
+    auto it = visible_.find(indexPath);
+    if (it != visible_.end()) {
+      it->second->setFrame(rect);
+      continue;
+    }
+    std::shared_ptr<TableViewCell> cell = ds ? ds->cellForRow(*this, indexPath) : nullptr;
+    if (!cell) {
+      Log::error("A table's data source gave no cell for section {} row {}", indexPath.section, indexPath.row);
+      cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    }
+    cell->setFrame(rect);
+    cell->setSelected(selected_ == indexPath);
+    addSubview(cell);
+    cell->layoutIfNeeded();
+    visible_[indexPath] = cell;
+    if (auto d = delegate()) d->willDisplayCell(*this, *cell, indexPath);
+    if (!layoutValid_) break;  // the data source or delegate reloaded meanwhile
+  }
+  updatingCells_ = false;
+}
+
+void TableView::reloadData() {
+  recycleAll();
+  selected_.reset();
+  invalidate();
+}
+
+void TableView::record(Update update) {
+  updateLog_.push_back(update);
+  if (updateDepth_ > 0) {
+    batch_.push_back(std::move(update));
+  } else {
+    applyUpdates({std::move(update)});
+  }
+}
+
+void TableView::reloadRows(const std::vector<IndexPath>& rows, RowAnimation animation) {
+  record({Update::Kind::ReloadRows, rows, {}, animation});
+}
+
+void TableView::reloadSections(const std::vector<int>& sections, RowAnimation animation) {
+  record({Update::Kind::ReloadSections, {}, sections, animation});
+}
+
+void TableView::insertRows(const std::vector<IndexPath>& rows, RowAnimation animation) {
+  record({Update::Kind::InsertRows, rows, {}, animation});
+}
+
+void TableView::deleteRows(const std::vector<IndexPath>& rows, RowAnimation animation) {
+  record({Update::Kind::DeleteRows, rows, {}, animation});
+}
+
+void TableView::insertSections(const std::vector<int>& sections, RowAnimation animation) {
+  record({Update::Kind::InsertSections, {}, sections, animation});
+}
+
+void TableView::deleteSections(const std::vector<int>& sections, RowAnimation animation) {
+  record({Update::Kind::DeleteSections, {}, sections, animation});
+}
+
+void TableView::beginUpdates() { ++updateDepth_; }
+
+void TableView::endUpdates() {
+  if (updateDepth_ == 0) return;
+  if (--updateDepth_ > 0) return;
+  auto batch = std::move(batch_);
+  batch_.clear();
+  applyUpdates(batch);
+}
+
+bool TableView::countsAgree(const std::vector<Update>& batch, const std::vector<int>& oldCounts) {
+  const auto deletedSections = sectionsOf(batch, Update::Kind::DeleteSections);
+  const auto insertedSections = sectionsOf(batch, Update::Kind::InsertSections);
+  const auto reloadedSections = sectionsOf(batch, Update::Kind::ReloadSections);
+  const int oldCount = static_cast<int>(oldCounts.size());
+  const int newCount = static_cast<int>(layout_.size());
+  if (oldCount - static_cast<int>(deletedSections.size()) + static_cast<int>(insertedSections.size()) != newCount) {
+    return false;
+  }
+  const auto deletedRows = rowsOf(batch, Update::Kind::DeleteRows);
+  const auto insertedRows = rowsOf(batch, Update::Kind::InsertRows);
+  const auto mapping = sectionMapping(deletedSections, insertedSections, oldCount, newCount);
+  for (int o = 0; o < oldCount; ++o) {
+    const int n = mapping[static_cast<size_t>(o)];
+    if (n < 0 || reloadedSections.count(o)) continue;
+    int expected = oldCounts[static_cast<size_t>(o)];
+    for (const auto& ip : deletedRows) expected -= ip.section == o && ip.row < oldCounts[static_cast<size_t>(o)];
+    for (const auto& ip : insertedRows) expected += ip.section == n;
+    if (expected != static_cast<int>(layout_[static_cast<size_t>(n)].rowY.size())) return false;
+  }
+  return true;
+}
+
+std::optional<IndexPath> TableView::mapThroughUpdates(IndexPath old, const std::vector<Update>& batch,
+                                                     int oldSections) const {
+  const auto deletedSections = sectionsOf(batch, Update::Kind::DeleteSections);
+  const auto insertedSections = sectionsOf(batch, Update::Kind::InsertSections);
+  if (deletedSections.count(old.section) || sectionsOf(batch, Update::Kind::ReloadSections).count(old.section)) {
+    return std::nullopt;
+  }
+  const auto deletedRows = rowsOf(batch, Update::Kind::DeleteRows);
+  if (deletedRows.count(old) || rowsOf(batch, Update::Kind::ReloadRows).count(old)) return std::nullopt;
+  if (old.section < 0 || old.section >= oldSections) return std::nullopt;
+  const auto mapping = sectionMapping(deletedSections, insertedSections, oldSections, static_cast<int>(layout_.size()));
+  const int section = mapping[static_cast<size_t>(old.section)];
+  if (section < 0) return std::nullopt;
+  int row = old.row;
+  for (const auto& ip : deletedRows) row -= ip.section == old.section && ip.row < old.row;
+  for (const auto& ip : rowsOf(batch, Update::Kind::InsertRows)) {
+    if (ip.section == section && ip.row <= row) ++row;
+  }
+  return IndexPath{section, row};
+}
+
+void TableView::applyUpdates(const std::vector<Update>& batch) {
+  if (!layoutValid_) {
+    invalidate();
+    return;
+  }
+  std::vector<int> oldCounts;
+  for (const auto& sl : layout_) oldCounts.push_back(static_cast<int>(sl.rowY.size()));
+  computeLayout();
+  if (!countsAgree(batch, oldCounts)) {
+    Log::error("A table's rows disagree with the rows inserted and deleted; the table is reloaded");
+    reloadData();
+    return;
+  }
+  auto old = std::move(visible_);
+  visible_.clear();
+  for (const auto& [indexPath, cell] : old) {
+    if (auto moved = mapThroughUpdates(indexPath, batch, static_cast<int>(oldCounts.size()))) {
+      visible_[*moved] = cell;
+    } else {
+      recycle(indexPath, cell);
+    }
+  }
+  if (selected_) selected_ = mapThroughUpdates(*selected_, batch, static_cast<int>(oldCounts.size()));
+  setNeedsLayout();
+}
+
+int TableView::numberOfSections() {
+  ensureLayout();
+  return static_cast<int>(layout_.size());
+}
+
+int TableView::numberOfRows(int section) {
+  ensureLayout();
+  if (section < 0 || static_cast<size_t>(section) >= layout_.size()) return 0;
+  return static_cast<int>(layout_[static_cast<size_t>(section)].rowY.size());
+}
+
+bool TableView::validRow(IndexPath indexPath) {
+  return indexPath.row >= 0 && indexPath.row < numberOfRows(indexPath.section);
+}
+
+std::optional<Rect> TableView::rectForRow(IndexPath indexPath) {
+  if (!validRow(indexPath)) return std::nullopt;
+  const SectionLayout& sl = layout_[static_cast<size_t>(indexPath.section)];
+  return Rect(0, sl.rowY[static_cast<size_t>(indexPath.row)], frame().width(),
+              sl.rowHeights[static_cast<size_t>(indexPath.row)]);
+}
+
+std::optional<Rect> TableView::rectForHeader(int section) {
+  if (section < 0 || section >= numberOfSections()) return std::nullopt;
+  const SectionLayout& sl = layout_[static_cast<size_t>(section)];
+  return Rect(0, sl.headerY, frame().width(), sl.headerHeight);
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
+  ensureLayout();
+  if (point.x < 0 || point.x >= frame().width()) return std::nullopt;
+  for (size_t s = 0; s < layout_.size(); ++s) {
+    const auto& ys = layout_[s].rowY;
+    auto it = std::upper_bound(ys.begin(), ys.end(), point.y);
+    if (it == ys.begin()) continue;
+    const size_t r = static_cast<size_t>(it - ys.begin()) - 1;
+    if (point.y < ys[r] + layout_[s].rowHeights[r]) return IndexPath{static_cast<int>(s), static_cast<int>(r)};
+  }
+  return std::nullopt;
+}
+
+float TableView::contentHeight() {
+  ensureLayout();
+  return contentHeight_;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+  layoutIfNeeded();
+  std::vector<IndexPath> rows;
+  for (const auto& [indexPath, cell] : visible_) rows.push_back(indexPath);
+  return rows;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
+  layoutIfNeeded();
+  std::vector<std::shared_ptr<TableViewCell>> cells;
+  for (const auto& [indexPath, cell] : visible_) cells.push_back(cell);
+  return cells;
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRow(IndexPath indexPath) {
+  layoutIfNeeded();
+  auto it = visible_.find(indexPath);
+  return it == visible_.end() ? nullptr : it->second;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
+  for (const auto& [indexPath, visible] : visible_) {
+    if (visible.get() == &cell) return indexPath;
+  }
+  return std::nullopt;
+}
+
+std::string TableView::headerTitle(int section) {
+  ensureLayout();
+  return section >= 0 && static_cast<size_t>(section) < layout_.size() ? layout_[static_cast<size_t>(section)].headerTitle
+                                                                        : std::string();
+}
+
+std::shared_ptr<View> TableView::headerView(int section) {
+  ensureLayout();
+  return section >= 0 && static_cast<size_t>(section) < layout_.size() ? layout_[static_cast<size_t>(section)].headerView
+                                                                        : nullptr;
+}
+
+void TableView::scrollToRow(IndexPath indexPath, ScrollPosition position, bool animated) {
+  const auto rect = rectForRow(indexPath);
+  if (!rect) return;
+  const float height = frame().height();
+  const float current = contentOffset().y;
+  float y = current;
+  switch (position) {
+    case ScrollPosition::Top: y = rect->minY(); break;
+    case ScrollPosition::Middle: y = rect->minY() + rect->height() / 2 - height / 2; break;
+    case ScrollPosition::Bottom: y = rect->maxY() - height; break;
+    case ScrollPosition::None:
+      if (rect->minY() < current) y = rect->minY();
+      else if (rect->maxY() > current + height) y = rect->maxY() - height;
+      break;
+  }
+  y = std::clamp(y, minimumOffset().y, maximumOffset().y);
+  setContentOffset(Point{contentOffset().x, y}, animated);
+}
+
+void TableView::selectRow(IndexPath indexPath, bool animated, ScrollPosition position) {
+  if (!validRow(indexPath)) return;
+  if (selected_ && *selected_ != indexPath) {
+    if (auto old = visible_.find(*selected_); old != visible_.end()) old->second->setSelected(false, animated);
+  }
+  selected_ = indexPath;
+  if (auto it = visible_.find(indexPath); it != visible_.end()) it->second->setSelected(true, animated);
+  if (position != ScrollPosition::None) scrollToRow(indexPath, position, animated);
+}
+
+void TableView::deselectRow(IndexPath indexPath, bool animated) {
+  if (selected_ != indexPath) return;
+  selected_.reset();
+  if (auto it = visible_.find(indexPath); it != visible_.end()) it->second->setSelected(false, animated);
+}
+
+std::vector<std::string> TableView::sectionIndexTitles() {
+  auto ds = dataSource();
+  return ds ? ds->sectionIndexTitles(*this) : std::vector<std::string>{};
+}
+
+bool TableView::tapRow(IndexPath indexPath) {
+  if (!allowsSelection_ || !validRow(indexPath)) return false;
+  auto keep = shared_from_this();
+  scrollToRow(indexPath, ScrollPosition::None, false);
+  layoutIfNeeded();
+  auto d = delegate();
+  const std::optional<IndexPath> target = d ? d->willSelectRow(*this, indexPath) : indexPath;
+  if (!target || !validRow(*target)) return false;
+  if (selected_ && *selected_ != *target) {
+    const IndexPath previous = *selected_;
+    deselectRow(previous, false);
+    if (d) d->didDeselectRow(*this, previous);
+  }
+  selectRow(*target, false, ScrollPosition::None);
+  if (d) d->didSelectRow(*this, *target);
+  return true;
+}
+
+bool TableView::tapAccessory(IndexPath indexPath) {
+  if (!validRow(indexPath)) return false;
+  if (auto d = delegate()) d->accessoryButtonTapped(*this, indexPath);
+  return true;
+}
+
+bool TableView::swipeToDelete(IndexPath indexPath) {
+  auto ds = dataSource();
+  if (!ds || !validRow(indexPath) || !ds->canEditRow(*this, indexPath)) return false;
+  auto keep = shared_from_this();
+  ds->commitEditing(*this, TableViewDataSource::EditingStyle::Delete, indexPath);
+  return true;
+}
+
+bool TableView::tapSectionIndex(size_t index) {
+  auto titles = sectionIndexTitles();
+  auto ds = dataSource();
+  if (!ds || index >= titles.size()) return false;
+  const int section = ds->sectionForSectionIndexTitle(*this, titles[index], static_cast<int>(index));
+  const auto header = rectForHeader(section);
+  if (!header) return false;
+  const float y = std::clamp(header->minY(), minimumOffset().y, maximumOffset().y);
+  setContentOffset(Point{contentOffset().x, y});
+  return true;
+}
+
+}  // namespace kestrova

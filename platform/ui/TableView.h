@@ -1,0 +1,169 @@
+#pragma once
+
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+// A scrolling list of sections and rows. As on the phone, only rows that
+// intersect the visible area have cells; a cell that leaves it goes to a reuse
+// pool by identifier and dequeueReusableCell hands it out again after
+// prepareForReuse. The layout (heights, headers, footers) is computed from the
+// data source and delegate when the table is reloaded and answers
+// rectForRow, indexPathForRowAtPoint and the content height alike.
+class TableView : public ScrollView {
+ public:
+  enum class Style { Plain, Grouped };
+  enum class RowAnimation { None, Fade, Right, Left, Top, Bottom, Middle, Automatic };
+  enum class ScrollPosition { None, Top, Middle, Bottom };
+  enum class SeparatorStyle { None, SingleLine };
+  // One change made between beginUpdates and endUpdates (or on its own), kept for tests.
+  struct Update {
+    enum class Kind { InsertRows, DeleteRows, ReloadRows, InsertSections, DeleteSections, ReloadSections };
+    Kind kind;
+    std::vector<IndexPath> rows;
+    std::vector<int> sections;
+    RowAnimation animation;
+  };
+  using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
+
+  explicit TableView(Rect frame = {}, Style style = Style::Plain);
+
+  Style style() const { return style_; }
+  void setDataSource(std::weak_ptr<TableViewDataSource> dataSource);
+  void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
+  std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }
+  std::shared_ptr<TableViewDelegate> delegate() const { return delegate_.lock(); }
+
+  float rowHeight() const { return rowHeight_; }
+  void setRowHeight(float height);
+  float sectionHeaderHeight() const { return headerHeight_; }
+  void setSectionHeaderHeight(float height);
+  float sectionFooterHeight() const { return footerHeight_; }
+  void setSectionFooterHeight(float height);
+  const std::shared_ptr<View>& tableHeaderView() const { return tableHeader_; }
+  void setTableHeaderView(std::shared_ptr<View> view);
+  const std::shared_ptr<View>& tableFooterView() const { return tableFooter_; }
+  void setTableFooterView(std::shared_ptr<View> view);
+  SeparatorStyle separatorStyle() const { return separatorStyle_; }
+  void setSeparatorStyle(SeparatorStyle style) { separatorStyle_ = style; }
+  const Color& sectionIndexColor() const { return indexColor_; }
+  void setSectionIndexColor(Color color) { indexColor_ = color; }
+  const Color& sectionIndexBackgroundColor() const { return indexBackground_; }
+  void setSectionIndexBackgroundColor(Color color) { indexBackground_ = color; }
+  bool allowsSelection() const { return allowsSelection_; }
+  void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+  bool isEditing() const { return editing_; }
+  void setEditing(bool editing, bool animated = false) { editing_ = editing; }
+
+  // Cells: a registered factory makes a cell when the pool has none.
+  void registerCell(const std::string& identifier, CellFactory factory);
+  std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
+
+  void reloadData();
+  void reloadRows(const std::vector<IndexPath>& rows, RowAnimation animation);
+  void reloadSections(const std::vector<int>& sections, RowAnimation animation);
+  void beginUpdates();
+  void endUpdates();
+  void insertRows(const std::vector<IndexPath>& rows, RowAnimation animation);
+  void deleteRows(const std::vector<IndexPath>& rows, RowAnimation animation);
+  void insertSections(const std::vector<int>& sections, RowAnimation animation);
+  void deleteSections(const std::vector<int>& sections, RowAnimation animation);
+  const std::vector<Update>& updates() const { return updateLog_; }
+
+  int numberOfSections();
+  int numberOfRows(int section);
+  std::optional<Rect> rectForRow(IndexPath indexPath);
+  std::optional<Rect> rectForHeader(int section);
+  std::optional<IndexPath> indexPathForRowAtPoint(Point point);
+  float contentHeight();
+
+  // The rows and cells in sight, after laying out what is pending.
+  std::vector<IndexPath> indexPathsForVisibleRows();
+  std::vector<std::shared_ptr<TableViewCell>> visibleCells();
+  // The cell of a visible row; none otherwise.
+  std::shared_ptr<TableViewCell> cellForRow(IndexPath indexPath);
+  std::optional<IndexPath> indexPathForCell(const TableViewCell& cell);
+  // Header and footer texts and views as laid out.
+  std::string headerTitle(int section);
+  std::shared_ptr<View> headerView(int section);
+
+  void scrollToRow(IndexPath indexPath, ScrollPosition position, bool animated);
+  void selectRow(IndexPath indexPath, bool animated, ScrollPosition position);
+  void deselectRow(IndexPath indexPath, bool animated);
+  std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+
+  std::vector<std::string> sectionIndexTitles();
+  // A person's actions.
+  bool tapRow(IndexPath indexPath);
+  bool tapAccessory(IndexPath indexPath);
+  bool swipeToDelete(IndexPath indexPath);
+  bool tapSectionIndex(size_t index);
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  struct SectionLayout {
+    float headerY = 0;
+    float headerHeight = 0;
+    std::string headerTitle;
+    std::shared_ptr<View> headerView;
+    std::vector<float> rowY;
+    std::vector<float> rowHeights;
+    float footerY = 0;
+    float footerHeight = 0;
+    std::string footerTitle;
+    std::shared_ptr<View> footerView;
+  };
+
+  void computeLayout();
+  void ensureLayout();
+  void updateVisibleCells();
+  void recycle(IndexPath indexPath, const std::shared_ptr<TableViewCell>& cell);
+  void recycleAll();
+  void record(Update update);
+  void applyUpdates(const std::vector<Update>& batch);
+  bool countsAgree(const std::vector<Update>& batch, const std::vector<int>& oldCounts);
+  std::optional<IndexPath> mapThroughUpdates(IndexPath old, const std::vector<Update>& batch, int oldSections) const;
+  bool validRow(IndexPath indexPath);
+  void invalidate();
+
+  Style style_;
+  std::weak_ptr<TableViewDataSource> dataSource_;
+  std::weak_ptr<TableViewDelegate> delegate_;
+  float rowHeight_ = 44;
+  float headerHeight_ = 28;
+  float footerHeight_ = 28;
+  std::shared_ptr<View> tableHeader_;
+  std::shared_ptr<View> tableFooter_;
+  SeparatorStyle separatorStyle_ = SeparatorStyle::SingleLine;
+  Color indexColor_ = Color::rgb(0, 0.48f, 1);
+  Color indexBackground_ = Color::clear();
+  bool allowsSelection_ = true;
+  bool editing_ = false;
+
+  std::vector<SectionLayout> layout_;
+  bool layoutValid_ = false;
+  float contentHeight_ = 0;
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+  std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+  std::map<std::string, CellFactory> factories_;
+  std::optional<IndexPath> selected_;
+  int updateDepth_ = 0;
+  std::vector<Update> batch_;
+  std::vector<Update> updateLog_;
+  bool updatingCells_ = false;
+};
+
+}  // namespace kestrova

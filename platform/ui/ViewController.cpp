@@ -1,0 +1,196 @@
+#include "platform/ui/ViewController.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SlideOutContainer.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace kestrova {
+
+ViewController::ViewController(std::string nibName) : nibName_(std::move(nibName)) {}
+
+ViewController::~ViewController() {
+  if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
+}
+
+std::shared_ptr<View> ViewController::view() {
+  if (!view_ && !loading_) {
+    loading_ = true;
+    loadView();
+    if (!view_) setView(std::make_shared<View>());
+    loading_ = false;
+    viewDidLoad();
+  }
+  return view_;
+}
+
+void ViewController::loadView() {
+  const Size screen = Application::shared().screenSize();
+  auto root = std::make_shared<View>(Rect(0, 0, screen.width, screen.height));
+  root->setBackgroundColor(Color::white());
+  setView(root);
+}
+
+void ViewController::setView(std::shared_ptr<View> view) {
+  if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
+  view_ = std::move(view);
+  if (view_) view_->controller_ = this;
+}
+
+void ViewController::setTitle(std::string title) {
+  title_ = std::move(title);
+  navigationItem_.setTitle(title_);
+}
+
+void ViewController::addChild(const std::shared_ptr<ViewController>& child) {
+  if (!child || child.get() == this) return;
+  child->removeFromParent();
+  child->willMoveToParent(this);
+  children_.push_back(child);
+  child->parent_ = weak_from_this();
+}
+
+void ViewController::removeFromParent() {
+  auto parent = parent_.lock();
+  if (!parent) return;
+  auto keep = shared_from_this();
+  willMoveToParent(nullptr);
+  std::erase(parent->children_, keep);
+  parent_.reset();
+  didMoveToParent(nullptr);
+}
+
+NavigationController* ViewController::navigationController() {
+  for (auto p = parent(); p; p = p->parent()) {
+    if (auto* nav = dynamic_cast<NavigationController*>(p.get())) return nav;
+  }
+  return nullptr;
+}
+
+SlideOutContainer* ViewController::slideOutContainer() {
+  if (auto* self = dynamic_cast<SlideOutContainer*>(this)) return self;
+  for (auto p = parent(); p; p = p->parent()) {
+    if (auto* container = dynamic_cast<SlideOutContainer*>(p.get())) return container;
+  }
+  return nullptr;
+}
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  const Appearance target = appearing ? Appearance::Appearing : Appearance::Disappearing;
+  if (appearance_ == target) return;
+  if (appearing && appearance_ == Appearance::Appeared) return;
+  if (!appearing && appearance_ == Appearance::Disappeared) return;
+  appearance_ = target;
+  appearingAnimated_ = animated;
+  if (appearing) {
+    loadViewIfNeeded();
+    viewWillAppear(animated);
+  } else {
+    viewWillDisappear(animated);
+  }
+  for (const auto& child : appearanceChildren()) child->beginAppearanceTransition(appearing, animated);
+}
+
+void ViewController::endAppearanceTransition() {
+  if (appearance_ == Appearance::Appearing) {
+    appearance_ = Appearance::Appeared;
+    if (view_) {
+      view_->setNeedsLayout();
+      view_->layoutIfNeeded();
+    }
+    viewDidAppear(appearingAnimated_);
+  } else if (appearance_ == Appearance::Disappearing) {
+    appearance_ = Appearance::Disappeared;
+    viewDidDisappear(appearingAnimated_);
+  } else {
+    return;
+  }
+  for (const auto& child : appearanceChildren()) child->endAppearanceTransition();
+}
+
+ViewController* ViewController::presentationHost() {
+  ViewController* host = this;
+  while (auto p = host->parent()) host = p.get();
+  return host;
+}
+
+void ViewController::present(const std::shared_ptr<ViewController>& screen, bool animated,
+                             std::function<void()> completion) {
+  if (!screen || screen.get() == this) return;
+  ViewController* host = presentationHost();
+  if (host->presented_) {
+    Log::warning("A screen is already presented; the new presentation is ignored");
+    return;
+  }
+  if (screen->presenting_.lock() || screen->parent()) {
+    Log::warning("The screen to present is already shown elsewhere; ignored");
+    return;
+  }
+  Application::shared().recordPresented(screen);
+  const bool visible = host->isVisible();
+  const bool covers = screen->presentationStyle_ == PresentationStyle::FullScreen;
+  host->presented_ = screen;
+  screen->presenting_ = host->weak_from_this();
+  screen->beingPresented_ = true;
+  screen->loadViewIfNeeded();
+  if (visible) {
+    if (covers) host->beginAppearanceTransition(false, animated);
+    screen->beginAppearanceTransition(true, animated);
+  }
+  screen->attachPresentedView();
+  if (visible) {
+    screen->endAppearanceTransition();
+    if (covers) host->endAppearanceTransition();
+  }
+  screen->beingPresented_ = false;
+  if (completion) completion();
+}
+
+void ViewController::attachPresentedView() {
+  auto host = presenting_.lock();
+  if (!host || !host->view_) return;
+  Window* window = host->view_->window();
+  if (!window) return;
+  view_->setFrame(window->bounds());
+  window->addSubview(view_);
+  view_->layoutIfNeeded();
+}
+
+void ViewController::dismiss(bool animated, std::function<void()> completion) {
+  // The screen that presented: this one, one of its containers, or the one that presented this.
+  ViewController* host = nullptr;
+  for (ViewController* c = this; c && !host; c = c->parent().get()) {
+    if (c->presented_) host = c;
+  }
+  if (!host) {
+    auto presenter = presentationHost()->presenting_.lock();
+    host = presenter.get();
+  }
+  if (!host || !host->presented_) {
+    if (completion) completion();
+    return;
+  }
+  auto screen = host->presented_;
+  if (screen->presented_) screen->dismiss(false);
+  const bool visible = screen->isVisible();
+  const bool covers = screen->presentationStyle_ == PresentationStyle::FullScreen;
+  screen->beingDismissed_ = true;
+  if (visible) {
+    screen->beginAppearanceTransition(false, animated);
+    if (covers) host->beginAppearanceTransition(true, animated);
+  }
+  if (screen->view_) screen->view_->removeFromSuperview();
+  host->presented_.reset();
+  screen->presenting_.reset();
+  if (visible) {
+    screen->endAppearanceTransition();
+    if (covers) host->endAppearanceTransition();
+  }
+  screen->beingDismissed_ = false;
+  if (completion) completion();
+}
+
+}  // namespace kestrova

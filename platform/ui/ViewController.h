@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+class NavigationController;
+class SlideOutContainer;
+
+// A screen: a lazily loaded view and the life-cycle calls, in the phone's order:
+// viewDidLoad once when the view is first asked for; then, each time it is shown
+// or hidden, viewWillAppear, the layout pair, viewDidAppear, and viewWillDisappear,
+// viewDidDisappear. Containers forward appearance to the children they show.
+// Screens are made with std::make_shared.
+class ViewController : public std::enable_shared_from_this<ViewController> {
+ public:
+  enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+  enum class PresentationStyle { FullScreen, OverCurrentContext };
+
+  // A screen built from a layout resource keeps its name; loadView builds the outlets in code.
+  explicit ViewController(std::string nibName = {});
+  virtual ~ViewController();
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  const std::string& nibName() const { return nibName_; }
+  // The view, loaded (loadView, then viewDidLoad) on first use.
+  std::shared_ptr<View> view();
+  bool isViewLoaded() const { return view_ != nullptr; }
+  void loadViewIfNeeded() { view(); }
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title);
+  NavigationItem& navigationItem() { return navigationItem_; }
+  const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return toolbarItems_; }
+  void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items) { toolbarItems_ = std::move(items); }
+
+  // Containment.
+  std::shared_ptr<ViewController> parent() const { return parent_.lock(); }
+  const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
+  void addChild(const std::shared_ptr<ViewController>& child);
+  void removeFromParent();
+  // The nearest navigation stack / side-menu container above this screen.
+  NavigationController* navigationController();
+  SlideOutContainer* slideOutContainer();
+
+  // Modal presentation. A screen presents from the top of its containers; a
+  // second presentation from the same screen is refused, as on the phone.
+  void present(const std::shared_ptr<ViewController>& screen, bool animated, std::function<void()> completion = {});
+  void dismiss(bool animated, std::function<void()> completion = {});
+  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+  PresentationStyle modalPresentationStyle() const { return presentationStyle_; }
+  void setModalPresentationStyle(PresentationStyle style) { presentationStyle_ = style; }
+
+  Appearance appearance() const { return appearance_; }
+  bool isVisible() const { return appearance_ == Appearance::Appeared; }
+  bool isMovingFromParent() const { return movingFromParent_; }
+  bool isMovingToParent() const { return movingToParent_; }
+  bool isBeingPresented() const { return beingPresented_; }
+  bool isBeingDismissed() const { return beingDismissed_; }
+
+  // Driven by containers and the window.
+  void beginAppearanceTransition(bool appearing, bool animated);
+  void endAppearanceTransition();
+  void setMovingFromParent(bool moving) { movingFromParent_ = moving; }
+  void setMovingToParent(bool moving) { movingToParent_ = moving; }
+  // The children whose appearance follows this screen's.
+  virtual std::vector<std::shared_ptr<ViewController>> appearanceChildren() const { return {}; }
+
+  // Life cycle, for screens to override.
+  virtual void loadView();
+  virtual void viewDidLoad() {}
+  virtual void viewWillAppear(bool animated) {}
+  virtual void viewDidAppear(bool animated) {}
+  virtual void viewWillDisappear(bool animated) {}
+  virtual void viewDidDisappear(bool animated) {}
+  virtual void viewWillLayoutSubviews() {}
+  virtual void viewDidLayoutSubviews() {}
+  virtual void willMoveToParent(ViewController* parent) {}
+  virtual void didMoveToParent(ViewController* parent) {}
+
+  // This screen as one of the interfaces it adopts (for delegate set-up).
+  template <typename T>
+  std::shared_ptr<T> sharedAs() {
+    return std::dynamic_pointer_cast<T>(shared_from_this());
+  }
+
+ protected:
+  void setView(std::shared_ptr<View> view);
+
+ private:
+  ViewController* presentationHost();
+  void attachPresentedView();
+
+  std::string nibName_;
+  std::shared_ptr<View> view_;
+  std::string title_;
+  NavigationItem navigationItem_;
+  std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
+  std::weak_ptr<ViewController> parent_;
+  std::vector<std::shared_ptr<ViewController>> children_;
+  std::shared_ptr<ViewController> presented_;
+  std::weak_ptr<ViewController> presenting_;
+  PresentationStyle presentationStyle_ = PresentationStyle::FullScreen;
+  Appearance appearance_ = Appearance::Disappeared;
+  bool appearingAnimated_ = false;
+  bool movingFromParent_ = false;
+  bool movingToParent_ = false;
+  bool beingPresented_ = false;
+  bool beingDismissed_ = false;
+  bool loading_ = false;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/ui/HtmlText.h"
+#include "platform/ui/URLRequest.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WebViewNavigationDelegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+// A web page view that neither renders nor runs scripts. It asks its
+// navigation delegate about every navigation (loads, links, forms, back and
+// forward, reloads), then loads on the main loop: provisional start, then
+// commit and finish, or a provisional failure. Pages come from HTML strings,
+// files inside the allowed folder, or the installed page source (tests and
+// the driver install one). Scripts are answered from a table tests fill.
+class WebView : public View {
+ public:
+  using PageSource = std::function<std::optional<std::string>(const URLRequest&)>;
+  using ScriptCompletion = std::function<void(const nlohmann::json& result, const Error* error)>;
+  static constexpr int64_t NotAvailableError = -1009;
+  static constexpr int64_t AccessDeniedError = -1102;
+
+  using View::View;
+
+  void setNavigationDelegate(std::weak_ptr<WebViewNavigationDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  void load(const URLRequest& request);
+  void loadHTMLString(std::string html, std::string baseURL);
+  // Loads a local file; it must lie inside the folder readAccessPath.
+  void loadFileURL(const std::string& fileURL, const std::string& readAccessPath);
+  void reload();
+  void stopLoading();
+  bool canGoBack() const { return index_ > 0; }
+  bool canGoForward() const { return index_ + 1 < static_cast<int>(history_.size()); }
+  void goBack();
+  void goForward();
+
+  // The page shown.
+  std::string url() const;
+  std::string html() const;
+  HtmlText page() const { return HtmlText::parse(html()); }
+  std::string title() const { return page().title(); }
+  bool isLoading() const { return loading_; }
+
+  bool isJavaScriptEnabled() const { return scriptsEnabled_; }
+  void setJavaScriptEnabled(bool enabled) { scriptsEnabled_ = enabled; }
+  // Answers on the main loop from the script table; an unknown script is an error.
+  void evaluateJavaScript(const std::string& script, ScriptCompletion completion);
+  static void setScriptAnswer(const std::string& script, nlohmann::json answer);
+  static void setPageSource(PageSource source);
+  static void resetForTests();
+
+  Size sizeThatFits(Size available) const override;
+
+  // A person's tap on a link in the page (relative addresses resolve against the
+  // page), or a form submission.
+  void tapLink(const std::string& href, bool inMainFrame = true);
+  void submitForm(const std::string& action, const std::string& method, const std::string& body);
+  // Resolves an address against a base page address.
+  static std::string resolve(const std::string& href, const std::string& base);
+
+ private:
+  struct Entry {
+    std::string url;
+    std::string html;
+  };
+  struct Pending {
+    NavigationAction action;
+    std::optional<std::string> inlineHTML;
+    std::optional<std::string> readAccessPath;
+    int historyTarget = -1;  // for back and forward
+  };
+
+  void navigate(Pending pending);
+  void start(const Pending& pending, uint64_t id);
+  std::optional<std::string> fetch(const Pending& pending, Error* error) const;
+
+  std::weak_ptr<WebViewNavigationDelegate> delegate_;
+  std::vector<Entry> history_;
+  int index_ = -1;
+  bool loading_ = false;
+  bool scriptsEnabled_ = true;
+  uint64_t latest_ = 0;
+};
+
+}  // namespace kestrova
