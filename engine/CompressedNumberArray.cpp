@@ -3,9 +3,11 @@
 #include "engine/LocationFileError.h"
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace kestrova {
 
@@ -77,23 +79,46 @@ bool checkLayout(const ArrayHeader& header, size_t bodySize, Error* error) {
   return true;
 }
 
-// Sliding 8-byte window, advanced by 4 bytes whenever the bit offset passes 32:
-// with widths of at most 32 bits every value then lies within the window.
-void decodeOneLevel(const uint8_t* p, const uint8_t* end, uint8_t width, std::vector<uint32_t>& values) {
-  const uint32_t mask = maskOf(width);
-  uint64_t window = loadWindow(p, end);
-  uint32_t offset = 0;
-  for (uint32_t& value : values) {
-    if (offset > 32) {
-      p += 4;
-      window = loadWindow(p, end);
-      offset -= 32;
+// One-level arrays: value i is the 8 bytes at bit i x W, shifted and masked.
+// With W a constant the compiler unrolls the loop and folds the shifts; the
+// values whose window would reach past the data are done with a checked load.
+template <uint32_t W>
+void decodeFixedWidth(const uint8_t* begin, const uint8_t* end, uint32_t* out, size_t count) {
+  constexpr uint32_t mask = static_cast<uint32_t>((uint64_t{1} << W) - 1);
+  if constexpr (W == 0) {
+    std::fill(out, out + count, 0u);
+  } else {
+    const size_t bytes = static_cast<size_t>(end - begin);
+    const size_t unchecked = bytes < 8 ? 0 : std::min(count, ((bytes - 8) * 8 + 7) / W + 1);
+    for (size_t i = 0; i < unchecked; ++i) {
+      const uint64_t bit = static_cast<uint64_t>(i) * W;
+      uint64_t window;
+      std::memcpy(&window, begin + bit / 8, 8);
+      out[i] = static_cast<uint32_t>(window >> (bit % 8)) & mask;
     }
-    value = static_cast<uint32_t>(window >> offset) & mask;
-    offset += width;
+    for (size_t i = unchecked; i < count; ++i) {
+      const uint64_t bit = static_cast<uint64_t>(i) * W;
+      out[i] = static_cast<uint32_t>(loadWindow(begin + bit / 8, end) >> (bit % 8)) & mask;
+    }
   }
 }
 
+using FixedWidthDecoder = void (*)(const uint8_t*, const uint8_t*, uint32_t*, size_t);
+
+template <size_t... W>
+constexpr std::array<FixedWidthDecoder, sizeof...(W)> fixedWidthDecoders(std::index_sequence<W...>) {
+  return {&decodeFixedWidth<static_cast<uint32_t>(W)>...};
+}
+
+constexpr auto kFixedWidthDecoders = fixedWidthDecoders(std::make_index_sequence<kMaxWidth + 1>());
+
+void decodeOneLevel(const uint8_t* p, const uint8_t* end, uint8_t width, std::vector<uint32_t>& values) {
+  kFixedWidthDecoders[width](p, end, values.data(), values.size());
+}
+
+// Several levels: a sliding 8-byte window, advanced by 4 bytes whenever the
+// bit offset passes 32; with widths of at most 32 bits every value then lies
+// within the window.
 void decodeLevels(const uint8_t* p, const uint8_t* end, const ArrayHeader& header, std::vector<uint32_t>& values) {
   uint64_t window = loadWindow(p, end);
   uint32_t offset = 0;
