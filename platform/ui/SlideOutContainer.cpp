@@ -33,7 +33,7 @@ void SlideOutContainer::loadView() {
   const Size screen = Application::shared().screenSize();
   auto container = std::make_shared<LayoutView>(Rect(0, 0, screen.width, screen.height));
   container->setLayout([this](LayoutView& v) { layoutChildren(v); });
-  if (rear_) container->addSubview(rear_->view());
+  // The rear screen's view loads when it is first revealed.
   if (front_) container->addSubview(front_->view());
   setView(container);
 }
@@ -64,6 +64,9 @@ void SlideOutContainer::setPosition(Position position, bool animated) {
   const bool visible = isVisible();
   if (visible && rear_) rear_->beginAppearanceTransition(revealing, animated);
   position_ = position;
+  if (isViewLoaded() && rear_ && revealing && rear_->view()->superview() != view().get()) {
+    view()->insertSubview(rear_->view(), 0);
+  }
   if (isViewLoaded()) {
     view()->setNeedsLayout();
     view()->layoutIfNeeded();

@@ -1,0 +1,169 @@
+#include "platform/ui/TableView.h"
+
+#include "tests/ui/SampleScreens.h"
+#include "tests/ui/UiTest.h"
+
+#include <gmock/gmock.h>
+
+namespace kestrova {
+namespace {
+
+using test::ContactsScreen;
+using test::CountingCell;
+
+std::vector<std::string> names(int count) {
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) out.push_back("Name " + std::to_string(i));
+  return out;
+}
+
+// Rows counted by a plain vector, with heights by row when asked.
+class NumberSource : public TableViewDataSource, public TableViewDelegate {
+ public:
+  std::vector<int> rows;
+  std::vector<IndexPath> asked;
+  std::vector<IndexPath> displayed;
+  int numberOfSections(TableView&) override { return static_cast<int>(rows.size()); }
+  int numberOfRows(TableView&, int section) override { return rows[static_cast<size_t>(section)]; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    asked.push_back(ip);
+    auto cell = t.dequeueReusableCell("n");
+    if (!cell) cell = TableViewCell::make(TableViewCell::Style::Default, "n");
+    cell->textLabel().setText(std::to_string(ip.section) + ":" + std::to_string(ip.row));
+    return cell;
+  }
+  std::string titleForHeader(TableView&, int section) override { return "Section " + std::to_string(section); }
+  std::optional<float> heightForRow(TableView&, IndexPath ip) override {
+    return ip.row == 0 ? std::optional<float>(100) : std::nullopt;
+  }
+  void willDisplayCell(TableView&, TableViewCell&, IndexPath ip) override { displayed.push_back(ip); }
+};
+
+class TableViewTest : public test::UiTest {
+ protected:
+  std::shared_ptr<NumberSource> source = std::make_shared<NumberSource>();
+  std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect(0, 0, 320, 200));
+
+  void SetUp() override {
+    UiTest::SetUp();
+    source->rows = {3, 50};
+    table->setDataSource(source);
+    table->setDelegate(source);
+  }
+};
+
+TEST_F(TableViewTest, LayoutAnswersRectsPointsAndContentHeightAlike) {
+  // Section 0: header 28, rows 100, 44, 44; section 1: header 28, row 100, then 49 rows of 44.
+  EXPECT_EQ(table->rectForRow({0, 0}), Rect(0, 28, 320, 100));
+  EXPECT_EQ(table->rectForRow({0, 2}), Rect(0, 172, 320, 44));
+  EXPECT_EQ(table->rectForHeader(1), Rect(0, 216, 320, 28));
+  EXPECT_EQ(table->rectForRow({1, 1}), Rect(0, 344, 320, 44));
+  EXPECT_FLOAT_EQ(table->contentHeight(), 216 + 28 + 100 + 49 * 44);
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, 350}), (IndexPath{1, 1}));
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, 230}), std::nullopt);  // a header
+  EXPECT_EQ(table->rectForRow({1, 50}), std::nullopt);
+  EXPECT_EQ(table->headerTitle(1), "Section 1");
+}
+
+TEST_F(TableViewTest, CellsAreMadeOnlyForRowsInTheViewport) {
+  EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 0}, {0, 1}, {0, 2}}));
+  EXPECT_EQ(source->asked, (std::vector<IndexPath>{{0, 0}, {0, 1}, {0, 2}}));
+  EXPECT_EQ(source->displayed, source->asked);
+  EXPECT_EQ(table->cellForRow({1, 5}), nullptr);
+
+  table->setContentOffset({0, 344});  // row 1:0 (244..344) ends at the top edge
+  EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}));
+  EXPECT_EQ(table->cellForRow({1, 3})->textLabel().text(), "1:3");
+}
+
+TEST_F(TableViewTest, CellsLeavingTheViewportAreReusedAfterPrepareForReuse) {
+  auto screen = std::make_shared<ContactsScreen>(names(100));
+  show(NavigationController::make(screen));
+  const auto first = screen->table->visibleCells();
+  const int made = screen->cellsMade;
+  EXPECT_EQ(made, 10);  // 440 points of 44-point rows
+  screen->table->scrollToRow({0, 60}, TableView::ScrollPosition::Top, false);
+  const auto later = screen->table->visibleCells();
+  EXPECT_EQ(screen->cellsMade, made);  // nothing new was made
+  int reuses = 0;
+  for (const auto& cell : later) reuses += std::static_pointer_cast<CountingCell>(cell)->reuses;
+  EXPECT_EQ(reuses, 10);
+  EXPECT_EQ(screen->table->cellForRow({0, 60})->textLabel().text(), "Name 60");
+}
+
+TEST_F(TableViewTest, BeginAndEndUpdatesRecordRowsWithTheirAnimationAndKeepCells) {
+  auto kept = table->cellForRow({0, 1});
+  source->rows[0] = 4;
+  table->beginUpdates();
+  table->deleteRows({{0, 0}}, TableView::RowAnimation::Fade);
+  table->insertRows({{0, 2}, {0, 3}}, TableView::RowAnimation::Left);
+  table->endUpdates();
+
+  ASSERT_EQ(table->updates().size(), 2u);
+  EXPECT_EQ(table->updates()[0].kind, TableView::Update::Kind::DeleteRows);
+  EXPECT_EQ(table->updates()[0].rows, (std::vector<IndexPath>{{0, 0}}));
+  EXPECT_EQ(table->updates()[0].animation, TableView::RowAnimation::Fade);
+  EXPECT_EQ(table->updates()[1].kind, TableView::Update::Kind::InsertRows);
+  EXPECT_EQ(table->updates()[1].animation, TableView::RowAnimation::Left);
+  EXPECT_EQ(table->numberOfRows(0), 4);
+  // Old row 1 moved up to row 0 and kept its cell; the table asked for no cell again for it.
+  EXPECT_EQ(table->cellForRow({0, 0}), kept);
+  EXPECT_EQ(std::count(source->asked.begin(), source->asked.end(), IndexPath{0, 0}), 1);
+}
+
+TEST_F(TableViewTest, UpdatesThatDisagreeWithTheDataSourceReloadInsteadOfFailing) {
+  table->visibleCells();
+  source->rows[0] = 7;
+  table->insertRows({{0, 0}}, TableView::RowAnimation::Automatic);
+  EXPECT_TRUE(logged("disagree"));
+  EXPECT_EQ(table->numberOfRows(0), 7);
+  EXPECT_EQ(table->cellForRow({0, 0})->textLabel().text(), "0:0");
+}
+
+TEST_F(TableViewTest, TappingARowSelectsItAndPushesTheDetailScreen) {
+  auto screen = std::make_shared<ContactsScreen>(names(3));
+  auto nav = NavigationController::make(screen);
+  show(nav);
+  EXPECT_TRUE(screen->table->tapRow({0, 1}));
+  EXPECT_EQ(nav->topViewController()->title(), "Name 1");
+  EXPECT_EQ(screen->table->indexPathForSelectedRow(), std::nullopt);  // the screen deselects
+  EXPECT_FALSE(screen->table->tapRow({0, 3}));
+}
+
+TEST_F(TableViewTest, SelectionInCodeTellsNoDelegateAndReloadClearsIt) {
+  table->selectRow({0, 1}, false, TableView::ScrollPosition::None);
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
+  EXPECT_TRUE(table->cellForRow({0, 1})->isSelected());
+  table->reloadData();
+  EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+}
+
+TEST_F(TableViewTest, ScrollToRowPositionsTheRow) {
+  struct Case {
+    TableView::ScrollPosition position;
+    float offset;
+  };
+  // Row 1:10 spans 740..784 in a 200-point viewport.
+  for (const Case& c : {Case{TableView::ScrollPosition::Top, 740}, Case{TableView::ScrollPosition::Middle, 662},
+                        Case{TableView::ScrollPosition::Bottom, 584}, Case{TableView::ScrollPosition::None, 584}}) {
+    table->setContentOffset({0, 0});
+    table->scrollToRow({1, 10}, c.position, false);
+    EXPECT_FLOAT_EQ(table->contentOffset().y, c.offset) << static_cast<int>(c.position);
+  }
+  table->scrollToRow({1, 49}, TableView::ScrollPosition::Top, false);
+  EXPECT_FLOAT_EQ(table->contentOffset().y, table->contentHeight() - 200);  // kept within the content
+}
+
+TEST_F(TableViewTest, ANullCellIsReplacedAndLogged) {
+  struct Empty : TableViewDataSource {
+    int numberOfRows(TableView&, int) override { return 1; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath) override { return nullptr; }
+  };
+  auto empty = std::make_shared<Empty>();
+  table->setDataSource(empty);
+  EXPECT_EQ(table->visibleCells().size(), 1u);
+  EXPECT_TRUE(logged("gave no cell"));
+}
+
+}  // namespace
+}  // namespace kestrova

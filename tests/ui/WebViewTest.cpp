@@ -1,0 +1,163 @@
+#include "platform/ui/WebView.h"
+
+#include "tests/ui/SampleScreens.h"
+#include "tests/ui/UiTest.h"
+
+#include <fstream>
+
+namespace kestrova {
+namespace {
+
+using test::BrowserScreen;
+using Type = NavigationAction::Type;
+
+class WebViewTest : public test::UiTest {
+ protected:
+  std::shared_ptr<BrowserScreen> screen = std::make_shared<BrowserScreen>();
+  void SetUp() override {
+    UiTest::SetUp();
+    WebView::setPageSource([](const URLRequest& r) -> std::optional<std::string> {
+      if (r.url.rfind("https://own.example/", 0) != 0) return std::nullopt;
+      return "<html><title>Own</title><body><p>Page " + r.url + "</p><a href=\"/next\">Next</a></body></html>";
+    });
+    show(NavigationController::make(screen));
+  }
+};
+
+TEST_F(WebViewTest, EveryNavigationAsksTheDelegateWithItsTypeAndMainDocument) {
+  screen->web->load(URLRequest::get("https://own.example/start"));
+  drain();
+  screen->web->tapLink("/next");
+  drain();
+  screen->web->submitForm("form", "POST", "a=1");
+  drain();
+  screen->web->goBack();
+  drain();
+  screen->web->reload();
+  drain();
+  screen->web->tapLink("https://ads.example/frame", false);
+  drain();
+
+  struct Expected {
+    Type type;
+    std::string url;
+    std::string mainDocument;
+  };
+  const std::vector<Expected> expected = {
+      {Type::Other, "https://own.example/start", "https://own.example/start"},
+      {Type::LinkActivated, "https://own.example/next", "https://own.example/next"},
+      {Type::FormSubmitted, "https://own.example/form", "https://own.example/form"},
+      {Type::BackForward, "https://own.example/next", "https://own.example/next"},
+      {Type::Reload, "https://own.example/next", "https://own.example/next"},
+      {Type::LinkActivated, "https://ads.example/frame", "https://own.example/next"},
+  };
+  ASSERT_EQ(screen->asked.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(screen->asked[i].type, expected[i].type) << i;
+    EXPECT_EQ(screen->asked[i].request.url, expected[i].url) << i;
+    EXPECT_EQ(screen->asked[i].mainDocumentURL, expected[i].mainDocument) << i;
+  }
+  EXPECT_EQ(screen->asked[2].request.method, "POST");
+  EXPECT_EQ(screen->asked[2].request.body, "a=1");
+  EXPECT_FALSE(screen->asked[5].targetsMainFrame);
+}
+
+TEST_F(WebViewTest, LoadingRunsOnTheMainLoopAndReportsStartCommitAndFinish) {
+  screen->web->load(URLRequest::get("https://own.example/a"));
+  EXPECT_TRUE(screen->events.empty());
+  drain();
+  EXPECT_EQ(screen->events,
+            (std::vector<std::string>{"start", "commit https://own.example/a", "finish https://own.example/a"}));
+  EXPECT_EQ(screen->web->title(), "Own");
+  ASSERT_EQ(screen->web->page().links().size(), 1u);
+  EXPECT_EQ(screen->web->page().links()[0].text, "Next");
+}
+
+TEST_F(WebViewTest, ACancelledLinkLeavesThePageAndOpensTheBrowser) {
+  screen->web->load(URLRequest::get("https://own.example/a"));
+  drain();
+  screen->events.clear();
+  screen->web->tapLink("https://elsewhere.example/");
+  drain();
+  EXPECT_TRUE(screen->events.empty());
+  EXPECT_EQ(screen->web->url(), "https://own.example/a");
+  EXPECT_EQ(Application::shared().openedURLs(), std::vector<std::string>{"https://elsewhere.example/"});
+}
+
+TEST_F(WebViewTest, HistoryGoesBackAndForward) {
+  for (const char* page : {"https://own.example/1", "https://own.example/2", "https://own.example/3"}) {
+    screen->web->load(URLRequest::get(page));
+    drain();
+  }
+  EXPECT_TRUE(screen->web->canGoBack());
+  EXPECT_FALSE(screen->web->canGoForward());
+  screen->web->goBack();
+  drain();
+  screen->web->goBack();
+  drain();
+  EXPECT_EQ(screen->web->url(), "https://own.example/1");
+  EXPECT_FALSE(screen->web->canGoBack());
+  screen->web->goForward();
+  drain();
+  EXPECT_EQ(screen->web->url(), "https://own.example/2");
+  screen->web->load(URLRequest::get("https://own.example/4"));
+  drain();
+  EXPECT_FALSE(screen->web->canGoForward());  // a new page drops the forward list
+}
+
+TEST_F(WebViewTest, AnUnavailablePageFailsProvisionally) {
+  // Allowed by the screen (own host) but not served.
+  WebView::setPageSource(nullptr);
+  screen->web->load(URLRequest::get("https://own.example/missing"));
+  drain();
+  EXPECT_EQ(screen->events, (std::vector<std::string>{"start", "fail " + std::to_string(WebView::NotAvailableError)}));
+}
+
+TEST_F(WebViewTest, AFileOutsideTheReadableFolderIsRefused) {
+  std::filesystem::create_directories(root() / "pages");
+  std::ofstream(root() / "pages" / "in.html") << "<p>inside</p>";
+  std::ofstream(root() / "secret.html") << "<p>secret</p>";
+  auto web = std::make_shared<WebView>();
+  web->loadFileURL("file://" + (root() / "pages" / "in.html").string(), (root() / "pages").string());
+  drain();
+  EXPECT_EQ(web->page().text(), "inside");
+  web->loadFileURL("file://" + (root() / "pages" / ".." / "secret.html").string(), (root() / "pages").string());
+  drain();
+  EXPECT_EQ(web->page().text(), "inside");
+}
+
+TEST_F(WebViewTest, ScriptsAreAnsweredFromTheTableOnTheMainLoop) {
+  WebView::setScriptAnswer("document.body.scrollHeight", 812);
+  std::vector<std::string> results;
+  auto record = [&](const nlohmann::json& result, const Error* error) {
+    results.push_back(error ? "error " + error->message : result.dump());
+  };
+  screen->web->evaluateJavaScript("document.body.scrollHeight", record);
+  screen->web->evaluateJavaScript("unknown()", record);
+  EXPECT_TRUE(results.empty());
+  drain();
+  EXPECT_EQ(results, (std::vector<std::string>{"812", "error The script has no answer"}));
+  screen->web->setJavaScriptEnabled(false);
+  screen->web->evaluateJavaScript("document.body.scrollHeight", record);
+  drain();
+  EXPECT_EQ(results.back(), "error Scripts are turned off");
+}
+
+TEST_F(WebViewTest, RelativeAddressesResolveAgainstThePage) {
+  struct Case {
+    const char* href;
+    const char* base;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"/x", "https://h.example/a/b?q", "https://h.example/x"},
+                        Case{"c", "https://h.example/a/b?q", "https://h.example/a/c"},
+                        Case{"?p=1", "https://h.example/a/b?q#f", "https://h.example/a/b?p=1"},
+                        Case{"//cdn.example/i", "https://h.example/", "https://cdn.example/i"},
+                        Case{"tel:5551234", "https://h.example/", "tel:5551234"},
+                        Case{"c", "https://h.example", "https://h.example/c"}}) {
+    EXPECT_EQ(WebView::resolve(c.href, c.base), c.expected) << c.href;
+  }
+}
+
+}  // namespace
+}  // namespace kestrova
