@@ -71,7 +71,11 @@ class AdClientBannerControllerTest : public test::PlatformTest {
     for (const auto& [id, categories] : ads) {
       auto advert = SmartBannerFileBuilder::advert(id, kind == 'b' ? "BANNER" : "POPUP").categories(categories);
       advert.listing(id * 100);
-      if (kind == 'b') file.banner(advert); else file.popup(advert);
+      if (kind == 'b') {
+        file.banner(advert);
+      } else {
+        file.popup(advert);
+      }
     }
     controller.readJSONBannerData(kind == 'b' ? file.banners() : file.popups(), "base", "quillary");
   }
@@ -159,7 +163,8 @@ TEST_F(AdClientBannerControllerTest, WeightsSetTheNumberOfPlacesInTheRotation) {
 TEST_F(AdClientBannerControllerTest, ListWithoutLiveBannersRotatesTheDefaultAdverts) {
   writeDefaultAdverts();
   SmartBannerFileBuilder file;
-  file.banner(SmartBannerFileBuilder::advert(1).expires(now() - 1)).popup(SmartBannerFileBuilder::advert(2, "POPUP").expires(now() - 1));
+  file.banner(SmartBannerFileBuilder::advert(1).expires(now() - 1))
+      .popup(SmartBannerFileBuilder::advert(2, "POPUP").expires(now() - 1));
 
   auto banners = makeController('b');
   banners->readJSONBannerData(file.banners(), "", "");
