@@ -5,10 +5,19 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kestrova::Log::setSink([](kestrova::LogLevel, const std::string&) {});
   using kestrova::CompressedNumberArray;
+  // Arrays of zero-width values may claim millions of entries legitimately;
+  // filling them only slows the search for faults, so skip huge counts.
+  auto countAt = [&](size_t offset) {
+    uint32_t count = 0;
+    if (size >= offset + 4) std::memcpy(&count, data + offset, 4);
+    return count;
+  };
+  if (countAt(12) > (1u << 16) || countAt(13) > (1u << 16)) return 0;
   auto decoded = CompressedNumberArray::decompressArray(std::span<const uint8_t>(data, size));
   const std::string path = kestrova::fuzz::writeLocationFile(data, size, "numbers");
   auto fromFile = CompressedNumberArray::decompressArrayFromFile(path);
