@@ -1,0 +1,137 @@
+#include "platform/ui/ScreenDriver.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/SlideOutContainer.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+namespace kestrova {
+namespace {
+
+constexpr const char* Domain = "ScreenDriver";
+
+bool fail(Error* error, std::string message) {
+  setError(error, Error(1, std::move(message), Domain));
+  return false;
+}
+
+SlideOutContainer* findContainer(const std::shared_ptr<ViewController>& root) {
+  for (auto c = root; c; c = c->children().empty() ? nullptr : c->children().front()) {
+    if (auto* container = dynamic_cast<SlideOutContainer*>(c.get())) return container;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ScreenDriver::draw(int cursor) { return screen_.render(cursor); }
+
+bool ScreenDriver::settle(bool result) {
+  RunLoop::main().drain();
+  return result;
+}
+
+bool ScreenDriver::activate(int target, Error* error) {
+  if (target < 0 || static_cast<size_t>(target) >= targets().size()) return fail(error, "Nothing to activate there");
+  auto action = targets()[static_cast<size_t>(target)].activate;
+  if (!action()) return settle(fail(error, "\"" + targets()[static_cast<size_t>(target)].label + "\" did not respond"));
+  return settle(true);
+}
+
+bool ScreenDriver::tap(const std::string& title, Error* error) {
+  screen_.render();
+  for (size_t i = 0; i < targets().size(); ++i) {
+    if (targets()[i].label == title) return activate(static_cast<int>(i), error);
+  }
+  return fail(error, "No \"" + title + "\" on the screen");
+}
+
+bool ScreenDriver::row(int index, Error* error) {
+  screen_.render();
+  if (isAlertShown()) return fail(error, "An alert is in the way");
+  auto table = screen_.primaryTable();
+  if (!table) return fail(error, "No list on the screen");
+  int remaining = index;
+  for (int s = 0; s < table->numberOfSections() && remaining >= 0; ++s) {
+    const int rows = table->numberOfRows(s);
+    if (remaining < rows) return settle(table->tapRow({s, remaining}) || fail(error, "The row did not respond"));
+    remaining -= rows;
+  }
+  return fail(error, "No row " + std::to_string(index));
+}
+
+bool ScreenDriver::isEditing() const { return View::firstResponder() != nullptr; }
+
+bool ScreenDriver::isAlertShown() {
+  screen_.render();
+  return screen_.topAlert() != nullptr;
+}
+
+bool ScreenDriver::focusSearch(Error* error) {
+  screen_.render();
+  for (auto kind : {TextScreen::TargetKind::SearchBar, TextScreen::TargetKind::Field}) {
+    for (size_t i = 0; i < targets().size(); ++i) {
+      if (targets()[i].kind == kind) return activate(static_cast<int>(i), error);
+    }
+  }
+  return fail(error, "No field to type into");
+}
+
+bool ScreenDriver::type(const std::string& text, Error* error) {
+  if (!isEditing() && !focusSearch(error)) return false;
+  auto responder = View::firstResponder();
+  if (!responder) return fail(error, "The field refused the focus");
+  responder->insertText(text);
+  return settle(true);
+}
+
+bool ScreenDriver::returnKey(Error* error) {
+  auto responder = View::firstResponder();
+  if (!responder) return fail(error, "No field is being edited");
+  responder->returnKeyPressed();
+  return settle(true);
+}
+
+bool ScreenDriver::deleteBackward(Error* error) {
+  auto responder = View::firstResponder();
+  if (!responder) return fail(error, "No field is being edited");
+  responder->deleteBackward();
+  return settle(true);
+}
+
+bool ScreenDriver::endEditing() {
+  auto responder = View::firstResponder();
+  return settle(responder && responder->resignFirstResponder());
+}
+
+bool ScreenDriver::back(Error* error) {
+  screen_.render();
+  if (auto alert = screen_.topAlert()) {
+    const int cancel = alert->cancelButtonIndex();
+    if (cancel < 0) return fail(error, "The alert has no cancel button");
+    return settle(alert->press(cancel));
+  }
+  for (size_t i = 0; i < targets().size(); ++i) {
+    if (targets()[i].kind == TextScreen::TargetKind::Back) return activate(static_cast<int>(i), error);
+  }
+  return fail(error, "No back button on the screen");
+}
+
+bool ScreenDriver::toggleMenu(Error* error) {
+  if (isAlertShown()) return fail(error, "An alert is in the way");
+  SlideOutContainer* container = window_ ? findContainer(window_->rootViewController()) : nullptr;
+  if (!container) return fail(error, "No side menu");
+  container->toggle(true);
+  return settle(true);
+}
+
+bool ScreenDriver::pressAlertButton(int number, Error* error) {
+  screen_.render();
+  auto alert = screen_.topAlert();
+  if (!alert) return fail(error, "No alert is shown");
+  if (!alert->press(number - 1)) return fail(error, "The alert has no button " + std::to_string(number));
+  return settle(true);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/ui/TextScreen.h"
+
+#include <memory>
+#include <string>
+
+namespace kestrova {
+
+class Window;
+
+// A person's actions on the key window's screen, by what the text
+// presentation shows: tap by title, row N, typing, back, the side menu and
+// alert buttons. Every action drains the main loop afterwards, so what it
+// posted has run before the screen is drawn again. Actions that find nothing
+// to act on return false and fill the error.
+class ScreenDriver {
+ public:
+  explicit ScreenDriver(std::shared_ptr<Window> window) : window_(window), screen_(std::move(window)) {}
+
+  // The screen as text, with the cursor on target `cursor`.
+  std::string draw(int cursor = -1);
+  const std::vector<TextScreen::Target>& targets() const { return screen_.targets(); }
+
+  bool tap(const std::string& title, Error* error);
+  // Row N of the first table, counted from 0 across sections.
+  bool row(int index, Error* error);
+  // Types into the focused field, or into the search bar (then the first field) when none is focused.
+  bool type(const std::string& text, Error* error);
+  bool returnKey(Error* error);
+  bool deleteBackward(Error* error);
+  // The alert's cancel button, or the navigation bar's back button.
+  bool back(Error* error);
+  bool toggleMenu(Error* error);
+  // Alert button `number`, counted from 1 as drawn.
+  bool pressAlertButton(int number, Error* error);
+  bool focusSearch(Error* error);
+  bool endEditing();
+  bool activate(int target, Error* error);
+  bool isEditing() const;
+  bool isAlertShown();
+
+ private:
+  bool settle(bool result);
+
+  std::shared_ptr<Window> window_;
+  TextScreen screen_;
+};
+
+}  // namespace kestrova

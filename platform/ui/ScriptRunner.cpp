@@ -1,0 +1,121 @@
+#include "platform/ui/ScriptRunner.h"
+
+#include "platform/foundation/RunLoop.h"
+
+#include <charconv>
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+namespace kestrova {
+namespace {
+
+constexpr const char* Domain = "ScriptRunner";
+constexpr double MaxWaitSeconds = 24 * 3600;
+
+std::string trim(const std::string& s) {
+  const size_t start = s.find_first_not_of(" \t\r");
+  if (start == std::string::npos) return {};
+  const size_t end = s.find_last_not_of(" \t\r");
+  return s.substr(start, end - start + 1);
+}
+
+// A quoted text with \" \\ and \n escapes, or a bare word.
+bool unquote(const std::string& argument, std::string& out) {
+  out.clear();
+  if (argument.empty() || argument.front() != '"') {
+    out = argument;
+    return true;
+  }
+  for (size_t i = 1; i < argument.size(); ++i) {
+    const char c = argument[i];
+    if (c == '"') return i + 1 == argument.size();
+    if (c == '\\' && i + 1 < argument.size()) {
+      const char next = argument[++i];
+      out += next == 'n' ? '\n' : next;
+      continue;
+    }
+    out += c;
+  }
+  return false;  // no closing quote
+}
+
+bool parseNumber(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::shared_ptr<Window> window, std::ostream& out, Waiter waiter)
+    : driver_(std::move(window)), out_(out), waiter_(std::move(waiter)) {
+  if (!waiter_) {
+    waiter_ = [](double seconds) { RunLoop::main().runUntil([] { return false; }, seconds); };
+  }
+}
+
+bool ScriptRunner::runFile(const std::string& path, Error* error) {
+  std::ifstream in(path);
+  if (!in) {
+    setError(error, Error(2, "Cannot open the script " + path, Domain));
+    return false;
+  }
+  return run(in, error);
+}
+
+bool ScriptRunner::run(std::istream& script, Error* error) {
+  std::string line;
+  int number = 0;
+  while (std::getline(script, line)) {
+    ++number;
+    const std::string step = trim(line);
+    if (step.empty() || step.front() == '#') continue;
+    Error stepError;
+    if (!runLine(step, &stepError)) {
+      out_ << "! line " << number << ": " << stepError.message << '\n';
+      setError(error, Error(stepError.code, "line " + std::to_string(number) + ": " + stepError.message, Domain));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ScriptRunner::runLine(const std::string& line, Error* error) {
+  const std::string step = trim(line);
+  const size_t space = step.find(' ');
+  const std::string command = step.substr(0, space);
+  const std::string argument = space == std::string::npos ? std::string() : trim(step.substr(space + 1));
+  out_ << "$ " << step << '\n';
+  if (!perform(command, argument, error)) return false;
+  out_ << driver_.draw();
+  return true;
+}
+
+bool ScriptRunner::perform(const std::string& command, const std::string& argument, Error* error) {
+  std::string text;
+  if (!unquote(argument, text)) {
+    setError(error, Error(3, "The text has no closing quote", Domain));
+    return false;
+  }
+  double number = 0;
+  const bool numeric = parseNumber(argument, number);
+  if (command == "tap" && !text.empty()) return driver_.tap(text, error);
+  if (command == "row" && numeric && number >= 0) return driver_.row(static_cast<int>(number), error);
+  if (command == "type") return driver_.type(text, error);
+  if (command == "press" && numeric && number >= 1) return driver_.pressAlertButton(static_cast<int>(number), error);
+  if (command == "return" && argument.empty()) return driver_.returnKey(error);
+  if (command == "delete" && argument.empty()) return driver_.deleteBackward(error);
+  if (command == "back" && argument.empty()) return driver_.back(error);
+  if (command == "menu" && argument.empty()) return driver_.toggleMenu(error);
+  if (command == "screen" && argument.empty()) return true;
+  if (command == "wait" && numeric && number >= 0 && number <= MaxWaitSeconds) {
+    waiter_(number);
+    RunLoop::main().drain();
+    return true;
+  }
+  setError(error, Error(4, "Cannot understand \"" + command + (argument.empty() ? "" : " " + argument) + "\"", Domain));
+  return false;
+}
+
+}  // namespace kestrova

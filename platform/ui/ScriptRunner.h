@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/ui/ScreenDriver.h"
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace kestrova {
+
+class Window;
+
+// Runs a script of screen actions, one per line, and prints each step and the
+// screen after it:
+//   tap "Title"    row 3    type "smi"    press 2    return    delete
+//   back           menu     wait 2        screen
+// Blank lines and lines starting with '#' are skipped. The run stops at the
+// first step that cannot run, printing why.
+class ScriptRunner {
+ public:
+  // How `wait N` lets time pass; by default the main loop runs for N real seconds.
+  using Waiter = std::function<void(double seconds)>;
+
+  ScriptRunner(std::shared_ptr<Window> window, std::ostream& out, Waiter waiter = {});
+
+  bool run(std::istream& script, Error* error);
+  bool runFile(const std::string& path, Error* error);
+  bool runLine(const std::string& line, Error* error);
+
+ private:
+  bool perform(const std::string& command, const std::string& argument, Error* error);
+
+  ScreenDriver driver_;
+  std::ostream& out_;
+  Waiter waiter_;
+};
+
+}  // namespace kestrova

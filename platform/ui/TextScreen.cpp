@@ -1,0 +1,420 @@
+#include "platform/ui/TextScreen.h"
+
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/RangeSlider.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SlideOutContainer.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = text.find('\n', start);
+    out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string percent(float progress) { return fmt::format("{}%", static_cast<int>(std::lround(progress * 100))); }
+
+std::string bar(float progress) {
+  const int filled = static_cast<int>(std::lround(progress * 10));
+  return "[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(10 - filled), '-') + "] " +
+         percent(progress);
+}
+
+std::string bullets(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) out += '*';
+  }
+  return out;
+}
+
+std::string fieldText(const std::string& text, const std::string& placeholder, bool focused) {
+  if (focused) return text + "_";
+  return text.empty() && !placeholder.empty() ? "(" + placeholder + ")" : text;
+}
+
+// Targets hold the views they act on, so a view that goes meanwhile stays valid.
+template <typename T>
+std::shared_ptr<T> shared(T* view) {
+  return std::static_pointer_cast<T>(view->shared_from_this());
+}
+
+}  // namespace
+
+struct TextScreen::Block {
+  Rect rect;
+  std::vector<Line> lines;
+};
+
+std::shared_ptr<AlertController> TextScreen::topAlert() const {
+  if (!window_) return nullptr;
+  return std::dynamic_pointer_cast<AlertController>(window_->topViewController());
+}
+
+int TextScreen::addTarget(TargetKind kind, std::string label, std::function<bool()> activate) {
+  targets_.push_back({kind, std::move(label), std::move(activate)});
+  return static_cast<int>(targets_.size()) - 1;
+}
+
+std::string TextScreen::render(int cursor) {
+  targets_.clear();
+  primaryTable_.reset();
+  if (!window_) return {};
+  window_->layoutNow();
+  const auto stack = window_->presentationStack();
+  size_t first = 0;
+  for (size_t i = 0; i < stack.size(); ++i) {
+    if (i == 0 || stack[i]->modalPresentationStyle() == ViewController::PresentationStyle::FullScreen) first = i;
+  }
+  std::vector<Line> lines;
+  for (size_t i = first; i < stack.size(); ++i) {
+    if (auto* alert = dynamic_cast<AlertController*>(stack[i].get())) {
+      // Only the alert on top can be pressed: drop every target below it.
+      const int below = static_cast<int>(targets_.size());
+      renderAlert(*alert, lines);
+      targets_.erase(targets_.begin(), targets_.begin() + below);
+      for (auto& line : lines) line.target = line.target >= below ? line.target - below : -1;
+    } else {
+      renderController(stack[i], lines);
+    }
+  }
+  std::string out;
+  for (const auto& line : lines) {
+    out += (cursor >= 0 && line.target == cursor) ? "> " : "  ";
+    out += line.text;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    out += '\n';
+  }
+  return out;
+}
+
+void TextScreen::renderController(const std::shared_ptr<ViewController>& controller, std::vector<Line>& out) {
+  if (!controller || !controller->isViewLoaded()) return;
+  auto* container = dynamic_cast<SlideOutContainer*>(controller.get());
+  if (container && container->isRevealed()) {
+    renderController(container->rearViewController(), out);
+    out.push_back({"--------", -1});
+    renderController(container->frontViewController(), out);
+    return;
+  }
+  renderTree(*controller->view(), out);
+}
+
+void TextScreen::renderTree(View& view, std::vector<Line>& out) {
+  std::vector<Block> blocks;
+  collect(view, blocks);
+  std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
+    const float ay = std::floor(a.rect.minY()), by = std::floor(b.rect.minY());
+    return ay != by ? ay < by : a.rect.minX() < b.rect.minX();
+  });
+  for (auto& block : blocks) out.insert(out.end(), block.lines.begin(), block.lines.end());
+}
+
+void TextScreen::collect(View& view, std::vector<Block>& blocks) {
+  if (view.isHidden() || view.alpha() <= 0) return;
+  const Rect rect = view.frameInWindow();
+  if (!rect.isEmpty() && !rect.intersects(window_->bounds())) return;
+  auto* container = dynamic_cast<SlideOutContainer*>(view.viewController());
+  if (container && container->isRevealed()) {
+    Block block{rect, {}};
+    renderController(container->shared_from_this(), block.lines);
+    blocks.push_back(std::move(block));
+    return;
+  }
+  Block block{rect, {}};
+  if (describe(view, block.lines)) {
+    if (!block.lines.empty()) blocks.push_back(std::move(block));
+    return;
+  }
+  auto children = view.subviews();
+  for (const auto& child : children) collect(*child, blocks);
+}
+
+bool TextScreen::describe(View& view, std::vector<Line>& lines) {
+  auto keep = view.shared_from_this();
+  if (auto* navBar = dynamic_cast<NavigationBar*>(&view)) {
+    std::string text;
+    int target = -1;
+    if (navBar->showsBackButton()) {
+      text += "[< " + navBar->backButtonTitle() + "] ";
+      target = addTarget(TargetKind::Back, "Back", [navBar = shared(navBar)] { return navBar->tapBack(); });
+    }
+    for (const auto& item : navBar->leftItems()) {
+      text += "[" + item->displayTitle() + "] ";
+      const int t = addTarget(TargetKind::BarButton, item->displayTitle(), [item] { return item->tap(); });
+      if (target < 0) target = t;
+    }
+    std::string title = navBar->title();
+    if (title.empty() && navBar->titleView()) {
+      std::vector<Line> inner;
+      renderTree(*navBar->titleView(), inner);
+      for (const auto& line : inner) title += line.text;
+    }
+    text += "== " + title + " ==";
+    for (const auto& item : navBar->rightItems()) {
+      text += " [" + item->displayTitle() + "]";
+      const int t = addTarget(TargetKind::BarButton, item->displayTitle(), [item] { return item->tap(); });
+      if (target < 0) target = t;
+    }
+    lines.push_back({text, target});
+    return true;
+  }
+  if (auto* label = dynamic_cast<Label*>(&view)) {
+    for (const auto& line : splitLines(label->text())) {
+      if (!line.empty()) lines.push_back({line, -1});
+    }
+    for (const auto& link : label->links()) {
+      const std::string url = link.url;
+      lines.push_back({"[" + link.text + "]", addTarget(TargetKind::Link, link.text, [label = shared(label), url] { return label->tapLink(url); })});
+    }
+    return true;
+  }
+  if (auto* button = dynamic_cast<Button*>(&view)) {
+    const std::string title = button->displayTitle();
+    if (title.empty()) return true;
+    if (!button->isEnabled()) {
+      lines.push_back({"(" + title + ")", -1});
+    } else {
+      lines.push_back({"[" + title + "]", addTarget(TargetKind::Button, title, [button = shared(button)] { return button->tap(); })});
+    }
+    return true;
+  }
+  if (auto* field = dynamic_cast<TextField*>(&view)) {
+    const std::string text = field->isSecureTextEntry() ? bullets(field->text()) : field->text();
+    lines.push_back({"{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}",
+                     addTarget(TargetKind::Field, field->placeholder(), [field = shared(field)] { return field->becomeFirstResponder(); })});
+    return true;
+  }
+  if (auto* search = dynamic_cast<SearchBar*>(&view)) {
+    std::string text = "/ " + fieldText(search->text(), search->placeholder(), search->isFirstResponder());
+    const int target = addTarget(TargetKind::SearchBar, "Search", [search = shared(search)] { return search->becomeFirstResponder(); });
+    if (search->showsCancelButton()) {
+      text += " [Cancel]";
+      addTarget(TargetKind::Button, "Cancel", [search = shared(search)] { return search->tapCancel(); });
+    }
+    lines.push_back({text, target});
+    return true;
+  }
+  if (auto* textView = dynamic_cast<TextView*>(&view)) {
+    const std::string shown = fieldText(textView->text(), textView->placeholder(), textView->isFirstResponder());
+    int target = textView->isEditable()
+                     ? addTarget(TargetKind::Field, textView->placeholder(), [textView = shared(textView)] { return textView->becomeFirstResponder(); })
+                     : -1;
+    for (const auto& line : splitLines(shown)) {
+      lines.push_back({line, target});
+      target = -1;
+    }
+    return true;
+  }
+  if (auto* segments = dynamic_cast<SegmentedControl*>(&view)) {
+    std::string text = "<";
+    int target = -1;
+    for (size_t i = 0; i < segments->numberOfSegments(); ++i) {
+      const std::string title = segments->titleForSegment(i);
+      const bool selected = segments->selectedSegmentIndex() == static_cast<int>(i);
+      text += std::string(i ? " |" : "") + " " + (selected ? "*" + title + "*" : title);
+      if (segments->isSegmentEnabled(i)) {
+        const int t = addTarget(TargetKind::Segment, title, [segments = shared(segments), i] { return segments->tapSegment(i); });
+        if (target < 0) target = t;
+      }
+    }
+    lines.push_back({text + " >", target});
+    return true;
+  }
+  if (auto* tabs = dynamic_cast<TabBar*>(&view)) {
+    std::string text = "(";
+    int target = -1;
+    for (size_t i = 0; i < tabs->items().size(); ++i) {
+      const TabBarItem& item = tabs->items()[i];
+      std::string title = item.title;
+      if (!item.badgeValue.empty()) title += " (" + item.badgeValue + ")";
+      text += std::string(i ? " |" : "") + " " + (tabs->selectedIndex() == static_cast<int>(i) ? "*" + title + "*" : title);
+      if (item.enabled) {
+        const int t = addTarget(TargetKind::Tab, item.title, [tabs = shared(tabs), i] { return tabs->tapItem(i); });
+        if (target < 0) target = t;
+      }
+    }
+    lines.push_back({text + " )", target});
+    return true;
+  }
+  if (auto* toolbar = dynamic_cast<Toolbar*>(&view)) {
+    std::string text;
+    int target = -1;
+    for (const auto& item : toolbar->items()) {
+      if (item->isSpace()) continue;
+      const std::string title = item->displayTitle();
+      if (!item->isEnabled()) {
+        text += "(" + title + ") ";
+        continue;
+      }
+      text += "[" + title + "] ";
+      const int t = addTarget(TargetKind::BarButton, title, [item] { return item->tap(); });
+      if (target < 0) target = t;
+    }
+    if (!text.empty()) lines.push_back({text, target});
+    return true;
+  }
+  if (auto* toggle = dynamic_cast<Switch*>(&view)) {
+    const std::string name = toggle->accessibilityLabel();
+    lines.push_back({std::string(toggle->isOn() ? "[x] " : "[ ] ") + name,
+                     addTarget(TargetKind::Switch, name, [toggle = shared(toggle)] { return toggle->toggle(); })});
+    return true;
+  }
+  if (auto* slider = dynamic_cast<Slider*>(&view)) {
+    lines.push_back({fmt::format("<{:g}>", slider->value()), -1});
+    return true;
+  }
+  if (auto* range = dynamic_cast<RangeSlider*>(&view)) {
+    lines.push_back({fmt::format("<{:g} - {:g}>", range->lowerValue(), range->upperValue()), -1});
+    return true;
+  }
+  if (auto* progress = dynamic_cast<ProgressView*>(&view)) {
+    lines.push_back({progress->style() == ProgressView::Style::Bar ? bar(progress->progress())
+                                                                    : "(" + percent(progress->progress()) + ")",
+                     -1});
+    return true;
+  }
+  if (auto* spinner = dynamic_cast<ActivityIndicator*>(&view)) {
+    if (spinner->isAnimating()) lines.push_back({"(working...)", -1});
+    return true;
+  }
+  if (auto* overlay = dynamic_cast<ProgressOverlay*>(&view)) {
+    std::string text = overlay->labelText();
+    if (overlay->mode() == ProgressOverlay::Mode::Determinate || overlay->mode() == ProgressOverlay::Mode::Circular) {
+      text += (text.empty() ? "" : " ") + percent(overlay->progress());
+    }
+    lines.push_back({"(" + (text.empty() ? std::string("working...") : text) + ")", -1});
+    if (!overlay->detailsText().empty()) lines.push_back({"(" + overlay->detailsText() + ")", -1});
+    return true;
+  }
+  if (auto* table = dynamic_cast<TableView*>(&view)) {
+    renderTable(*table, lines);
+    return true;
+  }
+  if (auto* grid = dynamic_cast<CollectionView*>(&view)) {
+    int n = 0;
+    for (const IndexPath& ip : grid->indexPathsForVisibleItems()) {
+      std::vector<Line> inner;
+      renderTree(*grid->cellForItem(ip), inner);
+      std::string text = fmt::format("#{}", n++);
+      for (const auto& line : inner) text += " " + line.text;
+      lines.push_back({text, addTarget(TargetKind::Row, text, [grid = shared(grid), ip] { return grid->tapItem(ip); })});
+    }
+    return true;
+  }
+  if (auto* web = dynamic_cast<WebView*>(&view)) {
+    renderPage(*web, lines);
+    return true;
+  }
+  if (dynamic_cast<ImageView*>(&view)) return true;
+  return false;
+}
+
+void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
+  if (!primaryTable_.lock()) primaryTable_ = std::static_pointer_cast<TableView>(table.shared_from_this());
+  const auto visible = table.indexPathsForVisibleRows();
+  const Rect viewport = table.bounds();
+  int flatBase = 0;
+  for (int s = 0; s < table.numberOfSections(); ++s) {
+    const auto header = table.rectForHeader(s);
+    if (header && header->intersects(viewport)) {
+      std::string title = table.headerTitle(s);
+      if (auto headerView = table.headerView(s)) {
+        std::vector<Line> inner;
+        renderTree(*headerView, inner);
+        for (const auto& line : inner) title += (title.empty() ? "" : " ") + line.text;
+      }
+      if (!title.empty()) lines.push_back({"-- " + title + " --", -1});
+    }
+    for (const IndexPath& ip : visible) {
+      if (ip.section != s) continue;
+      auto cell = table.cellForRow(ip);
+      if (!cell) continue;
+      std::vector<Line> inner;
+      renderTree(*cell, inner);
+      std::string text;
+      for (const auto& line : inner) text += (text.empty() ? "" : " | ") + line.text;
+      const bool selected = table.indexPathForSelectedRow() == ip;
+      const bool disclosure = cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator;
+      const std::string shown = fmt::format("#{}{} {}{}", flatBase + ip.row, selected ? "*" : "", text,
+                                            disclosure ? " >" : cell->accessoryType() == TableViewCell::Accessory::Checkmark ? " (v)" : "");
+      auto tablePtr = std::static_pointer_cast<TableView>(table.shared_from_this());
+      lines.push_back({shown, addTarget(TargetKind::Row, text, [tablePtr, ip] { return tablePtr->tapRow(ip); })});
+    }
+    flatBase += table.numberOfRows(s);
+  }
+}
+
+void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
+  const HtmlText page = web.page();
+  const size_t first = lines.size();
+  for (const auto& line : page.lines()) lines.push_back({line, -1});
+  // A link is drawn in brackets where its text stands in the page.
+  size_t at = first;
+  for (const auto& link : page.links()) {
+    const std::string text = link.text.empty() ? link.url : link.text;
+    const int target = addTarget(TargetKind::Link, text, [web = shared(&web), url = link.url] {
+      web->tapLink(url);
+      return true;
+    });
+    bool placed = false;
+    for (size_t i = at; i < lines.size() && !placed && !link.text.empty(); ++i) {
+      const size_t pos = lines[i].text.find(link.text);
+      if (pos == std::string::npos) continue;
+      lines[i].text.replace(pos, link.text.size(), "[" + link.text + "]");
+      if (lines[i].target < 0) lines[i].target = target;
+      at = i;
+      placed = true;
+    }
+    if (!placed) lines.push_back({"[" + text + "]", target});
+  }
+}
+
+void TextScreen::renderAlert(AlertController& alert, std::vector<Line>& out) {
+  const bool sheet = alert.style() == AlertController::Style::ActionSheet;
+  out.push_back({std::string(sheet ? "+== " : "+-- ") + alert.alertTitle() + (sheet ? " ==" : " --"), -1});
+  for (const auto& line : splitLines(alert.message())) {
+    if (!line.empty()) out.push_back({"| " + line, -1});
+  }
+  auto shared = std::static_pointer_cast<AlertController>(alert.shared_from_this());
+  for (size_t i = 0; i < alert.buttons().size(); ++i) {
+    const std::string& title = alert.buttons()[i].title;
+    const int index = static_cast<int>(i);
+    out.push_back({fmt::format("| {}) {}", i + 1, title),
+                   addTarget(TargetKind::AlertButton, title, [shared, index] { return shared->press(index); })});
+  }
+  out.push_back({"+--", -1});
+}
+
+}  // namespace kestrova

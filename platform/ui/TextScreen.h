@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+class AlertController;
+class TableView;
+class View;
+class ViewController;
+class WebView;
+class Window;
+
+// Draws a window's visible screen as text, top to bottom: the navigation bar
+// (back button, title, bar buttons), then the screen's views in reading order
+// (labels, [buttons], {fields}, the search bar, segments and tabs, table rows
+// numbered #0, #1, ... across sections, a web page's text and [links]), the
+// toolbar, the side menu first when it is revealed, and alerts and sheets on
+// top with numbered buttons. While an alert is up only its buttons can be
+// pressed. Every line starts with two columns for the cursor ("> ").
+//
+// Besides the text it lists what a person can activate, in drawing order,
+// for the terminal driver.
+class TextScreen {
+ public:
+  enum class TargetKind { Back, BarButton, Button, Row, Segment, Tab, Link, AlertButton, Field, SearchBar, Switch };
+  struct Target {
+    TargetKind kind;
+    std::string label;
+    std::function<bool()> activate;
+  };
+
+  explicit TextScreen(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+  // The screen as text; the target at `cursor` (if any) gets the "> " mark.
+  std::string render(int cursor = -1);
+  const std::vector<Target>& targets() const { return targets_; }
+  // The first table in the drawing (what "row N" means), if any.
+  std::shared_ptr<TableView> primaryTable() const { return primaryTable_.lock(); }
+  // The alert or sheet on top, if any.
+  std::shared_ptr<AlertController> topAlert() const;
+
+ private:
+  struct Block;
+  struct Line {
+    std::string text;
+    int target = -1;
+  };
+
+  void renderController(const std::shared_ptr<ViewController>& controller, std::vector<Line>& out);
+  void renderTree(View& view, std::vector<Line>& out);
+  void collect(View& view, std::vector<Block>& blocks);
+  bool describe(View& view, std::vector<Line>& lines);
+  void renderTable(TableView& table, std::vector<Line>& lines);
+  void renderPage(WebView& web, std::vector<Line>& lines);
+  void renderAlert(AlertController& alert, std::vector<Line>& out);
+  int addTarget(TargetKind kind, std::string label, std::function<bool()> activate);
+
+  std::shared_ptr<Window> window_;
+  std::vector<Target> targets_;
+  std::weak_ptr<TableView> primaryTable_;
+};
+
+}  // namespace kestrova

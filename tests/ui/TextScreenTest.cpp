@@ -1,0 +1,114 @@
+#include "platform/ui/TextScreen.h"
+
+#include "platform/ui/ScreenDriver.h"
+#include "platform/ui/SlideOutContainer.h"
+#include "tests/ui/SampleScreens.h"
+#include "tests/ui/UiTest.h"
+
+namespace kestrova {
+namespace {
+
+using test::ContactsScreen;
+
+class TextScreenTest : public test::UiTest {
+ protected:
+  std::shared_ptr<ContactsScreen> contacts =
+      std::make_shared<ContactsScreen>(std::vector<std::string>{"Adams", "Baker", "Smith"});
+  std::shared_ptr<NavigationController> nav = NavigationController::make(contacts);
+};
+
+TEST_F(TextScreenTest, DrawsTheBarTheSearchBarAndTheVisibleRows) {
+  show(nav);
+  TextScreen screen(window());
+  EXPECT_EQ(screen.render(),
+            "  == Contacts == [Sort]\n"
+            "  / (Search)\n"
+            "  #0 Adams\n"
+            "  #1 Baker\n"
+            "  #2 Smith\n");
+  contacts->table->selectRow({0, 1}, false, TableView::ScrollPosition::None);
+  contacts->searchBar->becomeFirstResponder();
+  contacts->searchBar->setText("Ba");
+  EXPECT_EQ(screen.render(2),
+            "  == Contacts == [Sort]\n"
+            "  / Ba_\n"
+            "  #0 Adams\n"
+            "> #1* Baker\n"
+            "  #2 Smith\n");
+}
+
+TEST_F(TextScreenTest, DrawsADetailScreenWithItsBackButtonAndAnAlertOnTop) {
+  show(nav);
+  ScreenDriver driver(window());
+  ASSERT_TRUE(driver.row(2, nullptr));
+  EXPECT_EQ(driver.draw(), "  [< Contacts] == Smith ==\n  Smith\n  [Call]\n");
+  ASSERT_TRUE(driver.tap("Call", nullptr));
+  EXPECT_EQ(driver.draw(),
+            "  [< Contacts] == Smith ==\n"
+            "  Smith\n"
+            "  [Call]\n"
+            "  +-- Call Smith? --\n"
+            "  | The number will be dialled.\n"
+            "  | 1) Cancel\n"
+            "  | 2) Call\n"
+            "  +--\n");
+  // Under an alert only its buttons can be pressed.
+  ASSERT_EQ(driver.targets().size(), 2u);
+  Error error;
+  EXPECT_FALSE(driver.tap("[< Contacts]", &error));
+  EXPECT_TRUE(driver.back(nullptr));
+  EXPECT_FALSE(driver.isAlertShown());
+}
+
+TEST_F(TextScreenTest, DrawsTheSideMenuBeforeTheFrontScreenWhenRevealed) {
+  auto menu = std::make_shared<ContactsScreen>(std::vector<std::string>{"Home", "Settings"});
+  menu->setTitle("Menu");
+  show(SlideOutContainer::make(NavigationController::make(menu), nav));
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw().find("Menu"), std::string::npos);
+  ASSERT_TRUE(driver.toggleMenu(nullptr));
+  EXPECT_EQ(driver.draw(),
+            "  == Menu == [Sort]\n"
+            "  / (Search)\n"
+            "  #0 Home\n"
+            "  #1 Settings\n"
+            "  --------\n"
+            "  == Contacts == [Sort]\n"
+            "  / (Search)\n"
+            "  #0 Adams\n"
+            "  #1 Baker\n"
+            "  #2 Smith\n");
+}
+
+TEST_F(TextScreenTest, DrawsControlsAndAWebPage) {
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  auto root = screen->view();
+  auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"Name", "Street"}, Rect(0, 0, 300, 30));
+  segments->setSelectedSegmentIndex(1);
+  auto tabs = std::make_shared<TabBar>(Rect(0, 500, 375, 49));
+  tabs->setItems({{"All", {}, 0, "", true}, {"New", {}, 1, "3", true}});
+  tabs->setSelectedIndex(0);
+  auto password = std::make_shared<TextField>(Rect(0, 40, 300, 30));
+  password->setSecureTextEntry(true);
+  password->setText("héllo");
+  auto disabled = Button::make(Button::Type::System, Rect(0, 80, 100, 30));
+  disabled->setTitle("Send");
+  disabled->setEnabled(false);
+  auto web = std::make_shared<WebView>(Rect(0, 120, 375, 300));
+  for (const auto& v : std::vector<std::shared_ptr<View>>{tabs, web, disabled, password, segments}) root->addSubview(v);
+  web->loadHTMLString("<p>Welcome</p><a href='https://x.example/'>Open</a>", "https://own.example/");
+  drain();
+  TextScreen text(window());
+  EXPECT_EQ(text.render(),
+            "  ==  ==\n"
+            "  < Name | *Street* >\n"
+            "  {*****}\n"
+            "  (Send)\n"
+            "  Welcome\n"
+            "  [Open]\n"
+            "  ( *All* | New (3) )\n");
+}
+
+}  // namespace
+}  // namespace kestrova
