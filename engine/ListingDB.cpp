@@ -33,6 +33,7 @@ std::unique_ptr<ListingDB> ListingDB::open(const std::filesystem::path& director
   std::unique_ptr<ListingDB> db(new ListingDB(directory));
   if (!db->openRequired(error)) return nullptr;
   db->openOptionalTables(error);
+  db->view_ = std::make_unique<LocationView>(*db);  // every record in actual order
   return db;
 }
 
@@ -395,6 +396,28 @@ std::optional<RecordClass> ListingDB::getActualRecord(int64_t n) const {
   RecordClass listing;
   if (!getActualRecord(n, listing)) return std::nullopt;
   return listing;
+}
+
+bool ListingDB::getRecord(int64_t position, RecordClass& listing) const {
+  const int64_t record = getActualRecordNum(position);
+  return record >= 0 && getActualRecord(record, listing);
+}
+
+std::optional<RecordClass> ListingDB::getRecord(int64_t position) const {
+  RecordClass listing;
+  if (!getRecord(position, listing)) return std::nullopt;
+  return listing;
+}
+
+bool ListingDB::getRawRecord(int64_t number, RecordPacked& record) const {
+  const auto view = getView();
+  return getActualRawRecord(number < view->count() ? view->actualRecordNum(number) : number, record);
+}
+
+std::optional<RecordPacked> ListingDB::getRawRecord(int64_t number) const {
+  RecordPacked record;
+  if (!getRawRecord(number, record)) return std::nullopt;
+  return record;
 }
 
 void ListingDB::refreshBanners() const {

@@ -5,6 +5,7 @@
 #include "engine/FilterReader.h"
 #include "engine/HeaderReader.h"
 #include "engine/LinkTypesReader.h"
+#include "engine/LocationView.h"
 #include "engine/RecordClass.h"
 #include "engine/RecordPacked.h"
 #include "engine/RecordReader.h"
@@ -180,6 +181,36 @@ class ListingDB {
   bool getActualRecord(int64_t n, RecordClass& listing) const;
   std::optional<RecordClass> getActualRecord(int64_t n) const;
 
+  // The view: the records that screens page through (see LocationView).
+  // Changed on the main thread; the readers may be called from any thread.
+  void setSortFilterOrder(int32_t sortOrder, int32_t filter, int64_t yellowPagesCategory, bool force = false) {
+    view_->setSortFilterOrder(sortOrder, filter, yellowPagesCategory, force);
+  }
+  void setSortOrder(int32_t sortOrder) { view_->setSortOrder(sortOrder); }
+  void setFilter(int32_t filter) { view_->setFilter(filter); }
+  int32_t getSortOrder() const { return view_->snapshot()->sortOrder(); }
+  int32_t getCurrentFilter() const { return view_->snapshot()->filter(); }
+  int64_t getCurrentYellowPagesCategory() const { return view_->snapshot()->yellowPagesCategory(); }
+  int64_t getNumRecords() const { return view_->snapshot()->count(); }
+  // A search takes one snapshot per batch and maps through it.
+  std::shared_ptr<const LocationViewSnapshot> getView() const { return view_->snapshot(); }
+  int64_t getActualRecordNum(int64_t position) const { return view_->snapshot()->actualRecordNum(position); }
+  int64_t getVirtualIndex(int64_t record) const { return view_->snapshot()->virtualIndex(record); }
+  // The listing at a position of the view; false (listing untouched) outside it.
+  bool getRecord(int64_t position, RecordClass& listing) const;
+  std::optional<RecordClass> getRecord(int64_t position) const;
+  // A number below getNumRecords() is a position, any other an actual record number.
+  bool getRawRecord(int64_t number, RecordPacked& record) const;
+  std::optional<RecordPacked> getRawRecord(int64_t number) const;
+  bool setSearchedList(std::span<const int64_t> positions) { return view_->setSearchedList(positions); }
+  bool clearSearchedList() { return view_->clearSearchedList(); }
+  void setCurrentRecordNumber(int64_t position) { view_->setCurrentRecordNumber(position); }
+  int64_t getCurrentRecordNumber() const { return view_->getCurrentRecordNumber(); }
+  int64_t getIndexForListingDbId(int32_t listingDbId) const { return view_->getIndexForListingDbId(listingDbId); }
+  std::vector<int64_t> getFilteredYellowPages(int64_t category) const {
+    return view_->getFilteredYellowPages(category);
+  }
+
   // Adverts.
   const std::shared_ptr<AdClient>& getAdClient() const { return sharedAdClient_; }
   void refreshBanners() const;
@@ -236,6 +267,7 @@ class ListingDB {
   bool yellowPageSupport_ = false;
   bool bluePageSupport_ = false;
   std::shared_ptr<AdClient> sharedAdClient_;
+  std::unique_ptr<LocationView> view_;  // built last, at opening
 
   mutable std::mutex loadMutex_;
   mutable std::array<Lazy<StringArrayReader>, kStringFileCount> stringArrays_;
