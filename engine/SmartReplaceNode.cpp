@@ -19,12 +19,6 @@ SmartReplaceNode::~SmartReplaceNode() {
   }
 }
 
-SmartReplaceNode* SmartReplaceNode::getChild(uint8_t byte) const {
-  const void* found = std::memchr(childBytes_.data(), byte, childBytes_.size());
-  if (found == nullptr) return nullptr;
-  return children_[static_cast<const char*>(found) - childBytes_.data()].get();
-}
-
 SmartReplaceNode* SmartReplaceNode::putChild(uint8_t byte, std::unique_ptr<SmartReplaceNode> node) {
   if (!node) return nullptr;
   SmartReplaceNode* added = node.get();

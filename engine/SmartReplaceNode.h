@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,11 @@ class SmartReplaceNode {
   SmartReplaceNode(const SmartReplaceNode&) = delete;
   SmartReplaceNode& operator=(const SmartReplaceNode&) = delete;
 
-  // The child for a byte, or none.
-  SmartReplaceNode* getChild(uint8_t byte) const;
+  // The child for a byte, or none. Inline: the rewrite calls it once per byte it walks.
+  SmartReplaceNode* getChild(uint8_t byte) const {
+    const void* found = std::memchr(childBytes_.data(), byte, childBytes_.size());
+    return found ? children_[static_cast<const char*>(found) - childBytes_.data()].get() : nullptr;
+  }
   // Adds a child for a byte and returns it; a child already there for that
   // byte is replaced. A null node adds nothing and gives none.
   SmartReplaceNode* putChild(uint8_t byte, std::unique_ptr<SmartReplaceNode> node);
