@@ -75,6 +75,8 @@ std::shared_ptr<T> shared(T* view) {
 struct TextScreen::Block {
   Rect rect;
   std::vector<Line> lines;
+  size_t firstTarget = 0;  // the targets this block added, [firstTarget, endTarget)
+  size_t endTarget = 0;
 };
 
 std::shared_ptr<AlertController> TextScreen::topAlert() const {
@@ -132,13 +134,30 @@ void TextScreen::renderController(const std::shared_ptr<ViewController>& control
 }
 
 void TextScreen::renderTree(View& view, std::vector<Line>& out) {
+  const size_t base = targets_.size();
   std::vector<Block> blocks;
   collect(view, blocks);
   std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
     const float ay = std::floor(a.rect.minY()), by = std::floor(b.rect.minY());
     return ay != by ? ay < by : a.rect.minX() < b.rect.minX();
   });
-  for (auto& block : blocks) out.insert(out.end(), block.lines.begin(), block.lines.end());
+  // Number the targets in drawing order, so the cursor moves down the screen.
+  std::vector<Target> ordered(std::make_move_iterator(targets_.begin()),
+                              std::make_move_iterator(targets_.begin() + static_cast<std::ptrdiff_t>(base)));
+  std::vector<int> renumbered(targets_.size(), -1);
+  for (const auto& block : blocks) {
+    for (size_t t = block.firstTarget; t < block.endTarget; ++t) {
+      renumbered[t] = static_cast<int>(ordered.size());
+      ordered.push_back(std::move(targets_[t]));
+    }
+  }
+  targets_ = std::move(ordered);
+  for (auto& block : blocks) {
+    for (auto& line : block.lines) {
+      if (line.target >= static_cast<int>(base)) line.target = renumbered[static_cast<size_t>(line.target)];
+    }
+    out.insert(out.end(), block.lines.begin(), block.lines.end());
+  }
 }
 
 void TextScreen::collect(View& view, std::vector<Block>& blocks) {
@@ -146,15 +165,16 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks) {
   const Rect rect = view.frameInWindow();
   if (!rect.isEmpty() && !rect.intersects(window_->bounds())) return;
   auto* container = dynamic_cast<SlideOutContainer*>(view.viewController());
+  Block block{rect, {}, targets_.size(), 0};
   if (container && container->isRevealed()) {
-    Block block{rect, {}};
     renderController(container->shared_from_this(), block.lines);
+    block.endTarget = targets_.size();
     blocks.push_back(std::move(block));
     return;
   }
-  Block block{rect, {}};
   if (describe(view, block.lines)) {
-    if (!block.lines.empty()) blocks.push_back(std::move(block));
+    block.endTarget = targets_.size();
+    blocks.push_back(std::move(block));
     return;
   }
   auto children = view.subviews();

@@ -29,7 +29,7 @@ TEST_F(TextScreenTest, DrawsTheBarTheSearchBarAndTheVisibleRows) {
   contacts->table->selectRow({0, 1}, false, TableView::ScrollPosition::None);
   contacts->searchBar->becomeFirstResponder();
   contacts->searchBar->setText("Ba");
-  EXPECT_EQ(screen.render(2),
+  EXPECT_EQ(screen.render(3),  // targets: Sort, the search bar, the rows
             "  == Contacts == [Sort]\n"
             "  / Ba_\n"
             "  #0 Adams\n"

@@ -1,0 +1,172 @@
+#include "platform/ui/TerminalDriver.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace kestrova {
+namespace {
+
+constexpr int MaxPollMilliseconds = 1000;
+
+// Puts a terminal in raw mode for its lifetime.
+class RawMode {
+ public:
+  explicit RawMode(int fd) : fd_(fd) {
+    if (!::isatty(fd_) || ::tcgetattr(fd_, &saved_) != 0) return;
+    termios raw = saved_;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    active_ = ::tcsetattr(fd_, TCSANOW, &raw) == 0;
+  }
+  ~RawMode() {
+    if (active_) ::tcsetattr(fd_, TCSANOW, &saved_);
+  }
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool active_ = false;
+};
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out) : driver_(std::move(window)), out_(out) {}
+
+std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view bytes) {
+  std::vector<KeyPress> keys;
+  for (size_t i = 0; i < bytes.size();) {
+    const char c = bytes[i];
+    if (c == '\x1b') {
+      if (i + 2 < bytes.size() && bytes[i + 1] == '[' && (bytes[i + 2] == 'A' || bytes[i + 2] == 'B')) {
+        keys.push_back({bytes[i + 2] == 'A' ? Key::Up : Key::Down, {}});
+        i += 3;
+      } else if (i + 2 < bytes.size() && bytes[i + 1] == '[') {
+        i += 3;  // another cursor key: ignored
+      } else {
+        keys.push_back({Key::Escape, {}});
+        ++i;
+      }
+    } else if (c == '\r' || c == '\n') {
+      keys.push_back({Key::Enter, {}});
+      ++i;
+    } else if (c == 0x7f || c == '\b') {
+      keys.push_back({Key::Backspace, {}});
+      ++i;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      ++i;  // other control keys
+    } else {
+      size_t end = i + 1;
+      while (end < bytes.size() && isContinuation(bytes[end])) ++end;
+      keys.push_back({Key::Character, std::string(bytes.substr(i, end - i))});
+      i = end;
+    }
+  }
+  return keys;
+}
+
+void TerminalDriver::moveCursor(int delta) {
+  driver_.draw();
+  const int count = static_cast<int>(driver_.targets().size());
+  cursor_ = count == 0 ? 0 : std::clamp(cursor_ + delta, 0, count - 1);
+}
+
+bool TerminalDriver::handleEditing(const KeyPress& key) {
+  Error error;
+  bool ok = true;
+  switch (key.key) {
+    case Key::Character: ok = driver_.type(key.text, &error); break;
+    case Key::Backspace: ok = driver_.deleteBackward(&error); break;
+    case Key::Enter: ok = driver_.returnKey(&error); break;
+    case Key::Escape: driver_.endEditing(); break;
+    case Key::Up:
+    case Key::Down:
+      driver_.endEditing();
+      moveCursor(key.key == Key::Up ? -1 : 1);
+      break;
+  }
+  if (!ok) message_ = error.message;
+  return true;
+}
+
+bool TerminalDriver::handle(const KeyPress& key) {
+  message_.clear();
+  if (driver_.isEditing()) return handleEditing(key);
+  Error error;
+  bool ok = true;
+  switch (key.key) {
+    case Key::Up: moveCursor(-1); break;
+    case Key::Down: moveCursor(1); break;
+    case Key::Enter:
+      driver_.draw();
+      ok = driver_.activate(cursor_, &error);
+      break;
+    case Key::Escape: ok = driver_.back(&error); break;
+    case Key::Backspace: break;
+    case Key::Character:
+      if (key.text == "q") return false;
+      if (key.text == "m") {
+        ok = driver_.toggleMenu(&error);
+      } else if (key.text == "/") {
+        ok = driver_.focusSearch(&error);
+      } else if (key.text.size() == 1 && key.text[0] >= '1' && key.text[0] <= '9' && driver_.isAlertShown()) {
+        ok = driver_.pressAlertButton(key.text[0] - '0', &error);
+      }
+      break;
+  }
+  if (!ok) message_ = error.message;
+  moveCursor(0);
+  return true;
+}
+
+std::string TerminalDriver::frame() {
+  std::string text = driver_.draw(cursor_);
+  text += "\n" + (message_.empty() ? std::string("up/down move, Enter press, / search, Esc back, m menu, q quit")
+                                   : "! " + message_) +
+          "\n";
+  return text;
+}
+
+void TerminalDriver::redraw() { out_ << "\x1b[2J\x1b[H" << frame() << std::flush; }
+
+int TerminalDriver::run(int inputFd) {
+  RawMode raw(inputFd);
+  RunLoop::main().drain();
+  redraw();
+  for (;;) {
+    int timeout = MaxPollMilliseconds;
+    if (auto due = RunLoop::main().nextTimerDue()) {
+      const double wait = std::max(0.0, *due - Clock::current());
+      timeout = std::min(timeout, static_cast<int>(std::ceil(wait * 1000)));
+    }
+    pollfd fds{inputFd, POLLIN, 0};
+    const int ready = ::poll(&fds, 1, timeout);
+    if (ready < 0) return 1;
+    if (ready == 0) {
+      if (RunLoop::main().drain() > 0) redraw();
+      continue;
+    }
+    char buffer[256];
+    const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
+    if (n <= 0) return 0;
+    for (const KeyPress& key : parseKeys(std::string_view(buffer, static_cast<size_t>(n)))) {
+      if (!handle(key)) return 0;
+    }
+    RunLoop::main().drain();
+    redraw();
+  }
+}
+
+}  // namespace kestrova

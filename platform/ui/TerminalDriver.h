@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/ui/ScreenDriver.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+class Window;
+
+// Runs the application in a terminal: draws the screen as text and turns keys
+// into actions. Up and down move the cursor over what can be pressed, Enter
+// presses it, digits press an alert's buttons, '/' focuses the search bar and
+// typed characters then go to it (Enter is the keyboard's return, Escape ends
+// editing), Escape goes back, 'm' toggles the side menu and 'q' quits. The
+// screen is drawn again after each key and whenever timers ran.
+class TerminalDriver {
+ public:
+  enum class Key { Up, Down, Enter, Escape, Backspace, Character };
+  struct KeyPress {
+    Key key;
+    std::string text;
+    bool operator==(const KeyPress&) const = default;
+  };
+
+  TerminalDriver(std::shared_ptr<Window> window, std::ostream& out);
+
+  // Handles one key; false when it asks to quit.
+  bool handle(const KeyPress& key);
+  // The screen with the cursor, and the last message below it.
+  std::string frame();
+  int cursor() const { return cursor_; }
+  // Reads keys from the descriptor until 'q' or the end of input. Returns the exit status.
+  int run(int inputFd);
+
+  // Splits raw terminal bytes into key presses (arrow escape sequences, Enter,
+  // Backspace, Escape, UTF-8 characters).
+  static std::vector<KeyPress> parseKeys(std::string_view bytes);
+
+ private:
+  bool handleEditing(const KeyPress& key);
+  void moveCursor(int delta);
+  void redraw();
+
+  ScreenDriver driver_;
+  std::ostream& out_;
+  int cursor_ = 0;
+  std::string message_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,156 @@
+#include "platform/ui/ScriptRunner.h"
+
+#include "platform/ui/SlideOutContainer.h"
+#include "platform/ui/TerminalDriver.h"
+#include "tests/ui/SampleScreens.h"
+#include "tests/ui/UiTest.h"
+
+#include <sstream>
+
+namespace kestrova {
+namespace {
+
+using test::ContactsScreen;
+
+class ScriptRunnerTest : public test::UiTest {
+ protected:
+  std::shared_ptr<ContactsScreen> contacts =
+      std::make_shared<ContactsScreen>(std::vector<std::string>{"Adams", "Smith", "Smyth"});
+  std::shared_ptr<ContactsScreen> menu = std::make_shared<ContactsScreen>(std::vector<std::string>{"Home"});
+  std::ostringstream out;
+
+  void SetUp() override {
+    UiTest::SetUp();
+    menu->setTitle("Menu");
+    show(SlideOutContainer::make(NavigationController::make(menu), NavigationController::make(contacts)));
+  }
+
+  bool run(const std::string& script, Error* error = nullptr) {
+    ScriptRunner runner(window(), out, [this](double seconds) { advance(seconds); });
+    std::istringstream in(script);
+    return runner.run(in, error);
+  }
+};
+
+TEST_F(ScriptRunnerTest, ARunPrintsEachStepAndTheScreenAfterIt) {
+  Timer::scheduled(1.5, false, [this](Timer&) { contacts->setTitle("People"); });
+  const std::string script =
+      "# search, open and call\n"
+      "type \"Sm\"\n"
+      "row 1\n"
+      "tap \"Call\"\n"
+      "press 2\n"
+      "\n"
+      "back\n"
+      "wait 2\n"
+      "menu\n";
+  ASSERT_TRUE(run(script));
+  EXPECT_EQ(out.str(),
+            "$ type \"Sm\"\n"
+            "  == Contacts == [Sort]\n"
+            "  / Sm_\n"
+            "  #0 Smith\n"
+            "  #1 Smyth\n"
+            "$ row 1\n"
+            "  [< Contacts] == Smyth ==\n"
+            "  Smyth\n"
+            "  [Call]\n"
+            "$ tap \"Call\"\n"
+            "  [< Contacts] == Smyth ==\n"
+            "  Smyth\n"
+            "  [Call]\n"
+            "  +-- Call Smyth? --\n"
+            "  | The number will be dialled.\n"
+            "  | 1) Cancel\n"
+            "  | 2) Call\n"
+            "  +--\n"
+            "$ press 2\n"
+            "  [< Contacts] == Smyth ==\n"
+            "  Smyth\n"
+            "  [Call]\n"
+            "$ back\n"
+            "  == Contacts == [Sort]\n"
+            "  / Sm\n"
+            "  #0 Smith\n"
+            "  #1 Smyth\n"
+            "$ wait 2\n"
+            "  == People == [Sort]\n"
+            "  / Sm\n"
+            "  #0 Smith\n"
+            "  #1 Smyth\n"
+            "$ menu\n"
+            "  == Menu == [Sort]\n"
+            "  / (Search)\n"
+            "  #0 Home\n"
+            "  --------\n"
+            "  == People == [Sort]\n"
+            "  / Sm\n"
+            "  #0 Smith\n"
+            "  #1 Smyth\n");
+}
+
+TEST_F(ScriptRunnerTest, TheRunStopsAtAStepThatCannotRun) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"screen\ntap \"Nope\"\nback\n", "line 2: No \"Nope\" on the screen"},
+      {"row 9\n", "line 1: No row 9"},
+      {"type \"open\n", "line 1: The text has no closing quote"},
+      {"jump 3\n", "line 1: Cannot understand \"jump 3\""},
+      {"wait -1\n", "line 1: Cannot understand \"wait -1\""},
+      {"press 1\n", "line 1: No alert is shown"},
+      {"back\n", "line 1: No back button on the screen"},
+  };
+  for (const auto& c : cases) {
+    out.str({});
+    Error error;
+    EXPECT_FALSE(run(c.script, &error)) << c.script;
+    EXPECT_EQ(error.message, c.message);
+    EXPECT_NE(out.str().find("! " + c.message), std::string::npos) << out.str();
+  }
+}
+
+TEST_F(ScriptRunnerTest, AMissingScriptFileIsAnError) {
+  ScriptRunner runner(window(), out);
+  Error error;
+  EXPECT_FALSE(runner.runFile((root() / "none.txt").string(), &error));
+  EXPECT_NE(error.message.find("Cannot open the script"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, TerminalKeysBecomeActions) {
+  using Key = TerminalDriver::Key;
+  EXPECT_EQ(TerminalDriver::parseKeys("\x1b[A\x1b[Bx\r\x7f\x1bé"),
+            (std::vector<TerminalDriver::KeyPress>{{Key::Up, ""}, {Key::Down, ""}, {Key::Character, "x"},
+                                                   {Key::Enter, ""}, {Key::Backspace, ""}, {Key::Escape, ""},
+                                                   {Key::Character, "é"}}));
+
+  TerminalDriver driver(window(), out);
+  for (const auto& key : TerminalDriver::parseKeys("/Sm")) ASSERT_TRUE(driver.handle(key));
+  EXPECT_EQ(contacts->searchEvents, (std::vector<std::string>{"S", "Sm"}));
+  driver.handle({Key::Escape, ""});  // ends editing
+  // Targets: Sort, the search bar, row 0, row 1.
+  driver.handle({Key::Down, ""});
+  driver.handle({Key::Down, ""});
+  driver.handle({Key::Down, ""});
+  EXPECT_NE(driver.frame().find("> #1 Smyth"), std::string::npos);
+  driver.handle({Key::Enter, ""});
+  EXPECT_EQ(contacts->navigationController()->topViewController()->title(), "Smyth");
+  driver.handle({Key::Escape, ""});
+  EXPECT_EQ(contacts->navigationController()->topViewController(), contacts);
+  driver.handle({Key::Character, "m"});
+  EXPECT_TRUE(contacts->slideOutContainer()->isRevealed());
+  EXPECT_FALSE(driver.handle({Key::Character, "q"}));
+}
+
+TEST_F(ScriptRunnerTest, DigitsPressAlertButtons) {
+  TerminalDriver driver(window(), out);
+  ASSERT_TRUE(contacts->navigationItem().rightBarButtonItem()->tap());
+  EXPECT_NE(driver.frame().find("| 2) Last name"), std::string::npos);
+  driver.handle({TerminalDriver::Key::Character, "2"});
+  EXPECT_EQ(contacts->sheetPresses, std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace kestrova
