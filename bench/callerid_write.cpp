@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -44,6 +46,7 @@ void BM_BaselineWriteSameBytes(benchmark::State& state) {
       std::fwrite(chunk.data(), 1, std::min(chunk.size(), size - written), f);
     }
     std::fflush(f);
+    ::fsync(fileno(f));  // the list is synced too
     std::fclose(f);
   }
   state.counters["bytes"] = double(size);

@@ -5,6 +5,7 @@
 
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -19,10 +20,11 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Labels are written as UTF-8; anything else is shown with replacement characters.
 std::string decodeLabel(const uint8_t* bytes, size_t length) {
+  const auto* text = reinterpret_cast<const char*>(bytes);
+  if (std::all_of(bytes, bytes + length, [](uint8_t b) { return b < 0x80; })) return std::string(text, length);
   UErrorCode status = U_ZERO_ERROR;
   int32_t units = 0;
   int32_t substitutions = 0;
-  const auto* text = reinterpret_cast<const char*>(bytes);
   u_strFromUTF8WithSub(nullptr, 0, &units, text, int32_t(length), 0xFFFD, &substitutions, &status);
   if (substitutions == 0 && (U_SUCCESS(status) || status == U_BUFFER_OVERFLOW_ERROR)) return std::string(text, length);
   status = U_ZERO_ERROR;
