@@ -193,6 +193,21 @@ struct HttpTransport::Transfer {
                                   std::string(trimmed(line.substr(colon + 1))));
   }
 
+  // What went wrong with a transfer that ran its course, if anything.
+  std::optional<Error> outcomeError(CURLcode code) {
+    if (tooLarge) return httpError(HttpError::kDataLengthExceedsMaximum, "The reply is larger than the request allows.");
+    if (writeFailed) return httpError(HttpError::kCannotWriteToFile, "The reply could not be written to its file.");
+    if (code != CURLE_OK) return errorForCurl(code);
+    if (!response.isSuccess()) {
+      return httpError(HttpError::kBadServerResponse,
+                       "The server answered with status " + std::to_string(response.status) + ".");
+    }
+    if (task->request().destination && !commitFile()) {
+      return httpError(HttpError::kCannotWriteToFile, "The reply could not be written to its file.");
+    }
+    return std::nullopt;
+  }
+
   static size_t onBody(char* data, size_t size, size_t count, void* user) {
     return static_cast<Transfer*>(user)->takeBody(data, size * count);
   }
@@ -372,20 +387,7 @@ void HttpTransport::finish(Transfer& transfer, int curlCode, std::optional<Error
   curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &url);
   transfer.response.url = url ? url : transfer.task->request().url;
 
-  std::optional<Error> error = std::move(forced);
-  if (error) {
-  } else if (transfer.tooLarge) {
-    error = httpError(HttpError::kDataLengthExceedsMaximum, "The reply is larger than the request allows.");
-  } else if (transfer.writeFailed) {
-    error = httpError(HttpError::kCannotWriteToFile, "The reply could not be written to its file.");
-  } else if (curlCode != CURLE_OK) {
-    error = errorForCurl(static_cast<CURLcode>(curlCode));
-  } else if (!transfer.response.isSuccess()) {
-    error = httpError(HttpError::kBadServerResponse,
-                      "The server answered with status " + std::to_string(transfer.response.status) + ".");
-  } else if (transfer.task->request().destination && !transfer.commitFile()) {
-    error = httpError(HttpError::kCannotWriteToFile, "The reply could not be written to its file.");
-  }
+  std::optional<Error> error = forced ? std::move(forced) : transfer.outcomeError(static_cast<CURLcode>(curlCode));
   transfer.discardFile();
   transfer.task->reportOutcome(std::move(transfer.response), std::move(error));
 }
