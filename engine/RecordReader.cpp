@@ -1,19 +1,13 @@
 #include "engine/RecordReader.h"
 
-#include "engine/CompressedNumberArray.h"
 #include "platform/foundation/Log.h"
 
 #include <fmt/format.h>
 
 namespace kestrova {
 
-RecordReader::RecordReader(std::filesystem::path databaseDirectory) : path_(std::move(databaseDirectory)) {
-  auto index = CompressedNumberArray::decompressArrayFromFile((path_ / "0200.dat").string());
-  if (index) {
-    index_ = std::move(*index);
-    indexLoaded_ = true;
-  }
-}
+RecordReader::RecordReader(std::filesystem::path databaseDirectory)
+    : path_(std::move(databaseDirectory)), index_(CompressedNumberArray::open((path_ / "0200.dat").string())) {}
 
 RecordReader::~RecordReader() {
   for (auto& slot : groups_) delete slot.load(std::memory_order_relaxed);
@@ -35,7 +29,7 @@ const CompressedRecords* RecordReader::group(uint32_t number) const {
 }
 
 bool RecordReader::getRecord(int64_t n, RecordPacked& record) const {
-  if (n < 0 || static_cast<uint64_t>(n) >= index_.size()) return false;
+  if (n < 0 || n >= indexSize()) return false;
   const uint32_t e = entry(n);
   const CompressedRecords* g = group(e >> 16 & 0x3FF);
   if (!g || !g->getRecord(e & 0xFFFF, record)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CompressedNumberArray.h"
 #include "engine/CompressedRecords.h"
 #include "engine/RecordPacked.h"
 
@@ -15,8 +16,9 @@
 
 namespace kestrova {
 
-// The record store of one location: the record index (0200.dat) read whole,
-// and the record group files (0201.dat ... 027F.dat) opened on first use.
+// The record store of one location: the record index (0200.dat), mapped and
+// read entry by entry at explicit positions, and the record group files
+// (0201.dat ... 027F.dat) opened on first use.
 //
 // Index entry bits: 0-15 record within its group, 16-25 group (1-127),
 // 26-31 the record's category.
@@ -28,7 +30,7 @@ class RecordReader {
  public:
   static constexpr int kMaxGroups = 128;
 
-  // Reads the record index; an index that cannot be read leaves the store
+  // Opens the record index; an index that cannot be read leaves the store
   // empty (every record fails).
   explicit RecordReader(std::filesystem::path databaseDirectory);
   ~RecordReader();
@@ -44,8 +46,8 @@ class RecordReader {
   uint32_t getOffset(int64_t n) const { return entry(n) & 0xFFFF; }
   uint32_t getCategory(int64_t n) const { return entry(n) >> 26; }
   // Entries of the record index (0 when it could not be read).
-  uint32_t indexSize() const { return static_cast<uint32_t>(index_.size()); }
-  bool hasIndex() const { return indexLoaded_; }
+  uint32_t indexSize() const { return index_ ? index_->getCount() : 0; }
+  bool hasIndex() const { return index_ != nullptr; }
 
   std::filesystem::path getFilePath(uint32_t group) const { return getFilePath(path_, group); }
   static std::filesystem::path getFilePath(const std::filesystem::path& directory, uint32_t group);
@@ -55,13 +57,12 @@ class RecordReader {
 
  private:
   uint32_t entry(int64_t n) const {
-    return n >= 0 && static_cast<uint64_t>(n) < index_.size() ? index_[static_cast<size_t>(n)] : 0;
+    return n >= 0 && n < indexSize() ? index_->get(static_cast<int32_t>(n)) : 0;
   }
   const CompressedRecords* group(uint32_t number) const;
 
   std::filesystem::path path_;
-  std::vector<uint32_t> index_;
-  bool indexLoaded_ = false;
+  std::unique_ptr<CompressedNumberArray> index_;
   mutable std::mutex openMutex_;
   mutable std::array<std::atomic<CompressedRecords*>, kMaxGroups> groups_{};
 };
