@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto header = kestrova::HeaderReader::open(files.path(0))) {
     size_t sum = header->getName().size() + header->getDisplayNameEnglish().size();
     sum += header->getReleaseDateString("en_US").size() + header->getExpirationDateString("en_US").size();
-    sum += static_cast<size_t>(header->getExpirationDate()) + header->getNumSmartReplaceLevels();
+    sum += (header->getExpirationDate() > 0) + static_cast<size_t>(header->getNumSmartReplaceLevels() & 0xFF);
     for (int i = -1; i <= header->getCategoryCount() && i < 64; ++i) {
       sum += header->getCategoryCodes(i) + header->getCategoryLabelsEnglish(i).size() +
              header->getCategoryLabelsLocal(i).size();
