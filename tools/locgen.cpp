@@ -1,5 +1,6 @@
-// kestrova-locgen FOLDER [--count N] [--seed S]
-// Writes a generated location of N listings (default 1000, seed 1) into FOLDER.
+// kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME]
+// Writes a generated location of N listings (default 1000, seed 1) into FOLDER;
+// NAME is the database name in its header (default "generated<seed>").
 
 #include "testkit/LocationBuilder.h"
 
@@ -11,7 +12,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: kestrova-locgen FOLDER [--count N] [--seed S]\n");
+  std::fprintf(stderr, "usage: kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME]\n");
   return 2;
 }
 
@@ -26,14 +27,21 @@ bool parseNumber(const char* text, unsigned long long& value) {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   unsigned long long count = 1000, seed = 1;
+  std::string name;
   for (int i = 2; i < argc; i += 2) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return usage();
+    if (option == "--name") {
+      name = argv[i + 1];
+      continue;
+    }
     unsigned long long* target = option == "--count" ? &count : option == "--seed" ? &seed : nullptr;
     if (!target || !parseNumber(argv[i + 1], *target)) return usage();
   }
   try {
-    kestrova::test::LocationBuilder::generated(count, static_cast<uint32_t>(seed)).build(argv[1]);
+    auto builder = kestrova::test::LocationBuilder::generated(count, static_cast<uint32_t>(seed));
+    if (!name.empty()) builder.name(name);
+    builder.build(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestrova-locgen: cannot write %s: %s\n", argv[1], e.what());
     return 1;
