@@ -79,9 +79,17 @@ bool checkLayout(const ArrayHeader& header, size_t bodySize, Error* error) {
   return true;
 }
 
+// Eight values of width W fill exactly W bytes, so within a group every
+// value's byte and shift are constants.
+template <uint32_t W, size_t... K>
+inline void decodeGroupOfEight(const uint8_t* p, uint32_t* out, std::index_sequence<K...>) {
+  constexpr uint32_t mask = static_cast<uint32_t>((uint64_t{1} << W) - 1);
+  uint64_t window;
+  ((std::memcpy(&window, p + K * W / 8, 8), out[K] = static_cast<uint32_t>(window >> (K * W % 8)) & mask), ...);
+}
+
 // One-level arrays: value i is the 8 bytes at bit i x W, shifted and masked.
-// With W a constant the compiler unrolls the loop and folds the shifts; the
-// values whose window would reach past the data are done with a checked load.
+// The values whose window would reach past the data use a checked load.
 template <uint32_t W>
 void decodeFixedWidth(const uint8_t* begin, const uint8_t* end, uint32_t* out, size_t count) {
   constexpr uint32_t mask = static_cast<uint32_t>((uint64_t{1} << W) - 1);
@@ -90,13 +98,11 @@ void decodeFixedWidth(const uint8_t* begin, const uint8_t* end, uint32_t* out, s
   } else {
     const size_t bytes = static_cast<size_t>(end - begin);
     const size_t unchecked = bytes < 8 ? 0 : std::min(count, ((bytes - 8) * 8 + 7) / W + 1);
-    for (size_t i = 0; i < unchecked; ++i) {
-      const uint64_t bit = static_cast<uint64_t>(i) * W;
-      uint64_t window;
-      std::memcpy(&window, begin + bit / 8, 8);
-      out[i] = static_cast<uint32_t>(window >> (bit % 8)) & mask;
+    const size_t groups = unchecked / 8;
+    for (size_t g = 0; g < groups; ++g) {
+      decodeGroupOfEight<W>(begin + g * W, out + g * 8, std::make_index_sequence<8>());
     }
-    for (size_t i = unchecked; i < count; ++i) {
+    for (size_t i = groups * 8; i < count; ++i) {
       const uint64_t bit = static_cast<uint64_t>(i) * W;
       out[i] = static_cast<uint32_t>(loadWindow(begin + bit / 8, end) >> (bit % 8)) & mask;
     }
