@@ -29,13 +29,15 @@ std::shared_ptr<NavigationController> NavigationController::make(std::shared_ptr
 void NavigationController::loadView() {
   const Size screen = Application::shared().screenSize();
   auto container = std::make_shared<LayoutView>(Rect(0, 0, screen.width, screen.height));
-  container->setLayout([this](LayoutView& v) { layoutContent(v); });
+  std::weak_ptr<ViewController> owner = weak_from_this();
+  container->setLayout([owner](LayoutView& v) {
+    if (auto self = std::static_pointer_cast<NavigationController>(owner.lock())) self->layoutContent(v);
+  });
   container->addSubview(bar_);
   container->addSubview(toolbar_);
   setView(container);
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  bar_->setBackAction([weak] {
-    if (auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock())) self->pop(true);
+  bar_->setBackAction([owner] {
+    if (auto self = std::static_pointer_cast<NavigationController>(owner.lock())) self->pop(true);
   });
   installTopView();
 }

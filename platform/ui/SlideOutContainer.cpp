@@ -32,7 +32,10 @@ float SlideOutContainer::rearWidth() const { return Application::shared().isPad(
 void SlideOutContainer::loadView() {
   const Size screen = Application::shared().screenSize();
   auto container = std::make_shared<LayoutView>(Rect(0, 0, screen.width, screen.height));
-  container->setLayout([this](LayoutView& v) { layoutChildren(v); });
+  std::weak_ptr<ViewController> owner = weak_from_this();
+  container->setLayout([owner](LayoutView& v) {
+    if (auto self = std::static_pointer_cast<SlideOutContainer>(owner.lock())) self->layoutChildren(v);
+  });
   // The rear screen's view loads when it is first revealed.
   if (front_) container->addSubview(front_->view());
   setView(container);

@@ -1,0 +1,93 @@
+#include "platform/ui/Application.h"
+
+#include "platform/ui/NotificationCenter.h"
+#include "platform/ui/TextMeasurer.h"
+#include "tests/ui/UiTest.h"
+
+namespace kestrova {
+namespace {
+
+class RecordingDelegate : public ApplicationDelegate {
+ public:
+  std::vector<std::string> calls;
+  bool didFinishLaunching(Application&, const nlohmann::json& options) override {
+    calls.push_back("launch " + options.dump());
+    return true;
+  }
+  void willResignActive(Application&) override { calls.push_back("resign"); }
+  void didEnterBackground(Application&) override { calls.push_back("background"); }
+  void willEnterForeground(Application&) override { calls.push_back("foreground"); }
+  void didBecomeActive(Application&) override { calls.push_back("active"); }
+  bool openURL(Application&, const std::string& url, const nlohmann::json&) override {
+    calls.push_back("open " + url);
+    return true;
+  }
+};
+
+class ApplicationTest : public test::UiTest {};
+
+TEST_F(ApplicationTest, TheDelegateHearsTheLifeCycleInOrderAndNoticesArePosted) {
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto& app = Application::shared();
+  app.setDelegate(delegate);
+  std::vector<std::string> notices;
+  for (const char* name : {Application::DidEnterBackgroundNotification, Application::DidBecomeActiveNotification}) {
+    NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
+                                                    [&](const Notification& n) { notices.push_back(n.name); });
+  }
+  app.launch({{"url", "x"}});
+  app.enterBackground();
+  app.enterBackground();
+  app.becomeActive();
+  EXPECT_TRUE(app.handleURL("kestrova://details?id=1"));
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launch {\"url\":\"x\"}", "active", "resign", "background",
+                                                       "foreground", "active", "open kestrova://details?id=1"}));
+  EXPECT_EQ(notices, (std::vector<std::string>{Application::DidBecomeActiveNotification,
+                                               Application::DidEnterBackgroundNotification,
+                                               Application::DidBecomeActiveNotification}));
+  EXPECT_EQ(app.state(), Application::State::Active);
+}
+
+TEST_F(ApplicationTest, OpeningURLsIsRecordedAndAnsweredByScheme) {
+  auto& app = Application::shared();
+  EXPECT_TRUE(app.openURL("tel:5551234"));
+  EXPECT_FALSE(app.openURL("comgooglemaps://"));
+  app.setURLOpener([](const std::string& url) { return url.rfind("comgooglemaps:", 0) == 0; });
+  EXPECT_TRUE(app.canOpenURL("comgooglemaps://"));
+  EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"tel:5551234", "comgooglemaps://"}));
+}
+
+TEST_F(ApplicationTest, NoticesGoToObserversOfTheirSenderAndAnObserverMayLeaveWhileOneRuns) {
+  auto& center = NotificationCenter::defaultCenter();
+  int a = 0, b = 0, any = 0;
+  int senderA = 0, senderB = 0;
+  uint64_t second = 0;
+  center.addObserver(&a, "N", &senderA, [&](const Notification&) {
+    ++a;
+    center.removeObserver(second);
+  });
+  second = center.addObserver(&b, "N", &senderB, [&](const Notification&) { ++b; });
+  center.addObserver(&any, "N", nullptr, [&](const Notification&) { ++any; });
+  center.post("N", &senderB);
+  center.post("N", &senderA);
+  center.post("N", &senderB);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(any, 3);
+  center.removeObserver(&any);
+  EXPECT_EQ(center.observerCount(), 1u);
+}
+
+TEST_F(ApplicationTest, TextSizesFollowTheDocumentedRule) {
+  const Font font = Font::system(10);  // 5 points a character, 12 a line
+  EXPECT_EQ(TextMeasurer::size("hello", font, 0), (Size{25, 12}));
+  EXPECT_EQ(TextMeasurer::lines("one two three", font, 40), (std::vector<std::string>{"one two", "three"}));
+  EXPECT_EQ(TextMeasurer::lines("abcdefghij", font, 20), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+  EXPECT_EQ(TextMeasurer::lines("a\n\nb", font, 0), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(TextMeasurer::size("one two three", font, 40, 1), (Size{35, 12}));
+  EXPECT_EQ(TextMeasurer::size("éé", font, 0), (Size{10, 12}));
+  EXPECT_EQ(TextMeasurer::size("", font, 0), (Size{0, 0}));
+}
+
+}  // namespace
+}  // namespace kestrova
