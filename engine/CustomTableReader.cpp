@@ -52,8 +52,8 @@ bool CustomTableReader::readColumns(std::span<const uint8_t> body, uint16_t tabl
 }
 
 bool CustomTableReader::readRow(int64_t row) {
+  if (row < 0 || row >= rowCount_) return false;
   std::span<const uint8_t> bytes = rowData(row);
-  if (bytes.empty() && (row < 0 || row >= rowCount_)) return false;
   for (const TableColumn& column : columns_) handleData(column.tag, bytes.subspan(column.offset, column.width));
   return true;
 }
