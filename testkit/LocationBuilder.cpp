@@ -84,6 +84,32 @@ std::string sortableStreet(std::string s) {
   return s;
 }
 
+// A word rewritten through Smart Replace rules: read left to right with a
+// blank before and after the word; the longest rule starting at a place
+// wins and its output is not read again. Of two rules for one text the later
+// counts.
+std::string smartReplaced(const std::string& word, const std::vector<std::pair<std::string, std::string>>& rules) {
+  std::map<std::string, std::string> byText;
+  for (const auto& [search, replace] : rules)
+    if (!search.empty()) byText[search] = replace;
+  const std::string padded = " " + word + " ";
+  std::string out;
+  for (size_t i = 0; i + 1 < padded.size();) {
+    const std::pair<const std::string, std::string>* best = nullptr;
+    for (const auto& rule : byText)
+      if (padded.compare(i, rule.first.size(), rule.first) == 0 && (!best || rule.first.size() > best->first.size()))
+        best = &rule;
+    if (best) {
+      out += best->second;
+      i += best->first.size();
+    } else {
+      if (i > 0) out += padded[i];
+      ++i;
+    }
+  }
+  return out;
+}
+
 std::string numberArray(const std::vector<uint32_t>& values) {
   return NumberArrayWriter().widths({std::max<uint8_t>(1, NumberArrayWriter::widthFor(values))}).values(values).body();
 }
@@ -181,6 +207,7 @@ class LocationBuilder::Writer {
     h.number(0x0601, b_.white_).number(0x0602, b_.yellow_).number(0x0603, b_.unregisteredIndicator_);
     h.number(0x0604, b_.blue_);
     h.number(0x0701, b_.recordCountOverride_ >= 0 ? b_.recordCountOverride_ : static_cast<int32_t>(count()));
+    if (!b_.smartReplaceRules_.empty()) h.number(0x0A01, 0x00010001);  // one smart-replace level
     file(0x01, 0, h.body());
   }
 
@@ -396,26 +423,32 @@ class LocationBuilder::Writer {
   }
 
   // Entries sorted by their word in caseless order, then by entry.
-  void writeWordIndex(uint8_t type, const std::vector<int>& fields, int fieldShift, uint32_t maxWords) const {
+  // With `rules`, sorted by the lower-cased word rewritten through them.
+  void writeWordIndex(uint8_t type, const std::vector<int>& fields, int fieldShift, uint32_t maxWords,
+                      uint8_t increment = 0,
+                      const std::vector<std::pair<std::string, std::string>>* rules = nullptr) const {
     std::vector<std::pair<std::string, uint32_t>> entries;
     for (uint32_t r = 0; r < count(); ++r) {
       for (size_t f = 0; f < fields.size(); ++f) {
         const auto ws = words(cp_[r][fields[f]]);
         for (uint32_t w = 0; w < ws.size() && w < maxWords; ++w) {
           if (ws[w].empty()) continue;
-          entries.emplace_back(caselessKey(ws[w].substr(0, 31)), r << 8 | static_cast<uint32_t>(f) << fieldShift | w);
+          std::string key = caselessKey(ws[w].substr(0, 31));
+          if (rules) key = smartReplaced(key, *rules).substr(0, 31);
+          entries.emplace_back(std::move(key), r << 8 | static_cast<uint32_t>(f) << fieldShift | w);
         }
       }
     }
     std::sort(entries.begin(), entries.end());
     std::vector<uint32_t> values;
     for (const auto& e : entries) values.push_back(e.second);
-    file(type, 0, numberArray(values));
+    file(type, increment, numberArray(values));
   }
 
   void writeWordIndexes() const {
     writeWordIndex(0x19, {0, 1, 2, 3}, 4, 16);  // last, first, spouse, company
     writeWordIndex(0x1A, {4, 5, 6, 7}, 3, 8);   // house, street, apartment, building
+    if (!b_.smartReplaceRules_.empty()) writeSmartReplace();
     // Entry b: the first record whose lower-cased last name starts at or after byte b.
     // Records follow last-name order, so first bytes never decrease.
     std::vector<uint32_t> lastNames(257, count());
@@ -425,6 +458,16 @@ class LocationBuilder::Writer {
     }
     for (int byte = 255; byte >= 0; --byte) lastNames[byte] = std::min(lastNames[byte], lastNames[byte + 1]);
     file(0x11, 0, numberArray(lastNames));
+  }
+
+  // The rule table and the smart-replace names index of level 0.
+  void writeSmartReplace() const {
+    TableFileWriter table;
+    table.column(0x0101, 2).column(0x0201, 32).column(0x0301, 32);
+    uint64_t id = 1;
+    for (const auto& [search, replace] : b_.smartReplaceRules_) table.row({id++, search, replace});
+    file(0x1E, 0, table.body());
+    writeWordIndex(0x1E, {0, 1, 2, 3}, 4, 16, 0x40, &b_.smartReplaceRules_);
   }
 
   void writeYellowPages() const {

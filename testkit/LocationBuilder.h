@@ -64,6 +64,13 @@ class LocationBuilder {
   LocationBuilder& warningText(std::string text) { warning_ = std::move(text); return *this; }
   LocationBuilder& recordsPerGroup(uint32_t value) { recordsPerGroup_ = value; return *this; }
   LocationBuilder& banner(BannerRow row) { banners_.push_back(std::move(row)); return *this; }
+  // A Smart Replace rule (lower-case texts, a blank at either end for the
+  // word's edge). With rules the header lists one smart-replace level and the
+  // folder gets the rule table and the smart-replace names index of level 0.
+  LocationBuilder& smartReplaceRule(std::string search, std::string replace) {
+    smartReplaceRules_.emplace_back(std::move(search), std::move(replace));
+    return *this;
+  }
   // Leaves a file out of the folder.
   LocationBuilder& without(uint8_t fileType, uint8_t fileIncrement = 0);
 
@@ -108,6 +115,7 @@ class LocationBuilder {
   std::vector<BannerRow> banners_;
   std::set<std::pair<uint8_t, uint8_t>> omitted_;
   std::vector<BuiltListing> listings_;
+  std::vector<std::pair<std::string, std::string>> smartReplaceRules_;
 };
 
 }  // namespace kestrova::test
