@@ -1,6 +1,7 @@
 #include "engine/ListingDB.h"
 
 #include "engine/CompressedNumberArray.h"
+#include "engine/DefaultSmartBannerFile.h"
 #include "engine/LocationFileError.h"
 #include "engine/NumberArrayReader.h"
 #include "platform/foundation/CrashReporter.h"
@@ -418,6 +419,10 @@ std::optional<RecordPacked> ListingDB::getRawRecord(int64_t number) const {
   RecordPacked record;
   if (!getRawRecord(number, record)) return std::nullopt;
   return record;
+}
+
+nlohmann::json ListingDB::getBannerDataForDatabase() const {
+  return DefaultSmartBannerFile::bannerDataForDatabase(*this);
 }
 
 void ListingDB::refreshBanners() const {

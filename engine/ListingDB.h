@@ -214,9 +214,10 @@ class ListingDB {
   // Adverts.
   const std::shared_ptr<AdClient>& getAdClient() const { return sharedAdClient_; }
   void refreshBanners() const;
-  // The adverts of the location's banner tables. None until the in-location
-  // banner adverts are built.
-  nlohmann::json getBannerDataForDatabase() const { return nullptr; }
+  // The adverts of the location's banner tables in the smart-banner format
+  // (an array), or null when the banner table cannot be read. Read afresh on
+  // every call.
+  nlohmann::json getBannerDataForDatabase() const;
 
  private:
   // A member loaded on first use and published once, complete. A load that
