@@ -19,7 +19,8 @@ struct RoleDefault {
   ServerRoleSettings settings;
 };
 
-// Ports are those the servers listen on. Roles whose requests carry the
+// Ports are those the servers listen on. Roles without a test host (the API
+// host, the help desk) are reached on their own host from the simulator too. Roles whose requests carry the
 // advertising identifier or personal data use https even where the servers
 // were once reached over plain http (the tracker, the help desk, the API
 // host's and product web host's sites, the download service's test host).
@@ -29,16 +30,14 @@ const std::array<RoleDefault, kServerRoleCount>& roleDefaults() {
        {"accounts.kestrova.invalid", "accounts-test.kestrova.invalid", "https", 8803, 8803, "https", 443}},
       {ServerRole::DownloadService, "downloadService",
        {"api.kestrova.invalid", "dev.kestrova.invalid", "https", 8812, 443, "https", 443}},
-      {ServerRole::ApiHost, "apiHost",
-       {"api.kestrova.invalid", "dev.kestrova.invalid", "https", 8812, 8812, "https", 443}},
+      {ServerRole::ApiHost, "apiHost", {"api.kestrova.invalid", "", "https", 8812, 8812, "https", 443}},
       {ServerRole::AdServer, "adServer",
        {"ads.kestrova.invalid", "ads-test.kestrova.invalid", "https", 8811, 8811, "https", 443}},
       {ServerRole::ProductWebHost, "productWebHost",
        {"www.kestrova.invalid", "test.kestrova.invalid", "https", 8811, 8811, "https", 443}},
       {ServerRole::TrackerEndpoint, "trackerEndpoint",
        {"tracker.kestrova.invalid", "tracker-test.kestrova.invalid", "https", 443, 443, "https", 443}},
-      {ServerRole::HelpDesk, "helpDesk",
-       {"support.kestrova.invalid", "support-test.kestrova.invalid", "https", 443, 443, "https", 443}},
+      {ServerRole::HelpDesk, "helpDesk", {"support.kestrova.invalid", "", "https", 443, 443, "https", 443}},
   }};
   return defaults;
 }
@@ -82,6 +81,8 @@ void readPort(const nlohmann::json& entry, const char* name, int& into, std::str
 
 bool validSchemeText(std::string_view s) { return isValidScheme(s); }
 bool validHostText(std::string_view s) { return ServerConfiguration::isValidHost(s); }
+// An empty test host means the role has none.
+bool validTestHostText(std::string_view s) { return s.empty() || ServerConfiguration::isValidHost(s); }
 
 }  // namespace
 
@@ -134,7 +135,7 @@ void ServerConfiguration::overlay(std::string_view text) {
     }
     ServerRoleSettings& settings = roles_[indexOf(entry.role)];
     readText(values, "host", settings.host, validHostText, entry.key);
-    readText(values, "testHost", settings.testHost, validHostText, entry.key);
+    readText(values, "testHost", settings.testHost, validTestHostText, entry.key);
     readText(values, "scheme", settings.scheme, validSchemeText, entry.key);
     readText(values, "siteScheme", settings.siteScheme, validSchemeText, entry.key);
     readPort(values, "port", settings.port, entry.key);

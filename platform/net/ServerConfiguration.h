@@ -40,7 +40,7 @@ struct ServerAddress {
 // What the configuration holds for one role.
 struct ServerRoleSettings {
   std::string host;
-  std::string testHost;
+  std::string testHost;    // empty: the role has no test host
   std::string scheme;      // of the service port
   int port = 0;
   int testPort = 0;        // the service port on the test host

@@ -51,6 +51,7 @@ TEST_F(ServerConfigurationTest, SimulatorUsesTheTestHostUnlessTheCallerAsksForPr
   useModel("iPhone Simulator");
   EXPECT_EQ(configuration.address(ServerRole::AdServer).url(), "https://ads-test.kestrova.invalid:8811");
   EXPECT_EQ(configuration.address(ServerRole::DownloadService).url(), "https://dev.kestrova.invalid");
+  EXPECT_EQ(configuration.address(ServerRole::ApiHost).url(), "https://api.kestrova.invalid:8812") << "no test host";
   EXPECT_EQ(configuration.address(ServerRole::ProductWebHost, ServerPort::Site, HostChoice::Production).url(),
             "https://www.kestrova.invalid");
 }
@@ -58,6 +59,7 @@ TEST_F(ServerConfigurationTest, SimulatorUsesTheTestHostUnlessTheCallerAsksForPr
 TEST_F(ServerConfigurationTest, FileOverridesWhatItNamesAndSkipsWhatIsInvalid) {
   ASSERT_TRUE(FileLocations::writeAtomically(ServerConfiguration::defaultFile(), R"({
     "trackerEndpoint": {"scheme": "http", "host": "127.0.0.1", "port": 8080, "testHost": "bad/host"},
+    "accountService": {"testHost": ""},
     "adServer": {"host": "ads.example.org", "port": 70000, "scheme": "ftp"},
     "helpDesk": "not an object",
     "unknownRole": {"host": "x"}
@@ -67,6 +69,7 @@ TEST_F(ServerConfigurationTest, FileOverridesWhatItNamesAndSkipsWhatIsInvalid) {
   EXPECT_EQ(configuration->settings(ServerRole::TrackerEndpoint).testHost, "tracker-test.kestrova.invalid");
   EXPECT_EQ(configuration->address(ServerRole::AdServer).url(), "https://ads.example.org:8811");
   EXPECT_EQ(configuration->address(ServerRole::HelpDesk).host, "support.kestrova.invalid");
+  EXPECT_EQ(configuration->settings(ServerRole::AccountService).testHost, "") << "an empty test host turns it off";
   EXPECT_TRUE(logged("ignoring the invalid \"port\" of \"adServer\""));
   EXPECT_TRUE(logged("ignoring the invalid \"testHost\" of \"trackerEndpoint\""));
 }
