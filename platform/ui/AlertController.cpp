@@ -58,19 +58,20 @@ int AlertController::indexOfButton(const std::string& title) const {
 }
 
 void AlertController::show() {
+  auto self = std::static_pointer_cast<AlertController>(weak_from_this().lock());
   auto window = Application::shared().keyWindow();
   auto top = window ? window->topViewController() : nullptr;
-  if (!top) {
+  if (!self || !top) {
     Log::warning("An alert was shown with no window; it is recorded only");
-    Application::shared().recordPresented(shared_from_this());
+    if (self) Application::shared().recordPresented(self);
     return;
   }
-  top->present(shared_from_this(), true);
+  top->present(self, true);
 }
 
 bool AlertController::press(int index) {
   if (index < 0 || static_cast<size_t>(index) >= buttons_.size() || !isShown()) return false;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   pressed_ = index;
   dismiss(true);
   if (auto handler = buttons_[static_cast<size_t>(index)].handler) handler(*this, index);

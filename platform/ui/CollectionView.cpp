@@ -89,7 +89,7 @@ void CollectionView::layoutSubviews() { updateVisibleCells(); }
 void CollectionView::updateVisibleCells() {
   if (updating_) return;
   updating_ = true;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   ensureLayout();
   const Rect viewport = bounds();
   std::set<IndexPath> wanted;
@@ -194,7 +194,7 @@ void CollectionView::scrollToItem(IndexPath indexPath) {
 
 bool CollectionView::tapItem(IndexPath indexPath) {
   if (!rectForItem(indexPath)) return false;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   auto d = delegate_.lock();
   if (multiple_ && selected_.count(indexPath)) {
     deselectItem(indexPath);

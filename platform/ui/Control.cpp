@@ -3,7 +3,7 @@
 namespace kestrova {
 
 void Control::sendActions(Event event) {
-  auto keep = shared_from_this();  // an action may remove this control
+  auto keep = weak_from_this().lock();  // an action may remove this control
   auto actions = actions_;
   for (auto& [e, action] : actions) {
     if (e == event && action) action(*this);

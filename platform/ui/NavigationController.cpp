@@ -115,7 +115,7 @@ void NavigationController::push(const std::shared_ptr<ViewController>& screen, b
     finishRequest();
     return;
   }
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   auto from = topViewController();
   stack_.push_back(screen);
   addChild(screen);
@@ -130,7 +130,7 @@ void NavigationController::push(const std::shared_ptr<ViewController>& screen, b
 std::shared_ptr<ViewController> NavigationController::pop(bool animated, TransitionKind kind) {
   if (stack_.size() < 2) return nullptr;
   if (deferWhileBusy([this, animated, kind] { pop(animated, kind); })) return nullptr;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   auto from = stack_.back();
   stack_.pop_back();
   auto to = stack_.back();
@@ -147,7 +147,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popTo(const V
   auto it = std::find_if(stack_.begin(), stack_.end(), [screen](const auto& s) { return s.get() == screen; });
   if (it == stack_.end() || it + 1 == stack_.end()) return {};
   if (deferWhileBusy([this, screen, animated] { popTo(screen, animated); })) return {};
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack_.end());
   stack_.erase(it + 1, stack_.end());
   auto from = popped.back();
@@ -169,7 +169,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRoot(boo
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> screens, bool animated) {
   std::erase(screens, nullptr);
   if (deferWhileBusy([this, screens, animated] { setViewControllers(screens, animated); })) return;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   auto from = topViewController();
   auto old = stack_;
   stack_ = std::move(screens);

@@ -7,7 +7,7 @@ namespace kestrova {
 void ScrollView::setContentOffset(Point offset, bool animated) {
   if (offset == contentOffset()) return;
   setBoundsOrigin(offset);
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   if (auto d = scrollDelegate()) {
     d->scrollViewDidScroll(*this);
     if (animated) d->scrollViewDidEndScrollingAnimation(*this);
@@ -24,7 +24,7 @@ Point ScrollView::maximumOffset() const {
 
 Point ScrollView::scrollBy(float dx, float dy) {
   if (!scrollEnabled_) return contentOffset();
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   const Point low = minimumOffset();
   const Point high = maximumOffset();
   const Point target{std::clamp(contentOffset().x + dx, low.x, high.x), std::clamp(contentOffset().y + dy, low.y, high.y)};

@@ -19,7 +19,7 @@ void SearchBar::didResignFirstResponder() {
 
 void SearchBar::changeText(std::string text) {
   text_ = std::move(text);
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   if (auto d = delegate()) d->searchBarTextDidChange(*this, text_);
 }
 

@@ -61,7 +61,7 @@ std::vector<std::shared_ptr<ViewController>> SlideOutContainer::appearanceChildr
 
 void SlideOutContainer::setPosition(Position position, bool animated) {
   if (position == position_) return;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   if (auto d = delegate_.lock()) d->slideOutWillMoveToPosition(*this, position);
   const bool revealing = position == Position::Revealed;
   const bool visible = isVisible();

@@ -19,7 +19,7 @@ void TabBar::setSelectedIndex(int index) {
 bool TabBar::tapItem(size_t index) {
   if (index >= items_.size() || !items_[index].enabled || !isUserInteractionEnabled() || isHidden()) return false;
   selected_ = static_cast<int>(index);
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   // Copy: the delegate may replace the items.
   const TabBarItem item = items_[index];
   if (auto d = delegate_.lock()) d->tabBarDidSelectItem(*this, item, index);

@@ -174,7 +174,7 @@ void TableView::recycleAll() {
 void TableView::updateVisibleCells() {
   if (updatingCells_) return;
   updatingCells_ = true;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   ensureLayout();
   const Rect viewport = bounds();
   std::set<IndexPath> wanted;
@@ -480,7 +480,7 @@ std::vector<std::string> TableView::sectionIndexTitles() {
 
 bool TableView::tapRow(IndexPath indexPath) {
   if (!allowsSelection_ || !validRow(indexPath)) return false;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   scrollToRow(indexPath, ScrollPosition::None, false);
   layoutIfNeeded();
   auto d = delegate();
@@ -505,7 +505,7 @@ bool TableView::tapAccessory(IndexPath indexPath) {
 bool TableView::swipeToDelete(IndexPath indexPath) {
   auto ds = dataSource();
   if (!ds || !validRow(indexPath) || !ds->canEditRow(*this, indexPath)) return false;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   ds->commitEditing(*this, TableViewDataSource::EditingStyle::Delete, indexPath);
   return true;
 }

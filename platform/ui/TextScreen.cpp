@@ -67,7 +67,7 @@ std::string fieldText(const std::string& text, const std::string& placeholder, b
 // Targets hold the views they act on, so a view that goes meanwhile stays valid.
 template <typename T>
 std::shared_ptr<T> shared(T* view) {
-  return std::static_pointer_cast<T>(view->shared_from_this());
+  return std::static_pointer_cast<T>(view->weak_from_this().lock());
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks) {
   auto* container = dynamic_cast<SlideOutContainer*>(view.viewController());
   Block block{rect, {}, targets_.size(), 0};
   if (container && container->isRevealed()) {
-    renderController(container->shared_from_this(), block.lines);
+    renderController(container->weak_from_this().lock(), block.lines);
     block.endTarget = targets_.size();
     blocks.push_back(std::move(block));
     return;
@@ -182,7 +182,7 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks) {
 }
 
 bool TextScreen::describe(View& view, std::vector<Line>& lines) {
-  auto keep = view.shared_from_this();
+  auto keep = view.weak_from_this().lock();
   if (auto* navBar = dynamic_cast<NavigationBar*>(&view)) {
     std::string text;
     int target = -1;
@@ -362,7 +362,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
 }
 
 void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
-  if (!primaryTable_.lock()) primaryTable_ = std::static_pointer_cast<TableView>(table.shared_from_this());
+  if (!primaryTable_.lock()) primaryTable_ = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
   const auto visible = table.indexPathsForVisibleRows();
   const Rect viewport = table.bounds();
   int flatBase = 0;
@@ -389,7 +389,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       const bool disclosure = cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator;
       const std::string shown = fmt::format("#{}{} {}{}", flatBase + ip.row, selected ? "*" : "", text,
                                             disclosure ? " >" : cell->accessoryType() == TableViewCell::Accessory::Checkmark ? " (v)" : "");
-      auto tablePtr = std::static_pointer_cast<TableView>(table.shared_from_this());
+      auto tablePtr = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
       lines.push_back({shown, addTarget(TargetKind::Row, text, [tablePtr, ip] { return tablePtr->tapRow(ip); })});
     }
     flatBase += table.numberOfRows(s);
@@ -427,7 +427,7 @@ void TextScreen::renderAlert(AlertController& alert, std::vector<Line>& out) {
   for (const auto& line : splitLines(alert.message())) {
     if (!line.empty()) out.push_back({"| " + line, -1});
   }
-  auto shared = std::static_pointer_cast<AlertController>(alert.shared_from_this());
+  auto shared = std::static_pointer_cast<AlertController>(alert.weak_from_this().lock());
   for (size_t i = 0; i < alert.buttons().size(); ++i) {
     const std::string& title = alert.buttons()[i].title;
     const int index = static_cast<int>(i);

@@ -56,9 +56,9 @@ void ViewController::addChild(const std::shared_ptr<ViewController>& child) {
 void ViewController::removeFromParent() {
   auto parent = parent_.lock();
   if (!parent) return;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   willMoveToParent(nullptr);
-  std::erase(parent->children_, keep);
+  std::erase_if(parent->children_, [this](const auto& child) { return child.get() == this; });
   parent_.reset();
   didMoveToParent(nullptr);
 }

@@ -87,10 +87,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void willMoveToParent(ViewController* parent) {}
   virtual void didMoveToParent(ViewController* parent) {}
 
-  // This screen as one of the interfaces it adopts (for delegate set-up).
+  // This screen as one of the interfaces it adopts (for delegate set-up); none
+  // when the screen is not held by a shared_ptr.
   template <typename T>
   std::shared_ptr<T> sharedAs() {
-    return std::dynamic_pointer_cast<T>(shared_from_this());
+    return std::dynamic_pointer_cast<T>(weak_from_this().lock());
   }
 
  protected:

@@ -133,7 +133,7 @@ void WebView::navigate(Pending pending) {
       if (auto view = std::static_pointer_cast<WebView>(weak.lock())) view->start(pending, id);
     });
   };
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   if (auto d = delegate_.lock()) {
     d->decidePolicy(*this, pending.action, handler);
   } else {
@@ -162,7 +162,7 @@ std::optional<std::string> WebView::fetch(const Pending& pending, Error* error) 
 
 void WebView::start(const Pending& pending, uint64_t id) {
   if (id != latest_) return;  // a newer navigation replaced this one
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   loading_ = true;
   if (auto d = delegate_.lock()) d->didStartProvisionalNavigation(*this);
   if (id != latest_) return;

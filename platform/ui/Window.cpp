@@ -25,7 +25,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> root) {
 }
 
 void Window::makeKeyAndVisible() {
-  Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
+  Application::shared().setKeyWindow(std::static_pointer_cast<Window>(weak_from_this().lock()));
   if (visible_) return;
   visible_ = true;
   if (!root_) return;
