@@ -17,9 +17,11 @@ constexpr uint32_t kAbsent = 0xFFFFFFFF;
 constexpr uint8_t kSortedFileTypes[] = {0, 0x12, 0x16, 0x14, 0x1B};
 constexpr uint8_t kReversedFileTypes[] = {0, 0x13, 0x17, 0x15, 0x1C};
 
+}  // namespace
+
 // A filtered or searched view under construction: positions appended one by
 // one, the reverse array covering every record.
-struct ViewBuilder {
+struct LocationView::ViewBuilder {
   explicit ViewBuilder(uint32_t maxRecords) : reversed(maxRecords, kAbsent) {}
   void add(uint32_t record) {
     if (record >= reversed.size()) return;
@@ -29,8 +31,6 @@ struct ViewBuilder {
   std::vector<uint32_t> index;
   std::vector<uint32_t> reversed;
 };
-
-}  // namespace
 
 LocationView::LocationView(const ListingDB& db)
     : db_(db), maxRecords_(static_cast<uint32_t>(std::max(db.getMaxRecords(), 0))) {
@@ -129,6 +129,36 @@ std::pair<int64_t, int64_t> LocationView::yellowPagesRun(int64_t category) const
   return {low, end};
 }
 
+// Keeps the base view's records of one category, in the base view's order.
+// Written without a branch on the category, which is as good as random.
+void LocationView::keepCategory(const std::vector<uint32_t>& base, int64_t baseCount, int32_t category,
+                                ViewBuilder& view) const {
+  const std::vector<uint8_t>& categories = recordCategories();
+  view.index.resize(static_cast<size_t>(baseCount));
+  size_t kept = 0;
+  for (size_t position = 0; position < static_cast<size_t>(baseCount); ++position) {
+    const uint32_t record = base[position];
+    view.index[kept] = record;
+    kept += categories[record] == category;
+  }
+  view.index.resize(kept);
+  for (size_t position = 0; position < kept; ++position) {
+    view.reversed[view.index[position]] = static_cast<uint32_t>(position);
+  }
+}
+
+// REQUIRES: changeMutex_ held.
+const std::vector<uint8_t>& LocationView::recordCategories() const {
+  if (categories_.empty() && maxRecords_ > 0) {
+    const RecordReader& records = db_.getRecordReader();
+    categories_.resize(maxRecords_);
+    for (uint32_t record = 0; record < maxRecords_; ++record) {
+      categories_[record] = static_cast<uint8_t>(records.getCategory(record));
+    }
+  }
+  return categories_;
+}
+
 std::shared_ptr<const LocationViewSnapshot> LocationView::filtered(const SortFiles& base, int64_t baseCount,
                                                                    int32_t sortOrder, int32_t filter,
                                                                    int64_t category) const {
@@ -143,11 +173,7 @@ std::shared_ptr<const LocationViewSnapshot> LocationView::filtered(const SortFil
       view.add(entries.getRecordIndexAt(entry));
     }
   } else {
-    const RecordReader& records = db_.getRecordReader();
-    for (int64_t position = 0; position < baseCount; ++position) {
-      const uint32_t record = (*base.sorted)[static_cast<size_t>(position)];
-      if (static_cast<int64_t>(records.getCategory(record)) == filter) view.add(record);
-    }
+    keepCategory(*base.sorted, baseCount, filter, view);
   }
   const auto count = static_cast<int64_t>(view.index.size());
   return std::make_shared<LocationViewSnapshot>(std::make_shared<const std::vector<uint32_t>>(std::move(view.index)),

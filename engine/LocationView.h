@@ -73,6 +73,9 @@ class LocationView {
   const YellowPagesIndex& yellowPagesIndex() const;
   // [first, end) of the Yellow Pages entries of a category.
   std::pair<int64_t, int64_t> yellowPagesRun(int64_t category) const;
+  struct ViewBuilder;
+  const std::vector<uint8_t>& recordCategories() const;
+  void keepCategory(const std::vector<uint32_t>& base, int64_t baseCount, int32_t category, ViewBuilder& view) const;
   std::shared_ptr<const LocationViewSnapshot> filtered(const SortFiles& base, int64_t baseCount, int32_t sortOrder,
                                                        int32_t filter, int64_t category) const;
 
@@ -80,6 +83,9 @@ class LocationView {
   const uint32_t maxRecords_;
   Entries defaultIndex_;
   SortFiles sortFiles_[kSortOrders];  // slot 0 stays empty; changed with changeMutex_ held
+  // Each record's category, copied out of the packed record index on the
+  // first category filter so that filtering is one plain walk.
+  mutable std::vector<uint8_t> categories_;  // changed with changeMutex_ held
 
   mutable std::mutex changeMutex_;   // one change at a time
   mutable std::mutex publishMutex_;  // guards current_
