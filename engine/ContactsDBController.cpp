@@ -1,5 +1,8 @@
 #include "engine/ContactsDBController.h"
 
+#include "engine/DatabaseInstaller.h"
+#include "engine/DefaultSmartBannerFile.h"
+
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/FileLocations.h"
@@ -313,6 +316,54 @@ void ContactsDBController::setDbSplashScreenShown(const std::string& name) {
 bool ContactsDBController::checkIfDbSplashScreenShown(const std::string& name) const {
   return std::find(dbSplashScreenShownList_.begin(), dbSplashScreenShownList_.end(), name) !=
          dbSplashScreenShownList_.end();
+}
+
+ListingDbIdToDbIndex::OpenLocation ContactsDBController::locationOpener() const {
+  return [this](int64_t index) { return openDatabaseDirect(*this, index).db; };
+}
+
+void ContactsDBController::createListingIdToDatabaseIndex(bool force) {
+  listingDbIdToDbIndex_.createListingIdToDatabaseIndex(force, dbList(), locationOpener());
+}
+
+std::optional<std::string> ContactsDBController::getDatabaseForListingId(
+    int32_t listingId, const std::optional<std::string>& preferredDbName) const {
+  return listingDbIdToDbIndex_.getDatabaseForListingId(listingId, preferredDbName, dbList());
+}
+
+void ContactsDBController::createDatabasesDefaultSmartBannerJSONFile(bool forceCreate,
+                                                                     bool forceInformAdClientOfLocation) {
+  DefaultSmartBannerFile(getSmartBannerDatabasesDefaultFilePath())
+      .create(forceCreate, forceInformAdClientOfLocation, getNumberDatabases(), locationOpener(), adClient_.get());
+}
+
+int32_t ContactsDBController::installDatabases(bool rebuildCallerIdList) {
+  const DatabaseInstaller installer(getInstallDirectoryPath(), getListsDirectoryPath(),
+                                    getDataDirectoryPath() / "installing");
+  const int32_t moved = installer.moveDownloadedLocations();
+  if (moved == 0) return 0;
+  refresh();
+  if (rebuildCallerIdList) requestCallerIdList();
+  createListingIdToDatabaseIndex(true);
+  createDatabasesDefaultSmartBannerJSONFile(true, false);
+  if (adClient_) adClient_->setOptions({{"notifyAppDataChange", true}});
+  return moved;
+}
+
+void ContactsDBController::saveListOrder(bool rebuildCallerIdList) {
+  if (!listChanged_) return;
+  Error error;
+  if (DatabaseInstaller::saveListOrder(getListOrderFilePath(), dbList(), &error)) {
+    listChanged_ = false;
+  } else {
+    Log::error("Cannot save the order of locations: {}", error.message);
+  }
+  // The first location may have changed, whether or not the order was saved.
+  if (rebuildCallerIdList) requestCallerIdList();
+}
+
+void ContactsDBController::requestCallerIdList() {
+  // TODO(caller-id): createCallerIdFile(true) once the registry carries it.
 }
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "engine/AdClient.h"
 #include "engine/ListingDB.h"
+#include "engine/ListingDbIdToDbIndex.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -99,6 +100,23 @@ class ContactsDBController {
   bool isListChanged() const { return listChanged_; }
   const std::shared_ptr<AdClient>& getAdClient() const { return adClient_; }
 
+  // The listing-id index "ListingIdDbIndex.dat": built when missing, or
+  // always when `force`; a location holding a listing, `preferredDbName`
+  // when it does, else the first the index names.
+  const ListingDbIdToDbIndex& getListingDbIdToDbIndex() const { return listingDbIdToDbIndex_; }
+  void createListingIdToDatabaseIndex(bool force);
+  std::optional<std::string> getDatabaseForListingId(
+      int32_t listingId, const std::optional<std::string>& preferredDbName = std::nullopt) const;
+  // The default smart-banner file "databaseBanners" (see DefaultSmartBannerFile).
+  void createDatabasesDefaultSmartBannerJSONFile(bool forceCreate, bool forceInformAdClientOfLocation);
+  // Moves the downloaded locations of the install folder into place and,
+  // when one was moved, re-reads the list and rebuilds the derived files.
+  // Returns how many were moved. The caller reopens the current location.
+  int32_t installDatabases(bool rebuildCallerIdList);
+  // Writes the order when it changed; a failed write is logged and leaves
+  // the order marked as changed, so the next save tries again.
+  void saveListOrder(bool rebuildCallerIdList);
+
   // The locations whose splash screen was shown during this run.
   void setDbSplashScreenShown(const std::string& name);
   bool checkIfDbSplashScreenShown(const std::string& name) const;
@@ -107,6 +125,9 @@ class ContactsDBController {
   struct WithoutAdClient {};
   explicit ContactsDBController(WithoutAdClient);
   std::optional<std::string> nameAt(int64_t index) const;
+  ListingDbIdToDbIndex::OpenLocation locationOpener() const;
+  // The one place where installing and saving the order ask for a new caller-ID list.
+  void requestCallerIdList();
 
   std::shared_ptr<ListingDB> db_;
   mutable std::mutex listMutex_;
@@ -115,6 +136,7 @@ class ContactsDBController {
   int64_t lastOpenedIndex_ = 0;
   bool listChanged_ = false;
   std::shared_ptr<AdClient> adClient_;
+  ListingDbIdToDbIndex listingDbIdToDbIndex_{getGlobalPrefsPath() / "ListingIdDbIndex.dat"};
 };
 
 }  // namespace kestrova
