@@ -187,6 +187,8 @@ TEST_F(HttpClientTest, NetworkFailuresReportTheirCodes) {
        HttpError::kCannotConnectToHost},
       {"reply too large", server_.url("/huge"), 1000, HttpError::kDataLengthExceedsMaximum},
       {"scheme other than http", "ftp://127.0.0.1/x", 1000, HttpError::kUnsupportedURL},
+      {"https to a plain server", "https://127.0.0.1:" + std::to_string(server_.port()) + "/huge", 1000,
+       HttpError::kSecureConnectionFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
