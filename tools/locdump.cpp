@@ -1,13 +1,25 @@
 // kestrova-locdump FOLDER
 // Opens FOLDER as a location and prints its header values, then every listing
 // as one JSON object per line.
+//
+// kestrova-locdump FOLDER --search TEXT [--smart-replace]
+// Prints the listings the word search finds for TEXT, in result order.
+//
+// kestrova-locdump --global TEXT
+// Runs the global search over the installed locations ($KESTROVA_HOME) and
+// prints one result row per line.
 
+#include "engine/ContactsDBController.h"
+#include "engine/DatabaseSearcher.h"
 #include "engine/ListingDB.h"
+#include "engine/SearchOperation.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,21 +92,52 @@ void printLine(const json& value) {
   std::cout << value.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
+json resultOf(const kestrova::SearchResultData& row) {
+  return {{"dbIndex", row.dbIndex},         {"recordIndex", row.recordIndex},     {"listingDbId", row.listingDbId},
+          {"fullName", row.fullName},       {"phoneNumber", row.phoneNumber},     {"databaseName", row.databaseName},
+          {"bold", row.boldIndicator},      {"italic", row.italicIndicator}};
+}
+
+int globalSearch(const std::string& text) {
+  auto registry = std::make_shared<kestrova::ContactsDBController>();
+  kestrova::SearchOperation search(text, 0, registry->getNumberDatabases() - 1, 1, registry);
+  search.main();
+  for (const auto& row : search.searchResults()) printLine(resultOf(row));
+  return std::cout.good() ? 0 : 1;
+}
+
+int wordSearch(const std::shared_ptr<ListingDB>& db, const std::string& text, bool smartReplace) {
+  std::vector<int64_t> positions(static_cast<size_t>(db->getNumRecords()), -1);
+  const int32_t found = kestrova::DatabaseSearcher(db).seekMatchingNamesAndAddresses(text, smartReplace, positions);
+  RecordClass listing;
+  for (int32_t i = 0; i < found; ++i) {
+    if (db->getRecord(positions[static_cast<size_t>(i)], listing)) printLine(listingOf(listing));
+  }
+  return std::cout.good() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kestrova-locdump FOLDER\n");
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "--global") return globalSearch(args[1]);
+  const bool search = (args.size() == 3 || (args.size() == 4 && args[3] == "--smart-replace")) &&
+                      args[1] == "--search";
+  if (args.size() != 1 && !search) {
+    std::fprintf(stderr,
+                 "usage: kestrova-locdump FOLDER [--search TEXT [--smart-replace]]\n"
+                 "       kestrova-locdump --global TEXT\n");
     return 2;
   }
   kestrova::Error error;
-  auto db = ListingDB::open(argv[1], &error);
+  std::shared_ptr<ListingDB> db = ListingDB::open(argv[1], &error);
   if (!db) {
     std::fprintf(stderr, "kestrova-locdump: cannot open location %s: %s (code %lld)\n", argv[1],
                  error.message.empty() ? "not a location" : error.message.c_str(),
                  static_cast<long long>(error.code));
     return 1;
   }
+  if (search) return wordSearch(db, args[2], args.size() == 4);
   printLine({{"header", headerOf(*db)}});
   RecordClass listing;
   for (int32_t n = 0; n < db->getMaxRecords(); ++n) {
