@@ -97,10 +97,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
 void ViewController::endAppearanceTransition() {
   if (appearance_ == Appearance::Appearing) {
     appearance_ = Appearance::Appeared;
-    if (view_) {
-      view_->setNeedsLayout();
-      view_->layoutIfNeeded();
-    }
+    if (view_) view_->layoutIfNeeded();
     viewDidAppear(appearingAnimated_);
   } else if (appearance_ == Appearance::Disappearing) {
     appearance_ = Appearance::Disappeared;

@@ -154,5 +154,30 @@ TEST_F(NavigationControllerTest, AFullScreenPresentationHidesThePresenterAndDism
   EXPECT_EQ(Application::shared().presentedLog().size(), 1u);
 }
 
+// Records layout passes between the appearance calls.
+class LayoutScreen : public test::LoggingScreen {
+ public:
+  using LoggingScreen::LoggingScreen;
+  void viewWillLayoutSubviews() override { note("viewWillLayoutSubviews"); }
+  void viewDidLayoutSubviews() override { note("viewDidLayoutSubviews"); }
+};
+
+TEST_F(NavigationControllerTest, APushedScreenIsLaidOutBetweenWillAppearAndDidAppear) {
+  auto nav = NavigationController::make(screen("Root"));
+  show(nav);
+  auto detail = std::make_shared<LayoutScreen>("Detail", log);
+  log->clear();
+  nav->push(detail, true);
+  EXPECT_THAT(*log, ElementsAre("Detail.viewDidLoad", "Root.viewWillDisappear", "Detail.viewWillAppear(moving)",
+                                "Detail.viewWillLayoutSubviews", "Detail.viewDidLayoutSubviews",
+                                "Root.viewDidDisappear", "Detail.viewDidAppear"));
+  log->clear();
+  detail->view()->setNeedsLayout();
+  drain();  // the display pass
+  EXPECT_THAT(*log, ElementsAre("Detail.viewWillLayoutSubviews", "Detail.viewDidLayoutSubviews"));
+  // The view fills the space below the bar.
+  EXPECT_EQ(detail->view()->frame(), Rect(0, 64, 375, 603));
+}
+
 }  // namespace
 }  // namespace kestrova
