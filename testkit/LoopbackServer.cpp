@@ -9,6 +9,13 @@
 #include <cctype>
 #include <chrono>
 
+#if defined(__SANITIZE_THREAD__)
+// libcpp-httplib comes uninstrumented from the system, so ThreadSanitizer
+// cannot see how its worker threads hand memory to each other and reports
+// races inside it. The server is test scaffolding; its own state is locked.
+extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
+#endif
+
 namespace kestrova::test {
 namespace {
 
@@ -60,6 +67,8 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
   // One request per connection, so idle keep-alive connections never hold
   // every worker while other requests wait.
   server_->set_keep_alive_max_count(1);
+  // A client that sends something other than HTTP is dropped soon.
+  server_->set_read_timeout(1);
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });

@@ -180,6 +180,7 @@ TEST_F(HttpClientTest, NetworkFailuresReportTheirCodes) {
     std::string url;
     size_t maxBody;
     int64_t code;
+    double timeout = 0.3;
   };
   const Case cases[] = {
       {"server never answers", server_.url("/silent"), 1000, HttpError::kTimedOut},
@@ -187,14 +188,15 @@ TEST_F(HttpClientTest, NetworkFailuresReportTheirCodes) {
        HttpError::kCannotConnectToHost},
       {"reply too large", server_.url("/huge"), 1000, HttpError::kDataLengthExceedsMaximum},
       {"scheme other than http", "ftp://127.0.0.1/x", 1000, HttpError::kUnsupportedURL},
+      // The plain server drops the handshake it cannot read within a second.
       {"https to a plain server", "https://127.0.0.1:" + std::to_string(server_.port()) + "/huge", 1000,
-       HttpError::kSecureConnectionFailed},
+       HttpError::kSecureConnectionFailed, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HttpRequest request;
     request.url = c.url;
-    request.timeoutSeconds = 0.3;
+    request.timeoutSeconds = c.timeout;
     request.maxBodyBytes = c.maxBody;
     Outcome outcome;
     transport_.start(request, record(outcome));
