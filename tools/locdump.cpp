@@ -1,6 +1,7 @@
-// kestrova-locdump FOLDER
+// kestrova-locdump FOLDER [--sort N] [--filter N]
 // Opens FOLDER as a location and prints its header values, then every listing
-// as one JSON object per line.
+// of its view (by default every record in record order) as one JSON object
+// per line.
 //
 // kestrova-locdump FOLDER --search TEXT [--smart-replace]
 // Prints the listings the word search finds for TEXT, in result order.
@@ -16,8 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,31 @@ int wordSearch(const std::shared_ptr<ListingDB>& db, const std::string& text, bo
   return std::cout.good() ? 0 : 1;
 }
 
+struct ViewChoice {
+  int32_t sortOrder = 0;
+  int32_t filter = 16;  // no filter
+};
+
+// The options after FOLDER: --sort N and --filter N, each at most once.
+std::optional<ViewChoice> viewChoice(const std::vector<std::string>& args) {
+  ViewChoice choice;
+  for (size_t i = 1; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return std::nullopt;
+    const std::string& text = args[i + 1];
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (args[i] == "--sort") {
+      choice.sortOrder = value;
+    } else if (args[i] == "--filter") {
+      choice.filter = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return choice;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,9 +151,11 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "--global") return globalSearch(args[1]);
   const bool search = (args.size() == 3 || (args.size() == 4 && args[3] == "--smart-replace")) &&
                       args[1] == "--search";
-  if (args.size() != 1 && !search) {
+  const auto view = search || args.empty() ? std::nullopt : viewChoice(args);
+  if (!view && !search) {
     std::fprintf(stderr,
-                 "usage: kestrova-locdump FOLDER [--search TEXT [--smart-replace]]\n"
+                 "usage: kestrova-locdump FOLDER [--sort N] [--filter N]\n"
+                 "       kestrova-locdump FOLDER --search TEXT [--smart-replace]\n"
                  "       kestrova-locdump --global TEXT\n");
     return 2;
   }
@@ -138,11 +168,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (search) return wordSearch(db, args[2], args.size() == 4);
+  db->setSortFilterOrder(view->sortOrder, view->filter, 0);
   printLine({{"header", headerOf(*db)}});
   RecordClass listing;
-  for (int32_t n = 0; n < db->getMaxRecords(); ++n) {
-    db->getActualRecord(n, listing);
-    printLine(listingOf(listing));
+  for (int64_t position = 0; position < db->getNumRecords(); ++position) {
+    if (db->getRecord(position, listing)) printLine(listingOf(listing));
   }
   return std::cout.good() ? 0 : 1;
 }
