@@ -295,6 +295,12 @@ TEST_F(TrackerDatabaseTest, CountersStayWhenTheFileCannotBeWritten) {
   ASSERT_EQ(tracker_->popupTrackingData().count("7"), 1u);
   EXPECT_EQ(tracker_->popupTrackingData().at("7").dimissedCount, 3);
   EXPECT_FALSE(tracker_->convertAdvertTrackerDataToXML('p').contains("xmlString"));
+
+  tracker_->insertQuillaryDataIntoDatabase("open_app", std::nullopt);
+  tracker_->exportQuillaryTrackerDatabaseToServer();
+  EXPECT_TRUE(logged("Error converting QUILLARY_TRACKER table to XML"));
+  EXPECT_FALSE(tracker_->deleteTrackerRowsFromDatabase("QUILLARY_TRACKER", {1}));
+  EXPECT_FALSE(server_->waitForRequests(1, 0.2));
 }
 
 TEST_F(TrackerDatabaseTest, DeletingRowsTakesOnlyTheListedOnesOfAKnownTable) {
