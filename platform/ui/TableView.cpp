@@ -105,6 +105,12 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
   return it != factories_.end() && it->second ? it->second() : nullptr;
 }
 
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier, IndexPath indexPath) {
+  if (auto cell = dequeueReusableCell(identifier)) return cell;
+  Log::error("No cell is registered as \"{}\" (section {} row {})", identifier, indexPath.section, indexPath.row);
+  return TableViewCell::make(TableViewCell::Style::Default, identifier);
+}
+
 void TableView::computeLayout() {
   layout_.clear();
   auto ds = dataSource();

@@ -69,6 +69,9 @@ class TableView : public ScrollView {
   // Cells: a registered factory makes a cell when the pool has none.
   void registerCell(const std::string& identifier, CellFactory factory);
   std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
+  // The form for registered identifiers: never empty. An unregistered identifier
+  // is logged and gets a plain cell.
+  std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier, IndexPath indexPath);
 
   void reloadData();
   void reloadRows(const std::vector<IndexPath>& rows, RowAnimation animation);

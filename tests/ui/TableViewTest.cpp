@@ -154,6 +154,57 @@ TEST_F(TableViewTest, ScrollToRowPositionsTheRow) {
   EXPECT_FLOAT_EQ(table->contentOffset().y, table->contentHeight() - 200);  // kept within the content
 }
 
+TEST_F(TableViewTest, RegisteredCellsAreMadeByTheirFactoryAndAnUnknownIdentifierStillGetsACell) {
+  int made = 0;
+  table->registerCell("item", [&] {
+    ++made;
+    return TableViewCell::make(TableViewCell::Style::Value1, "item");
+  });
+  auto cell = table->dequeueReusableCell("item", {0, 0});
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(cell->style(), TableViewCell::Style::Value1);
+  auto unknown = table->dequeueReusableCell("other", {0, 1});
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_TRUE(logged("No cell is registered as \"other\""));
+  EXPECT_EQ(table->dequeueReusableCell("other"), nullptr);
+}
+
+// Letters with a section index; rows can be deleted by a swipe, except the first.
+class Letters : public TableViewDataSource {
+ public:
+  std::vector<std::vector<std::string>> sections{{"Adams", "Allen"}, {"Baker"}, {"Carter", "Cole", "Cook"}};
+  int numberOfSections(TableView&) override { return static_cast<int>(sections.size()); }
+  int numberOfRows(TableView&, int s) override { return static_cast<int>(sections[static_cast<size_t>(s)].size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, "l");
+    cell->textLabel().setText(sections[static_cast<size_t>(ip.section)][static_cast<size_t>(ip.row)]);
+    return cell;
+  }
+  std::string titleForHeader(TableView&, int s) override { return std::string(1, static_cast<char>('A' + s)); }
+  std::vector<std::string> sectionIndexTitles(TableView&) override { return {"A", "B", "C"}; }
+  bool canEditRow(TableView&, IndexPath ip) override { return ip.row > 0; }
+  void commitEditing(TableView& t, EditingStyle style, IndexPath ip) override {
+    auto& rows = sections[static_cast<size_t>(ip.section)];
+    rows.erase(rows.begin() + ip.row);
+    t.deleteRows({ip}, TableView::RowAnimation::Automatic);
+  }
+};
+
+TEST_F(TableViewTest, TheSectionIndexJumpsAndASwipeDeletesAnEditableRow) {
+  auto letters = std::make_shared<Letters>();
+  auto small = std::make_shared<TableView>(Rect(0, 0, 320, 100));
+  small->setDataSource(letters);
+  EXPECT_TRUE(small->tapSectionIndex(1));
+  EXPECT_FLOAT_EQ(small->contentOffset().y, small->rectForHeader(1)->minY());
+  EXPECT_FALSE(small->tapSectionIndex(3));
+
+  EXPECT_FALSE(small->swipeToDelete({2, 0}));
+  EXPECT_TRUE(small->swipeToDelete({2, 1}));
+  EXPECT_EQ(small->numberOfRows(2), 2);
+  EXPECT_EQ(small->updates().back().kind, TableView::Update::Kind::DeleteRows);
+  EXPECT_FALSE(logged("disagree"));
+}
+
 TEST_F(TableViewTest, ANullCellIsReplacedAndLogged) {
   struct Empty : TableViewDataSource {
     int numberOfRows(TableView&, int) override { return 1; }
