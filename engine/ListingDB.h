@@ -45,6 +45,8 @@ namespace kestrova {
 // first use (string arrays, indexes, tables, the WhatsApp list) are loaded
 // under loadMutex_ and published once, complete, through an atomic pointer.
 // Readers read mapped files at explicit positions. Texts are returned by value.
+// The view is published as immutable snapshots (LocationView), so a search
+// reading it never sees half a change.
 class ListingDB {
  public:
   // The lazily opened string arrays.

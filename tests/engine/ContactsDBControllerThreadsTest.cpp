@@ -1,0 +1,52 @@
+#include "engine/ContactsDBController.h"
+
+#include "testkit/LocationBuilder.h"
+#include "testkit/PlatformTest.h"
+#include "testkit/RecordingAdClient.h"
+
+#include <atomic>
+#include <thread>
+
+namespace kestrova {
+namespace {
+
+class ContactsDBControllerThreadsTest : public test::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    test::RecordingAdClient::install();
+  }
+  void TearDown() override {
+    AdClient::installFactory(nullptr);
+    PlatformTest::TearDown();
+  }
+};
+
+// A search or caller-ID queue opens private copies while the main thread
+// reorders and re-reads the list.
+TEST_F(ContactsDBControllerThreadsTest, PrivateCopiesOpenWhileTheListChanges) {
+  for (const char* name : {"alpha", "beta", "gamma"}) {
+    test::LocationBuilder().name(name).listing("Smith", "Ann").build(ContactsDBController::getFilePath(name));
+  }
+  auto registry = std::make_shared<ContactsDBController>();
+  std::atomic<bool> done{false};
+  std::atomic<int> opened{0};
+  std::thread queue([&] {
+    while (!done.load()) {
+      for (int64_t i = 0; i < registry->getNumberDatabases(); ++i) {
+        if (ContactsDBController::openDatabaseDirect(*registry, i).db) ++opened;
+      }
+    }
+  });
+  for (int round = 0; round < 300 && (round < 30 || opened.load() < 6); ++round) {
+    registry->exchangeDatabaseAtIndex(round % 3, (round + 1) % 3);
+    if (round % 10 == 0) registry->refresh();
+  }
+  done = true;
+  queue.join();
+  EXPECT_GT(opened.load(), 0);
+  EXPECT_EQ(registry->getNumberDatabases(), 3);
+}
+
+}  // namespace
+}  // namespace kestrova
