@@ -47,9 +47,11 @@ std::shared_ptr<const LocationViewSnapshot> LocationView::snapshot() const {
   return current_;
 }
 
+// The replaced view is freed after the lock is released, unless a reader
+// still holds it.
 void LocationView::publish(std::shared_ptr<const LocationViewSnapshot> view) {
   std::lock_guard lock(publishMutex_);
-  current_ = std::move(view);
+  current_.swap(view);
 }
 
 void LocationView::setSortOrder(int32_t sortOrder) { setSortFilterOrder(sortOrder, snapshot()->filter(), 0, false); }
