@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
+#include <cstring>
 
 namespace kestrova {
 namespace {
@@ -77,60 +79,108 @@ int32_t DatabaseSearcher::seekMatchingAddresses(std::string_view text, std::span
   return seekMatching(text, Fields::kAddresses, false, matchedRecords, cancel);
 }
 
+// The records of each word are found as runs of index entries; a record
+// matches when every word has an entry for it. The words are applied from
+// the shortest runs to the longest: the first marks one bit per record (a
+// bit set of a 500,000-record location is 61 KiB and stays in the nearest
+// caches), each later one keeps only the marked records it also names, which
+// reads the bit set instead of writing it for most of its entries.
 int32_t DatabaseSearcher::seekMatching(std::string_view text, Fields fields, bool smartReplaceOption,
                                        std::span<int64_t> matchedRecords, const CancelFlag& cancel) {
   const std::vector<std::string_view> words = searchWords(text);
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::max(db_->getMaxRecords(), 0)));
-  uint8_t fullMask = 0;
-  for (size_t i = 0; i < words.size(); ++i) {
+  const size_t records = static_cast<size_t>(std::max(db_->getMaxRecords(), 0));
+  const bool smartReplaceUsable = smartReplaceOption && fields != Fields::kAddresses && hasSmartReplace();
+
+  using Runs = std::vector<std::span<const uint32_t>>;
+  std::vector<Runs> wordRuns;
+  for (std::string_view word : words) {
     if (cancel && cancel()) return 0;
-    const auto mask = static_cast<uint8_t>(1u << i);
-    fullMask |= mask;
-    if (fields != Fields::kAddresses) {
-      seekSingleMatchingName(words[i], false, bytes, mask);
-      if (smartReplaceOption) seekSingleMatchingName(words[i], true, bytes, mask);
-    }
-    if (fields != Fields::kNames) seekSingleMatchingAddress(words[i], bytes, mask);
+    Runs& runs = wordRuns.emplace_back();
+    if (fields != Fields::kAddresses) runs.push_back(nameRun(word, false));
+    if (smartReplaceUsable) runs.push_back(nameRun(word, true));
+    if (fields != Fields::kNames) runs.push_back(addressRun(word));
   }
-  return collect(bytes, fullMask, matchedRecords, cancel);
+  const auto entries = [](const Runs& runs) {
+    size_t total = 0;
+    for (const auto& run : runs) total += run.size();
+    return total;
+  };
+  std::sort(wordRuns.begin(), wordRuns.end(), [&](const Runs& a, const Runs& b) { return entries(a) < entries(b); });
+
+  std::vector<uint64_t> matched((records + 63) / 64, wordRuns.empty() ? ~uint64_t{0} : 0);
+  if (wordRuns.empty() && records % 64 != 0) matched.back() = (uint64_t{1} << (records % 64)) - 1;
+  std::vector<uint64_t> kept(wordRuns.size() > 1 ? matched.size() : 0);
+  for (size_t w = 0; w < wordRuns.size(); ++w) {
+    std::vector<uint64_t>& target = w == 0 ? matched : kept;
+    if (w > 0) std::fill(kept.begin(), kept.end(), 0);
+    for (const auto& run : wordRuns[w]) {
+      for (uint32_t entry : run) {
+        const uint32_t record = entry >> 8;
+        if (record >= records) continue;
+        const uint64_t bit = uint64_t{1} << (record & 63);
+        if (w == 0 || (matched[record >> 6] & bit)) target[record >> 6] |= bit;
+      }
+    }
+    if (w > 0) matched.swap(kept);
+  }
+  return collect(matched, matchedRecords, cancel);
 }
 
-// One pass over the bytes, without reading a record; the view is read from
-// one snapshot so that a change on the main thread cannot mix two views.
-int32_t DatabaseSearcher::collect(std::span<const uint8_t> bytes, uint8_t fullMask, std::span<int64_t> matchedRecords,
+// One pass over the bits, without reading a record; the view is read from
+// one snapshot so that a change on the main thread cannot mix two views. The
+// cancel flag is tested once per 4,096 records, which ends a cancelled pass
+// within microseconds without a call per record.
+int32_t DatabaseSearcher::collect(std::span<const uint64_t> matched, std::span<int64_t> matchedRecords,
                                   const CancelFlag& cancel) const {
+  constexpr size_t kCancelEvery = 64;  // words of 64 records
   const auto view = db_->getView();
+  const std::vector<uint32_t>* reversed = view->reversed().get();
+  const size_t reversedSize = reversed ? reversed->size() : 0;
   size_t written = 0;
-  for (size_t record = 0; record < bytes.size(); ++record) {
-    if (cancel && cancel()) return 0;
-    if (bytes[record] != fullMask || written >= matchedRecords.size()) continue;
-    const int64_t position = view->virtualIndex(static_cast<int64_t>(record));
-    if (position != -1) matchedRecords[written++] = position;
+  for (size_t word = 0; word < matched.size(); ++word) {
+    if (word % kCancelEvery == 0 && cancel && cancel()) return 0;
+    for (uint64_t bits = matched[word]; bits != 0 && written < matchedRecords.size(); bits &= bits - 1) {
+      // The snapshot's virtualIndex(), inlined for the dense case.
+      const size_t record = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+      if (record >= reversedSize) break;
+      const uint32_t position = (*reversed)[record];
+      if (position < view->count()) matchedRecords[written++] = position;
+    }
   }
   const auto found = matchedRecords.first(written);
   if (view->sortOrder() != 0 || !std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
   return static_cast<int32_t>(written);
 }
 
+bool DatabaseSearcher::hasSmartReplace() { return smartReplace() && !db_->getSmartReplaceIndex().empty(); }
+
+std::span<const uint32_t> DatabaseSearcher::nameRun(std::string_view word, bool smartReplaceOption) {
+  const std::string lowered = cut(stringManager_->unicodeToCStringLower(word));
+  if (smartReplaceOption && hasSmartReplace()) {
+    return findRun(cut(smartReplace()->getReplacementString(lowered)), WordIndex::kSmartReplaceNames);
+  }
+  return findRun(lowered, WordIndex::kNames);
+}
+
+std::span<const uint32_t> DatabaseSearcher::addressRun(std::string_view word) {
+  return findRun(cut(stringManager_->unicodeToCStringLower(word)), WordIndex::kAddresses);
+}
+
 void DatabaseSearcher::seekSingleMatchingName(std::string_view word, bool smartReplaceOption,
                                               std::span<uint8_t> results, uint8_t mask) {
-  const std::string lowered = cut(stringManager_->unicodeToCStringLower(word));
-  const SmartReplace* rules = smartReplaceOption ? smartReplace() : nullptr;
-  if (rules && !db_->getSmartReplaceIndex().empty()) {
-    searchWord(cut(rules->getReplacementString(lowered)), WordIndex::kSmartReplaceNames, results, mask);
-  } else {
-    searchWord(lowered, WordIndex::kNames, results, mask);
-  }
+  for (uint32_t entry : nameRun(word, smartReplaceOption))
+    if ((entry >> 8) < results.size()) results[entry >> 8] |= mask;
 }
 
 void DatabaseSearcher::seekSingleMatchingAddress(std::string_view word, std::span<uint8_t> results, uint8_t mask) {
-  searchWord(cut(stringManager_->unicodeToCStringLower(word)), WordIndex::kAddresses, results, mask);
+  for (uint32_t entry : addressRun(word))
+    if ((entry >> 8) < results.size()) results[entry >> 8] |= mask;
 }
 
 // Binary search for one entry whose word starts with `word`, then halving
-// towards both ends of the run of such entries; every record of the run gets
-// the mask. Entries naming a record beyond the location are skipped.
-void DatabaseSearcher::searchWord(std::string_view word, WordIndex kind, std::span<uint8_t> results, uint8_t mask) {
+// towards both ends of the run of such entries. Callers skip entries that
+// name a record beyond the location.
+std::span<const uint32_t> DatabaseSearcher::findRun(std::string_view word, WordIndex kind) {
   const std::span<const uint32_t> index = kind == WordIndex::kNames              ? db_->getAllNamesIndex()
                                           : kind == WordIndex::kSmartReplaceNames ? db_->getSmartReplaceIndex()
                                                                                   : db_->getAllAddressIndex();
@@ -138,9 +188,9 @@ void DatabaseSearcher::searchWord(std::string_view word, WordIndex kind, std::sp
     if (kind == WordIndex::kNames && db_->getMaxRecords() > 0) {
       Log::error("Error when searching: error reading names index");
     }
-    return;
+    return {};
   }
-  if (word.empty()) return;
+  if (word.empty()) return {};
   const SmartReplace* rules = kind == WordIndex::kSmartReplaceNames ? smartReplace() : nullptr;
   const std::string typed(word);
   const int n = static_cast<int>(typed.size());
@@ -157,6 +207,7 @@ void DatabaseSearcher::searchWord(std::string_view word, WordIndex kind, std::sp
     Log::error("Error when searching:  String {} should be {} than {} {}, new: {}, first: {}, last: {}",
                stringManager_->cstringToUnicode(typed), relation, fieldName, stringManager_->cstringToUnicode(entry),
                probe, first, last);
+    return std::span<const uint32_t>();
   };
 
   int64_t lo = 0;
@@ -172,7 +223,7 @@ void DatabaseSearcher::searchWord(std::string_view word, WordIndex kind, std::sp
     if (c < 0) hi = mid - 1;
     else lo = mid + 1;
   }
-  if (hit < 0) return;
+  if (hit < 0) return {};
 
   int64_t first = lo;
   for (int64_t high = hit; first < high;) {
@@ -190,10 +241,7 @@ void DatabaseSearcher::searchWord(std::string_view word, WordIndex kind, std::sp
     if (c == 0) low = mid;
     else last = mid - 1;
   }
-  for (int64_t i = first; i <= last; ++i) {
-    const uint32_t record = index[static_cast<size_t>(i)] >> 8;
-    if (record < results.size()) results[record] |= mask;
-  }
+  return index.subspan(static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
 }
 
 std::string DatabaseSearcher::entryWord(uint32_t entry, WordIndex kind, const SmartReplace* rules) const {

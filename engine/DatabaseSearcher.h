@@ -104,12 +104,17 @@ class DatabaseSearcher {
 
   int32_t seekMatching(std::string_view text, Fields fields, bool smartReplaceOption,
                        std::span<int64_t> matchedRecords, const CancelFlag& cancel);
-  void searchWord(std::string_view word, WordIndex kind, std::span<uint8_t> results, uint8_t mask);
+  // The index entries whose word starts with `word` (lower-cased code page
+  // bytes, rewritten for the smart-replace index); empty when none.
+  std::span<const uint32_t> findRun(std::string_view word, WordIndex kind);
+  std::span<const uint32_t> nameRun(std::string_view word, bool smartReplaceOption);
+  std::span<const uint32_t> addressRun(std::string_view word);
+  bool hasSmartReplace();
   // The entry's word, ready to compare with a typed word of this index.
   std::string entryWord(uint32_t entry, WordIndex kind, const SmartReplace* rules) const;
   std::string fieldWord(const RecordPacked& record, int field, bool address, int wordNumber) const;
-  int32_t collect(std::span<const uint8_t> bytes, uint8_t fullMask, std::span<int64_t> matchedRecords,
-                  const CancelFlag& cancel) const;
+  // Writes the view positions of the records whose bits are set.
+  int32_t collect(std::span<const uint64_t> matched, std::span<int64_t> matchedRecords, const CancelFlag& cancel) const;
 
   // Jump look-up steps.
   int64_t lookupPosition(std::string_view text, bool* complete) const;

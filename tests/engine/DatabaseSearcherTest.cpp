@@ -164,8 +164,8 @@ TEST_F(DatabaseSearcherTest, CancelledWordSearchReturnsNothing) {
   auto db = open(town());
   std::vector<int64_t> results(6, -1);
   int polls = 0;
-  // Cancelled at the first test, and later during the collection pass.
-  for (int cancelAt : {1, 3}) {
+  // Cancelled at the test before the word, and at the one before the collection pass.
+  for (int cancelAt : {1, 2}) {
     polls = 0;
     const int32_t n = DatabaseSearcher(db).seekMatchingNamesAndAddresses(
         "s", false, results, [&] { return ++polls >= cancelAt; });
