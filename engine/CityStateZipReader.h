@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CustomTableReader.h"
+#include "engine/LoadedTableReader.h"
 #include "engine/StringArrayReader.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ struct CityStateZipRow {
 
 // The city/state/zip table (4400.dat) with its texts (4500.dat), loaded whole
 // during construction. Each text recurring over rows is read once.
-class CityStateZipReader : public CustomTableReader {
+class CityStateZipReader : public LoadedTableReader<CityStateZipRow> {
  public:
   // None when the table cannot be read. A text file that cannot be read
   // leaves its error in *error and every city, state, zip and neighbourhood
@@ -32,23 +32,17 @@ class CityStateZipReader : public CustomTableReader {
                                                   std::shared_ptr<const StringManager> stringManager,
                                                   Error* error = nullptr);
 
-  // The row, or none outside 0 to getCount() - 1.
-  const CityStateZipRow* getDataP(int64_t row) const;
   // The text of the string number in a column's bytes; empty when it has none.
   std::string readOffsetString(std::span<const uint8_t> column);
   // How many distinct texts were read from the text file.
   size_t heldStringCount() const { return stringHolder_.size(); }
 
  protected:
-  void handleColumn(uint16_t tag, int index) override;
   void handleData(uint16_t tag, std::span<const uint8_t> data) override;
 
  private:
   CityStateZipReader() = default;
 
-  std::vector<CityStateZipRow> dataArray_;
-  CityStateZipRow* currentDataP_ = nullptr;
-  int columnId_ = -1;
   std::unique_ptr<StringArrayReader> stringArrayReader_;
   std::unordered_map<uint32_t, std::string> stringHolder_;
 };

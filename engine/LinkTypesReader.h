@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CustomTableReader.h"
+#include "engine/LoadedTableReader.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,14 +20,12 @@ struct LinkTypeRow {
 };
 
 // The link-types table (0A00.dat), loaded whole during construction.
-class LinkTypesReader : public CustomTableReader {
+class LinkTypesReader : public LoadedTableReader<LinkTypeRow> {
  public:
   static std::unique_ptr<LinkTypesReader> open(const std::string& path,
                                                std::shared_ptr<const StringManager> stringManager,
                                                Error* error = nullptr);
 
-  // The row, or none outside 0 to getCount() - 1.
-  const LinkTypeRow* getDataP(int64_t row) const;
   // The row's fields; none or -1 for a row the table lacks.
   std::optional<std::string> getLinkType(int64_t row) const;
   int32_t getLinkOrder(int64_t row) const;
@@ -35,15 +33,10 @@ class LinkTypesReader : public CustomTableReader {
   int32_t getLinkClassCode(int64_t row) const;
 
  protected:
-  void handleColumn(uint16_t tag, int index) override;
   void handleData(uint16_t tag, std::span<const uint8_t> data) override;
 
  private:
   LinkTypesReader() = default;
-
-  std::vector<LinkTypeRow> dataArray_;
-  LinkTypeRow* currentDataP_ = nullptr;
-  int columnId_ = -1;
 };
 
 }  // namespace kestrova

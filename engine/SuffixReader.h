@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CustomTableReader.h"
+#include "engine/LoadedTableReader.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,24 +16,16 @@ struct SuffixRow {
 };
 
 // The name suffix table (0900.dat), loaded whole during construction.
-class SuffixReader : public CustomTableReader {
+class SuffixReader : public LoadedTableReader<SuffixRow> {
  public:
   static std::unique_ptr<SuffixReader> open(const std::string& path, std::shared_ptr<const StringManager> stringManager,
                                             Error* error = nullptr);
 
-  // The row, or none outside 0 to getCount() - 1.
-  const SuffixRow* getDataP(int64_t row) const;
-
  protected:
-  void handleColumn(uint16_t tag, int index) override;
   void handleData(uint16_t tag, std::span<const uint8_t> data) override;
 
  private:
   SuffixReader() = default;
-
-  std::vector<SuffixRow> dataArray_;
-  SuffixRow* currentDataP_ = nullptr;
-  int columnId_ = -1;
 };
 
 }  // namespace kestrova

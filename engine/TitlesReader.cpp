@@ -6,34 +6,20 @@ std::unique_ptr<TitlesReader> TitlesReader::open(const std::string& path,
                                                  std::shared_ptr<const StringManager> stringManager, Error* error) {
   std::unique_ptr<TitlesReader> reader(new TitlesReader());
   if (!reader->init(path, std::move(stringManager), error)) return nullptr;
-  // init checked the rows against the file, so the count is bounded by its size.
-  reader->dataArray_.resize(reader->getCount());
-  for (uint32_t row = 0; row < reader->getCount(); ++row) {
-    reader->currentDataP_ = &reader->dataArray_[row];
-    reader->readRow(row);
-  }
-  reader->currentDataP_ = nullptr;
+  reader->loadRows();
   return reader;
 }
 
-void TitlesReader::handleColumn(uint16_t tag, int index) {
-  if (tag == 0x0101) columnId_ = index;
-}
-
 void TitlesReader::handleData(uint16_t tag, std::span<const uint8_t> data) {
-  if (!currentDataP_) return;
+  TitleRow* const current = currentDataP();
+  if (!current) return;
   switch (tag) {
-    case 0x0101: currentDataP_->id = static_cast<int32_t>(readNumber(data.data(), data.size())); break;
-    case 0x0201: currentDataP_->title = readString(data.data(), data.size()); break;
-    case 0x0301: currentDataP_->spouseTitle = readString(data.data(), data.size()); break;
-    case 0x0401: currentDataP_->showTitle = static_cast<int32_t>(readNumber(data.data(), data.size())); break;
+    case 0x0101: current->id = static_cast<int32_t>(readNumber(data.data(), data.size())); break;
+    case 0x0201: current->title = readString(data.data(), data.size()); break;
+    case 0x0301: current->spouseTitle = readString(data.data(), data.size()); break;
+    case 0x0401: current->showTitle = static_cast<int32_t>(readNumber(data.data(), data.size())); break;
     default: break;
   }
-}
-
-const TitleRow* TitlesReader::getDataP(int64_t row) const {
-  if (row < 0 || static_cast<uint64_t>(row) >= dataArray_.size()) return nullptr;
-  return &dataArray_[row];
 }
 
 }  // namespace kestrova

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CustomTableReader.h"
+#include "engine/LoadedTableReader.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,24 +18,16 @@ struct TitleRow {
 };
 
 // The titles table (0300.dat), loaded whole during construction.
-class TitlesReader : public CustomTableReader {
+class TitlesReader : public LoadedTableReader<TitleRow> {
  public:
   static std::unique_ptr<TitlesReader> open(const std::string& path, std::shared_ptr<const StringManager> stringManager,
                                             Error* error = nullptr);
 
-  // The row, or none outside 0 to getCount() - 1.
-  const TitleRow* getDataP(int64_t row) const;
-
  protected:
-  void handleColumn(uint16_t tag, int index) override;
   void handleData(uint16_t tag, std::span<const uint8_t> data) override;
 
  private:
   TitlesReader() = default;
-
-  std::vector<TitleRow> dataArray_;
-  TitleRow* currentDataP_ = nullptr;
-  int columnId_ = -1;
 };
 
 }  // namespace kestrova
