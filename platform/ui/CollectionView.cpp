@@ -25,21 +25,13 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier) {
-  auto& pool = pool_[identifier];
-  if (!pool.empty()) {
-    auto cell = pool.back();
-    pool.pop_back();
-    cell->prepareForReuse();
-    return cell;
-  }
-  auto it = factories_.find(identifier);
-  return it != factories_.end() && it->second ? it->second() : nullptr;
+  return pool_.dequeue(identifier);
 }
 
 void CollectionView::reloadData() {
   for (auto& [indexPath, cell] : visible_) {
     cell->removeFromSuperview();
-    pool_[cell->reuseIdentifier()].push_back(cell);
+    pool_.enqueue(cell);
   }
   visible_.clear();
   selected_.clear();
@@ -104,7 +96,7 @@ void CollectionView::updateVisibleCells() {
       continue;
     }
     it->second->removeFromSuperview();
-    pool_[it->second->reuseIdentifier()].push_back(it->second);
+    pool_.enqueue(it->second);
     it = visible_.erase(it);
   }
   auto ds = dataSource_.lock();

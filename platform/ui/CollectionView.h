@@ -3,6 +3,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewDelegate.h"
+#include "platform/ui/ReusableCellPool.h"
 #include "platform/ui/ScrollView.h"
 
 #include <functional>
@@ -26,7 +27,7 @@ class CollectionView : public ScrollView {
     float minimumInteritemSpacing = 10;
     EdgeInsets sectionInset;
   };
-  using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
+  using CellFactory = ReusableCellPool<CollectionViewCell>::Factory;
 
   explicit CollectionView(Rect frame = {}) : ScrollView(frame) {}
 
@@ -37,7 +38,9 @@ class CollectionView : public ScrollView {
   bool allowsMultipleSelection() const { return multiple_; }
   void setAllowsMultipleSelection(bool multiple) { multiple_ = multiple; }
 
-  void registerCell(const std::string& identifier, CellFactory factory) { factories_[identifier] = std::move(factory); }
+  void registerCell(const std::string& identifier, CellFactory factory) {
+    pool_.registerFactory(identifier, std::move(factory));
+  }
   std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier);
   void reloadData();
 
@@ -70,8 +73,7 @@ class CollectionView : public ScrollView {
   std::vector<std::vector<Rect>> frames_;
   bool layoutValid_ = false;
   std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
-  std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> pool_;
-  std::map<std::string, CellFactory> factories_;
+  ReusableCellPool<CollectionViewCell> pool_;
   std::set<IndexPath> selected_;
   bool updating_ = false;
 };

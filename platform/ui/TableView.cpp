@@ -90,19 +90,11 @@ void TableView::invalidate() {
 }
 
 void TableView::registerCell(const std::string& identifier, CellFactory factory) {
-  factories_[identifier] = std::move(factory);
+  pool_.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
-  auto& pool = pool_[identifier];
-  if (!pool.empty()) {
-    auto cell = pool.back();
-    pool.pop_back();
-    cell->prepareForReuse();
-    return cell;
-  }
-  auto it = factories_.find(identifier);
-  return it != factories_.end() && it->second ? it->second() : nullptr;
+  return pool_.dequeue(identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier, IndexPath indexPath) {
@@ -168,7 +160,7 @@ void TableView::layoutSubviews() {
 void TableView::recycle(IndexPath indexPath, const std::shared_ptr<TableViewCell>& cell) {
   if (auto d = delegate()) d->didEndDisplayingCell(*this, *cell, indexPath);
   cell->removeFromSuperview();
-  if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+  if (!cell->reuseIdentifier().empty()) pool_.enqueue(cell);
 }
 
 void TableView::recycleAll() {

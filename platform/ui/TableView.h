@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusableCellPool.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -35,7 +36,7 @@ class TableView : public ScrollView {
     std::vector<int> sections;
     RowAnimation animation;
   };
-  using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
+  using CellFactory = ReusableCellPool<TableViewCell>::Factory;
 
   explicit TableView(Rect frame = {}, Style style = Style::Plain);
 
@@ -160,8 +161,7 @@ class TableView : public ScrollView {
   bool layoutValid_ = false;
   float contentHeight_ = 0;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
-  std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
-  std::map<std::string, CellFactory> factories_;
+  ReusableCellPool<TableViewCell> pool_;
   std::optional<IndexPath> selected_;
   int updateDepth_ = 0;
   std::vector<Update> batch_;
