@@ -10,9 +10,4 @@ int32_t FilterInfo::getCategoryCode(int index) const {
   return index >= 0 && index < kCategoryCodeCount ? categoryCode_[index] : 0;
 }
 
-int FilterInfo::compare(const FilterInfo& other) const {
-  if (pos_ < other.pos_) return -1;
-  return pos_ > other.pos_ ? 1 : 0;
-}
-
 }  // namespace kestrova
