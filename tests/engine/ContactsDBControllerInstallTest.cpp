@@ -6,8 +6,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationFileWriter.h"
-#include "testkit/PlatformTest.h"
-#include "testkit/RecordingAdClient.h"
+#include "testkit/RegistryTest.h"
 
 namespace kestrova {
 namespace {
@@ -31,23 +30,8 @@ LocationBuilder location(const std::string& name, int32_t listingId) {
   return std::move(LocationBuilder().name(name).listing(listing).banner(banner));
 }
 
-class ContactsDBControllerInstallTest : public test::PlatformTest {
+class ContactsDBControllerInstallTest : public test::RegistryTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
-  }
-  void TearDown() override {
-    ContactsDBController::install(nullptr);
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
-  }
-
-  static std::shared_ptr<ContactsDBController> fresh() {
-    auto registry = std::make_shared<ContactsDBController>();
-    ContactsDBController::install(registry);
-    return registry;
-  }
   static void download(const LocationBuilder& builder, const std::string& name) {
     builder.build(ContactsDBController::getInstallDirectoryPath() / name);
   }

@@ -6,8 +6,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "testkit/LocationBuilder.h"
-#include "testkit/PlatformTest.h"
-#include "testkit/RecordingAdClient.h"
+#include "testkit/RegistryTest.h"
 
 #include <fstream>
 
@@ -18,18 +17,8 @@ namespace fs = std::filesystem;
 using test::LocationBuilder;
 using Names = std::vector<std::string>;
 
-class ContactsDBControllerTest : public test::PlatformTest {
+class ContactsDBControllerTest : public test::RegistryTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
-  }
-  void TearDown() override {
-    ContactsDBController::install(nullptr);
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
-  }
-
   // A whole location that opens, named `name` in its header and folder.
   static void installLocation(const std::string& name, const std::string& displayName) {
     LocationBuilder().name(name).displayName(displayName).listing("Smith", "Ann").build(
@@ -43,12 +32,6 @@ class ContactsDBControllerTest : public test::PlatformTest {
   }
   static void writeOrderFile(const std::string& bytes) {
     ASSERT_TRUE(FileLocations::writeAtomically(ContactsDBController::getListOrderFilePath(), bytes));
-  }
-
-  static std::shared_ptr<ContactsDBController> fresh() {
-    auto registry = std::make_shared<ContactsDBController>();
-    ContactsDBController::install(registry);
-    return registry;
   }
 };
 

@@ -5,8 +5,7 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/NumberArrayWriter.h"
-#include "testkit/PlatformTest.h"
-#include "testkit/RecordingAdClient.h"
+#include "testkit/RecordingAdClientTest.h"
 #include "testkit/StringArrayWriter.h"
 
 namespace kestrova {
@@ -16,17 +15,8 @@ using test::BuiltListing;
 using test::LocationBuilder;
 using test::LocationFileWriter;
 
-class ListingDBTest : public test::PlatformTest {
+class ListingDBTest : public test::RecordingAdClientTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
-  }
-  void TearDown() override {
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
-  }
-
   std::filesystem::path folder() const { return root() / "Documents/data/databases/testtown"; }
 
   std::unique_ptr<ListingDB> build(const LocationBuilder& builder, Error* error = nullptr) {

@@ -3,8 +3,7 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/NumberArrayWriter.h"
-#include "testkit/PlatformTest.h"
-#include "testkit/RecordingAdClient.h"
+#include "testkit/RecordingAdClientTest.h"
 
 #include <algorithm>
 #include <numeric>
@@ -59,17 +58,8 @@ void expectConsistent(const ListingDB& db) {
   EXPECT_EQ(inView, db.getNumRecords());
 }
 
-class LocationViewTest : public test::PlatformTest {
+class LocationViewTest : public test::RecordingAdClientTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
-  }
-  void TearDown() override {
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
-  }
-
   std::filesystem::path folder() const { return root() / "loc"; }
 
   std::unique_ptr<ListingDB> open(const LocationBuilder& builder = twelveListings()) {

@@ -6,8 +6,7 @@
 #include "testkit/HeaderFileBuilder.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationFileWriter.h"
-#include "testkit/PlatformTest.h"
-#include "testkit/RecordingAdClient.h"
+#include "testkit/RecordingAdClientTest.h"
 #include "testkit/TableFileWriter.h"
 
 namespace kestrova {
@@ -19,17 +18,8 @@ using test::LocationFileWriter;
 using test::TableFileWriter;
 
 // An opened location finds its rule table by its smart-replace level.
-class SmartReplaceLocationTest : public test::PlatformTest {
+class SmartReplaceLocationTest : public test::RecordingAdClientTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
-  }
-  void TearDown() override {
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
-  }
-
   std::filesystem::path folder() const { return root() / "Documents/data/databases/testtown"; }
 
   // Two listings; the header lists `levels` smart-replace levels.
