@@ -4,8 +4,7 @@
 #include "engine/TitlesReader.h"
 
 #include "engine/LocationFileError.h"
-#include "testkit/LocationFileWriter.h"
-#include "testkit/PlatformTest.h"
+#include "testkit/LocationFileTest.h"
 #include "testkit/StringArrayWriter.h"
 #include "testkit/TableFileWriter.h"
 
@@ -17,13 +16,8 @@ namespace {
 
 using test::TableFileWriter;
 
-class CodeTableReadersTest : public test::PlatformTest {
+class CodeTableReadersTest : public test::LocationFileTest {
  protected:
-  std::string write(const std::string& name, const std::string& body) {
-    const std::string path = (root() / name).string();
-    test::LocationFileWriter().write(path, body);
-    return path;
-  }
   std::string textPath() const { return (root() / "4500.dat").string(); }
 };
 

@@ -1,9 +1,8 @@
 #include "engine/CompressedNumberArray.h"
 
 #include "engine/LocationFileError.h"
-#include "testkit/LocationFileWriter.h"
+#include "testkit/LocationFileTest.h"
 #include "testkit/NumberArrayWriter.h"
-#include "testkit/PlatformTest.h"
 
 #include <random>
 #include <string>
@@ -20,13 +19,9 @@ std::optional<Values> decode(const std::string& body, Error* error = nullptr) {
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size()), error);
 }
 
-class CompressedNumberArrayTest : public test::PlatformTest {
+class CompressedNumberArrayTest : public test::LocationFileTest {
  protected:
-  std::string write(const std::string& body) {
-    std::string path = (root() / "1100.dat").string();
-    test::LocationFileWriter().write(path, body);
-    return path;
-  }
+  std::string write(const std::string& body) { return LocationFileTest::write("1100.dat", body); }
   // The array header followed by packed bytes written by hand.
   static std::string handPacked(uint8_t width, uint32_t count, const std::string& packed) {
     return NumberArrayWriter().widths({width}).count(count).body() + packed;

@@ -1,8 +1,7 @@
 #include "engine/CustomRowReader.h"
 
 #include "engine/LocationFileError.h"
-#include "testkit/LocationFileWriter.h"
-#include "testkit/PlatformTest.h"
+#include "testkit/LocationFileTest.h"
 #include "testkit/RowFileWriter.h"
 
 #include <string>
@@ -40,13 +39,9 @@ class BaseRowReader : public CustomRowReader {
   }
 };
 
-class CustomRowReaderTest : public test::PlatformTest {
+class CustomRowReaderTest : public test::LocationFileTest {
  protected:
-  std::string write(const std::string& body) {
-    std::string path = (root() / "0100.dat").string();
-    test::LocationFileWriter().write(path, body);
-    return path;
-  }
+  std::string write(const std::string& body) { return LocationFileTest::write("0100.dat", body); }
 };
 
 TEST_F(CustomRowReaderTest, HandsItemsInFileOrder) {

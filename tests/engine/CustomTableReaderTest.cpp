@@ -1,8 +1,7 @@
 #include "engine/CustomTableReader.h"
 
 #include "engine/LocationFileError.h"
-#include "testkit/LocationFileWriter.h"
-#include "testkit/PlatformTest.h"
+#include "testkit/LocationFileTest.h"
 #include "testkit/TableFileWriter.h"
 
 #include <string>
@@ -42,13 +41,9 @@ class BaseTableReader : public CustomTableReader {
   }
 };
 
-class CustomTableReaderTest : public test::PlatformTest {
+class CustomTableReaderTest : public test::LocationFileTest {
  protected:
-  std::string write(const std::string& body) {
-    std::string path = (root() / "0700.dat").string();
-    test::LocationFileWriter().write(path, body);
-    return path;
-  }
+  std::string write(const std::string& body) { return LocationFileTest::write("0700.dat", body); }
   // Widths 4, 2 and 30, descriptors 8 bytes apart, two rows.
   TableFileWriter sample() {
     return TableFileWriter()

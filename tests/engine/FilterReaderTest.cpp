@@ -4,8 +4,7 @@
 
 #include "engine/LocationFileError.h"
 #include "testkit/ByteWriter.h"
-#include "testkit/LocationFileWriter.h"
-#include "testkit/PlatformTest.h"
+#include "testkit/LocationFileTest.h"
 #include "testkit/RowFileWriter.h"
 #include "testkit/TableFileWriter.h"
 
@@ -18,13 +17,8 @@ namespace {
 using test::TableFileWriter;
 using Cell = TableFileWriter::Cell;
 
-class FilterReaderTest : public test::PlatformTest {
+class FilterReaderTest : public test::LocationFileTest {
  protected:
-  std::string write(const std::string& name, const std::string& body) {
-    const std::string path = (root() / name).string();
-    test::LocationFileWriter().write(path, body);
-    return path;
-  }
   std::unique_ptr<FilterReader> filters(const TableFileWriter& table, Error* error = nullptr) {
     return FilterReader::open(write("0700.dat", table.body()), nullptr, error);
   }

@@ -2,8 +2,7 @@
 
 #include "engine/LocationFileError.h"
 #include "testkit/FlatNumberFileWriter.h"
-#include "testkit/LocationFileWriter.h"
-#include "testkit/PlatformTest.h"
+#include "testkit/LocationFileTest.h"
 
 #include <string>
 #include <vector>
@@ -13,13 +12,9 @@ namespace {
 
 using test::FlatNumberFileWriter;
 
-class NumberArrayReaderTest : public test::PlatformTest {
+class NumberArrayReaderTest : public test::LocationFileTest {
  protected:
-  std::string write(const std::string& body) {
-    std::string path = (root() / "3600.dat").string();
-    test::LocationFileWriter().write(path, body);
-    return path;
-  }
+  std::string write(const std::string& body) { return LocationFileTest::write("3600.dat", body); }
 };
 
 TEST_F(NumberArrayReaderTest, ReadsValuesOfEveryWidth) {

@@ -2,8 +2,8 @@
 
 #include "engine/LocationFileError.h"
 #include "testkit/FlatNumberFileWriter.h"
+#include "testkit/LocationFileTest.h"
 #include "testkit/LocationFileWriter.h"
-#include "testkit/PlatformTest.h"
 #include "testkit/StringArrayWriter.h"
 
 #include <string>
@@ -14,13 +14,9 @@ namespace {
 
 using test::StringArrayWriter;
 
-class StringArrayReaderTest : public test::PlatformTest {
+class StringArrayReaderTest : public test::LocationFileTest {
  protected:
-  std::string write(const std::string& body) {
-    std::string path = (root() / "2100.dat").string();
-    test::LocationFileWriter().write(path, body);
-    return path;
-  }
+  std::string write(const std::string& body) { return LocationFileTest::write("2100.dat", body); }
   std::unique_ptr<StringArrayReader> open(const std::string& body, Error* error = nullptr) {
     return StringArrayReader::open(write(body), manager_, error);
   }

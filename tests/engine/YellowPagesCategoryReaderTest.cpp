@@ -2,9 +2,8 @@
 #include "engine/YellowPagesIndex.h"
 
 #include "engine/LocationFileError.h"
-#include "testkit/LocationFileWriter.h"
+#include "testkit/LocationFileTest.h"
 #include "testkit/NumberArrayWriter.h"
-#include "testkit/PlatformTest.h"
 #include "testkit/StringArrayWriter.h"
 #include "testkit/TableFileWriter.h"
 
@@ -23,13 +22,8 @@ struct CategoryRow {
   std::string name;
 };
 
-class YellowPagesCategoryReaderTest : public test::PlatformTest {
+class YellowPagesCategoryReaderTest : public test::LocationFileTest {
  protected:
-  std::string write(const std::string& name, const std::string& body) {
-    const std::string path = (root() / name).string();
-    test::LocationFileWriter().write(path, body);
-    return path;
-  }
   std::unique_ptr<Reader> open(const std::vector<CategoryRow>& rows, Error* error = nullptr) {
     test::StringArrayWriter names;
     names.offsetStart(1);
