@@ -1,25 +1,14 @@
 #include "engine/AdClient.h"
 
 #include "platform/foundation/FileLocations.h"
-#include "testkit/PlatformTest.h"
-#include "testkit/RecordingAdClient.h"
+#include "testkit/RecordingAdClientTest.h"
 
 namespace kestrova {
 namespace {
 
 using test::RecordingAdClient;
 
-class AdClientTest : public test::PlatformTest {
- protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    RecordingAdClient::install();
-  }
-  void TearDown() override {
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
-  }
-};
+class AdClientTest : public test::RecordingAdClientTest {};
 
 TEST_F(AdClientTest, SharedClientIsCreatedAndStartedOnce) {
   auto first = AdClient::sharedAdClient();
