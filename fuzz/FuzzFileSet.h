@@ -1,10 +1,10 @@
 #pragma once
 
-#include <unistd.h>
+#include "fuzz/FuzzLocationFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,8 @@ class FuzzFileSet {
         data += header;
         size -= header;
       }
-      paths_.push_back(write(data, length, names[i]));
+      paths_.push_back(fuzzFilePath(names[i]));
+      writeFuzzFile(paths_.back(), data, length);
       data += length;
       size -= length;
     }
@@ -34,19 +35,6 @@ class FuzzFileSet {
   const std::string& path(size_t i) const { return paths_[i]; }
 
  private:
-  static std::string write(const uint8_t* data, size_t size, const std::string& name) {
-    const std::string path = "/tmp/kestrova-fuzz-" + name + "-" + std::to_string(::getpid()) + ".dat";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (size > 0 && (data[0] & 1)) {
-      static const char prologue[16] = {'\xFF', '\xFE', 0, 1, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-      out.write(prologue, sizeof prologue);
-      ++data;
-      --size;
-    }
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return path;
-  }
-
   std::vector<std::string> paths_;
 };
 

@@ -9,11 +9,15 @@
 
 namespace kestrova::fuzz {
 
-// Writes the fuzzer's input as a location file and returns its path. When the
-// first byte is odd the rest follows a sound prologue, so the fuzzer reaches
-// the body readers quickly; otherwise the input is the whole file.
-inline std::string writeLocationFile(const uint8_t* data, size_t size, const char* name) {
-  static const std::string path = "/tmp/kestrova-fuzz-" + std::string(name) + "-" + std::to_string(::getpid()) + ".dat";
+// Where this fuzzing process keeps the file it writes under `name`.
+inline std::string fuzzFilePath(const std::string& name) {
+  return "/tmp/kestrova-fuzz-" + name + "-" + std::to_string(::getpid()) + ".dat";
+}
+
+// Writes bytes as a location file at `path`. When the first byte is odd the
+// rest follows a sound prologue, so the fuzzer reaches the body readers
+// quickly; otherwise the bytes are the whole file.
+inline void writeFuzzFile(const std::string& path, const uint8_t* data, size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (size > 0 && (data[0] & 1)) {
     static const char prologue[16] = {'\xFF', '\xFE', 0, 1, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -22,6 +26,12 @@ inline std::string writeLocationFile(const uint8_t* data, size_t size, const cha
     --size;
   }
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// Writes the fuzzer's input as a location file and returns its path.
+inline std::string writeLocationFile(const uint8_t* data, size_t size, const char* name) {
+  static const std::string path = fuzzFilePath(name);
+  writeFuzzFile(path, data, size);
   return path;
 }
 
