@@ -14,11 +14,11 @@ AllFieldSearchOperation::AllFieldSearchOperation(std::string searchString, std::
       smartReplaceOption_(smartReplaceOn),
       resultList_(static_cast<size_t>(std::max<int64_t>(db_->getNumRecords(), 0)), -1) {}
 
-// The list keeps the size it got at construction: the search writes no more
-// positions than it has slots, even when the view grew in between.
+// The list keeps the size and the -1 slots it got at construction (main runs
+// once, so they need no refill): the search writes no more positions than it
+// has slots, even when the view grew in between.
 void AllFieldSearchOperation::main() {
   resultCount_ = 0;
-  std::fill(resultList_.begin(), resultList_.end(), -1);
   if (isCancelled()) return;
   DatabaseSearcher searcher(db_);
   const DatabaseSearcher::CancelFlag cancelled = [this] { return isCancelled(); };

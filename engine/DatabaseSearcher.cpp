@@ -110,12 +110,14 @@ int32_t DatabaseSearcher::seekMatching(std::string_view text, Fields fields, boo
   std::vector<uint64_t> matched((records + 63) / 64, wordRuns.empty() ? ~uint64_t{0} : 0);
   if (wordRuns.empty() && records % 64 != 0) matched.back() = (uint64_t{1} << (records % 64)) - 1;
   std::vector<uint64_t> kept(wordRuns.size() > 1 ? matched.size() : 0);
+  constexpr size_t kCancelEntries = 65536;  // a long run is cancellable too
   for (size_t w = 0; w < wordRuns.size(); ++w) {
     std::vector<uint64_t>& target = w == 0 ? matched : kept;
     if (w > 0) std::fill(kept.begin(), kept.end(), 0);
     for (const auto& run : wordRuns[w]) {
-      for (uint32_t entry : run) {
-        const uint32_t record = entry >> 8;
+      for (size_t i = 0; i < run.size(); ++i) {
+        if (i % kCancelEntries == kCancelEntries - 1 && cancel && cancel()) return 0;
+        const uint32_t record = run[i] >> 8;
         if (record >= records) continue;
         const uint64_t bit = uint64_t{1} << (record & 63);
         if (w == 0 || (matched[record >> 6] & bit)) target[record >> 6] |= bit;
