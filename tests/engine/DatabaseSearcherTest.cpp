@@ -3,6 +3,8 @@
 #include "engine/AdClient.h"
 #include "engine/ListingDB.h"
 #include "testkit/LocationBuilder.h"
+#include "testkit/LocationFileWriter.h"
+#include "testkit/NumberArrayWriter.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordingAdClient.h"
 
@@ -206,6 +208,27 @@ TEST_F(DatabaseSearcherTest, WordSearchWithoutNamesIndexLogsAndFindsNoNames) {
   EXPECT_TRUE(search(db, "smith", kNames).empty());
   EXPECT_TRUE(logged("Error when searching: error reading names index"));
   EXPECT_EQ(namesAt(*db, search(db, "oak", kAll)), (Names{"Johnson Sam", "Smith Bob"}));
+}
+
+TEST_F(DatabaseSearcherTest, OutOfOrderNamesIndexLogsAndEndsThatSearch) {
+  const auto folder = root() / "loc";
+  LocationBuilder()
+      .listing(person("Adams", "A"))
+      .listing(person("Smith", "B"))
+      .listing(person("Smith", "C"))
+      .listing(person("Zed", "D"))
+      .listing(person("Zz", "E"))
+      .build(folder);
+  // Last-name words of records 0, 3, 1, 2, 4: 'zed' stands before the 'smith' run.
+  const std::vector<uint32_t> entries = {0 << 8, 3 << 8, 1 << 8, 2 << 8, 4 << 8};
+  test::LocationFileWriter().fileType(0x19).write(
+      test::LocationFileWriter::path(folder, 0x19),
+      test::NumberArrayWriter().widths({test::NumberArrayWriter::widthFor(entries)}).values(entries).body());
+  std::shared_ptr<ListingDB> db = ListingDB::open(folder);
+  ASSERT_NE(db, nullptr);
+  EXPECT_TRUE(search(db, "smith", kNames).empty());
+  EXPECT_TRUE(logged("Error when searching:  String smith should be < than name Zed"));
+  EXPECT_EQ(namesAt(*db, search(db, "adams", kNames)), Names{"Adams A"});  // other words still work
 }
 
 TEST_F(DatabaseSearcherTest, IndexWordsOfEntries) {
