@@ -4,6 +4,7 @@
 #include "testkit/PlatformTest.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace kestrova {
@@ -48,7 +49,10 @@ TEST_F(LocationViewThreadsTest, SearchesReadWhileTheMainThreadChangesTheView) {
   });
 
   const int64_t picked[] = {40, 3, 17, 599, 250};
-  for (int round = 0; round < 200 && (round < 20 || batches.load() < 20); ++round) {
+  // Keep changing the view until the search thread has run its batches
+  // against it; a loaded machine may start that thread late.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int round = 0; round < 20 || (batches.load() < 20 && std::chrono::steady_clock::now() < deadline); ++round) {
     db->setSortFilterOrder(round % 5, 16, 0);
     db->setFilter(1 + round % 3);
     db->setSortFilterOrder(0, 16, 1 + round % 8);
