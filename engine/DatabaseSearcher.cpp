@@ -87,19 +87,26 @@ int32_t DatabaseSearcher::seekMatchingAddresses(std::string_view text, std::span
 // reads the bit set instead of writing it for most of its entries.
 int32_t DatabaseSearcher::seekMatching(std::string_view text, Fields fields, bool smartReplaceOption,
                                        std::span<int64_t> matchedRecords, const CancelFlag& cancel) {
-  const std::vector<std::string_view> words = searchWords(text);
-  const size_t records = static_cast<size_t>(std::max(db_->getMaxRecords(), 0));
   const bool smartReplaceUsable = smartReplaceOption && fields != Fields::kAddresses && hasSmartReplace();
-
-  using Runs = std::vector<std::span<const uint32_t>>;
   std::vector<Runs> wordRuns;
-  for (std::string_view word : words) {
+  for (std::string_view word : searchWords(text)) {
     if (cancel && cancel()) return 0;
     Runs& runs = wordRuns.emplace_back();
     if (fields != Fields::kAddresses) runs.push_back(nameRun(word, false));
     if (smartReplaceUsable) runs.push_back(nameRun(word, true));
     if (fields != Fields::kNames) runs.push_back(addressRun(word));
   }
+  std::vector<uint64_t> matched;
+  if (!matchEveryWord(wordRuns, matched, cancel)) return 0;
+  return collect(matched, matchedRecords, cancel);
+}
+
+// One bit per record of the location, set when every word's runs name it.
+// False when cancelled.
+bool DatabaseSearcher::matchEveryWord(std::vector<Runs>& wordRuns, std::vector<uint64_t>& matched,
+                                      const CancelFlag& cancel) const {
+  constexpr size_t kCancelEntries = 65536;  // a long run is cancellable too
+  const size_t records = static_cast<size_t>(std::max(db_->getMaxRecords(), 0));
   const auto entries = [](const Runs& runs) {
     size_t total = 0;
     for (const auto& run : runs) total += run.size();
@@ -107,16 +114,15 @@ int32_t DatabaseSearcher::seekMatching(std::string_view text, Fields fields, boo
   };
   std::sort(wordRuns.begin(), wordRuns.end(), [&](const Runs& a, const Runs& b) { return entries(a) < entries(b); });
 
-  std::vector<uint64_t> matched((records + 63) / 64, wordRuns.empty() ? ~uint64_t{0} : 0);
+  matched.assign((records + 63) / 64, wordRuns.empty() ? ~uint64_t{0} : 0);
   if (wordRuns.empty() && records % 64 != 0) matched.back() = (uint64_t{1} << (records % 64)) - 1;
   std::vector<uint64_t> kept(wordRuns.size() > 1 ? matched.size() : 0);
-  constexpr size_t kCancelEntries = 65536;  // a long run is cancellable too
   for (size_t w = 0; w < wordRuns.size(); ++w) {
     std::vector<uint64_t>& target = w == 0 ? matched : kept;
     if (w > 0) std::fill(kept.begin(), kept.end(), 0);
     for (const auto& run : wordRuns[w]) {
       for (size_t i = 0; i < run.size(); ++i) {
-        if (i % kCancelEntries == kCancelEntries - 1 && cancel && cancel()) return 0;
+        if (i % kCancelEntries == kCancelEntries - 1 && cancel && cancel()) return false;
         const uint32_t record = run[i] >> 8;
         if (record >= records) continue;
         const uint64_t bit = uint64_t{1} << (record & 63);
@@ -125,7 +131,7 @@ int32_t DatabaseSearcher::seekMatching(std::string_view text, Fields fields, boo
     }
     if (w > 0) matched.swap(kept);
   }
-  return collect(matched, matchedRecords, cancel);
+  return true;
 }
 
 // One pass over the bits, without reading a record; the view is read from

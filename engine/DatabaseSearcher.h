@@ -102,8 +102,12 @@ class DatabaseSearcher {
   // Which index a single-word search runs over.
   enum class WordIndex { kNames, kSmartReplaceNames, kAddresses };
 
+  // The index entries of one typed word: one run per index searched.
+  using Runs = std::vector<std::span<const uint32_t>>;
+
   int32_t seekMatching(std::string_view text, Fields fields, bool smartReplaceOption,
                        std::span<int64_t> matchedRecords, const CancelFlag& cancel);
+  bool matchEveryWord(std::vector<Runs>& wordRuns, std::vector<uint64_t>& matched, const CancelFlag& cancel) const;
   // The index entries whose word starts with `word` (lower-cased code page
   // bytes, rewritten for the smart-replace index); empty when none.
   std::span<const uint32_t> findRun(std::string_view word, WordIndex kind);
