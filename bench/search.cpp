@@ -194,7 +194,7 @@ void BM_JumpLookupPhoneOrder(benchmark::State& state) {
     opened->setSortOrder(2);
     return opened;
   }();
-  const char* const prefixes[] = {"1", "14", "141", "1415", "14155", "141555", "1415555", "(415) 555-12"};
+  const char* const prefixes[] = {"1", "14", "141", "1415", "14155", "141555", "1415555", "1 (415) 555-12"};
   const std::string text = prefixes[state.range(0)];
   int64_t position = -1;
   bool complete = false;
