@@ -118,20 +118,47 @@ bool DatabaseSearcher::matchEveryWord(std::vector<Runs>& wordRuns, std::vector<u
   if (wordRuns.empty() && records % 64 != 0) matched.back() = (uint64_t{1} << (records % 64)) - 1;
   std::vector<uint64_t> kept(wordRuns.size() > 1 ? matched.size() : 0);
   for (size_t w = 0; w < wordRuns.size(); ++w) {
-    std::vector<uint64_t>& target = w == 0 ? matched : kept;
     if (w > 0) std::fill(kept.begin(), kept.end(), 0);
     for (const auto& run : wordRuns[w]) {
-      for (size_t i = 0; i < run.size(); ++i) {
-        if (i % kCancelEntries == kCancelEntries - 1 && cancel && cancel()) return false;
-        const uint32_t record = run[i] >> 8;
-        if (record >= records) continue;
-        const uint64_t bit = uint64_t{1} << (record & 63);
-        if (w == 0 || (matched[record >> 6] & bit)) target[record >> 6] |= bit;
+      for (size_t start = 0; start < run.size(); start += kCancelEntries) {
+        if (start > 0 && cancel && cancel()) return false;
+        const auto part = run.subspan(start, std::min(kCancelEntries, run.size() - start));
+        if (w == 0) markRecords(part, records, matched);
+        else keepMarkedRecords(part, records, matched, kept);
       }
     }
     if (w > 0) matched.swap(kept);
   }
   return true;
+}
+
+void DatabaseSearcher::markRecords(std::span<const uint32_t> entries, size_t records, std::vector<uint64_t>& bits) {
+  for (uint32_t entry : entries) {
+    const uint32_t record = entry >> 8;
+    if (record < records) bits[record >> 6] |= uint64_t{1} << (record & 63);
+  }
+}
+
+// Most entries name a record that is not marked; they are tested eight at a
+// time without a branch each, and only a group with a hit is looked at again.
+void DatabaseSearcher::keepMarkedRecords(std::span<const uint32_t> entries, size_t records,
+                                         const std::vector<uint64_t>& marked, std::vector<uint64_t>& kept) {
+  const auto isMarked = [&](uint32_t entry) -> uint64_t {
+    const uint32_t record = entry >> 8;
+    const bool inside = record < records;
+    return inside ? (marked[inside ? record >> 6 : 0] >> (record & 63)) & 1 : 0;
+  };
+  const auto keep = [&](uint32_t entry) {
+    if (isMarked(entry)) kept[(entry >> 8) >> 6] |= uint64_t{1} << ((entry >> 8) & 63);
+  };
+  size_t i = 0;
+  for (; i + 8 <= entries.size(); i += 8) {
+    uint64_t any = 0;
+    for (size_t k = 0; k < 8; ++k) any |= isMarked(entries[i + k]);
+    if (any)
+      for (size_t k = 0; k < 8; ++k) keep(entries[i + k]);
+  }
+  for (; i < entries.size(); ++i) keep(entries[i]);
 }
 
 // One pass over the bits, without reading a record; the view is read from

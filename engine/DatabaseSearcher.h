@@ -108,6 +108,11 @@ class DatabaseSearcher {
   int32_t seekMatching(std::string_view text, Fields fields, bool smartReplaceOption,
                        std::span<int64_t> matchedRecords, const CancelFlag& cancel);
   bool matchEveryWord(std::vector<Runs>& wordRuns, std::vector<uint64_t>& matched, const CancelFlag& cancel) const;
+  // Sets the bit of every record the entries name.
+  static void markRecords(std::span<const uint32_t> entries, size_t records, std::vector<uint64_t>& bits);
+  // Sets in `kept` the bit of every record the entries name that is marked.
+  static void keepMarkedRecords(std::span<const uint32_t> entries, size_t records, const std::vector<uint64_t>& marked,
+                                std::vector<uint64_t>& kept);
   // The index entries whose word starts with `word` (lower-cased code page
   // bytes, rewritten for the smart-replace index); empty when none.
   std::span<const uint32_t> findRun(std::string_view word, WordIndex kind);
