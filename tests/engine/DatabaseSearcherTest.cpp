@@ -126,6 +126,55 @@ TEST_F(DatabaseSearcherTest, WordSearchFindsListingsWhoseWordsStartWithEveryType
   }
 }
 
+// The word search over a generated location agrees with reading every
+// listing's words, for single and several words, names and addresses.
+TEST_F(DatabaseSearcherTest, WordSearchAgreesWithReadingEveryListing) {
+  auto db = open(LocationBuilder::generated(3000, 5));
+  ASSERT_NE(db, nullptr);
+  const StringManager& strings = *db->getStringManager();
+  const auto wordsOf = [&](const RecordPacked& r, bool names) {
+    const std::string fields[] = {
+        names ? db->getLastNameRaw(r) : db->getHouseNumberRaw(r), names ? db->getFirstNameRaw(r) : db->getStreetNameRaw(r),
+        names ? db->getSpouseNameRaw(r) : db->getApartmentNameRaw(r),
+        names ? db->getCompanyNameRaw(r) : db->getBuildingNameRaw(r)};
+    std::vector<std::string> words;
+    for (const std::string& field : fields) {
+      size_t start = 0;
+      while ((start = field.find_first_not_of(" ", start)) != std::string::npos) {
+        const size_t end = std::min(field.find(' ', start), field.size());
+        words.push_back(strings.toLowerString(field.substr(start, end - start)));
+        start = end;
+      }
+    }
+    return words;
+  };
+  const std::pair<const char*, Kind> queries[] = {{"j", kAll},      {"jo sm", kAll},    {"m s", kAll},
+                                                   {"st ma", kAll},  {"ma", kAddresses}, {"e j", kNames},
+                                                   {"1 st", kAll},   {"j m d a", kAll},  {"smith j", kNames}};
+  for (const auto& [text, kind] : queries) {
+    std::vector<int64_t> expected;
+    for (int64_t n = 0; n < db->getMaxRecords(); ++n) {
+      const auto record = db->getActualRawRecord(n);
+      ASSERT_TRUE(record.has_value());
+      std::vector<std::string> words;
+      if (kind != kAddresses) words = wordsOf(*record, true);
+      if (kind != kNames)
+        for (auto& w : wordsOf(*record, false)) words.push_back(std::move(w));
+      bool all = true;
+      const std::string typed = text;
+      for (size_t start = 0; all && (start = typed.find_first_not_of(' ', start)) != std::string::npos;) {
+        const size_t end = std::min(typed.find(' ', start), typed.size());
+        const std::string word = typed.substr(start, end - start);
+        all = std::any_of(words.begin(), words.end(), [&](const std::string& w) { return w.rfind(word, 0) == 0; });
+        start = end;
+      }
+      if (all) expected.push_back(n);
+    }
+    EXPECT_GT(expected.size(), 0u) << text;
+    EXPECT_EQ(search(db, text, kind), expected) << text;
+  }
+}
+
 TEST_F(DatabaseSearcherTest, FilteredViewGivesOnlyItsPositionsInViewOrder) {
   auto db = open(town());
   const auto everywhere = search(db, "sm", kAll);
