@@ -16,9 +16,6 @@ class CallDirectoryHandler : public CallDirectoryExtensionContextDelegate,
  public:
   static constexpr CallDirectoryExtensionContext::PhoneNumber kBlockedNumbers[] = {14085555555, 18005555555};
   static constexpr const char* kErrorDomain = "CallDirectoryHandler";
-  // Chunk sizes outside this range make the list malformed.
-  static constexpr int64_t kMinimumChunkSize = 8;
-  static constexpr int64_t kMaximumChunkSize = 1 << 20;
 
   void beginRequest(CallDirectoryExtensionContext& context);
   bool addBlockingPhoneNumbers(CallDirectoryExtensionContext& context);

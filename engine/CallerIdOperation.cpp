@@ -109,9 +109,10 @@ size_t CallerIdOperation::expectedDigits(const std::string& countryCode, int32_t
 }
 
 std::string CallerIdOperation::labelFor(const RecordClass& listing) {
-  const std::string name =
-      listing.getListingDisplayName(RecordClass::kPersonAndSpouse, RecordClass::kNoTitles, false, true,
-                                    RecordClass::kWholeName);
+  std::string name = listing.getListingDisplayName(RecordClass::kPersonAndSpouse, RecordClass::kNoTitles, false,
+                                                   true, RecordClass::kWholeName);
+  // A business has no person's name; without this its calls would show no name.
+  if (name.empty()) name = listing.companyName();
   icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
   if (text.length() > int32_t(kMaxLabelUnits)) {
     // Building a break iterator is costly: one per thread serves every label.

@@ -23,7 +23,7 @@ class RecordClass;
 class CallerIdOperation : public Operation {
  public:
   // Opens the first installed location; nullptr when none is installed or it cannot be opened.
-  using LocationOpener = std::function<std::unique_ptr<ListingDB>()>;
+  using LocationOpener = std::function<std::shared_ptr<ListingDB>()>;
 
   static constexpr size_t kMaxLabelUnits = 25;
 
@@ -41,8 +41,9 @@ class CallerIdOperation : public Operation {
   // The digits a number must have: the national length of the location's
   // country plus the digits of its dialing code.
   static size_t expectedDigits(const std::string& countryCode, int32_t dialingCode);
-  // The listing's name as the call directory shows it: at most 25 UTF-16
-  // units, widened to whole composed characters.
+  // The listing's name as the call directory shows it (the persons, last name
+  // first, or else the company): at most 25 UTF-16 units, widened to whole
+  // composed characters.
   static std::string labelFor(const RecordClass& listing);
 
  private:

@@ -1,5 +1,8 @@
 #include "engine/ContactsDBController.h"
 
+#include "engine/CallerIdListReader.h"
+#include "engine/CallerIdOperation.h"
+#include "engine/CallerIdUtil.h"
 #include "engine/DatabaseInstaller.h"
 #include "engine/DefaultSmartBannerFile.h"
 
@@ -343,7 +346,7 @@ int32_t ContactsDBController::installDatabases(bool rebuildCallerIdList) {
   const int32_t moved = installer.moveDownloadedLocations();
   if (moved == 0) return 0;
   refresh();
-  if (rebuildCallerIdList) requestCallerIdList();
+  if (rebuildCallerIdList) createCallerIdFile(true);
   createListingIdToDatabaseIndex(true);
   createDatabasesDefaultSmartBannerJSONFile(true, false);
   if (adClient_) adClient_->setOptions({{"notifyAppDataChange", true}});
@@ -359,11 +362,20 @@ void ContactsDBController::saveListOrder(bool rebuildCallerIdList) {
     Log::error("Cannot save the order of locations: {}", error.message);
   }
   // The first location may have changed, whether or not the order was saved.
-  if (rebuildCallerIdList) requestCallerIdList();
+  if (rebuildCallerIdList) createCallerIdFile(true);
 }
 
-void ContactsDBController::requestCallerIdList() {
-  // TODO(caller-id): createCallerIdFile(true) once the registry carries it.
+void ContactsDBController::createCallerIdFile(bool force) {
+  CallerIdOperation::request(*callerIdOperationQueue_, force,
+                             [this] { return openDatabaseDirect(*this, 0).db; });
+}
+
+void ContactsDBController::readCallerIdFile() const {
+  const auto path = CallerIdUtil::getCallerIdFilePath();
+  if (!path) return;
+  CallerIdListReader::read(*path, [](int64_t number, const std::string& label) {
+    Log::info("Phone: {}, nameLabel: {}", number, label);
+  });
 }
 
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #include "engine/AdClient.h"
 #include "engine/ListingDB.h"
 #include "engine/ListingDbIdToDbIndex.h"
+#include "platform/foundation/SerialOperationQueue.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -117,6 +118,13 @@ class ContactsDBController {
   // the order marked as changed, so the next save tries again.
   void saveListOrder(bool rebuildCallerIdList);
 
+  // Rewrites the caller-ID list from the first installed location when it is
+  // missing or `force` is set; the writer runs on the caller-ID queue.
+  void createCallerIdFile(bool force);
+  // Writes every record of the caller-ID list to the log (diagnostics).
+  void readCallerIdFile() const;
+  SerialOperationQueue& getCallerIdOperationQueue() { return *callerIdOperationQueue_; }
+
   // The locations whose splash screen was shown during this run.
   void setDbSplashScreenShown(const std::string& name);
   bool checkIfDbSplashScreenShown(const std::string& name) const;
@@ -127,7 +135,6 @@ class ContactsDBController {
   std::optional<std::string> nameAt(int64_t index) const;
   ListingDbIdToDbIndex::OpenLocation locationOpener() const;
   // The one place where installing and saving the order ask for a new caller-ID list.
-  void requestCallerIdList();
 
   std::shared_ptr<ListingDB> db_;
   mutable std::mutex listMutex_;
@@ -137,6 +144,8 @@ class ContactsDBController {
   bool listChanged_ = false;
   std::shared_ptr<AdClient> adClient_;
   ListingDbIdToDbIndex listingDbIdToDbIndex_{getGlobalPrefsPath() / "ListingIdDbIndex.dat"};
+  // Last, so it stops (cancelling and joining its writer) before the rest goes.
+  std::unique_ptr<SerialOperationQueue> callerIdOperationQueue_ = std::make_unique<SerialOperationQueue>("caller-id");
 };
 
 }  // namespace kestrova

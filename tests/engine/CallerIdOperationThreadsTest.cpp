@@ -153,6 +153,10 @@ TEST_F(CallerIdOperationTest, LabelsKeepTwentyFiveUnitsWidenedToWholeCharacters)
   // "e" + combining acute at units 25-26: the mark stays with its letter.
   listing.setLastName(std::string(24, 'x') + "e\xCC\x81" + "tail");
   EXPECT_EQ(CallerIdOperation::labelFor(listing), std::string(24, 'x') + "e\xCC\x81");
+  // A business is shown by its company name.
+  RecordClass business;
+  business.setCompanyName("Blue Sky Insurance");
+  EXPECT_EQ(CallerIdOperation::labelFor(business), "Blue Sky Insurance");
   // A surrogate pair starting at unit 25 is kept whole.
   listing.setLastName(std::string(24, 'x') + "\xF0\x9F\x93\x9E" + "tail");
   EXPECT_EQ(CallerIdOperation::labelFor(listing), std::string(24, 'x') + "\xF0\x9F\x93\x9E");
