@@ -158,18 +158,19 @@ void BM_WordSearch(benchmark::State& state) {
   const double fts5Milliseconds = fts5().meanMilliseconds(text);
   std::vector<int64_t> positions(static_cast<size_t>(db->getNumRecords()));
   int32_t found = 0;
+  const auto start = Clock::now();
   for (auto _ : state) {
     DatabaseSearcher searcher(db);
     found = searcher.seekMatchingNamesAndAddresses(text, smartReplace, positions);
     benchmark::DoNotOptimize(positions.data());
   }
+  const double ownMilliseconds = millisecondsSince(start) / static_cast<double>(state.iterations());
   std::vector<int64_t> rows;
   state.SetLabel("'" + text + "'" + (smartReplace ? " smart replace" : ""));
   state.counters["found"] = found;
   state.counters["fts5_found"] = static_cast<double>(fts5().run(Fts5Listings::matchExpression(text), rows));
   state.counters["fts5_ms"] = fts5Milliseconds;
-  state.counters["vs_fts5"] =
-      benchmark::Counter(fts5Milliseconds / 1e3 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["vs_fts5"] = fts5Milliseconds / ownMilliseconds;
 }
 BENCHMARK(BM_WordSearch)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})
