@@ -134,7 +134,6 @@ class ContactsDBController {
   explicit ContactsDBController(WithoutAdClient);
   std::optional<std::string> nameAt(int64_t index) const;
   ListingDbIdToDbIndex::OpenLocation locationOpener() const;
-  // The one place where installing and saving the order ask for a new caller-ID list.
 
   std::shared_ptr<ListingDB> db_;
   mutable std::mutex listMutex_;

@@ -48,9 +48,11 @@ class DefaultSmartBannerFileRoundTripTest : public test::PlatformTest {
       LocationBuilder().name(name).listing(listing).banner(banner).build(folderOf(name));
       names_.push_back(name);
     }
-    const DefaultSmartBannerFile file(root() / "Documents/data/SmartBannerDatabasesDefaultJSONFiles/3000/databaseBanners");
-    file.create(true, false, 2, [this](int64_t i) { return std::shared_ptr<ListingDB>(ListingDB::open(folderOf(names_[i]))); },
-                nullptr);
+    const DefaultSmartBannerFile file(root() /
+                                      "Documents/data/SmartBannerDatabasesDefaultJSONFiles/3000/databaseBanners");
+    file.create(
+        true, false, 2, [this](int64_t i) { return std::shared_ptr<ListingDB>(ListingDB::open(folderOf(names_[i]))); },
+        nullptr);
     return file.path();
   }
   std::filesystem::path folderOf(const std::string& name) const {
@@ -84,8 +86,8 @@ TEST_F(DefaultSmartBannerFileRoundTripTest, AdClientReadsEveryAdvertTheEngineWro
     EXPECT_EQ(advert->categories, std::vector<std::string>{expected[i].category});
     EXPECT_EQ(advert->displayWeight, 2);
     EXPECT_EQ(advert->type, "BANNER");
-    EXPECT_EQ(advert->imageNames,
-              (std::map<std::string, std::string>{{"R_0320_0050", "banner" + std::to_string(expected[i].advertId) + ".png"}}));
+    EXPECT_EQ(advert->imageNames, (std::map<std::string, std::string>{
+                                      {"R_0320_0050", "banner" + std::to_string(expected[i].advertId) + ".png"}}));
     EXPECT_EQ(advert->baseURL, "https://www.kestrova.invalid:8811/adclient/banners/files/");
     EXPECT_EQ(advert->lineOneText, "Line one");
     EXPECT_EQ(advert->backgroundColor, "499DBD");

@@ -2,8 +2,10 @@
 // the registry does them.
 #include "engine/ContactsDBController.h"
 
+#include "engine/CallerIdUtil.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/services/CallDirectoryManager.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/RegistryTest.h"
@@ -141,6 +143,55 @@ TEST_F(ContactsDBControllerInstallTest, StartUpBuildsMissingFilesAndTellsTheAdCl
   adClient()->options.clear();
   registry->createDatabasesDefaultSmartBannerJSONFile(false, true);
   EXPECT_EQ(adClient()->options.size(), 1u);
+}
+
+TEST_F(ContactsDBControllerInstallTest, CallerIdListIsRebuiltOnlyWhenAskedAndSomethingChanged) {
+  installed(location("alpha", 10), "alpha");
+  installed(location("bravo", 20), "bravo");
+  const auto listPath = CallerIdUtil::getCallerIdFilePath();
+  ASSERT_TRUE(listPath);
+  CallDirectoryManager::shared().reset();
+  struct Step {
+    const char* what;
+    std::function<void(ContactsDBController&)> run;
+    bool rebuilt;
+  };
+  const std::vector<Step> steps = {
+      {"order unchanged", [](ContactsDBController& r) { r.saveListOrder(true); }, false},
+      {"order changed, not asked",
+       [](ContactsDBController& r) {
+         r.exchangeDatabaseAtIndex(0, 1);
+         r.saveListOrder(false);
+       },
+       false},
+      {"order changed and asked",
+       [](ContactsDBController& r) {
+         r.exchangeDatabaseAtIndex(0, 1);
+         r.saveListOrder(true);
+       },
+       true},
+      {"install, not asked",
+       [](ContactsDBController& r) {
+         download(location("charlie", 30), "charlie");
+         r.installDatabases(false);
+       },
+       false},
+      {"install and asked",
+       [](ContactsDBController& r) {
+         download(location("delta", 40), "delta");
+         r.installDatabases(true);
+       },
+       true},
+  };
+  auto registry = fresh();
+  for (const Step& step : steps) {
+    fs::remove(*listPath);
+    step.run(*registry);
+    registry->getCallerIdOperationQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(fs::exists(*listPath), step.rebuilt) << step.what;
+  }
+  EXPECT_EQ(CallDirectoryManager::shared().reloadRequests().size(), 2u);
+  CallDirectoryManager::shared().reset();
 }
 
 }  // namespace

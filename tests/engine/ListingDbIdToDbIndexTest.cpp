@@ -98,7 +98,9 @@ class ListingDbIdToDbIndexTest : public test::PlatformTest {
   }
 
   Names names_;
-  ListingDbIdToDbIndex index() const { return ListingDbIdToDbIndex(root() / "Documents/data/prefs/ListingIdDbIndex.dat"); }
+  ListingDbIdToDbIndex index() const {
+    return ListingDbIdToDbIndex(root() / "Documents/data/prefs/ListingIdDbIndex.dat");
+  }
 };
 
 TEST_F(ListingDbIdToDbIndexTest, NoLocationGivesTheTwelveByteFile) {
@@ -129,9 +131,9 @@ TEST_F(ListingDbIdToDbIndexTest, LooksUpEveryLocationHoldingAnId) {
   ASSERT_TRUE(build());
 
   const std::vector<std::pair<int32_t, std::optional<Names>>> cases = {
-      {10, Names{"alpha"}}, {15, Names{"bravo"}},   {20, Names{"charlie", "alpha"}}, {25, Names{"bravo"}},
-      {40, Names{"charlie"}}, {11, std::nullopt}, {0, std::nullopt},                {-5, std::nullopt},
-      {41, std::nullopt}};
+      {10, Names{"alpha"}}, {15, Names{"bravo"}},   {20, Names{"charlie", "alpha"}},
+      {25, Names{"bravo"}}, {40, Names{"charlie"}}, {11, std::nullopt},
+      {0, std::nullopt},    {-5, std::nullopt},     {41, std::nullopt}};
   // The entry the search hits first comes first: for 20 that is charlie's.
   for (const auto& [id, expected] : cases) EXPECT_EQ(lookup(id), expected) << id;
 }
@@ -146,12 +148,10 @@ TEST_F(ListingDbIdToDbIndexTest, PrefersTheGivenLocationWhenItHoldsTheListing) {
     std::optional<std::string> preferred;
     std::optional<std::string> expected;
   };
-  const std::vector<Case> cases = {
-      {20, "alpha", "alpha"}, {20, "bravo", "bravo"},     {20, "zulu", "bravo"},
-      {20, std::nullopt, "bravo"}, {30, "alpha", "bravo"}, {31, "alpha", std::nullopt}};
+  const std::vector<Case> cases = {{20, "alpha", "alpha"},      {20, "bravo", "bravo"}, {20, "zulu", "bravo"},
+                                   {20, std::nullopt, "bravo"}, {30, "alpha", "bravo"}, {31, "alpha", std::nullopt}};
   // Without a preference the entry the search hits first wins: bravo's.
-  for (const Case& c : cases)
-    EXPECT_EQ(index().getDatabaseForListingId(c.id, c.preferred, names_), c.expected) << c.id;
+  for (const Case& c : cases) EXPECT_EQ(index().getDatabaseForListingId(c.id, c.preferred, names_), c.expected) << c.id;
 }
 
 TEST_F(ListingDbIdToDbIndexTest, CutsNamesToElevenBytesByWholeCharacters) {
@@ -159,8 +159,8 @@ TEST_F(ListingDbIdToDbIndexTest, CutsNamesToElevenBytesByWholeCharacters) {
       {"short", "short"},
       {"elevenbytes", "elevenbytes"},
       {"twelve-bytes", "twelve-byte"},
-      {"aaaaaaaaa\xc3\xa9", "aaaaaaaaa\xc3\xa9"},  // 11 bytes
-      {"aaaaaaaaaa\xc3\xa9", "aaaaaaaaaa"},        // 12 bytes: the two-byte letter goes whole
+      {"aaaaaaaaa\xc3\xa9", "aaaaaaaaa\xc3\xa9"},        // 11 bytes
+      {"aaaaaaaaaa\xc3\xa9", "aaaaaaaaaa"},              // 12 bytes: the two-byte letter goes whole
       {"aaaaaaaa\xe2\x82\xac", "aaaaaaaa\xe2\x82\xac"},  // 11 bytes
       {"aaaaaaaaa\xe2\x82\xac", "aaaaaaaaa"},            // 12 bytes: the euro sign goes whole
   };
@@ -200,8 +200,8 @@ TEST_F(ListingDbIdToDbIndexTest, RecordThatCannotBeReadIsLeftOut) {
   install("alpha", {10, 20, 30});
   // The location's own listing-id order names a record past its end, and a
   // negative one; neither may enter the index (as 0 they would unsort it).
-  test::LocationFileWriter().fileType(0x1D).write(
-      folderOf("alpha") / "1D00.dat", test::NumberArrayWriter().values({0, 1, 2, 99, 0xFFFFFFF0}).body());
+  test::LocationFileWriter().fileType(0x1D).write(folderOf("alpha") / "1D00.dat",
+                                                  test::NumberArrayWriter().values({0, 1, 2, 99, 0xFFFFFFF0}).body());
   ASSERT_TRUE(build());
   const Entries written = entries();
   ASSERT_EQ(written.size(), 3u);
@@ -243,8 +243,8 @@ TEST_F(ListingDbIdToDbIndexTest, SearchSpansOnlyTheEntriesTheFileHolds) {
   // T claims far more entries than the file holds; every real entry is still found.
   const Names slots = {"alpha", "bravo"};
   writeFile(indexFile(slots, 1000, {{10, 0}, {20, 1}, {30, 0}, {40, 1}}));
-  for (const auto& [id, name] : std::vector<std::pair<int32_t, std::string>>{
-           {10, "alpha"}, {20, "bravo"}, {30, "alpha"}, {40, "bravo"}})
+  for (const auto& [id, name] :
+       std::vector<std::pair<int32_t, std::string>>{{10, "alpha"}, {20, "bravo"}, {30, "alpha"}, {40, "bravo"}})
     EXPECT_EQ(index().getDatabasesForListingId(id, slots), Names{name}) << id;
   EXPECT_EQ(index().getDatabasesForListingId(50, slots), std::nullopt);
 }
