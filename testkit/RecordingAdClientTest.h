@@ -1,6 +1,8 @@
 #pragma once
 
 #include "testkit/PlatformTest.h"
+#include "engine/ListingDB.h"
+#include "testkit/LocationBuilder.h"
 #include "testkit/RecordingAdClient.h"
 
 namespace kestrova::test {
@@ -12,6 +14,9 @@ class RecordingAdClientTest : public PlatformTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // Writes the builder's location into a fresh folder `name` under the root and opens it.
+  std::shared_ptr<ListingDB> openBuilt(const LocationBuilder& builder, const std::string& name = "loc");
 };
 
 }  // namespace kestrova::test

@@ -5,7 +5,7 @@
 #include "engine/ListingDB.h"
 #include "platform/foundation/SerialOperationQueue.h"
 #include "testkit/LocationBuilder.h"
-#include "testkit/PlatformTest.h"
+#include "testkit/RecordingAdClientTest.h"
 #include "testkit/RecordingAdClient.h"
 
 #include <algorithm>
@@ -27,23 +27,10 @@ BuiltListing listing(std::string last, std::string first, std::string street) {
   return l;
 }
 
-class AllFieldSearchOperationTest : public test::PlatformTest {
+class AllFieldSearchOperationTest : public test::RecordingAdClientTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
-  }
-  void TearDown() override {
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
-  }
 
-  std::shared_ptr<ListingDB> open(const LocationBuilder& builder) {
-    const auto folder = root() / "loc";
-    std::filesystem::remove_all(folder);
-    builder.build(folder);
-    return ListingDB::open(folder);
-  }
+  std::shared_ptr<ListingDB> open(const LocationBuilder& builder) { return openBuilt(builder); }
 
   // Runs the operation on a serial queue and waits for its completion on the main loop.
   void run(const std::shared_ptr<AllFieldSearchOperation>& operation) {

@@ -1,7 +1,7 @@
 #include "engine/ContactsDBController.h"
 
 #include "testkit/LocationBuilder.h"
-#include "testkit/PlatformTest.h"
+#include "testkit/RecordingAdClientTest.h"
 #include "testkit/RecordingAdClient.h"
 
 #include <atomic>
@@ -10,17 +10,7 @@
 namespace kestrova {
 namespace {
 
-class ContactsDBControllerThreadsTest : public test::PlatformTest {
- protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
-  }
-  void TearDown() override {
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
-  }
-};
+class ContactsDBControllerThreadsTest : public test::RecordingAdClientTest {};
 
 // A search or caller-ID queue opens private copies while the main thread
 // reorders and re-reads the list.

@@ -5,7 +5,7 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/NumberArrayWriter.h"
-#include "testkit/PlatformTest.h"
+#include "testkit/RecordingAdClientTest.h"
 #include "testkit/RecordingAdClient.h"
 
 #include <algorithm>
@@ -34,23 +34,10 @@ BuiltListing company(std::string name, std::string house, std::string street) {
   return l;
 }
 
-class DatabaseSearcherTest : public test::PlatformTest {
+class DatabaseSearcherTest : public test::RecordingAdClientTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
-  }
-  void TearDown() override {
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
-  }
 
-  std::shared_ptr<ListingDB> open(const LocationBuilder& builder) {
-    const auto folder = root() / "loc";
-    std::filesystem::remove_all(folder);
-    builder.build(folder);
-    return ListingDB::open(folder);
-  }
+  std::shared_ptr<ListingDB> open(const LocationBuilder& builder) { return openBuilt(builder); }
 
   // The six listings of the word-search cases.
   static LocationBuilder town() {

@@ -5,7 +5,7 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/NumberArrayWriter.h"
-#include "testkit/PlatformTest.h"
+#include "testkit/RecordingAdClientTest.h"
 #include "testkit/RecordingAdClient.h"
 
 #include <utility>
@@ -42,16 +42,8 @@ std::string indexFile(const Names& slots, uint32_t claimedCount, const Entries& 
   return bytes;
 }
 
-class ListingDbIdToDbIndexTest : public test::PlatformTest {
+class ListingDbIdToDbIndexTest : public test::RecordingAdClientTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
-  }
-  void TearDown() override {
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
-  }
 
   std::filesystem::path folderOf(const std::string& name) const {
     return root() / "Documents/data/databases" / name / "data";
