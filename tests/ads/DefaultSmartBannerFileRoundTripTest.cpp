@@ -7,6 +7,7 @@
 #include "engine/ListingDB.h"
 #include "platform/net/ServerConfiguration.h"
 #include "testkit/LocationBuilder.h"
+#include "testkit/RecordingAdClientTest.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordingAdClient.h"
 
@@ -17,17 +18,15 @@ using test::BannerRow;
 using test::BuiltListing;
 using test::LocationBuilder;
 
-class DefaultSmartBannerFileRoundTripTest : public test::PlatformTest {
+class DefaultSmartBannerFileRoundTripTest : public test::RecordingAdClientTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
+    RecordingAdClientTest::SetUp();
     ServerConfiguration::install(std::make_shared<ServerConfiguration>());
   }
   void TearDown() override {
     ServerConfiguration::install(nullptr);
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
+    RecordingAdClientTest::TearDown();
   }
 
   // Writes the default file from two locations with one banner each.

@@ -5,6 +5,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/net/ServerConfiguration.h"
 #include "testkit/LocationBuilder.h"
+#include "testkit/RecordingAdClientTest.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordingAdClient.h"
@@ -40,17 +41,15 @@ BannerRow banner(uint32_t id, uint32_t recordNumber) {
   return row;
 }
 
-class DefaultSmartBannerFileTest : public test::PlatformTest {
+class DefaultSmartBannerFileTest : public test::RecordingAdClientTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    test::RecordingAdClient::install();
+    RecordingAdClientTest::SetUp();
     ServerConfiguration::install(std::make_shared<ServerConfiguration>());
   }
   void TearDown() override {
     ServerConfiguration::install(nullptr);
-    AdClient::installFactory(nullptr);
-    PlatformTest::TearDown();
+    RecordingAdClientTest::TearDown();
   }
 
   std::filesystem::path folderOf(const std::string& name) const {
