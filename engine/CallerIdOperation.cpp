@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -113,6 +114,11 @@ std::string CallerIdOperation::labelFor(const RecordClass& listing) {
                                                    true, RecordClass::kWholeName);
   // A business has no person's name; without this its calls would show no name.
   if (name.empty()) name = listing.companyName();
+  // Plain ASCII (without CR, which joins LF) has one unit and one character per byte.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return c > 0 && c < 0x7F && c != '\r'; })) {
+    if (name.size() > kMaxLabelUnits) name.resize(kMaxLabelUnits);
+    return name;
+  }
   icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
   if (text.length() > int32_t(kMaxLabelUnits)) {
     // Building a break iterator is costly: one per thread serves every label.
@@ -183,13 +189,21 @@ bool CallerIdOperation::writeList(std::FILE* file, uint32_t& count) {
       expectedDigits(location->getDatabaseCountryCode(), location->getDatabaseCountryDialingCode());
   ChunkWriter chunks(file);
   uint64_t last = 0;
-  RecordClass listing;
+  RecordPacked raw;
+  RecordClass names;  // only the fields the label needs
   for (uint32_t recordNumber : location->getPhoneIndex()) {
     if (isCancelled()) return true;
-    if (!location->getActualRecord(recordNumber, listing)) continue;
-    const auto number = usableNumber(listing.getPhoneString(0), expected, last);
+    if (!location->getActualRawRecord(recordNumber, raw)) continue;
+    const uint64_t phone = location->readPhoneNumber(raw, 0);
+    const auto number = usableNumber(phone ? std::to_string(phone) : std::string(), expected, last);
     if (!number) continue;
-    if (!chunks.add(*number, labelFor(listing))) return false;
+    names.clear();
+    names.setCompanyName(location->getCompanyName(raw));
+    names.setLastName(location->getLastName(raw));
+    names.setFirstName(location->getFirstName(raw));
+    names.setSpouseName(location->getSpouseName(raw));
+    names.setSuffix(location->getSuffix(raw));
+    if (!chunks.add(*number, labelFor(names))) return false;
     last = *number;
     ++count;
   }

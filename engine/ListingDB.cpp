@@ -368,9 +368,14 @@ void ListingDB::fillTables(const RecordPacked& r, RecordClass& listing) const {
       listing.setShowTitle(row->showTitle);
     }
   }
+  listing.setSuffix(getSuffix(r));
+}
+
+std::string ListingDB::getSuffix(const RecordPacked& r) const {
   if (const SuffixReader* table = suffixes()) {
-    if (const SuffixRow* row = table->getDataP(r.suffixCode())) listing.setSuffix(row->text);
+    if (const SuffixRow* row = table->getDataP(r.suffixCode())) return row->text;
   }
+  return {};
 }
 
 bool ListingDB::getActualRecord(int64_t n, RecordClass& listing) const {

@@ -150,6 +150,8 @@ class ListingDB {
   std::string getEmail(const RecordPacked& r) const { return text(kEmails, r.emailOffset()); }
   std::string getWebsite(const RecordPacked& r) const { return text(kWebsites, r.websiteOffset()); }
   std::string getMemoText(const RecordPacked& r) const { return text(kMemoTexts, r.memoOffset()); }
+  // The name suffix of the record's suffix code; empty without the suffix table.
+  std::string getSuffix(const RecordPacked& r) const;
 
   // The stored 8-bit bytes, for the searchers; empty when absent.
   std::string getCompanyNameRaw(const RecordPacked& r) const { return raw(kCompanyNames, r.companyNameOffset()); }
