@@ -5,7 +5,7 @@
 namespace kestrova::test {
 
 void appendLE(std::string& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(char((value >> (8 * i)) & 0xFF));
+  for (int i = 0; i < bytes; ++i) out.push_back(i < 8 ? char((value >> (8 * i)) & 0xFF) : '\0');
 }
 
 CallerIdListBuilder& CallerIdListBuilder::record(uint64_t number, std::string label) {
