@@ -5,6 +5,7 @@
 #include "testkit/RecordingAdClient.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace kestrova {
@@ -28,7 +29,10 @@ TEST_F(ContactsDBControllerThreadsTest, PrivateCopiesOpenWhileTheListChanges) {
       }
     }
   });
-  for (int round = 0; round < 300 && (round < 30 || opened.load() < 6); ++round) {
+  // Keep changing the list until the other thread has opened copies; a
+  // loaded machine may start that thread late.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int round = 0; round < 30 || (opened.load() < 6 && std::chrono::steady_clock::now() < deadline); ++round) {
     registry->exchangeDatabaseAtIndex(round % 3, (round + 1) % 3);
     if (round % 10 == 0) registry->refresh();
   }
