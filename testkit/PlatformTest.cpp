@@ -5,6 +5,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/ServerConfiguration.h"
 
 #include <cstdlib>
 
@@ -22,6 +23,7 @@ void PlatformTest::SetUp() {
   Device::set(DeviceInfo{});
   CrashReporter::shared().reset();
   AnalyticsClient::shared().reset();
+  ServerConfiguration::install(nullptr);  // read again from this test's root
   Log::setSink([this](LogLevel level, const std::string& line) {
     std::lock_guard lock(logMutex_);
     log_.push_back(std::string(logLevelName(level)) + ": " + line);
@@ -33,6 +35,7 @@ void PlatformTest::TearDown() {
   RunLoop::main().reset();
   Log::setSink({});
   Clock::install(nullptr);
+  ServerConfiguration::install(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
 }

@@ -5,7 +5,6 @@
 #include "ads/SmartBannerFile.h"
 #include "engine/DefaultSmartBannerFile.h"
 #include "engine/ListingDB.h"
-#include "platform/net/ServerConfiguration.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/RecordingAdClientTest.h"
 #include "testkit/PlatformTest.h"
@@ -20,14 +19,6 @@ using test::LocationBuilder;
 
 class DefaultSmartBannerFileRoundTripTest : public test::RecordingAdClientTest {
  protected:
-  void SetUp() override {
-    RecordingAdClientTest::SetUp();
-    ServerConfiguration::install(std::make_shared<ServerConfiguration>());
-  }
-  void TearDown() override {
-    ServerConfiguration::install(nullptr);
-    RecordingAdClientTest::TearDown();
-  }
 
   // Writes the default file from two locations with one banner each.
   std::filesystem::path writeDefaultFile() {

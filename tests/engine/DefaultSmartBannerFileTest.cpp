@@ -3,7 +3,6 @@
 #include "engine/ListingDB.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
-#include "platform/net/ServerConfiguration.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/RecordingAdClientTest.h"
 #include "testkit/LocationFileWriter.h"
@@ -43,14 +42,6 @@ BannerRow banner(uint32_t id, uint32_t recordNumber) {
 
 class DefaultSmartBannerFileTest : public test::RecordingAdClientTest {
  protected:
-  void SetUp() override {
-    RecordingAdClientTest::SetUp();
-    ServerConfiguration::install(std::make_shared<ServerConfiguration>());
-  }
-  void TearDown() override {
-    ServerConfiguration::install(nullptr);
-    RecordingAdClientTest::TearDown();
-  }
 
   std::filesystem::path folderOf(const std::string& name) const {
     return root() / "Documents/data/databases" / name / "data";
