@@ -6,6 +6,7 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/RegistryTest.h"
 
+#include <future>
 #include <set>
 
 namespace kestrova {
@@ -37,8 +38,14 @@ TEST_F(InstallRoundTripTest, InstalledLocationReachesTheCallDirectory) {
   auto registry = fresh();
   const std::string name = "springfield";
   test::LocationBuilder::generated(2500, 3).name(name).build(ContactsDBController::getInstallDirectoryPath() / name);
+  // Hold the caller-ID queue so that the install's request and a second one
+  // both arrive before any writer finishes, however fast the machine is.
+  std::promise<void> release;
+  auto held = release.get_future().share();
+  registry->getCallerIdOperationQueue().addOperation([held](const Operation&) { held.wait(); });
   ASSERT_EQ(registry->installDatabases(true), 1);
   registry->createCallerIdFile(true);  // a second request right behind the install's own
+  release.set_value();
   registry->getCallerIdOperationQueue().waitUntilAllOperationsAreFinished();
 
   ASSERT_EQ(registry->dbList(), std::vector<std::string>{name});
