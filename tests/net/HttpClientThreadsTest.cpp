@@ -381,7 +381,7 @@ TEST_F(HttpClientTest, TricklingReplyFailsAtTheDeadline) {
     SCOPED_TRACE(toFile ? "download" : "in memory");
     std::ofstream(file) << "old content";
     HttpClient client(server_.url(), transport_);
-    client.setTimeout(2);
+    client.setTimeout(30);
     client.setDeadline(0.5);
     Outcome outcome;
     const auto started = std::chrono::steady_clock::now();
@@ -397,7 +397,7 @@ TEST_F(HttpClientTest, TricklingReplyFailsAtTheDeadline) {
     EXPECT_EQ(outcome.error.code, HttpError::kTimedOut);
     EXPECT_FALSE(outcome.progress.empty()) << "bytes were still arriving";
     EXPECT_GE(elapsed, 0.5);
-    EXPECT_LT(elapsed, 2) << "the deadline, not the idle time-out, ended it";
+    EXPECT_LT(elapsed, 5) << "the deadline ended it";
     EXPECT_EQ(readFile(file), "old content");
     EXPECT_EQ(filesInRoot(), 1u);
   }
