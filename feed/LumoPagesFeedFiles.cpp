@@ -1,6 +1,7 @@
 #include "feed/LumoPagesFeedFiles.h"
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
 #include "platform/net/ServerConfiguration.h"
 
 #include <algorithm>
@@ -54,15 +55,25 @@ std::optional<std::filesystem::path> LumoPagesFeedFiles::sectionTagFile(std::str
 }
 
 std::optional<std::string> LumoPagesFeedFiles::read(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  std::string bytes;
-  if (!FileLocations::readFile(file, bytes)) return std::nullopt;
-  return bytes;
+  try {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    std::string bytes;
+    if (!FileLocations::readFile(file, bytes)) return std::nullopt;
+    return bytes;
+  } catch (const std::exception& error) {
+    Log::error("Cannot read {}: {}", file.string(), error.what());
+    return std::nullopt;
+  }
 }
 
 bool LumoPagesFeedFiles::replace(const std::filesystem::path& file, std::string_view bytes) {
-  return FileLocations::createFolder(file.parent_path()) && FileLocations::writeAtomically(file, bytes);
+  try {
+    return FileLocations::createFolder(file.parent_path()) && FileLocations::writeAtomically(file, bytes);
+  } catch (const std::exception& error) {
+    Log::error("Cannot write {}: {}", file.string(), error.what());
+    return false;
+  }
 }
 
 bool LumoPagesFeedFiles::isSendableTag(std::string_view tag) {

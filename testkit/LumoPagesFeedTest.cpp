@@ -32,7 +32,7 @@ void LumoPagesFeedTest::storeSection(const std::string& name, const std::string&
   ASSERT_TRUE(FileLocations::writeAtomically(*LumoPagesController::getLumoPagesJSONFilePath(name), text));
 }
 
-void LumoPagesFeedTest::storeSection(const LumoPagesSectionBuilder& section, const std::string& name) {
+void LumoPagesFeedTest::storeSection(const std::string& name, const LumoPagesSectionBuilder& section) {
   storeSection(name, section.text());
 }
 

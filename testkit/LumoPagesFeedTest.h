@@ -23,7 +23,7 @@ class LumoPagesFeedTest : public PlatformTest {
   // controller downloads nothing.
   void storeHeader(const LumoPagesHeaderBuilder& header, bool withTag = true);
   void storeSection(const std::string& name, const std::string& text);
-  void storeSection(const LumoPagesSectionBuilder& section, const std::string& name);
+  void storeSection(const std::string& name, const LumoPagesSectionBuilder& section);
   static std::optional<std::string> storedFile(const std::filesystem::path& file);
   static std::optional<std::string> storedSection(const std::string& name);
   static std::optional<std::string> storedSectionTag(const std::string& name);
