@@ -4,6 +4,7 @@
 #include "feed/LumoPagesHeaderFile.h"
 #include "feed/LumoPagesJSONValue.h"
 #include "feed/LumoPagesSearchText.h"
+#include "feed/LumoPagesSectionCache.h"
 #include "feed/LumoPagesSectionFile.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
@@ -177,7 +178,7 @@ void LumoPagesController::sectionReplied(const std::string& sectionName, const s
   if (body && body->empty()) return;
   if (body) {
     std::string failure;
-    if (LumoPagesSectionFile::parse(*body, sectionName, &failure)) {
+    if (LumoPagesSectionCache::shared().accepts(*body, sectionName, &failure)) {
       if (auto file = LumoPagesFeedFiles::sectionFile(sectionName)) LumoPagesFeedFiles::replace(*file, *body);
     } else {
       Log::warning("Lumo Pages section \"{}\" reply not stored: {}", sectionName,
@@ -249,7 +250,7 @@ void LumoPagesController::readLumoPagesJSONFile() {
   const auto bytes = file && getCurrentLumoPagesSectionInfo() ? LumoPagesFeedFiles::read(*file) : std::nullopt;
   if (bytes) {
     std::string failure;
-    if (auto section = LumoPagesSectionFile::parse(*bytes, *currentSectionName_, &failure)) {
+    if (auto section = LumoPagesSectionCache::shared().read(*bytes, *currentSectionName_, &failure)) {
       takeSectionFile(std::move(*section));
     } else if (!failure.empty()) {
       Log::error("{}", failure);

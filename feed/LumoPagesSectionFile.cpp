@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <utility>
 
 namespace kestrova {
@@ -126,21 +127,21 @@ std::optional<Links> readLinks(const json& object) {
   return links;
 }
 
-void applyFields(const ItemFields& fields, LumoPagesInfo& info) {
+void applyFields(ItemFields fields, LumoPagesInfo& info) {
   info.lumoPagesId = fields.id;
   info.notificationMessageId = fields.messageId;
   info.notificationMessageTime = fields.messageTime;
   info.defaultOrder = fields.defaultOrder;
   info.premiumLevel = fields.premiumLevel;
-  info.premiumFooter = fields.premiumFooter;
-  info.imageNames = fields.images;
-  info.iconName = fields.icon;
-  info.title = fields.title;
-  info.html = fields.html;
+  info.premiumFooter = std::move(fields.premiumFooter);
+  info.imageNames = std::move(fields.images);
+  info.iconName = std::move(fields.icon);
+  info.title = std::move(fields.title);
+  info.html = std::move(fields.html);
   info.startDate = fields.dateStart;
   info.endDate = fields.dateEnd;
-  info.info = fields.info;
-  info.filterTags = fields.tags;
+  info.info = std::move(fields.info);
+  info.filterTags = std::move(fields.tags);
 }
 
 // Per kind, the entry's links when it gives any of that kind, else the item's.
@@ -170,7 +171,7 @@ void appendCopies(const json& item, const std::vector<std::string>& templates,
     info->location = *location;
     ItemFields copy = fields;
     readItemFields(entry, copy);
-    applyFields(copy, *info);
+    applyFields(std::move(copy), *info);
     LumoPagesSectionFile::setTaggedFilters(*info, masterFilters);
     applyLinks(links, readLinks(entry), *info);
     into.push_back(std::move(info));
@@ -277,6 +278,33 @@ std::vector<LumoPagesInfoPtr> LumoPagesSectionFile::readItems(const json& items,
   std::vector<LumoPagesInfoPtr> copies;
   for (const json& item : Value::list(items, "items")) appendCopies(Value::object(item, "items"), templates, masterFilters, copies);
   return copies;
+}
+
+LumoPagesSectionFile LumoPagesSectionFile::clone() const {
+  LumoPagesSectionFile copy;
+  copy.eTag = eTag;
+  copy.URLStrings = URLStrings;
+  std::unordered_map<const LumoPagesFilter*, LumoPagesFilterPtr> copies;
+  const auto copyOf = [&](const LumoPagesFilterPtr& filter) {
+    auto& made = copies[filter.get()];
+    if (!made) made = std::make_shared<LumoPagesFilter>(*filter);
+    return made;
+  };
+  for (const auto& parent : filters) {
+    auto made = copyOf(parent);
+    for (auto& child : made->filterChildren) child = copyOf(child);
+    copy.filters.push_back(std::move(made));
+  }
+  copy.items.reserve(items.size());
+  for (const auto& item : items) {
+    auto made = std::make_shared<LumoPagesInfo>(*item);
+    for (auto& parent : made->taggedParentLumoPagesFilters) parent = copyOf(parent);
+    for (auto& children : made->taggedChildLumoPagesFilters) {
+      for (auto& child : children) child = copyOf(child);
+    }
+    copy.items.push_back(std::move(made));
+  }
+  return copy;
 }
 
 void LumoPagesSectionFile::setTaggedFilters(LumoPagesInfo& info, const std::vector<LumoPagesFilterPtr>& masterFilters) {

@@ -41,6 +41,11 @@ class LumoPagesSectionFile {
   // with tagged children gets a further entry holding them.
   static void setTaggedFilters(LumoPagesInfo& info, const std::vector<LumoPagesFilterPtr>& masterFilters);
 
+  // A deep copy: new item and filter objects, the copies' tagged filters
+  // pointing at the copied filters. Readers hand out copies, since the
+  // narrowing writes the range values of the filters it is given.
+  LumoPagesSectionFile clone() const;
+
   std::optional<std::string> eTag;
   std::vector<std::string> URLStrings;
   std::vector<LumoPagesFilterPtr> filters;

@@ -543,5 +543,32 @@ TEST_F(LumoPagesQueryTest, ChangingTheSectionReadsItBeforeReturning) {
   EXPECT_EQ(delegate().events, std::vector<std::string>{"read:(none)"});
 }
 
+TEST_F(LumoPagesQueryTest, ControllersNeverShareObjects) {
+  auto& first = sample();
+  auto second = makeController();
+  second->setSection("Dining");
+  second->filterLumoPagesForLocation("LNOWHERE");
+  ASSERT_EQ(first.getMasterFilters().size(), second->getMasterFilters().size());
+  EXPECT_NE(first.getMasterFilters()[0], second->getMasterFilters()[0]);
+  EXPECT_NE(first.getMasterLumoPagesInfoList()[0], second->getMasterLumoPagesInfoList()[0]);
+  // Each narrowing writes the ranges of its own filters only.
+  EXPECT_EQ(first.getMasterFilters()[0]->maxValue, 25);
+  EXPECT_EQ(second->getMasterFilters()[0]->maxValue, 15);
+  // Tagged filters point into the controller's own tree.
+  const auto& item = *second->getMasterLumoPagesInfoList()[0];
+  ASSERT_FALSE(item.taggedParentLumoPagesFilters.empty());
+  EXPECT_EQ(item.taggedParentLumoPagesFilters[0], second->getMasterFilters()[0]);
+  EXPECT_EQ(item.taggedChildLumoPagesFilters[0][0], second->getMasterFilters()[0]->filterChildren[0]);
+
+  // A file changed in place, to the same length, is read anew.
+  auto changed = LumoPagesSectionBuilder::sample("Dining").text();
+  const auto at = changed.find("Best Pizza");
+  ASSERT_NE(at, std::string::npos);
+  changed.replace(at, 4, "Good");
+  storeSection("Dining", changed);
+  first.readLumoPagesJSONFile();
+  EXPECT_EQ(first.getMasterLumoPagesInfoList()[0]->title, "Good Pizza in town");
+}
+
 }  // namespace
 }  // namespace kestrova
