@@ -1,5 +1,6 @@
 #include "feed/LumoPagesController.h"
 
+#include "ads/TrackerDatabase.h"
 #include "feed/LumoPagesFeedFiles.h"
 #include "feed/LumoPagesHeaderFile.h"
 #include "feed/LumoPagesJSONValue.h"
@@ -509,6 +510,15 @@ std::array<std::string, 2> LumoPagesController::getParentAndChildrenDescForTagge
     texts[1] += children[child]->name;
   }
   return texts;
+}
+
+void LumoPagesController::recordViewOfLumoPagesInfo(const LumoPagesInfo& info, const std::string& action) {
+  const auto section = getCurrentLumoPagesSectionInfo();
+  if (!section) return;
+  lumoPagesDatabase_.insertListingIntoLumoPagesDatabase(info.lumoPagesId, Clock::current(), section.get());
+  if (auto tracker = TrackerDatabase::sharedTracker()) {
+    tracker->insertLumoPagesDataIntoDatabase(info.lumoPagesId, action, section->sectionType);
+  }
 }
 
 // ---- Across the sections of one type ----

@@ -170,6 +170,11 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
                                                             int32_t sectionType);
 
   LumoPagesDatabase& getLumoPagesDatabase() { return lumoPagesDatabase_; }
+  // Records that the user saw an item of the current section, in the two
+  // places views are kept: its viewed date (now) in the viewed-items store
+  // and a row with `action` ("view", "display", ...) in the usage tracker.
+  // Nothing is recorded without a current section.
+  void recordViewOfLumoPagesInfo(const LumoPagesInfo& info, const std::string& action);
 
  private:
   LumoPagesController() = default;

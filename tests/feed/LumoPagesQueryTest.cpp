@@ -1,3 +1,4 @@
+#include "ads/TrackerDatabase.h"
 #include "feed/LumoPagesController.h"
 #include "testkit/LumoPagesFeedTest.h"
 
@@ -568,6 +569,30 @@ TEST_F(LumoPagesQueryTest, ControllersNeverShareObjects) {
   storeSection("Dining", changed);
   first.readLumoPagesJSONFile();
   EXPECT_EQ(first.getMasterLumoPagesInfoList()[0]->title, "Good Pizza in town");
+}
+
+TEST_F(LumoPagesQueryTest, AViewIsRecordedInBothStores) {
+  TrackerDatabase::install(TrackerDatabase::create());
+  clock().set(1'700'000'000.1234567);
+  auto& controller = sample();
+  const auto pizza = controller.getLumoPagesInfoAtIndex(1);
+  ASSERT_EQ(pizza->lumoPagesId, 1);
+  controller.recordViewOfLumoPagesInfo(*pizza, "display");
+
+  const auto section = controller.getCurrentLumoPagesSectionInfo();
+  EXPECT_DOUBLE_EQ(controller.getLumoPagesDatabase().getDateLumoPageListingViewed(1, section.get()),
+                   1'700'000'000.123457);
+  const auto xml = TrackerDatabase::sharedTracker()->convertLumoPagesTrackerDataToXML().value("xmlString", "");
+  EXPECT_NE(xml.find("<lumopages_id>1</lumopages_id><time>1700000000</time><action>display</action>"),
+            std::string::npos)
+      << xml;
+  EXPECT_EQ(TrackerDatabase::sharedTracker()->convertClassifiedsTrackerDataToXML().value("xmlString", ""), "");
+
+  // Without a current section nothing is recorded.
+  auto idle = makeController();
+  idle->recordViewOfLumoPagesInfo(*pizza, "view");
+  EXPECT_EQ(TrackerDatabase::sharedTracker()->convertLumoPagesTrackerDataToXML()["rowsToDelete"].size(), 1u);
+  TrackerDatabase::install(nullptr);
 }
 
 }  // namespace
