@@ -1,6 +1,7 @@
 #include "shell/LinkClickController.h"
 
 #include "ads/FirebaseAnalyticsTracker.h"
+#include "feed/LumoPagesSectionInfo.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/ViewController.h"
@@ -30,6 +31,15 @@ bool LinkClickController::viewListingForBanner(int32_t listingId) {
     push(detail->makeDetailScreenForListingIds({static_cast<uint32_t>(listingId)}, 0), true);
   }
   return true;
+}
+
+bool LinkClickController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
+                                               int32_t lumoPagesId, const std::optional<std::string>&,
+                                               bool suppressGoogleEventTracking, bool inAppNotif,
+                                               const std::string& sourceScreenName) {
+  if (!section) return false;
+  return viewLumoPagesSection(section->sectionName, section->sectionType, lumoPagesId, suppressGoogleEventTracking,
+                              inAppNotif, sourceScreenName);
 }
 
 bool LinkClickController::viewLumoPagesSection(const std::optional<std::string>& sectionName, int32_t sectionType,

@@ -46,7 +46,10 @@ class LinkClickController {
   // notifications) for the section's name, no location, the item id and the
   // in-app flag, and answers true. No section: false and nothing happens.
   // Another type: false after the event. The medium is not used.
-  // The section is given by its name (none when it has none) and type.
+  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                            const std::optional<std::string>& linkMedium, bool suppressGoogleEventTracking,
+                            bool inAppNotif, const std::string& sourceScreenName);
+  // The same with the section given by its name (none when it has none) and type.
   bool viewLumoPagesSection(const std::optional<std::string>& sectionName, int32_t sectionType, int32_t lumoPagesId,
                             bool suppressGoogleEventTracking, bool inAppNotif, const std::string& sourceScreenName);
 

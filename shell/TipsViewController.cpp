@@ -168,11 +168,8 @@ bool TipsViewController::viewListingForBanner(int32_t listingId) {
 bool TipsViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
                                               int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
                                               bool inAppNotif) {
-  (void)section;
-  (void)lumoPagesId;
-  (void)linkMedium;
-  (void)inAppNotif;
-  return false;
+  return LinkClickController(sharedAs<ViewController>())
+      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 void TipsViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }

@@ -1,5 +1,7 @@
+#include "feed/LumoPagesSectionInfo.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/LinkClickController.h"
+#include "shell/TipsViewController.h"
 #include "testkit/ShellScreenTest.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,10 @@ namespace kestrova {
 namespace {
 
 using Event = LinkClickController::LinkToSectionEvent;
+
+std::shared_ptr<LumoPagesSectionInfo> section(const std::string& name, int32_t type) {
+  return std::make_shared<LumoPagesSectionInfo>(name, "https://feed.example.test/" + std::to_string(type), type);
+}
 
 class LinkClickControllerTest : public test::ShellScreenTest {
  protected:
@@ -59,8 +65,8 @@ TEST_F(LinkClickControllerTest, SectionLinkPushTable) {
     SCOPED_TRACE(c.type);
     const size_t madeBefore = services().made.size();
     const size_t eventsBefore = events.size();
-    const bool answered = LinkClickController(home).viewLumoPagesSection("Spring Magazine", c.type, c.id, false,
-                                                                         c.inApp, "Tips");
+    const bool answered = LinkClickController(home).viewLumoPagesListing(section("Spring Magazine", c.type), c.id,
+                                                                         "email", false, c.inApp, "Tips");
     drain();
     EXPECT_EQ(events.size(), eventsBefore + 1);  // sent before the type is looked at
     if (!c.screen) {
@@ -82,6 +88,31 @@ TEST_F(LinkClickControllerTest, SectionLinkPushTable) {
     EXPECT_FALSE(front->transitions().back().animated);
     front->popToRoot(false);
   }
+}
+
+TEST_F(LinkClickControllerTest, NoSectionAnswersFalseAndSendsNothing) {
+  EXPECT_FALSE(LinkClickController(home).viewLumoPagesListing(nullptr, 3, std::nullopt, false, false, "Tips"));
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(services().made.empty());
+
+  // A section the header gave no name is still opened, by an empty name.
+  auto unnamed = std::make_shared<LumoPagesSectionInfo>(std::nullopt, "", 1);
+  EXPECT_TRUE(LinkClickController(home).viewLumoPagesListing(unnamed, -1, std::nullopt, false, false, "Tips"));
+  ASSERT_EQ(services().made.size(), 1u);
+  EXPECT_EQ(services().made[0].arguments["sectionName"], "");
+}
+
+TEST_F(LinkClickControllerTest, TheTipsScreenForwardsSectionLinksAsTips) {
+  auto tips = std::make_shared<TipsViewController>();
+  front->push(tips, false);
+  drain();
+  EXPECT_TRUE(tips->viewLumoPagesListing(section("Classifieds", 2), 8, std::nullopt, true));
+  drain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].sourceScreenName, "Tips");
+  EXPECT_EQ(front->topViewController(), services().made.back().made);
+  EXPECT_EQ(services().made.back().arguments["inAppNotif"], true);
+  EXPECT_FALSE(tips->viewLumoPagesListing(section("Other", 4), 8, std::nullopt, false));
 }
 
 TEST_F(LinkClickControllerTest, TheEventDropsBlanksAndANegativeId) {
