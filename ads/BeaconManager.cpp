@@ -1,0 +1,350 @@
+#include "ads/BeaconManager.h"
+
+#include "ads/AdServerAddress.h"
+#include "ads/AdServerFields.h"
+#include "ads/SmartBannerFields.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NumericCompare.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace kestrova {
+namespace {
+
+std::string upperCased(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+bool systemAtLeast7() { return compareNumeric(Device::current().systemVersion, "7.0") >= 0; }
+
+int64_t wholeSeconds(TimeInterval t) { return static_cast<int64_t>(std::trunc(t)); }
+
+// Whole seconds since `last`, truncated toward zero.
+int64_t secondsSince(TimeInterval now, TimeInterval last) { return wholeSeconds(now - last); }
+
+nlohmann::json dateList(const std::vector<TimeInterval>& dates) {
+  nlohmann::json list = nlohmann::json::array();
+  for (TimeInterval date : dates) list.push_back(PropertyList::makeDate(date));
+  return list;
+}
+
+}  // namespace
+
+std::shared_ptr<BeaconManager> BeaconManager::create(Services services) {
+  std::shared_ptr<BeaconManager> manager(new BeaconManager(std::move(services)));
+  manager->locationManager_->setDelegate(manager);
+  manager->readBeaconJSONFile();
+  manager->loadRangedBeacons();
+  return manager;
+}
+
+BeaconManager::BeaconManager(Services services)
+    : locationManager_(services.locationManager ? std::move(services.locationManager) : LocationManager::create()),
+      notifications_(services.notifications ? *services.notifications : LocalNotificationCenter::shared()),
+      transport_(services.transport ? *services.transport : HttpTransport::shared()) {}
+
+bool BeaconManager::beaconMonitoringAvailable() const {
+  return systemAtLeast7() && locationManager_->isMonitoringAvailableForBeaconRegions() &&
+         locationManager_->authorizationStatus() == AuthorizationStatus::AuthorizedAlways;
+}
+
+void BeaconManager::turnOnBeaconMonitoring() {
+  if (!beaconMonitoringAvailable() || beaconRegionList_.empty()) return;
+  const int64_t now = wholeSeconds(Clock::current());
+  for (const BeaconRegionInfo& region : beaconRegionList_) {
+    if (!region.isActiveAt(now)) continue;
+    turnOnBeaconMonitoringForBeaconRegion(region.UUIDString, region.major, region.minor,
+                                          fmt::format("{}-{}-{}", region.UUIDString, region.major, region.minor));
+  }
+}
+
+void BeaconManager::turnOnBeaconMonitoringForBeaconRegion(const std::string& uuid, int32_t major, int32_t minor,
+                                                          const std::string& identifier) {
+  if (!beaconMonitoringAvailable()) return;
+  std::optional<uint16_t> regionMajor;
+  std::optional<uint16_t> regionMinor;
+  if (major >= 0 || minor >= 0) regionMajor = static_cast<uint16_t>(major);  // modulo 65536
+  if (minor >= 0) regionMinor = static_cast<uint16_t>(minor);
+  std::optional<BeaconRegion> region = BeaconRegion::make(uuid, identifier, regionMajor, regionMinor);
+  if (!region) {
+    Log::warning("Not monitoring beacon region {}: its UUID is not valid", identifier);
+    return;
+  }
+  region->notifyEntryStateOnDisplay = true;
+  locationManager_->startMonitoring(*region);
+  locationManager_->requestState(*region);
+}
+
+void BeaconManager::turnOffBeaconMonitoring() {
+  for (const BeaconRegion& region : locationManager_->monitoredRegions()) locationManager_->stopMonitoring(region);
+}
+
+std::string BeaconManager::getBeaconProximityDesc(int32_t proximity) {
+  switch (proximity) {
+    case Beacon::kProximityUnknown: return "Unknown";
+    case Beacon::kProximityImmediate: return "Immediate";
+    case Beacon::kProximityNear: return "Near";
+    case Beacon::kProximityFar: return "Far";
+    default: return "?";
+  }
+}
+
+int32_t BeaconManager::getBeaconProximityMap(int32_t proximity) {
+  switch (proximity) {
+    case Beacon::kProximityUnknown: return BeaconInfo::kUnknown;
+    case Beacon::kProximityImmediate: return BeaconInfo::kImmediate;
+    case Beacon::kProximityNear: return BeaconInfo::kNear;
+    case Beacon::kProximityFar: return BeaconInfo::kFar;
+    default: return -1;
+  }
+}
+
+std::filesystem::path BeaconManager::getBeaconJSONDirectoryPath() {
+  return FileLocations::documents() / "data" / "BeaconFiles";
+}
+
+std::filesystem::path BeaconManager::getBeaconJSONFilePath() { return getBeaconJSONDirectoryPath() / "beacons"; }
+
+bool BeaconManager::isUsableRules(const nlohmann::json& document) {
+  return document.is_object() && SmartBannerFields::integer(document, "VERSION") == 1;
+}
+
+void BeaconManager::downloadBeaconJSONFile() {
+  const DeviceInfo device = Device::current();
+  const FormFields fields = {
+      {"app_name", device.displayName},
+      {"app_version", device.shortVersion},
+      {"os", "iphone"},
+      {"osversion", device.systemVersion},
+      {"advertiserId", AdServerFields::advertisingIdentifier()},
+      {"beaconClientVersion", "1"},
+  };
+  HttpCallbacks callbacks;
+  callbacks.success = [self = shared_from_this()](const HttpResponse& response) {
+    if (response.body.empty()) return;
+    if (!isUsableRules(nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false))) {
+      Log::warning("Keeping the beacon rules: the server sent rules that cannot be used");
+      return;
+    }
+    if (!FileLocations::createFolder(getBeaconJSONDirectoryPath()) ||
+        !FileLocations::writeAtomically(getBeaconJSONFilePath(), response.body)) {
+      Log::warning("Could not store the beacon rules");
+      return;
+    }
+    self->readBeaconJSONFile();
+  };
+  callbacks.failure = [](const HttpResponse&, const Error& error) {
+    Log::info("Beacon rules request failed: {}", error.message);
+  };
+  HttpClient client(AdServerAddress::baseUrl(ServerRole::ProductWebHost, "/adclient/beacons"), transport_);
+  client.postForm("info.json", fields, std::move(callbacks));
+}
+
+void BeaconManager::readBeaconJSONFile() {
+  turnOffBeaconMonitoring();
+  beaconRegionList_.clear();
+  beaconList_.clear();
+  rulesByUUID_.clear();
+
+  std::string bytes;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(getBeaconJSONFilePath(), error) &&
+      FileLocations::readFile(getBeaconJSONFilePath(), bytes)) {
+    const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    if (isUsableRules(document)) {
+      const nlohmann::json& groups = SmartBannerFields::member(document, "beacon_groups");
+      if (groups.is_array()) {
+        for (const nlohmann::json& group : groups) readBeaconGroupInfo(group);
+      }
+    } else {
+      Log::warning("The beacon rules file holds no usable rules");
+    }
+  }
+  turnOnBeaconMonitoring();
+}
+
+void BeaconManager::readBeaconGroupInfo(const nlohmann::json& group) {
+  if (!group.is_object()) return;
+  BeaconInfo groupRule;
+  groupRule.apply(group);
+
+  auto region = std::find_if(beaconRegionList_.begin(), beaconRegionList_.end(),
+                             [&](const BeaconRegionInfo& r) { return r.UUIDString == groupRule.UUIDString; });
+  if (region != beaconRegionList_.end()) {
+    region->merge(groupRule.startTime, groupRule.endTime, groupRule.categories);
+  } else {
+    beaconRegionList_.emplace_back(groupRule.UUIDString, groupRule.startTime, groupRule.endTime, groupRule.categories);
+  }
+
+  const nlohmann::json& beacons = SmartBannerFields::member(group, "beacons");
+  if (!beacons.is_array()) return;
+  for (const nlohmann::json& beacon : beacons) {
+    BeaconInfo rule = groupRule;
+    rule.apply(beacon);
+    rulesByUUID_[upperCased(rule.UUIDString)].push_back(beaconList_.size());
+    beaconList_.push_back(std::move(rule));
+  }
+}
+
+const BeaconInfo* BeaconManager::findRule(const std::string& uuid, int32_t major, int32_t minor) const {
+  auto found = rulesByUUID_.find(uuid);
+  if (found == rulesByUUID_.end()) return nullptr;
+  for (size_t index : found->second) {
+    const BeaconInfo& rule = beaconList_[index];
+    if (rule.majorValues.inRange(major) && rule.minorValues.inRange(minor)) return &rule;
+  }
+  return nullptr;
+}
+
+bool BeaconManager::messagesAllowed(const BeaconInfo& rule) const {
+  if (!rule.hasCategory("shul")) return true;
+  const UserDefaults& defaults = UserDefaults::standard();
+  return !defaults.contains(kEnableAlertsShulKey) || defaults.boolForKey(kEnableAlertsShulKey);
+}
+
+void BeaconManager::sendNotificationForBeacon(const Beacon& beacon) {
+  const std::string uuid = upperCased(beacon.proximityUUID);
+  const std::string key = fmt::format("{}:{}:{}", uuid, beacon.major, beacon.minor);
+  auto known = rangedByKey_.find(key);
+  const bool isKnown = known != rangedByKey_.end();
+  TimeInterval lastUser = isKnown ? known->second->lastUserNotification : 0;
+  TimeInterval lastServer = isKnown ? known->second->lastServerNotification : 0;
+
+  bool userFired = false;
+  bool serverFired = false;
+  bool posted = false;
+  const TimeInterval now = Clock::current();
+  // Only the first matching rule counts, even outside its window.
+  const BeaconInfo* rule = findRule(uuid, beacon.major, beacon.minor);
+  if (rule && rule->isActiveAt(wholeSeconds(now))) {
+    const int32_t proximity = getBeaconProximityMap(beacon.proximity);
+    for (size_t i = 0; i < rule->actions.size(); ++i) {
+      const auto& proximities = rule->actionProximities[i];
+      if (std::find(proximities.begin(), proximities.end(), proximity) == proximities.end()) continue;
+      const int64_t frequency = rule->actionFrequencies[i];
+      if (rule->actions[i] == "notify_server") {
+        serverFired = !isKnown || secondsSince(now, lastServer) > frequency || serverFired;
+        if (serverFired) {
+          notifyServerBeaconFound(beacon);
+          lastServer = now;
+        }
+      } else if (rule->actions[i] == "message" && messagesAllowed(*rule)) {
+        userFired = !isKnown || secondsSince(now, lastUser) > frequency || userFired;
+        if (userFired) {
+          sendUserNotificationForBeacon(*rule);
+          lastUser = now;
+          posted = true;
+        }
+      }
+    }
+  }
+  remember(key, isKnown, posted, lastUser, lastServer);
+}
+
+void BeaconManager::remember(const std::string& key, bool known, bool posted, TimeInterval lastUser,
+                             TimeInterval lastServer) {
+  if (known) {
+    auto entry = rangedByKey_.at(key);
+    entry->lastUserNotification = lastUser;
+    entry->lastServerNotification = lastServer;
+    // A beacon that just got a message moves to the end, where the saved five are taken.
+    if (posted) rangedBeacons_.splice(rangedBeacons_.end(), rangedBeacons_, entry);
+    return;
+  }
+  const RangedBeacon entry{key, lastUser, lastServer};
+  auto position = posted ? rangedBeacons_.insert(rangedBeacons_.end(), entry)
+                         : rangedBeacons_.insert(rangedBeacons_.begin(), entry);
+  rangedByKey_.emplace(key, position);
+}
+
+void BeaconManager::sendUserNotificationForBeacon(const BeaconInfo& rule) {
+  const TimeInterval now = Clock::current();
+  LocalNotification notification;
+  notification.alertBody = rule.messageBody;
+  notification.userInfo = {
+      {"beaconInfo", {{"notifExpire", rule.messageDismissTime}, {"notifDate", PropertyList::makeDate(now)}}}};
+  if (rule.messageDismissTime > 0) notification.expirationDate = now + rule.messageDismissTime;
+  notifications_.schedule(std::move(notification));
+}
+
+void BeaconManager::notifyServerBeaconFound(const Beacon& beacon) {
+  const DeviceInfo device = Device::current();
+  FormFields fields = {
+      {"deviceUuid", AdServerFields::advertisingIdentifier()},
+      {"os", "iphone"},
+      {"osVersion", device.systemVersion},
+      {"appName", device.displayName},
+      {"appVersion", device.shortVersion},
+      {"beaconClientVersion", "1"},
+      {"languageCode", AdServerFields::languageCode()},
+      {"beaconUUID", upperCased(beacon.proximityUUID)},
+      {"beaconMajor", std::to_string(beacon.major)},
+      {"beaconMinor", std::to_string(beacon.minor)},
+      {"beaconProximity", getBeaconProximityDesc(beacon.proximity)},
+      {"beaconAccuracy", fmt::format("{:f}", beacon.accuracy)},
+      {"beaconRSSI", std::to_string(beacon.rssi)},
+  };
+  if (std::optional<LocationFix> fix = locationManager_->location()) {
+    FormFields location = AdServerFields::location(*fix, std::nullopt, /*alwaysDate=*/true);
+    fields.insert(fields.end(), location.begin(), location.end());
+  }
+  HttpClient client(AdServerAddress::baseUrl(ServerRole::ProductWebHost, "/adclient/beacons"), transport_);
+  client.postForm("notify", fields, HttpCallbacks{});
+}
+
+void BeaconManager::saveBeaconInfo() {
+  if (rangedBeacons_.empty()) return;
+  nlohmann::json keys = nlohmann::json::array();
+  std::vector<TimeInterval> userDates;
+  std::vector<TimeInterval> serverDates;
+  const size_t skipped = rangedBeacons_.size() - std::min(rangedBeacons_.size(), kSavedBeacons);
+  for (auto entry = std::next(rangedBeacons_.begin(), static_cast<ptrdiff_t>(skipped)); entry != rangedBeacons_.end();
+       ++entry) {
+    keys.push_back(entry->key);
+    userDates.push_back(entry->lastUserNotification);
+    serverDates.push_back(entry->lastServerNotification);
+  }
+  UserDefaults& defaults = UserDefaults::standard();
+  defaults.setObject(kRangedBeaconsKey, std::move(keys));
+  defaults.setObject(kUserNotificationDatesKey, dateList(userDates));
+  defaults.setObject(kServerNotificationDatesKey, dateList(serverDates));
+  defaults.synchronize();
+}
+
+void BeaconManager::loadRangedBeacons() {
+  const UserDefaults& defaults = UserDefaults::standard();
+  const nlohmann::json keys = defaults.arrayForKey(kRangedBeaconsKey).value_or(nlohmann::json::array());
+  const nlohmann::json userDates = defaults.arrayForKey(kUserNotificationDatesKey).value_or(nlohmann::json::array());
+  const nlohmann::json serverDates =
+      defaults.arrayForKey(kServerNotificationDatesKey).value_or(nlohmann::json::array());
+  auto dateAt = [](const nlohmann::json& list, size_t i) {
+    return i < list.size() ? PropertyList::dateValue(list[i]).value_or(0) : 0;
+  };
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!keys[i].is_string() || rangedByKey_.contains(keys[i].get<std::string>())) continue;
+    const RangedBeacon entry{keys[i].get<std::string>(), dateAt(userDates, i), dateAt(serverDates, i)};
+    rangedByKey_.emplace(entry.key, rangedBeacons_.insert(rangedBeacons_.end(), entry));
+  }
+}
+
+void BeaconManager::didDetermineState(LocationManager& manager, RegionState state, const BeaconRegion& region) {
+  if (!systemAtLeast7() || !manager.isRangingAvailable()) return;
+  if (state == RegionState::Inside) manager.startRangingBeacons(region);
+  if (state == RegionState::Outside) manager.stopRangingBeacons(region);
+}
+
+void BeaconManager::didRangeBeacons(LocationManager&, const std::vector<Beacon>& beacons, const BeaconRegion&) {
+  for (const Beacon& beacon : beacons) sendNotificationForBeacon(beacon);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "ads/BeaconInfo.h"
+#include "ads/BeaconRegionInfo.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/services/LocalNotificationCenter.h"
+#include "platform/services/LocationManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrova {
+
+// The beacon service. Downloads the beacon rules of the product web host,
+// monitors the region of each proximity UUID they name, ranges the beacons of
+// a region while the device is inside it, and for every ranged beacon runs
+// the actions of the first rule that matches it: posts a local notification
+// with the rule's message, or tells the server the beacon was found, each at
+// most once per the action's frequency. It remembers, per beacon, when each
+// kind of action last ran, and saves the last five beacons across launches.
+// Used on the main thread; it is its own location manager's delegate.
+class BeaconManager : public LocationManagerDelegate, public std::enable_shared_from_this<BeaconManager> {
+ public:
+  static constexpr const char* kRangedBeaconsKey = "RangedBeacons";
+  static constexpr const char* kUserNotificationDatesKey = "RangedBeaconsUserNotificationDates";
+  static constexpr const char* kServerNotificationDatesKey = "RangedBeaconsServerNotificationDates";
+  static constexpr const char* kEnableAlertsShulKey = "EnableAlertsShul";
+  static constexpr size_t kSavedBeacons = 5;
+
+  struct Services {
+    std::shared_ptr<LocationManager> locationManager;  // its own; made when none is given
+    LocalNotificationCenter* notifications = nullptr;  // the shared centre when none is given
+    HttpTransport* transport = nullptr;                // the shared transport when none is given
+  };
+
+  // One beacon seen: its key ("UUID:major:minor") and when a message was last
+  // posted and the server last told for it (0: never).
+  struct RangedBeacon {
+    std::string key;
+    TimeInterval lastUserNotification = 0;
+    TimeInterval lastServerNotification = 0;
+    bool operator==(const RangedBeacon&) const = default;
+  };
+
+  // Reads the rules file (and turns monitoring on), then the saved beacons.
+  static std::shared_ptr<BeaconManager> create(Services services);
+
+  // Beacon monitoring runs on system 7.0 or later, where the device monitors
+  // beacon regions and the authorization is "always".
+  bool beaconMonitoringAvailable() const;
+  // Monitors every region whose window holds the present time.
+  void turnOnBeaconMonitoring();
+  // A negative major (or minor) means any value.
+  void turnOnBeaconMonitoringForBeaconRegion(const std::string& uuid, int32_t major, int32_t minor,
+                                             const std::string& identifier);
+  void turnOffBeaconMonitoring();
+
+  // Raw proximity (0 unknown, 1 immediate, 2 near, 3 far) to its description
+  // and to the rules' proximity number (4, 1, 2, 3; -1 for anything else).
+  static std::string getBeaconProximityDesc(int32_t proximity);
+  static int32_t getBeaconProximityMap(int32_t proximity);
+  // Documents/data/BeaconFiles and its file "beacons".
+  static std::filesystem::path getBeaconJSONDirectoryPath();
+  static std::filesystem::path getBeaconJSONFilePath();
+  // A rules body that is a JSON object with "VERSION" 1 (a number or text).
+  static bool isUsableRules(const nlohmann::json& document);
+
+  // Fetches the rules; a usable body replaces the rules file (atomically) and
+  // is read. Anything else leaves the file and the rules as they are.
+  void downloadBeaconJSONFile();
+  // Replaces the regions and rules from the rules file and restarts monitoring.
+  void readBeaconJSONFile();
+  // Adds one group's region (or widens the region of its UUID) and its rules.
+  void readBeaconGroupInfo(const nlohmann::json& group);
+
+  // Runs the first matching rule's actions for one ranged beacon.
+  void sendNotificationForBeacon(const Beacon& beacon);
+  void sendUserNotificationForBeacon(const BeaconInfo& rule);
+  void notifyServerBeaconFound(const Beacon& beacon);
+  // Stores the last five beacons seen (nothing when none was seen).
+  void saveBeaconInfo();
+
+  const std::vector<BeaconRegionInfo>& getBeaconRegionList() const { return beaconRegionList_; }
+  const std::vector<BeaconInfo>& getBeaconList() const { return beaconList_; }
+  // Every beacon seen, in bookkeeping order.
+  std::vector<RangedBeacon> getRangedBeacons() const { return {rangedBeacons_.begin(), rangedBeacons_.end()}; }
+  LocationManager& getLocationManager() { return *locationManager_; }
+
+  // Location manager callbacks.
+  void didDetermineState(LocationManager& manager, RegionState state, const BeaconRegion& region) override;
+  void didRangeBeacons(LocationManager& manager, const std::vector<Beacon>& beacons,
+                       const BeaconRegion& region) override;
+
+ private:
+  explicit BeaconManager(Services services);
+  // The first rule that matches the beacon, or none.
+  const BeaconInfo* findRule(const std::string& uuid, int32_t major, int32_t minor) const;
+  bool messagesAllowed(const BeaconInfo& rule) const;
+  void remember(const std::string& key, bool known, bool posted, TimeInterval lastUser, TimeInterval lastServer);
+  void loadRangedBeacons();
+
+  std::shared_ptr<LocationManager> locationManager_;
+  LocalNotificationCenter& notifications_;
+  HttpTransport& transport_;
+
+  std::vector<BeaconRegionInfo> beaconRegionList_;
+  std::vector<BeaconInfo> beaconList_;
+  // Rules by upper-case UUID, each list in file order.
+  std::unordered_map<std::string, std::vector<size_t>> rulesByUUID_;
+
+  std::list<RangedBeacon> rangedBeacons_;
+  std::unordered_map<std::string, std::list<RangedBeacon>::iterator> rangedByKey_;
+};
+
+}  // namespace kestrova
