@@ -131,7 +131,10 @@ void BeaconManager::downloadBeaconJSONFile() {
   };
   HttpCallbacks callbacks;
   callbacks.success = [self = shared_from_this()](const HttpResponse& response) {
-    if (response.body.empty()) return;
+    if (response.body.empty()) {
+      Log::info("Keeping the beacon rules: the server sent none");
+      return;
+    }
     if (!isUsableRules(nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false))) {
       Log::warning("Keeping the beacon rules: the server sent rules that cannot be used");
       return;
