@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 namespace kestrova {
@@ -23,6 +24,21 @@ namespace {
 std::string upperCased(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
   return text;
+}
+
+// ASCII only: proximity UUIDs are hexadecimal text.
+void appendUpperCased(std::string& into, std::string_view text) {
+  const size_t start = into.size();
+  into.append(text);
+  for (size_t i = start; i < into.size(); ++i) {
+    if (into[i] >= 'a' && into[i] <= 'z') into[i] = static_cast<char>(into[i] - 'a' + 'A');
+  }
+}
+
+void appendNumber(std::string& into, int32_t value) {
+  char digits[16];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  into.append(digits, end);
 }
 
 bool systemAtLeast7() { return compareNumeric(Device::current().systemVersion, "7.0") >= 0; }
@@ -158,6 +174,7 @@ void BeaconManager::readBeaconJSONFile() {
   beaconRegionList_.clear();
   beaconList_.clear();
   rulesByUUID_.clear();
+  ++rulesGeneration_;
 
   std::string bytes;
   std::error_code error;
@@ -195,18 +212,19 @@ void BeaconManager::readBeaconGroupInfo(const nlohmann::json& group) {
     BeaconInfo rule = groupRule;
     rule.apply(beacon);
     rulesByUUID_[upperCased(rule.UUIDString)].push_back(beaconList_.size());
+    ++rulesGeneration_;
     beaconList_.push_back(std::move(rule));
   }
 }
 
-const BeaconInfo* BeaconManager::findRule(const std::string& uuid, int32_t major, int32_t minor) const {
+int64_t BeaconManager::findRule(std::string_view uuid, int32_t major, int32_t minor) const {
   auto found = rulesByUUID_.find(uuid);
-  if (found == rulesByUUID_.end()) return nullptr;
+  if (found == rulesByUUID_.end()) return -1;
   for (size_t index : found->second) {
     const BeaconInfo& rule = beaconList_[index];
-    if (rule.majorValues.inRange(major) && rule.minorValues.inRange(minor)) return &rule;
+    if (rule.majorValues.inRange(major) && rule.minorValues.inRange(minor)) return static_cast<int64_t>(index);
   }
-  return nullptr;
+  return -1;
 }
 
 bool BeaconManager::messagesAllowed(const BeaconInfo& rule) const {
@@ -215,20 +233,34 @@ bool BeaconManager::messagesAllowed(const BeaconInfo& rule) const {
   return !defaults.contains(kEnableAlertsShulKey) || defaults.boolForKey(kEnableAlertsShulKey);
 }
 
-void BeaconManager::sendNotificationForBeacon(const Beacon& beacon) {
-  const std::string uuid = upperCased(beacon.proximityUUID);
-  const std::string key = fmt::format("{}:{}:{}", uuid, beacon.major, beacon.minor);
-  auto known = rangedByKey_.find(key);
-  const bool isKnown = known != rangedByKey_.end();
-  TimeInterval lastUser = isKnown ? known->second->lastUserNotification : 0;
-  TimeInterval lastServer = isKnown ? known->second->lastServerNotification : 0;
+void BeaconManager::sendNotificationForBeacon(const Beacon& beacon) { evaluate(beacon, Clock::current()); }
+
+void BeaconManager::evaluate(const Beacon& beacon, TimeInterval now) {
+  // The key: "UUID:major:minor", the UUID in upper case.
+  keyBuffer_.clear();
+  appendUpperCased(keyBuffer_, beacon.proximityUUID);
+  const size_t uuidLength = keyBuffer_.size();
+  keyBuffer_.push_back(':');
+  appendNumber(keyBuffer_, beacon.major);
+  keyBuffer_.push_back(':');
+  appendNumber(keyBuffer_, beacon.minor);
+  const std::string_view beaconKey(keyBuffer_);
+  const std::string_view uuid = beaconKey.substr(0, uuidLength);
+
+  const auto found = rangedByKey_.find(beaconKey);
+  const RangedList::iterator known = found == rangedByKey_.end() ? rangedBeacons_.end() : found->second;
+  const bool isKnown = known != rangedBeacons_.end();
+  TimeInterval lastUser = isKnown ? known->beacon.lastUserNotification : 0;
+  TimeInterval lastServer = isKnown ? known->beacon.lastServerNotification : 0;
 
   bool userFired = false;
   bool serverFired = false;
   bool posted = false;
-  const TimeInterval now = Clock::current();
   // Only the first matching rule counts, even outside its window.
-  const BeaconInfo* rule = findRule(uuid, beacon.major, beacon.minor);
+  const int64_t ruleIndex = isKnown && known->rulesGeneration == rulesGeneration_
+                                ? known->rule
+                                : findRule(uuid, beacon.major, beacon.minor);
+  const BeaconInfo* rule = ruleIndex < 0 ? nullptr : &beaconList_[static_cast<size_t>(ruleIndex)];
   if (rule && rule->isActiveAt(wholeSeconds(now))) {
     const int32_t proximity = getBeaconProximityMap(beacon.proximity);
     for (size_t i = 0; i < rule->actions.size(); ++i) {
@@ -251,23 +283,23 @@ void BeaconManager::sendNotificationForBeacon(const Beacon& beacon) {
       }
     }
   }
-  remember(key, isKnown, posted, lastUser, lastServer);
+  remember(beaconKey, known, posted, ruleIndex, lastUser, lastServer);
 }
 
-void BeaconManager::remember(const std::string& key, bool known, bool posted, TimeInterval lastUser,
-                             TimeInterval lastServer) {
-  if (known) {
-    auto entry = rangedByKey_.at(key);
-    entry->lastUserNotification = lastUser;
-    entry->lastServerNotification = lastServer;
+void BeaconManager::remember(std::string_view key, RangedList::iterator known, bool posted, int64_t rule,
+                             TimeInterval lastUser, TimeInterval lastServer) {
+  if (known != rangedBeacons_.end()) {
+    known->beacon.lastUserNotification = lastUser;
+    known->beacon.lastServerNotification = lastServer;
+    known->rulesGeneration = rulesGeneration_;
+    known->rule = rule;
     // A beacon that just got a message moves to the end, where the saved five are taken.
-    if (posted) rangedBeacons_.splice(rangedBeacons_.end(), rangedBeacons_, entry);
+    if (posted) rangedBeacons_.splice(rangedBeacons_.end(), rangedBeacons_, known);
     return;
   }
-  const RangedBeacon entry{key, lastUser, lastServer};
-  auto position = posted ? rangedBeacons_.insert(rangedBeacons_.end(), entry)
-                         : rangedBeacons_.insert(rangedBeacons_.begin(), entry);
-  rangedByKey_.emplace(key, position);
+  RangedEntry entry{RangedBeacon{std::string(key), lastUser, lastServer}, rulesGeneration_, rule};
+  auto position = rangedBeacons_.insert(posted ? rangedBeacons_.end() : rangedBeacons_.begin(), std::move(entry));
+  rangedByKey_.emplace(position->beacon.key, position);
 }
 
 void BeaconManager::sendUserNotificationForBeacon(const BeaconInfo& rule) {
@@ -305,6 +337,12 @@ void BeaconManager::notifyServerBeaconFound(const Beacon& beacon) {
   client.postForm("notify", fields, HttpCallbacks{});
 }
 
+std::vector<BeaconManager::RangedBeacon> BeaconManager::getRangedBeacons() const {
+  std::vector<RangedBeacon> beacons;
+  for (const RangedEntry& entry : rangedBeacons_) beacons.push_back(entry.beacon);
+  return beacons;
+}
+
 void BeaconManager::saveBeaconInfo() {
   if (rangedBeacons_.empty()) return;
   nlohmann::json keys = nlohmann::json::array();
@@ -313,9 +351,9 @@ void BeaconManager::saveBeaconInfo() {
   const size_t skipped = rangedBeacons_.size() - std::min(rangedBeacons_.size(), kSavedBeacons);
   for (auto entry = std::next(rangedBeacons_.begin(), static_cast<ptrdiff_t>(skipped)); entry != rangedBeacons_.end();
        ++entry) {
-    keys.push_back(entry->key);
-    userDates.push_back(entry->lastUserNotification);
-    serverDates.push_back(entry->lastServerNotification);
+    keys.push_back(entry->beacon.key);
+    userDates.push_back(entry->beacon.lastUserNotification);
+    serverDates.push_back(entry->beacon.lastServerNotification);
   }
   UserDefaults& defaults = UserDefaults::standard();
   defaults.setObject(kRangedBeaconsKey, std::move(keys));
@@ -335,8 +373,9 @@ void BeaconManager::loadRangedBeacons() {
   };
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!keys[i].is_string() || rangedByKey_.contains(keys[i].get<std::string>())) continue;
-    const RangedBeacon entry{keys[i].get<std::string>(), dateAt(userDates, i), dateAt(serverDates, i)};
-    rangedByKey_.emplace(entry.key, rangedBeacons_.insert(rangedBeacons_.end(), entry));
+    RangedEntry entry{RangedBeacon{keys[i].get<std::string>(), dateAt(userDates, i), dateAt(serverDates, i)}};
+    auto position = rangedBeacons_.insert(rangedBeacons_.end(), std::move(entry));
+    rangedByKey_.emplace(position->beacon.key, position);
   }
 }
 
@@ -347,7 +386,9 @@ void BeaconManager::didDetermineState(LocationManager& manager, RegionState stat
 }
 
 void BeaconManager::didRangeBeacons(LocationManager&, const std::vector<Beacon>& beacons, const BeaconRegion&) {
-  for (const Beacon& beacon : beacons) sendNotificationForBeacon(beacon);
+  // One report is one moment.
+  const TimeInterval now = Clock::current();
+  for (const Beacon& beacon : beacons) evaluate(beacon, now);
 }
 
 }  // namespace kestrova

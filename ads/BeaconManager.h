@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -89,7 +90,7 @@ class BeaconManager : public LocationManagerDelegate, public std::enable_shared_
   const std::vector<BeaconRegionInfo>& getBeaconRegionList() const { return beaconRegionList_; }
   const std::vector<BeaconInfo>& getBeaconList() const { return beaconList_; }
   // Every beacon seen, in bookkeeping order.
-  std::vector<RangedBeacon> getRangedBeacons() const { return {rangedBeacons_.begin(), rangedBeacons_.end()}; }
+  std::vector<RangedBeacon> getRangedBeacons() const;
   LocationManager& getLocationManager() { return *locationManager_; }
 
   // Location manager callbacks.
@@ -98,11 +99,31 @@ class BeaconManager : public LocationManagerDelegate, public std::enable_shared_
                        const BeaconRegion& region) override;
 
  private:
+  // Hashes texts and text views alike, so look-ups need not build a string.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  template <typename Value>
+  using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+  // A beacon seen, with the first rule that matched it (an index into the
+  // rules, -1 for none) as of a generation of the rules.
+  struct RangedEntry {
+    RangedBeacon beacon;
+    uint64_t rulesGeneration = 0;
+    int64_t rule = -1;
+  };
+  using RangedList = std::list<RangedEntry>;
+
   explicit BeaconManager(Services services);
-  // The first rule that matches the beacon, or none.
-  const BeaconInfo* findRule(const std::string& uuid, int32_t major, int32_t minor) const;
+  // Evaluates one ranged beacon at `now`.
+  void evaluate(const Beacon& beacon, TimeInterval now);
+  // The first rule that matches the beacon (an index into the rules), or -1.
+  int64_t findRule(std::string_view uuid, int32_t major, int32_t minor) const;
   bool messagesAllowed(const BeaconInfo& rule) const;
-  void remember(const std::string& key, bool known, bool posted, TimeInterval lastUser, TimeInterval lastServer);
+  // Files the evaluation of a beacon: `known` is its entry, or end() for a new one.
+  void remember(std::string_view key, RangedList::iterator known, bool posted, int64_t rule, TimeInterval lastUser,
+                TimeInterval lastServer);
   void loadRangedBeacons();
 
   std::shared_ptr<LocationManager> locationManager_;
@@ -112,10 +133,14 @@ class BeaconManager : public LocationManagerDelegate, public std::enable_shared_
   std::vector<BeaconRegionInfo> beaconRegionList_;
   std::vector<BeaconInfo> beaconList_;
   // Rules by upper-case UUID, each list in file order.
-  std::unordered_map<std::string, std::vector<size_t>> rulesByUUID_;
+  TextMap<std::vector<size_t>> rulesByUUID_;
+  // Changes whenever the rules do, so a beacon's remembered rule is looked up again.
+  uint64_t rulesGeneration_ = 1;
 
-  std::list<RangedBeacon> rangedBeacons_;
-  std::unordered_map<std::string, std::list<RangedBeacon>::iterator> rangedByKey_;
+  RangedList rangedBeacons_;
+  TextMap<RangedList::iterator> rangedByKey_;
+  // The key of the beacon being evaluated, kept to spare an allocation per beacon.
+  std::string keyBuffer_;
 };
 
 }  // namespace kestrova

@@ -137,10 +137,17 @@ void DownloadSmartBannerImages::deleteUnusedImages(const std::vector<std::string
   const std::vector<std::string> names = getImageNames(categories, true, false);
   const std::unordered_set<std::string> needed(names.begin(), names.end());
   std::error_code error;
-  for (const std::string& entry : folderEntries(folder)) {
-    if (needed.contains(entry)) continue;
-    fs::remove_all(folder / entry, error);
-    if (error) Log::warning("Could not delete unused advert image {}: {}", entry, error.message());
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& entry = it->path();
+    if (needed.contains(entry.filename().string())) continue;
+    // A plain file goes with one call; only a folder needs the recursive removal.
+    std::error_code removal;
+    if (it->is_directory(removal)) {
+      fs::remove_all(entry, removal);
+    } else {
+      fs::remove(entry, removal);
+    }
+    if (removal) Log::warning("Could not delete unused advert image {}: {}", entry.filename().string(), removal.message());
   }
 }
 

@@ -7,8 +7,10 @@
 namespace kestrova {
 
 LocalNotificationCenter& LocalNotificationCenter::shared() {
-  static LocalNotificationCenter center;
-  return center;
+  // Never destroyed: its pending timers live in the main run loop, which may
+  // be gone by the time static objects are destroyed.
+  static LocalNotificationCenter* center = new LocalNotificationCenter;
+  return *center;
 }
 
 void LocalNotificationCenter::reset() {
