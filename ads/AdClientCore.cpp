@@ -78,12 +78,8 @@ AdClientCore::AdClientCore(Collaborators collaborators)
       collaborators_.resourceFolder.empty() ? defaultResourceFolder() : collaborators_.resourceFolder;
   bannerController_.setDefaultAdvertFolders(resources, getImageDirectory());
   popupController_.setDefaultAdvertFolders(resources, getImageDirectory());
-  beaconManager_ = BeaconManager::create(BeaconManager::Services{
-      collaborators_.beaconLocationManager, collaborators_.notificationCenter, &transport_});
-}
-
-AdClientCore::~AdClientCore() {
-  if (timer_) timer_->invalidate();
+  beaconManager_ = BeaconManager::create(
+      BeaconManager::Services{collaborators_.beaconLocationManager, collaborators_.notificationCenter, &transport_});
 }
 
 void AdClientCore::start() {
@@ -292,7 +288,9 @@ void AdClientCore::filterBanners(char kind, const std::string& category, bool fo
   controller(kind).filterAdvertsToCategory(category, force);
 }
 
-AdClient::Advert AdClientCore::findAdvert(int64_t listingId, char kind) { return controller(kind).findAdvert(listingId); }
+AdClient::Advert AdClientCore::findAdvert(int64_t listingId, char kind) {
+  return controller(kind).findAdvert(listingId);
+}
 
 AdClient::Advert AdClientCore::nextAdvert(char kind, int64_t listingId, const AdvertList& siblingAdverts) {
   return controller(kind).getNextAdClientAdvert(listingId, siblingAdverts);

@@ -70,8 +70,6 @@ class AdClientCore : public AdClient,
   // The application resources: $KESTROVA_RESOURCES when set, else those of this build.
   static std::filesystem::path defaultResourceFolder();
 
-  ~AdClientCore() override;
-
   // The in-app browser; without one, a request to show it is logged and dropped.
   void setWebViewPresenter(std::shared_ptr<AdClientWebViewPresenter> presenter);
 
@@ -142,6 +140,7 @@ class AdClientCore : public AdClient,
   std::shared_ptr<LocationManager> locationManager_;
   std::shared_ptr<Geocoder> geocoder_;
   std::shared_ptr<AdClientWebViewPresenter> presenter_;
+  // The hourly due test; it holds the client weakly, so it needs no stopping.
   std::shared_ptr<Timer> timer_;
 
   std::filesystem::path defaultDatabaseBannersFilePath_;

@@ -7,8 +7,7 @@
 
 namespace kestrova {
 
-AdServerEventSender::AdServerEventSender(int32_t bannerVersion, LocationFields locationFields,
-                                         HttpTransport& transport)
+AdServerEventSender::AdServerEventSender(int32_t bannerVersion, LocationFields locationFields, HttpTransport& transport)
     : bannerVersion_(bannerVersion), locationFields_(std::move(locationFields)), transport_(transport) {}
 
 void AdServerEventSender::sendAdvertEvent(const AdClientAdvert& advert, const std::string& action) {

@@ -54,12 +54,9 @@ FormFields AdServerFields::common(int32_t bannerVersion) {
 FormFields AdServerFields::deviceUpload() {
   const DeviceInfo device = Device::current();
   return {
-      {"deviceUuid", advertisingIdentifier()},
-      {"os", "iphone"},
-      {"osVersion", device.systemVersion},
-      {"appName", device.displayName},
-      {"appVersion", device.bundleVersion},
-      {"adclientVersion", kAdClientVersion},
+      {"deviceUuid", advertisingIdentifier()}, {"os", "iphone"},
+      {"osVersion", device.systemVersion},     {"appName", device.displayName},
+      {"appVersion", device.bundleVersion},    {"adclientVersion", kAdClientVersion},
       {"languageCode", languageCode()},
   };
 }
@@ -85,9 +82,7 @@ std::string AdServerFields::coordinate(double degrees) {
   return std::to_string(wholeNumber<int32_t>(degrees * 1'000'000.0));
 }
 
-std::string AdServerFields::accuracy(double metres) {
-  return std::to_string(wholeNumber<int64_t>(std::round(metres)));
-}
+std::string AdServerFields::accuracy(double metres) { return std::to_string(wholeNumber<int64_t>(std::round(metres))); }
 
 std::string AdServerFields::wholeSeconds(double seconds) { return std::to_string(wholeNumber<int64_t>(seconds)); }
 

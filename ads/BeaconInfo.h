@@ -43,8 +43,8 @@ class BeaconInfo {
   std::string UUIDString;
   RangeIntSetBeacon majorValues{std::nullopt};
   RangeIntSetBeacon minorValues{std::nullopt};
-  int32_t startTime = 0;  // seconds since 1970; 0: open
-  int32_t endTime = 0;    // seconds since 1970; 0: open
+  int32_t startTime = 0;           // seconds since 1970; 0: open
+  int32_t endTime = 0;             // seconds since 1970; 0: open
   int32_t messageDismissTime = 0;  // seconds; 0: the notice never expires
   std::string messageTitle;
   std::string messageSummary;

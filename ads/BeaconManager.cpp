@@ -107,21 +107,31 @@ void BeaconManager::turnOffBeaconMonitoring() {
 
 std::string BeaconManager::getBeaconProximityDesc(int32_t proximity) {
   switch (proximity) {
-    case Beacon::kProximityUnknown: return "Unknown";
-    case Beacon::kProximityImmediate: return "Immediate";
-    case Beacon::kProximityNear: return "Near";
-    case Beacon::kProximityFar: return "Far";
-    default: return "?";
+    case Beacon::kProximityUnknown:
+      return "Unknown";
+    case Beacon::kProximityImmediate:
+      return "Immediate";
+    case Beacon::kProximityNear:
+      return "Near";
+    case Beacon::kProximityFar:
+      return "Far";
+    default:
+      return "?";
   }
 }
 
 int32_t BeaconManager::getBeaconProximityMap(int32_t proximity) {
   switch (proximity) {
-    case Beacon::kProximityUnknown: return BeaconInfo::kUnknown;
-    case Beacon::kProximityImmediate: return BeaconInfo::kImmediate;
-    case Beacon::kProximityNear: return BeaconInfo::kNear;
-    case Beacon::kProximityFar: return BeaconInfo::kFar;
-    default: return -1;
+    case Beacon::kProximityUnknown:
+      return BeaconInfo::kUnknown;
+    case Beacon::kProximityImmediate:
+      return BeaconInfo::kImmediate;
+    case Beacon::kProximityNear:
+      return BeaconInfo::kNear;
+    case Beacon::kProximityFar:
+      return BeaconInfo::kFar;
+    default:
+      return -1;
   }
 }
 
@@ -257,9 +267,8 @@ void BeaconManager::evaluate(const Beacon& beacon, TimeInterval now) {
   bool serverFired = false;
   bool posted = false;
   // Only the first matching rule counts, even outside its window.
-  const int64_t ruleIndex = isKnown && known->rulesGeneration == rulesGeneration_
-                                ? known->rule
-                                : findRule(uuid, beacon.major, beacon.minor);
+  const int64_t ruleIndex =
+      isKnown && known->rulesGeneration == rulesGeneration_ ? known->rule : findRule(uuid, beacon.major, beacon.minor);
   const BeaconInfo* rule = ruleIndex < 0 ? nullptr : &beaconList_[static_cast<size_t>(ruleIndex)];
   if (rule && rule->isActiveAt(wholeSeconds(now))) {
     const int32_t proximity = getBeaconProximityMap(beacon.proximity);

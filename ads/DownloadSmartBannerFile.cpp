@@ -20,7 +20,8 @@ std::string joined(const std::vector<std::string>& names, const char* separator)
 // The folders of earlier file versions beside the "3000" folder.
 void removeEarlierVersions(const std::filesystem::path& versionFolder) {
   std::error_code error;
-  for (const char* earlier : {"2000", "1000"}) std::filesystem::remove_all(versionFolder.parent_path() / earlier, error);
+  for (const char* earlier : {"2000", "1000"})
+    std::filesystem::remove_all(versionFolder.parent_path() / earlier, error);
 }
 
 }  // namespace
@@ -40,7 +41,9 @@ void DownloadSmartBannerFile::downloadSmartBannerFile(const std::vector<std::str
   FormFields fields = requestFields_;
   fields.emplace_back("categories", joined(categories, "|"));
   HttpCallbacks callbacks;
-  callbacks.success = [self = shared_from_this()](const HttpResponse& response) { self->requestFinished(response.body); };
+  callbacks.success = [self = shared_from_this()](const HttpResponse& response) {
+    self->requestFinished(response.body);
+  };
   callbacks.failure = [self = shared_from_this()](const HttpResponse&, const Error& error) {
     Log::warning("Smart-banner file request failed: {}", error.message);
     self->requestFailed(kConnectFailure);

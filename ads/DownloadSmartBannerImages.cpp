@@ -109,7 +109,8 @@ void DownloadSmartBannerImages::fetchCurrent() {
     fs::remove(staged, ignored);
     self->fetched(false);
   };
-  HttpClient(std::string(), transport_).download(address, staged, std::move(callbacks));
+  HttpClient(std::string(), transport_)
+      .download(address, staged, std::move(callbacks), DownloadLimits{kMaxImageBytes, kImageDeadlineSeconds});
 }
 
 bool DownloadSmartBannerImages::installStaged(const fs::path& staged, const std::string& name) const {
@@ -147,7 +148,8 @@ void DownloadSmartBannerImages::deleteUnusedImages(const std::vector<std::string
     } else {
       fs::remove(entry, removal);
     }
-    if (removal) Log::warning("Could not delete unused advert image {}: {}", entry.filename().string(), removal.message());
+    if (removal)
+      Log::warning("Could not delete unused advert image {}: {}", entry.filename().string(), removal.message());
   }
 }
 

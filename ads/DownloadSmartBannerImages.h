@@ -27,6 +27,9 @@ namespace kestrova {
 class DownloadSmartBannerImages : public std::enable_shared_from_this<DownloadSmartBannerImages> {
  public:
   static constexpr int32_t kMaxFailures = 5;
+  // An advert image is a small picture: a longer or slower one fails.
+  static constexpr uint64_t kMaxImageBytes = uint64_t{8} << 20;
+  static constexpr double kImageDeadlineSeconds = 5 * 60;
 
   // Looks at the adverts of `adClient` (the shared client when none is given).
   static std::shared_ptr<DownloadSmartBannerImages> create(std::shared_ptr<AdClient> adClient = nullptr,

@@ -73,7 +73,8 @@ Fixture& fixture() {
     built.manager = BeaconManager::create(BeaconManager::Services{LocationManager::create(), nullptr, nullptr});
     if (built.manager->getBeaconList().size() != kUuids * kRulesPerUuid) std::abort();
     // Every known beacon was first seen at an unknown distance: remembered, nothing run.
-    for (int i = 0; i < kKnownBeacons; ++i) built.manager->sendNotificationForBeacon(beacon(i, Beacon::kProximityUnknown));
+    for (int i = 0; i < kKnownBeacons; ++i)
+      built.manager->sendNotificationForBeacon(beacon(i, Beacon::kProximityUnknown));
     // The report: 20 of them, near, matching rules whose actions are within their frequency after a first run.
     for (int i = 0; i < kReported; ++i) built.report.push_back(beacon(i * 487 % kKnownBeacons, Beacon::kProximityNear));
     built.region = *BeaconRegion::make(uuid(0), "bench");
@@ -82,7 +83,8 @@ Fixture& fixture() {
       const Beacon b = beacon(i, 0);
       built.keys.emplace(fmt::format("{}:{}:{}", b.proximityUUID, b.major, b.minor), i);
     }
-    for (const Beacon& b : built.report) built.reportKeys.push_back(fmt::format("{}:{}:{}", b.proximityUUID, b.major, b.minor));
+    for (const Beacon& b : built.report)
+      built.reportKeys.push_back(fmt::format("{}:{}:{}", b.proximityUUID, b.major, b.minor));
     return built;
   }();
   return f;

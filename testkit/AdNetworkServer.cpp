@@ -6,8 +6,8 @@ AdNetworkServer::AdNetworkServer() {
   server_.serveRole(ServerRole::AdServer);
   server_.serveRole(ServerRole::ProductWebHost);
   server_.serveRole(ServerRole::TrackerEndpoint);
-  for (const char* path : {kAdvertEventPath, kPushEventPath, kTokenPath, kLocationPath, kBeaconNoticePath,
-                           kTrackerPath}) {
+  for (const char* path :
+       {kAdvertEventPath, kPushEventPath, kTokenPath, kLocationPath, kBeaconNoticePath, kTrackerPath}) {
     server_.answer(path, LoopbackServer::Reply::with(200));
   }
   server_.answer(kSmartBannerPath, LoopbackServer::Reply::with(500));
@@ -18,7 +18,9 @@ void AdNetworkServer::smartBannerFile(const SmartBannerFileBuilder& file) {
   smartBannerReply(LoopbackServer::Reply::with(200, file.text()).type("application/json"));
 }
 
-void AdNetworkServer::smartBannerReply(LoopbackServer::Reply reply) { server_.answer(kSmartBannerPath, std::move(reply)); }
+void AdNetworkServer::smartBannerReply(LoopbackServer::Reply reply) {
+  server_.answer(kSmartBannerPath, std::move(reply));
+}
 
 std::string AdNetworkServer::imageBaseURL() const { return server_.url(kImageFolderPath); }
 

@@ -34,20 +34,19 @@ json BeaconRuleSamples::withVersion(json version) {
 }
 
 json BeaconRuleSamples::groupWithOverrides() {
-  json group = {
-      {"uuid", kUuid},
-      {"categories", {"store"}},
-      {"actions", {action("message", 0)}},
-      {"message",
-       {{"title", "Group title"},
-        {"summary", "Group summary"},
-        {"body", "Group body"},
-        {"alert", "banner"},
-        {"dismiss", 120},
-        {"buttons", {{{"text", "Open"}, {"action", "open"}}, {{"action", "later"}}}}}},
-      {"beacons",
-       {{{"major", "7"}, {"message", {{"body", "Beacon body"}}}},
-        {{"uuid", kOtherUuid}, {"minor", "-1"}, {"actions", {action("notify_server", 30, {3})}}}}}};
+  json group = {{"uuid", kUuid},
+                {"categories", {"store"}},
+                {"actions", {action("message", 0)}},
+                {"message",
+                 {{"title", "Group title"},
+                  {"summary", "Group summary"},
+                  {"body", "Group body"},
+                  {"alert", "banner"},
+                  {"dismiss", 120},
+                  {"buttons", {{{"text", "Open"}, {"action", "open"}}, {{"action", "later"}}}}}},
+                {"beacons",
+                 {{{"major", "7"}, {"message", {{"body", "Beacon body"}}}},
+                  {{"uuid", kOtherUuid}, {"minor", "-1"}, {"actions", {action("notify_server", 30, {3})}}}}}};
   return file(json::array({group}));
 }
 

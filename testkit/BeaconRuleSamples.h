@@ -30,8 +30,7 @@ class BeaconRuleSamples {
   static nlohmann::json repeatedUuid();
 
   static nlohmann::json file(nlohmann::json groups, nlohmann::json version = 1);
-  static nlohmann::json action(const std::string& type, int frequency,
-                               nlohmann::json proximity = nlohmann::json());
+  static nlohmann::json action(const std::string& type, int frequency, nlohmann::json proximity = nlohmann::json());
 };
 
 }  // namespace kestrova::test

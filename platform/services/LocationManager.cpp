@@ -57,8 +57,8 @@ bool LocationManager::isMonitoringSignificantLocationChanges() const {
 void LocationManager::startMonitoring(const BeaconRegion& region) {
   if (!services_.isMonitoringAvailable()) {
     tell([region](LocationManagerDelegate& delegate, LocationManager& self) {
-      delegate.monitoringDidFail(self, region,
-                                 Error(kRegionMonitoringUnavailable, "Region monitoring is not available", kErrorDomain));
+      delegate.monitoringDidFail(
+          self, region, Error(kRegionMonitoringUnavailable, "Region monitoring is not available", kErrorDomain));
     });
     return;
   }

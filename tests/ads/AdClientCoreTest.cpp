@@ -79,7 +79,9 @@ class AdClientCoreTest : public test::AdNetworkTest {
   static std::optional<TimeInterval> date(const char* key) { return UserDefaults::standard().dateForKey(key); }
   static LocationServices& services() { return LocationServices::shared(); }
 
-  std::vector<LoopbackServer::Request> fileRequests() { return network().requestsTo(AdNetworkServer::kSmartBannerPath); }
+  std::vector<LoopbackServer::Request> fileRequests() {
+    return network().requestsTo(AdNetworkServer::kSmartBannerPath);
+  }
 
   static void expectCommonFields(const LoopbackServer::Request& request) {
     const auto fields = fieldsOf(request);
@@ -196,8 +198,8 @@ TEST_F(AdClientCoreTest, ALocationFailureRunsTheWaitingUpdate) {
 
 TEST_F(AdClientCoreTest, GrantingAlwaysStartsLocationUpdatesAndBeaconMonitoring) {
   ASSERT_TRUE(FileLocations::createFolder(BeaconManager::getBeaconJSONDirectoryPath()));
-  ASSERT_TRUE(FileLocations::writeAtomically(BeaconManager::getBeaconJSONFilePath(),
-                                             test::BeaconRuleSamples::valid().dump()));
+  ASSERT_TRUE(
+      FileLocations::writeAtomically(BeaconManager::getBeaconJSONFilePath(), test::BeaconRuleSamples::valid().dump()));
   auto client = startClient();
   EXPECT_TRUE(client->getBeaconManager().getLocationManager().monitoredRegions().empty());
 
@@ -257,8 +259,9 @@ TEST_F(AdClientCoreTest, ADueUpdateDownloadsInstallsAndBringsTheImagesInStep) {
   names_ = {"alpha"};
   const std::string base = network().imageBaseURL();
   // What the last update left: a live file and an image no advert names any longer.
-  ASSERT_TRUE(SmartBannerFileBuilder().banner(SmartBannerFileBuilder::advert(77)).writeTo(
-      AdClient::getSmartBannerJSONFilePath()));
+  ASSERT_TRUE(SmartBannerFileBuilder()
+                  .banner(SmartBannerFileBuilder::advert(77))
+                  .writeTo(AdClient::getSmartBannerJSONFilePath()));
   ASSERT_TRUE(FileLocations::writeAtomically(AdClient::getSmartBannerJSONDirectoryPath() / "notes", "kept"));
   ASSERT_TRUE(FileLocations::writeAtomically(AdClient::getImageDirectory() / "old.png", "old"));
   ASSERT_TRUE(FileLocations::createFolder(AdClient::getSmartBannerJSONDirectoryPath().parent_path() / "1000"));
@@ -345,8 +348,8 @@ TEST_F(AdClientCoreTest, TheBrowserIsPresentedThroughThePresenterWhenOneIsSet) {
   client->setWebViewPresenter(presenter);
   client->displayAdClientWebView("https://www.example.test/a", true, "Title", "Info", "");
   client->displayAdClientWebViewHtml("<p>x</p>", "Push", "Body", "pn-9");
-  EXPECT_EQ(presenter->shown, (std::vector<std::string>{"https://www.example.test/a sized Title/Info/",
-                                                        "html <p>x</p> Push/Body/pn-9"}));
+  EXPECT_EQ(presenter->shown,
+            (std::vector<std::string>{"https://www.example.test/a sized Title/Info/", "html <p>x</p> Push/Body/pn-9"}));
 }
 
 TEST_F(AdClientCoreTest, TheRegistryBuiltDuringTheStartAnswersTheCategories) {

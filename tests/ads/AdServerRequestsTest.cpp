@@ -22,9 +22,8 @@ TEST(AdServerFieldsTest, NumbersTakeTheFormsTheServerReads) {
     const char* sent;
   };
   const Case coordinates[] = {
-      {-33.8688, "-33868800"},  {151.2093, "151209300"}, {0.0000009, "0"},
-      {-0.0000009, "0"},        {-0.0000019, "-1"},      {179.9999999, "179999999"},
-      {1e12, "2147483647"},     {std::nan(""), "0"},
+      {-33.8688, "-33868800"}, {151.2093, "151209300"},    {0.0000009, "0"},     {-0.0000009, "0"},
+      {-0.0000019, "-1"},      {179.9999999, "179999999"}, {1e12, "2147483647"}, {std::nan(""), "0"},
   };
   for (const auto& c : coordinates) EXPECT_EQ(AdServerFields::coordinate(c.degrees), c.sent) << c.degrees;
 
@@ -38,27 +37,25 @@ TEST(AdServerFieldsTest, NumbersTakeTheFormsTheServerReads) {
 
 TEST(AdServerFieldsTest, LocationFieldsFollowWhatIsKnownOfTheFix) {
   const LocationFix withTime{-33.8688, 151.2093, 65.5, 1699999999.7};
-  EXPECT_EQ(AdServerFields::location(withTime, std::nullopt),
-            (Fields{{"locationDate", "1699999999"},
-                    {"locationAccuracy", "66"},
-                    {"latitude", "-33868800"},
-                    {"longitude", "151209300"},
-                    {"method", "apple-device"}}));
+  EXPECT_EQ(AdServerFields::location(withTime, std::nullopt), (Fields{{"locationDate", "1699999999"},
+                                                                      {"locationAccuracy", "66"},
+                                                                      {"latitude", "-33868800"},
+                                                                      {"longitude", "151209300"},
+                                                                      {"method", "apple-device"}}));
 
   Placemark partial;
   partial.locality = "Sydney";
   partial.isoCountryCode = "AU";
   const LocationFix withoutTime{1, 2, 3, std::nullopt};
-  EXPECT_EQ(AdServerFields::location(withoutTime, partial),
-            (Fields{{"locationAccuracy", "3"},
-                    {"latitude", "1000000"},
-                    {"longitude", "2000000"},
-                    {"method", "apple-device"},
-                    {"city", "Sydney"},
-                    {"countrycode", "AU"}}));
+  EXPECT_EQ(AdServerFields::location(withoutTime, partial), (Fields{{"locationAccuracy", "3"},
+                                                                    {"latitude", "1000000"},
+                                                                    {"longitude", "2000000"},
+                                                                    {"method", "apple-device"},
+                                                                    {"city", "Sydney"},
+                                                                    {"countrycode", "AU"}}));
   // The beacon notice always carries a date, 0 when the fix has none.
-  EXPECT_EQ(AdServerFields::location(withoutTime, std::nullopt, true).front(), (std::pair<std::string, std::string>{
-                                                                                   "locationDate", "0"}));
+  EXPECT_EQ(AdServerFields::location(withoutTime, std::nullopt, true).front(),
+            (std::pair<std::string, std::string>{"locationDate", "0"}));
 }
 
 class AdServerRequestsTest : public test::AdNetworkTest {
@@ -76,7 +73,8 @@ class AdServerRequestsTest : public test::AdNetworkTest {
   }
 
   AdServerEventSender sender(Fields location = {}) {
-    return AdServerEventSender(3000, [location] { return location; }, transport());
+    return AdServerEventSender(
+        3000, [location] { return location; }, transport());
   }
 
   // Waits for the request a second call sent, then lets any stray request of
@@ -209,7 +207,8 @@ TEST_F(AdServerRequestsTest, PlainHttpIsKeptOnlyForLoopbackHosts) {
   EXPECT_EQ(AdServerAddress::baseUrl(ServerRole::AdServer, "/banners"), "https://ads.example.com:8811/banners");
   EXPECT_TRUE(logged("without https"));
 
-  for (const char* host : {"127.0.0.1", "127.8.9.1", "localhost", "[::1]"}) EXPECT_TRUE(AdServerAddress::isLoopbackHost(host));
+  for (const char* host : {"127.0.0.1", "127.8.9.1", "localhost", "[::1]"})
+    EXPECT_TRUE(AdServerAddress::isLoopbackHost(host));
   for (const char* host : {"128.0.0.1", "localhost.example.com", "ads.example.com"}) {
     EXPECT_FALSE(AdServerAddress::isLoopbackHost(host)) << host;
   }

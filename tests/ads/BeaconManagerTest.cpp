@@ -17,8 +17,7 @@ using test::LoopbackServer;
 
 constexpr const char* kUuid = BeaconRuleSamples::kUuid;
 
-Beacon beacon(int32_t minor, int32_t proximity = Beacon::kProximityNear, int32_t major = 1,
-              std::string uuid = kUuid) {
+Beacon beacon(int32_t minor, int32_t proximity = Beacon::kProximityNear, int32_t major = 1, std::string uuid = kUuid) {
   Beacon b;
   b.proximityUUID = std::move(uuid);
   b.major = major;
@@ -65,26 +64,47 @@ TEST_F(BeaconManagerTest, TheFirstMatchingRuleRunsItsActionsWithinTheirFrequenci
     std::vector<Sighting> sightings;
   };
   const json valid = BeaconRuleSamples::valid();  // message every 600 s, notice every 60 s
-  json lapsedFirst = BeaconRuleSamples::file(json::array(
-      {{{"uuid", kUuid}, {"major", "-1"}, {"minor", "-1"}, {"end_date", 1'600'000'000}, {"actions", {BeaconRuleSamples::action("message", 0)}},
-        {"beacons", json::array({json::object()})}},
-       {{"uuid", kUuid}, {"major", "-1"}, {"minor", "-1"}, {"actions", {BeaconRuleSamples::action("message", 0)}},
-        {"beacons", json::array({json::object()})}}}));
-  json twoMessages = BeaconRuleSamples::file(json::array(
-      {{{"uuid", kUuid}, {"major", "1"}, {"minor", "1"},
-        {"actions", {BeaconRuleSamples::action("message", 600), BeaconRuleSamples::action("message", 600)}},
-        {"message", {{"body", "Twice"}}}, {"beacons", json::array({json::object()})}}}));
+  json lapsedFirst = BeaconRuleSamples::file(json::array({{{"uuid", kUuid},
+                                                           {"major", "-1"},
+                                                           {"minor", "-1"},
+                                                           {"end_date", 1'600'000'000},
+                                                           {"actions", {BeaconRuleSamples::action("message", 0)}},
+                                                           {"beacons", json::array({json::object()})}},
+                                                          {{"uuid", kUuid},
+                                                           {"major", "-1"},
+                                                           {"minor", "-1"},
+                                                           {"actions", {BeaconRuleSamples::action("message", 0)}},
+                                                           {"beacons", json::array({json::object()})}}}));
+  json twoMessages = BeaconRuleSamples::file(
+      json::array({{{"uuid", kUuid},
+                    {"major", "1"},
+                    {"minor", "1"},
+                    {"actions", {BeaconRuleSamples::action("message", 600), BeaconRuleSamples::action("message", 600)}},
+                    {"message", {{"body", "Twice"}}},
+                    {"beacons", json::array({json::object()})}}}));
 
   const Case cases[] = {
-      {"first sighting, then the frequency gate", valid, std::nullopt,
+      {"first sighting, then the frequency gate",
+       valid,
+       std::nullopt,
        {{0, beacon(1), 1, true}, {600, beacon(1), 0, true}, {1, beacon(1), 1, false}, {59, beacon(1), 0, false}}},
-      {"unknown proximity matches no default list", valid, std::nullopt,
+      {"unknown proximity matches no default list",
+       valid,
+       std::nullopt,
        {{0, beacon(1, Beacon::kProximityUnknown), 0, false}, {1, beacon(1, Beacon::kProximityFar), 0, true}}},
-      {"a major beyond 32767 is not \"-1\"", valid, std::nullopt, {{0, beacon(1, Beacon::kProximityNear, 40000), 0, false}}},
-      {"UUID case does not matter", valid, std::nullopt,
+      {"a major beyond 32767 is not \"-1\"",
+       valid,
+       std::nullopt,
+       {{0, beacon(1, Beacon::kProximityNear, 40000), 0, false}}},
+      {"UUID case does not matter",
+       valid,
+       std::nullopt,
        {{0, beacon(2, Beacon::kProximityImmediate, 1, "e2c56db5-dffb-48d2-b060-d0f5a71096e0"), 1, true}}},
       {"a lapsed first rule hides the later ones", lapsedFirst, std::nullopt, {{0, beacon(1), 0, false}}},
-      {"two message actions both post", twoMessages, std::nullopt, {{0, beacon(1), 2, false}, {10, beacon(1), 0, false}}},
+      {"two message actions both post",
+       twoMessages,
+       std::nullopt,
+       {{0, beacon(1), 2, false}, {10, beacon(1), 0, false}}},
       {"shul messages switched off, notices still sent", valid, false, {{0, beacon(1), 0, true}}},
       {"shul messages switched on", valid, true, {{0, beacon(1), 1, true}}},
   };
@@ -102,9 +122,8 @@ TEST_F(BeaconManagerTest, TheFirstMatchingRuleRunsItsActionsWithinTheirFrequenci
       manager->sendNotificationForBeacon(sighting.beacon);
       EXPECT_EQ(messagesPosted() - before, sighting.messages) << "sighting " << i;
       const auto entries = manager->getRangedBeacons();
-      const bool told = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
-        return entry.lastServerNotification == clock().now();
-      });
+      const bool told = std::any_of(entries.begin(), entries.end(),
+                                    [&](const auto& entry) { return entry.lastServerNotification == clock().now(); });
       EXPECT_EQ(told, sighting.serverTold) << "sighting " << i;
     }
   }

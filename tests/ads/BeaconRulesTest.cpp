@@ -122,7 +122,8 @@ TEST(BeaconRegionInfoTest, MergingOnlyWidensTheWindowAndKeepsOpenEndsOpen) {
   for (const auto& c : cases) {
     BeaconRegionInfo region("U", c.start, c.end, {"a"});
     region.merge(c.groupStart, c.groupEnd, {"a", "b"});
-    EXPECT_EQ(region.startTime, c.mergedStart) << c.start << ".." << c.end << " + " << c.groupStart << ".." << c.groupEnd;
+    EXPECT_EQ(region.startTime, c.mergedStart)
+        << c.start << ".." << c.end << " + " << c.groupStart << ".." << c.groupEnd;
     EXPECT_EQ(region.endTime, c.mergedEnd) << c.start << ".." << c.end << " + " << c.groupStart << ".." << c.groupEnd;
     EXPECT_EQ(region.categories, (std::vector<std::string>{"a", "b"}));
   }

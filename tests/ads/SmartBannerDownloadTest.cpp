@@ -81,8 +81,8 @@ TEST_F(SmartBannerDownloadTest, AFileReplyIsStoredInTheTemporaryFolder) {
   EXPECT_FALSE(fs::exists(earlier));
 
   const auto request = network().requestsTo(AdNetworkServer::kSmartBannerPath).at(0);
-  EXPECT_EQ(request.form, (LoopbackServer::Fields{{"deviceUuid", "D"}, {"bannerVersion", "3000"},
-                                                  {"categories", "alpha|beta"}}));
+  EXPECT_EQ(request.form,
+            (LoopbackServer::Fields{{"deviceUuid", "D"}, {"bannerVersion", "3000"}, {"categories", "alpha|beta"}}));
 }
 
 TEST_F(SmartBannerDownloadTest, ABadReplyIsAFailureAndDropsAWaitingFile) {
@@ -125,8 +125,8 @@ TEST_F(SmartBannerDownloadTest, FetchesOnlyMissingImagesWithPlainNamesAndStoresO
   auto chain = images(client);
   chain->downloadImages({"alpha"});
   // In advert order, each advert's images in the order of their size keys.
-  EXPECT_EQ(chain->getImagesToDownload(), (std::vector<std::string>{base + "a.png", base + "empty.png",
-                                                                    base + "gone.png", base + "c.png"}));
+  EXPECT_EQ(chain->getImagesToDownload(),
+            (std::vector<std::string>{base + "a.png", base + "empty.png", base + "gone.png", base + "c.png"}));
   ASSERT_TRUE(waitFor([&] { return network().imageRequests().size() == 4 && chain->getNumFailures() == 2; }));
   ASSERT_TRUE(waitFor([&] { return fs::exists(imageFolder() / "c.png"); }));
 

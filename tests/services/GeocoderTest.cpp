@@ -12,8 +12,9 @@ TEST_F(GeocoderTest, RequestsWaitUntilReleasedOneByOneInOrder) {
   std::vector<std::string> answers;
   auto record = [&answers](const std::string& name) {
     return [&answers, name](const std::vector<Placemark>& placemarks, const std::optional<Error>& error) {
-      answers.push_back(name + ": " + (placemarks.empty() ? "error " + std::to_string(error ? error->code : 0)
-                                                          : placemarks.front().locality.value_or("?")));
+      answers.push_back(name + ": " +
+                        (placemarks.empty() ? "error " + std::to_string(error ? error->code : 0)
+                                            : placemarks.front().locality.value_or("?")));
     };
   };
   geocoder.reverseGeocodeLocation(LocationFix{1, 1, 5, std::nullopt}, record("first"));

@@ -38,7 +38,8 @@ struct RecordingDelegate : LocationManagerDelegate {
   }
   void didRangeBeacons(LocationManager&, const std::vector<Beacon>& beacons, const BeaconRegion& region) override {
     std::string line = "ranged " + region.identifier + ":";
-    for (const Beacon& beacon : beacons) line += " " + std::to_string(beacon.major) + "/" + std::to_string(beacon.minor);
+    for (const Beacon& beacon : beacons)
+      line += " " + std::to_string(beacon.major) + "/" + std::to_string(beacon.minor);
     events.push_back(line);
   }
 };
