@@ -1,5 +1,6 @@
 #include "app/CompositionRoot.h"
 
+#include "ads/AdClientCore.h"
 #include "ads/TrackerDatabase.h"
 #include "app/PlaceholderServices.h"
 #include "app/StandInAppDelegate.h"
@@ -26,10 +27,13 @@ bool& rootExists() {
   return exists;
 }
 
-// The product's ad client. The ads library's client joins here once it is
-// built; until then the program runs without one (every caller allows for
-// that: no adverts are shown and nothing is reported to the ad server).
-AdClient::Factory productAdClientFactory() { return {}; }
+// The product's ad client over the process's own collaborators and the
+// tracker store just built.
+AdClient::Factory productAdClientFactory(const std::shared_ptr<TrackerDatabase>& tracker) {
+  AdClientCore::Collaborators collaborators;
+  collaborators.tracker = tracker;
+  return AdClientCore::factory(std::move(collaborators));
+}
 
 }  // namespace
 
@@ -39,7 +43,8 @@ std::unique_ptr<CompositionRoot> CompositionRoot::build(Options options) {
   rootExists() = true;
   root->installPlatform(options);
   root->installTracker();
-  root->installAdClient(options.adClientFactory ? std::move(options.adClientFactory) : productAdClientFactory());
+  root->installAdClient(options.adClientFactory ? std::move(options.adClientFactory)
+                                                : productAdClientFactory(root->tracker_));
   root->installRegistry();
   root->installScreens();
   return root;

@@ -1,3 +1,4 @@
+#include "ads/AdClientCore.h"
 #include "ads/TrackerDatabase.h"
 #include "app/CompositionRoot.h"
 #include "app/PlaceholderScreen.h"
@@ -20,6 +21,7 @@
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
+#include "testkit/LoopbackServer.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordingAdClient.h"
 
@@ -29,6 +31,8 @@
 
 namespace kestrova {
 namespace {
+
+using test::LoopbackServer;
 
 class CompositionRootTest : public test::PlatformTest {
  protected:
@@ -95,6 +99,25 @@ TEST_F(CompositionRootTest, EveryServiceIsBuiltOnceAndInstalledWhereItIsReached)
   EXPECT_TRUE(ListingBrowseServices::shared());
   EXPECT_TRUE(ListingDetailServices::shared());
   EXPECT_TRUE(LumoPagesScreens::shared());
+}
+
+// Without a factory given, the product's ad client is made, over the root's
+// tracker store, before the registry takes it.
+TEST_F(CompositionRootTest, TheProductAdClientIsBuiltBeforeTheRegistry) {
+  CompositionRoot::Options options;
+  options.home = home;
+  options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});
+  auto servers = std::make_shared<ServerConfiguration>();
+  auto nowhere = ServerRoleSettings{"127.0.0.1", "127.0.0.1", "http", LoopbackServer::unusedPort(),
+                                    LoopbackServer::unusedPort(), "http", LoopbackServer::unusedPort()};
+  for (auto role : {ServerRole::AdServer, ServerRole::ProductWebHost, ServerRole::TrackerEndpoint}) {
+    servers->setSettings(role, nowhere);
+  }
+  options.servers = servers;
+  built = CompositionRoot::build(std::move(options));
+  ASSERT_TRUE(std::dynamic_pointer_cast<AdClientCore>(built->adClient()));
+  EXPECT_EQ(AdClient::sharedAdClient(), built->adClient());
+  EXPECT_EQ(built->registry()->getAdClient(), built->adClient());
 }
 
 TEST_F(CompositionRootTest, ServerRolesComeFromTheHomesFile) {
