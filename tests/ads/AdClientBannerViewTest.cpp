@@ -133,7 +133,9 @@ TEST_F(AdClientBannerViewTest, WithoutAnyAdvertTheBuiltInBannerShowsAndCountsUnd
 }
 
 TEST_F(AdClientBannerViewTest, ShowsTheImageForTheStripsWidthOnceItIsOnDisk) {
-  loadBanners({textAdvert(7, "Text of seven").image("R_0320_0050", "seven320.png").image("R_0480_0050", "seven480.png")});
+  loadBanners({textAdvert(7, "Text of seven")
+                   .image("R_0320_0050", "seven320.png")
+                   .image("R_0480_0050", "seven480.png")});
   PngWriter::writeTo(imageFolder() / "seven480.png", 480, 50);
   const std::string folderURL = "file://" + imageFolder().string() + "/";
 
