@@ -68,6 +68,9 @@ TEST_F(AdClientWebViewControllerTest, PresentsAnAddressWithTheWebViewsSizeAppend
 
   Error error;
   ScreenDriver driver(window());
+  const std::string text = driver.draw();
+  EXPECT_NE(text.find("Page " + expected), std::string::npos) << text;
+  EXPECT_NE(text.find("(Back) (Forward) [Open in Browser] [Share]"), std::string::npos) << text;
   ASSERT_TRUE(driver.tap("Cancel", &error)) << error.message;
   EXPECT_EQ(browser(), nullptr);
   EXPECT_TRUE(home->isVisible());
