@@ -9,6 +9,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertController.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/Application.h"
 
 #include <cmath>
@@ -32,11 +33,22 @@ bool isBeaconNoticeCurrent(const nlohmann::json& beaconInfo) {
   return std::trunc(Clock::current() - *scheduled) < static_cast<double>(expiry);
 }
 
+// A local notification presented while the application runs goes to its delegate.
+void deliverToApplicationDelegate(const LocalNotification& notification) {
+  Application& app = Application::shared();
+  if (auto delegate = app.delegate()) {
+    delegate->didReceiveLocalNotification(
+        app, {{"identifier", notification.identifier}, {"alertBody", notification.alertBody},
+              {"userInfo", notification.userInfo}});
+  }
+}
+
 }  // namespace
 
 bool AdClientAppDelegate::didFinishLaunching(Application& app, const nlohmann::json& options) {
   sharedTracker_ = TrackerDatabase::sharedTracker();
   app.registerForRemoteNotifications({"badge", "sound", "alert"});
+  LocalNotificationCenter::shared().setDeliveryHandler(deliverToApplicationDelegate);
   if (options.is_object()) {
     if (auto it = options.find(Application::LaunchOptionsRemoteNotificationKey); it != options.end()) {
       remoteNotifReceivedWhenAppNotInUse_ = true;
@@ -84,6 +96,7 @@ void AdClientAppDelegate::didRegisterForRemoteNotifications(Application&, const 
   UserDefaults& defaults = UserDefaults::standard();
   defaults.setString(DeviceTokenKey, deviceTokenText(deviceToken));
   defaults.synchronize();
+  UploadDeviceToken(AdClient::sharedAdClient(), transport_).uploadDeviceTokenToServer();
 }
 
 void AdClientAppDelegate::didReceiveRemoteNotification(Application& app, const nlohmann::json& payload) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ads/UploadDeviceToken.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/ui/ApplicationDelegate.h"
 
 #include <nlohmann/json.hpp>
@@ -16,10 +18,15 @@ class TrackerDatabase;
 // that started the application until it is active, and starts the ad client
 // with its beacon monitoring. Leaving the foreground or ending writes the
 // advert counters and the beacon state. It stores and uploads the push token
-// and shows push messages and local notifications. Main thread only.
+// and shows push messages and local notifications (it installs the delivery
+// of the local-notification centre to the application's delegate at launch).
+// Main thread only.
 class AdClientAppDelegate : public ApplicationDelegate {
  public:
-  static constexpr const char* DeviceTokenKey = "DeviceToken";
+  static constexpr const char* DeviceTokenKey = UploadDeviceToken::kDeviceTokenKey;
+
+  // `transport` carries the device-token upload.
+  explicit AdClientAppDelegate(HttpTransport& transport = HttpTransport::shared()) : transport_(transport) {}
 
   bool didFinishLaunching(Application& app, const nlohmann::json& options) override;
   void didBecomeActive(Application& app) override;
@@ -46,6 +53,7 @@ class AdClientAppDelegate : public ApplicationDelegate {
   void flushAdvertCountersAndBeacons();
   static void showAlert(const std::string& title, const std::string& message);
 
+  HttpTransport& transport_;
   std::shared_ptr<TrackerDatabase> sharedTracker_;
   bool remoteNotifReceivedWhenAppNotInUse_ = false;
   nlohmann::json remoteNotifInfo_;

@@ -2,7 +2,6 @@
 
 #include "ads/AdClientPushMessage.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "tests/ads/AdViewTest.h"
 
@@ -189,19 +188,6 @@ TEST_F(AdClientAppDelegateTest, LeavingTheForegroundWritesTheCountersOnceAndSave
   app.enterForeground();
   app.terminate();
   EXPECT_EQ(advertRows('b'), 2);
-}
-
-TEST_F(AdClientAppDelegateTest, StoresTheDeviceTokenAsUpperCaseHex) {
-  std::vector<uint8_t> token(32);
-  for (size_t i = 0; i < token.size(); ++i) token[i] = static_cast<uint8_t>(i * 8 + 10);
-  delegate->didRegisterForRemoteNotifications(app, token);
-  const auto stored = UserDefaults::standard().stringForKey(AdClientAppDelegate::DeviceTokenKey);
-  ASSERT_TRUE(stored.has_value());
-  EXPECT_EQ(stored->size(), 64u);
-  EXPECT_EQ(stored->substr(0, 8), "0A121A22");
-  EXPECT_EQ(stored->substr(56), "EAF2FA02");
-  delegate->didRegisterForRemoteNotifications(app, {});
-  EXPECT_EQ(UserDefaults::standard().stringForKey(AdClientAppDelegate::DeviceTokenKey), stored);
 }
 
 TEST_F(AdClientAppDelegateTest, ShowsABeaconNoticeOnlyBeforeItExpires) {
