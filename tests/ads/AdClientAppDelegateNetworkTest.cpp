@@ -76,7 +76,9 @@ class AdClientAppDelegateNetworkTest : public test::AdNetworkTest {
 
   std::vector<std::map<std::string, std::string>> pushEvents() {
     std::vector<std::map<std::string, std::string>> events;
-    for (const auto& request : network().requestsTo(AdNetworkServer::kPushEventPath)) events.push_back(fieldsOf(request));
+    for (const auto& request : network().requestsTo(AdNetworkServer::kPushEventPath)) {
+      events.push_back(fieldsOf(request));
+    }
     return events;
   }
 };
