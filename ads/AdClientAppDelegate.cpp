@@ -8,8 +8,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertController.h"
 #include "platform/services/LocalNotificationCenter.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 
 #include <cmath>
@@ -22,7 +22,7 @@ constexpr const char* OkTitle = "OK";
 // A beacon notice is shown only while it is younger than its expiry.
 bool isBeaconNoticeCurrent(const nlohmann::json& beaconInfo) {
   int64_t expiry = 0;
-  if (auto it = beaconInfo.find("notifExpire"); it != beaconInfo.end() && it->is_number()) {
+  if (auto it = beaconInfo.find("notifExpire"); it != beaconInfo.end() && it->is_number_integer()) {
     expiry = it->get<int64_t>();
   }
   std::optional<TimeInterval> scheduled;
