@@ -1,6 +1,7 @@
 #include "app/CompositionRoot.h"
 
 #include "ads/AdClientCore.h"
+#include "ads/AdClientWebViewControllerPresenter.h"
 #include "ads/TrackerDatabase.h"
 #include "app/PlaceholderServices.h"
 #include "app/StandInAppDelegate.h"
@@ -28,11 +29,15 @@ bool& rootExists() {
 }
 
 // The product's ad client over the process's own collaborators and the
-// tracker store just built.
+// tracker store just built; it shows its in-app browser over the key window.
 AdClient::Factory productAdClientFactory(const std::shared_ptr<TrackerDatabase>& tracker) {
   AdClientCore::Collaborators collaborators;
   collaborators.tracker = tracker;
-  return AdClientCore::factory(std::move(collaborators));
+  return [collaborators]() -> std::shared_ptr<AdClient> {
+    auto client = AdClientCore::create(collaborators);
+    client->setWebViewPresenter(std::make_shared<AdClientWebViewControllerPresenter>());
+    return client;
+  };
 }
 
 }  // namespace

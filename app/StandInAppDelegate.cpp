@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/Window.h"
+#include "shell/DisclosureViewController.h"
 #include "shell/TipsViewController.h"
 
 namespace kestrova {
@@ -15,12 +16,16 @@ std::shared_ptr<PlaceholderScreen> makeHome() {
   home->addAction("Tips", [](PlaceholderScreen& screen) {
     if (auto* stack = screen.navigationController()) stack->push(std::make_shared<TipsViewController>(), true);
   });
+  home->addAction("Disclosure", [](PlaceholderScreen& screen) {
+    if (auto* stack = screen.navigationController()) stack->push(std::make_shared<DisclosureViewController>(), true);
+  });
   return home;
 }
 
 }  // namespace
 
-bool StandInAppDelegate::didFinishLaunching(Application& app, const nlohmann::json&) {
+bool StandInAppDelegate::didFinishLaunching(Application& app, const nlohmann::json& options) {
+  AdClientAppDelegate::didFinishLaunching(app, options);
   const Size screen = app.screenSize();
   auto window = Window::make(Rect(0, 0, screen.width, screen.height));
   window->setBackgroundColor(Color::white());

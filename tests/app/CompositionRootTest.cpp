@@ -151,6 +151,20 @@ TEST_F(CompositionRootTest, DestroyingTheRootUninstallsItsServices) {
   EXPECT_EQ(AdClient::sharedAdClient(), nullptr);
 }
 
+// A scripted session over the real root: the disclosure, accepted, then the tips.
+TEST_F(CompositionRootTest, AScriptAcceptsTheDisclosure) {
+  build();
+  built->launch();
+  std::ostringstream out;
+  ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) { advance(seconds); });
+  Error error;
+  std::istringstream script("tap \"Disclosure\"\nwait 1\ntap \"Accept\"\nwait 1\n");
+  ASSERT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
+  EXPECT_NE(out.str().find("== Disclosure =="), std::string::npos) << out.str();
+  EXPECT_EQ(UserDefaults::standard().integerForKey("DisclosureAgreed"), 1);
+  EXPECT_EQ(AppDelegateState::frontNavigationController()->topViewController()->nibName(), "HomeViewController");
+}
+
 // A scripted session over the real root: home, then the tips screen.
 TEST_F(CompositionRootTest, AScriptWalksFromHomeToTheTips) {
   build();
