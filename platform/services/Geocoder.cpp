@@ -5,7 +5,57 @@
 namespace kestrova {
 
 std::shared_ptr<Geocoder> Geocoder::withoutService() {
-  return std::make_shared<Geocoder>([](const LocationFix&) { return std::optional<Placemark>(); });
+  auto geocoder = std::make_shared<Geocoder>([](const LocationFix&) { return std::optional<Placemark>(); });
+  geocoder->setAddressResolver([](const std::string&) { return std::optional<Placemark>(); });
+  return geocoder;
+}
+
+namespace {
+
+std::mutex& sharedMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<Geocoder>& installed() {
+  static std::shared_ptr<Geocoder> geocoder;
+  return geocoder;
+}
+
+}  // namespace
+
+std::shared_ptr<Geocoder> Geocoder::shared() {
+  std::lock_guard lock(sharedMutex());
+  if (!installed()) installed() = withoutService();
+  return installed();
+}
+
+void Geocoder::install(std::shared_ptr<Geocoder> geocoder) {
+  std::lock_guard lock(sharedMutex());
+  installed() = std::move(geocoder);
+}
+
+void Geocoder::setAddressResolver(AddressResolver resolver) {
+  std::lock_guard lock(mutex_);
+  addressResolver_ = std::move(resolver);
+}
+
+void Geocoder::geocodeAddressString(const std::string& address, Completion completion) {
+  AddressResolver resolver;
+  {
+    std::lock_guard lock(mutex_);
+    if (!addressResolver_) {
+      pending_.push_back(Request{LocationFix{}, address, std::move(completion)});
+      return;
+    }
+    resolver = addressResolver_;
+  }
+  std::optional<Placemark> found = resolver(address);
+  if (found) {
+    deliver(std::move(completion), {*found}, std::nullopt);
+  } else {
+    deliver(std::move(completion), {}, Error(kNoResult, "No location was found", kErrorDomain));
+  }
 }
 
 void Geocoder::reverseGeocodeLocation(const LocationFix& location, Completion completion) {
@@ -19,7 +69,7 @@ void Geocoder::reverseGeocodeLocation(const LocationFix& location, Completion co
     return;
   }
   std::lock_guard lock(mutex_);
-  pending_.push_back(Request{location, std::move(completion)});
+  pending_.push_back(Request{location, std::nullopt, std::move(completion)});
 }
 
 size_t Geocoder::pendingCount() const {
@@ -30,8 +80,19 @@ size_t Geocoder::pendingCount() const {
 std::vector<LocationFix> Geocoder::pendingLocations() const {
   std::lock_guard lock(mutex_);
   std::vector<LocationFix> locations;
-  for (const Request& request : pending_) locations.push_back(request.location);
+  for (const Request& request : pending_) {
+    if (!request.address) locations.push_back(request.location);
+  }
   return locations;
+}
+
+std::vector<std::string> Geocoder::pendingAddresses() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> addresses;
+  for (const Request& request : pending_) {
+    if (request.address) addresses.push_back(*request.address);
+  }
+  return addresses;
 }
 
 std::optional<Geocoder::Request> Geocoder::takeNext() {

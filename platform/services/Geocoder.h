@@ -9,19 +9,24 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kestrova {
 
 // Stand-in for the platform's geocoder: looks up the address of a position
-// and answers later, on the main run loop. Without an address service the
-// requests wait until someone answers them (tests release them one by one,
-// in order); with a resolver set, every request is answered by it.
+// (reverse) or the position of an address text (forward) and answers later,
+// on the main run loop. Without an address service the requests wait until
+// someone answers them (tests release them one by one, in order, whichever
+// kind they are); with a resolver set for a kind, every request of that kind
+// is answered by it. Screens that make "a new geocoder" use shared().
 class Geocoder {
  public:
   using Completion = std::function<void(const std::vector<Placemark>&, const std::optional<Error>&)>;
   // The address of a position, or none when nothing is found there.
   using Resolver = std::function<std::optional<Placemark>(const LocationFix&)>;
+  // The place of an address text, or none when nothing is found.
+  using AddressResolver = std::function<std::optional<Placemark>(const std::string&)>;
 
   static constexpr const char* kErrorDomain = "Geocoder";
   static constexpr int64_t kNoResult = 8;
@@ -32,12 +37,20 @@ class Geocoder {
   explicit Geocoder(Resolver resolver) : resolver_(std::move(resolver)) {}
   // The geocoder of a device without an address service: every lookup finds nothing.
   static std::shared_ptr<Geocoder> withoutService();
+  // The process's geocoder (a device without an address service until one is installed).
+  static std::shared_ptr<Geocoder> shared();
+  static void install(std::shared_ptr<Geocoder> geocoder);
+
+  void setAddressResolver(AddressResolver resolver);
 
   void reverseGeocodeLocation(const LocationFix& location, Completion completion);
+  // Forward geocoding of an address text, without a region limit.
+  void geocodeAddressString(const std::string& address, Completion completion);
 
   // Requests still waiting for an answer, oldest first.
   size_t pendingCount() const;
   std::vector<LocationFix> pendingLocations() const;
+  std::vector<std::string> pendingAddresses() const;
   // Answers the oldest waiting request (its completion runs on the main run
   // loop). False when none waits. No placemarks means "nothing found".
   bool answerNext(std::vector<Placemark> placemarks);
@@ -46,12 +59,14 @@ class Geocoder {
  private:
   struct Request {
     LocationFix location;
+    std::optional<std::string> address;  // set for a forward request
     Completion completion;
   };
   std::optional<Request> takeNext();
   static void deliver(Completion completion, std::vector<Placemark> placemarks, std::optional<Error> error);
 
   Resolver resolver_;
+  AddressResolver addressResolver_;
   mutable std::mutex mutex_;
   std::deque<Request> pending_;
 };
