@@ -5,6 +5,7 @@
 #include "ads/TrackerDatabase.h"
 #include "app/PlaceholderServices.h"
 #include "app/StandInAppDelegate.h"
+#include "detail/DetailScreenFactory.h"
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/CrashReporter.h"
@@ -99,7 +100,7 @@ void CompositionRoot::installScreens() {
   placeholders_ = std::make_shared<PlaceholderServices>();
   LocationInstallServices::install(placeholders_);  // the install subsystem
   ListingBrowseServices::install(placeholders_);    // the browse subsystem
-  ListingDetailServices::install(placeholders_);    // the detail subsystem
+  ListingDetailServices::install(std::make_shared<DetailScreenFactory>(placeholders_));  // the detail subsystem
   LumoPagesScreens::install(placeholders_);         // the feed list and notification screens
 }
 

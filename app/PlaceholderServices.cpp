@@ -64,6 +64,11 @@ std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForListingI
   return placeholder("DetailViewController", {{"listingIds", listingIds}, {"currentIndex", currentIndex}});
 }
 
+std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForCurrentView(
+    std::shared_ptr<const std::vector<int64_t>> searchedList, int64_t count) {
+  return placeholder("DetailViewController", {{"currentView", true}, {"searchedListCount", searchedList ? count : 0}});
+}
+
 std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForListingCode(const std::string& listingCode) {
   return placeholder("DetailViewController", {{"listingCode", listingCode}});
 }

@@ -34,6 +34,12 @@ class ListingDetailServices {
   // from the server by the screen.
   virtual std::shared_ptr<ViewController> makeDetailScreenForListingIds(const std::vector<uint32_t>& listingIds,
                                                                        int64_t currentIndex) = 0;
+  // The detail screen over the current location's view as the caller left it
+  // (sort order, filter, category, current record), paging in view order.
+  // With a searched list, over its first `count` view positions instead: the
+  // screen keeps the list without copying it and hands it to the location.
+  virtual std::shared_ptr<ViewController> makeDetailScreenForCurrentView(
+      std::shared_ptr<const std::vector<int64_t>> searchedList, int64_t count) = 0;
   // The detail screen of one listing known only by its web listing code.
   virtual std::shared_ptr<ViewController> makeDetailScreenForListingCode(const std::string& listingCode) = 0;
   // The correction (kCorrection) or addition (kAddition, record id -1, no

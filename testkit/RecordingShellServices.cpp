@@ -83,6 +83,11 @@ std::shared_ptr<ViewController> RecordingShellServices::makeDetailScreenForListi
   return record("DetailViewController", {{"listingIds", listingIds}, {"currentIndex", currentIndex}});
 }
 
+std::shared_ptr<ViewController> RecordingShellServices::makeDetailScreenForCurrentView(
+    std::shared_ptr<const std::vector<int64_t>> searchedList, int64_t count) {
+  return record("DetailViewController", {{"currentView", true}, {"searchedListCount", searchedList ? count : 0}});
+}
+
 std::shared_ptr<ViewController> RecordingShellServices::makeDetailScreenForListingCode(const std::string& listingCode) {
   return record("DetailViewController", {{"listingCode", listingCode}});
 }

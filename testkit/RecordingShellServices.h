@@ -74,6 +74,8 @@ class RecordingShellServices : public LocationInstallServices,
 
   std::shared_ptr<ViewController> makeDetailScreenForListingIds(const std::vector<uint32_t>& listingIds,
                                                                int64_t currentIndex) override;
+  std::shared_ptr<ViewController> makeDetailScreenForCurrentView(std::shared_ptr<const std::vector<int64_t>> searchedList,
+                                                                 int64_t count) override;
   std::shared_ptr<ViewController> makeDetailScreenForListingCode(const std::string& listingCode) override;
   std::shared_ptr<ViewController> makeDetailEditScreen(char type, int32_t listingRecordId,
                                                        std::shared_ptr<RecordClass> listing, const std::string& dbName,
