@@ -1,0 +1,72 @@
+#include "testkit/DetailScreenTest.h"
+
+#include "detail/DetailViewController.h"
+#include "detail/ListingFetchWords.h"
+#include "platform/foundation/Device.h"
+#include "platform/services/MapSnapshotter.h"
+#include "platform/services/StoreReview.h"
+#include "testkit/ListingFetchFixture.h"
+#include "testkit/RecordingAdClient.h"
+
+namespace kestrova::test {
+
+void DetailScreenTest::SetUp() {
+  ShellScreenTest::SetUp();
+  RecordingAdClient::install();
+  ListingFetchWords::install(ListingFetchWords::make(ListingFetchFixture::kFirstWord, ListingFetchFixture::kSecondWord));
+  DeviceInfo device = Device::current();
+  device.advertisingIdentifier = ListingFetchFixture::kDeviceUuid;
+  Device::set(device);
+  geocoder_ = std::make_shared<Geocoder>();
+  Geocoder::install(geocoder_);
+  MapSnapshotter::setHeld(true);
+  StoreReview::reset();
+}
+
+void DetailScreenTest::TearDown() {
+  MapSnapshotter::setHeld(false);
+  MapSnapshotter::waitUntilIdle();
+  drain();
+  Geocoder::install(nullptr);
+  ListingFetchWords::install(std::nullopt);
+  Device::set(DeviceInfo());
+  ContactsDBController::install(nullptr);
+  registry_.reset();
+  AdClient::installFactory(nullptr);
+  ShellScreenTest::TearDown();
+}
+
+void DetailScreenTest::installLocation(const std::string& name, LocationBuilder builder) {
+  builder.name(name).build(ContactsDBController::getFilePath(name));
+}
+
+std::shared_ptr<ContactsDBController> DetailScreenTest::registry() {
+  registry_ = std::make_shared<ContactsDBController>();
+  ContactsDBController::install(registry_);
+  return registry_;
+}
+
+std::shared_ptr<DetailViewController> DetailScreenTest::showDetail(std::shared_ptr<DetailViewData> adapter) {
+  auto stack = show(std::make_shared<ViewController>("RootScreen"));
+  auto screen = std::make_shared<DetailViewController>(std::move(adapter));
+  stack->push(screen, false);
+  drain();
+  return screen;
+}
+
+bool DetailScreenTest::answerGeocoding(double latitude, double longitude) {
+  Placemark place;
+  place.location = LocationFix{latitude, longitude, 10, std::nullopt};
+  const bool answered = geocoder_->answerNext({place});
+  drain();
+  return answered;
+}
+
+bool DetailScreenTest::releaseSnapshot() {
+  if (!MapSnapshotter::releaseNext()) return false;
+  MapSnapshotter::waitUntilIdle();
+  drain();
+  return true;
+}
+
+}  // namespace kestrova::test

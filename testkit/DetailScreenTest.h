@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/ContactsDBController.h"
+#include "platform/services/Geocoder.h"
+#include "testkit/LocationBuilder.h"
+#include "testkit/ShellScreenTest.h"
+
+#include <memory>
+#include <string>
+
+namespace kestrova {
+class DetailViewController;
+class DetailViewData;
+}
+
+namespace kestrova::test {
+
+// Fixture for the detail screens: the shell's screen fixture plus the
+// recording ad client, the test's fetch words, the fixture's advertising
+// identifier, a geocoder whose answers the test releases, held map
+// snapshots, and a registry over locations the test installs.
+class DetailScreenTest : public ShellScreenTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes a location into the registry's databases folder under `name`.
+  static void installLocation(const std::string& name, LocationBuilder builder);
+  // A registry over what is installed now, made current for the test.
+  std::shared_ptr<ContactsDBController> registry();
+  // The screen over `adapter`, pushed on a front stack and shown.
+  std::shared_ptr<DetailViewController> showDetail(std::shared_ptr<DetailViewData> adapter);
+
+  Geocoder& geocoder() { return *geocoder_; }
+  // Answers the oldest geocoding request with a position.
+  bool answerGeocoding(double latitude, double longitude);
+  // Renders the oldest held snapshot and waits until its answer has been handled.
+  bool releaseSnapshot();
+
+ private:
+  std::shared_ptr<Geocoder> geocoder_;
+  std::shared_ptr<ContactsDBController> registry_;
+};
+
+}  // namespace kestrova::test
