@@ -58,7 +58,7 @@ std::optional<std::string> LoopbackServer::Request::field(const std::string& nam
   return lookup(form, name, false);
 }
 
-LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) {
+LoopbackServer::LoopbackServer(int port) : server_(std::make_unique<httplib::Server>()) {
   auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(&request, &response); };
   server_->Get(".*", handler);
   server_->Post(".*", handler);
@@ -70,7 +70,12 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
   // A client that sends something other than HTTP is dropped soon.
   server_->set_read_timeout(1);
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
-  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port == 0) {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+  } else {
+    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
+  }
+  if (port_ <= 0) return;
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() only works once the server runs; the socket already listens.
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -83,7 +88,7 @@ LoopbackServer::~LoopbackServer() {
   }
   changed_.notify_all();
   server_->stop();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 std::string LoopbackServer::url(const std::string& path) const {
@@ -93,6 +98,11 @@ std::string LoopbackServer::url(const std::string& path) const {
 void LoopbackServer::answer(const std::string& path, Reply reply) {
   std::lock_guard lock(mutex_);
   replies_[path] = std::move(reply);
+}
+
+void LoopbackServer::route(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  routes_[path] = std::move(handler);
 }
 
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
@@ -125,12 +135,18 @@ void LoopbackServer::handle(const void* rawRequest, void* rawResponse) {
     recorded.form = decodeForm(request.body);
   }
   std::optional<Reply> reply;
+  Handler handler;
   {
     std::lock_guard lock(mutex_);
-    requests_.push_back(std::move(recorded));
-    if (auto it = replies_.find(request.path); it != replies_.end()) reply = it->second;
+    requests_.push_back(recorded);
+    if (auto it = routes_.find(request.path); it != routes_.end()) {
+      handler = it->second;
+    } else if (auto fixed = replies_.find(request.path); fixed != replies_.end()) {
+      reply = fixed->second;
+    }
   }
   changed_.notify_all();
+  if (handler) reply = handler(recorded);
   if (!reply) {
     response.status = 404;
     return;
@@ -141,8 +157,17 @@ void LoopbackServer::handle(const void* rawRequest, void* rawResponse) {
   }
   response.status = reply->status;
   for (const auto& [name, value] : reply->headers) response.set_header(name, value);
-  if (reply->withoutLength) {
-    auto body = std::make_shared<std::string>(reply->body);
+  if (reply->truncatedAfter) {
+    auto body = std::make_shared<std::string>(std::move(reply->body));
+    const size_t sent = std::min(*reply->truncatedAfter, body->size());
+    response.set_content_provider(body->size(), reply->contentType,
+                                  [body, sent](size_t offset, size_t length, httplib::DataSink& sink) {
+                                    if (offset >= sent) return false;  // drops the connection
+                                    sink.write(body->data() + offset, std::min(length, sent - offset));
+                                    return true;
+                                  });
+  } else if (reply->withoutLength) {
+    auto body = std::make_shared<std::string>(std::move(reply->body));
     response.set_chunked_content_provider(reply->contentType, [body](size_t offset, httplib::DataSink& sink) {
       if (offset < body->size()) {
         const size_t length = std::min<size_t>(4096, body->size() - offset);

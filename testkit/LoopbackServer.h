@@ -3,6 +3,7 @@
 #include "platform/net/ServerConfiguration.h"
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,8 @@ class LoopbackServer {
     double delaySeconds = 0;
     // Sends the body in chunks without a Content-Length.
     bool withoutLength = false;
+    // Announces the whole body's length but drops the connection after this many bytes.
+    std::optional<size_t> truncatedAfter;
 
     static Reply with(int status, std::string body = {}) {
       Reply reply;
@@ -56,6 +59,10 @@ class LoopbackServer {
       withoutLength = true;
       return *this;
     }
+    Reply& truncated(size_t bytesSent) {
+      truncatedAfter = bytesSent;
+      return *this;
+    }
   };
 
   struct Request {
@@ -69,18 +76,26 @@ class LoopbackServer {
     std::optional<std::string> field(const std::string& name) const;
   };
 
-  LoopbackServer();
+  // Computes the reply to a request, on one of the server's threads.
+  using Handler = std::function<Reply(const Request&)>;
+
+  // Listens on `port` of 127.0.0.1; 0 picks a free port.
+  explicit LoopbackServer(int port = 0);
   ~LoopbackServer();
 
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   int port() const { return port_; }
+  // False when the port could not be bound (then nothing is served).
+  bool listening() const { return port_ > 0; }
   // "http://127.0.0.1:PORT" followed by `path`.
   std::string url(const std::string& path = {}) const;
 
   // Every request to `path` (any method) gets this reply; unknown paths get 404.
   void answer(const std::string& path, Reply reply);
+  // Every request to `path` is answered by the handler (before any fixed reply).
+  void route(const std::string& path, Handler handler);
   std::vector<Request> requests() const;
   // Waits in real time until at least `count` requests have arrived.
   bool waitForRequests(size_t count, double timeoutSeconds = 10) const;
@@ -105,6 +120,7 @@ class LoopbackServer {
   mutable std::condition_variable changed_;
   bool stopping_ = false;
   std::map<std::string, Reply> replies_;
+  std::map<std::string, Handler> routes_;
   std::vector<Request> requests_;
 };
 
