@@ -35,7 +35,7 @@ class DatabasePackageWriter {
   struct Chunk {
     uint32_t tag = 0;
     std::string body;
-    std::optional<int32_t> length;
+    std::optional<int32_t> length = std::nullopt;
   };
 
   explicit DatabasePackageWriter(std::string databaseName = "testtown") : name_(std::move(databaseName)) {}
