@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/UserDefaultsKeys.h"
+
 #include <string>
 
 namespace kestrova {
@@ -11,7 +13,7 @@ namespace kestrova {
 // and 100000000000 plus an unsigned 32-bit random number.
 class DownloadDeviceId {
  public:
-  static constexpr const char* kRandomDeviceIdKey = "RandomDeviceId";
+  static constexpr const char* kRandomDeviceIdKey = UserDefaultsKeys::kRandomDeviceId;
   static constexpr const char* kNoAdvertisingIdentifier = "00000000-0000-0000-0000-000000000000";
   // The fixed domain after the at sign of the "email" field.
   static constexpr const char* kEmailDomain = "devices.kestrova.invalid";
