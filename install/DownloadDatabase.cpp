@@ -160,7 +160,8 @@ void DownloadDatabase::startPackageDownload(std::shared_ptr<const DownloadDataba
   callbacks.success = [self](const HttpResponse&) { self->packageArrived(); };
   callbacks.failure = [self](const HttpResponse&, const Error& error) { self->packageFailed(error); };
   callbacks.progress = [self](int64_t bytesRead, int64_t bytesExpected) { self->progress(bytesRead, bytesExpected); };
-  HttpClient(std::string()).download(package_->link, workFolder_ / package_->fileName, std::move(callbacks));
+  HttpClient(std::string()).download(package_->link, workFolder_ / package_->fileName, std::move(callbacks),
+                                    downloadLimits_);
 }
 
 void DownloadDatabase::progress(int64_t bytesRead, int64_t bytesExpected) {

@@ -4,6 +4,7 @@
 #include "install/DownloadDatabaseInfo.h"
 #include "install/ZipExtractor.h"
 #include "platform/foundation/Error.h"
+#include "platform/net/DownloadLimits.h"
 #include "platform/net/HttpResponse.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ namespace kestrova {
 class DownloadDatabase : public std::enable_shared_from_this<DownloadDatabase> {
  public:
   static constexpr const char* kInvalidReplyMessage = "Error: Invalid reply from Server";
+  // The largest package fetched: the most that extraction lets a package
+  // inflate to, which no location's compressed package comes near.
+  static constexpr uint64_t kMaxPackageBytes = uint64_t{1} << 30;
 
   static std::shared_ptr<DownloadDatabase> create();
   ~DownloadDatabase();
@@ -38,7 +42,8 @@ class DownloadDatabase : public std::enable_shared_from_this<DownloadDatabase> {
   const std::shared_ptr<DownloadDatabaseDelegate>& delegate() const { return delegate_; }
   bool failed() const { return failed_; }
   void setFailed(bool failed) { failed_ = failed; }
-  // Extraction limits (tests lower them).
+  // Limits of the package download and of its extraction (tests lower them).
+  void setDownloadLimits(DownloadLimits limits) { downloadLimits_ = limits; }
   void setExtractionLimits(ZipExtractionLimits limits) { limits_ = limits; }
 
   // Stores the entry and posts the download request.
@@ -73,6 +78,7 @@ class DownloadDatabase : public std::enable_shared_from_this<DownloadDatabase> {
   std::shared_ptr<const DownloadDatabaseInfo> info_;
   std::shared_ptr<const DownloadDatabaseInfo> package_;
   std::shared_ptr<DownloadDatabaseDelegate> delegate_;
+  DownloadLimits downloadLimits_{kMaxPackageBytes, HttpRequest::kDownloadDeadlineSeconds};
   ZipExtractionLimits limits_;
   std::filesystem::path workFolder_;
   bool failed_ = false;

@@ -85,7 +85,10 @@ std::string DownloadServiceRoutes::servePackage(const std::string& fileName, std
   const size_t size = bytes.size();
   LoopbackServer::Reply reply = LoopbackServer::Reply::with(200, std::move(bytes)).type("application/octet-stream");
   if (serving == Serving::WithoutLength) reply.chunked();
-  if (serving == Serving::Truncated) reply.truncated(size / 2);
+  if (serving == Serving::Truncated) {
+    reply.body.resize(size / 2);
+    reply.announcing(size);  // the connection drops after half the announced bytes
+  }
   server_.answer("/packages/" + fileName, std::move(reply));
   return packageUrl(fileName);
 }

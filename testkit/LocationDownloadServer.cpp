@@ -21,7 +21,7 @@ fs::path headerOf(const fs::path& folder) { return ListingDB::getFilePath(folder
 }  // namespace
 
 LocationDownloadServer::LocationDownloadServer(const fs::path& folder, int port)
-    : server_(std::make_unique<LoopbackServer>(port)) {
+    : server_(std::make_unique<LoopbackServer>(LoopbackServer::Scheme::Http, port)) {
   std::error_code error;
   if (fs::exists(headerOf(folder), error)) addLocation(folder);
   std::vector<fs::path> folders;

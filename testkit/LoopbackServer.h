@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/ServerConfiguration.h"
+#include "testkit/SelfSignedCertificate.h"
 
 #include <condition_variable>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 namespace httplib {
+class DataSink;
 class Server;
 }
 
@@ -21,9 +23,12 @@ namespace kestrova::test {
 
 // An HTTP server on 127.0.0.1 and a free port for tests: answers each path
 // with a programmed reply, records every request, and stops when destroyed.
+// An https server presents a certificate of its own making, which a client
+// trusts through certificatePem().
 class LoopbackServer {
  public:
   using Fields = std::vector<std::pair<std::string, std::string>>;
+  enum class Scheme { Http, Https };
 
   struct Reply {
     int status = 200;
@@ -34,8 +39,12 @@ class LoopbackServer {
     double delaySeconds = 0;
     // Sends the body in chunks without a Content-Length.
     bool withoutLength = false;
-    // Announces the whole body's length but drops the connection after this many bytes.
-    std::optional<size_t> truncatedAfter;
+    // Sends the body over and over until the client leaves.
+    bool repeatsForever = false;
+    // Sends the body one byte at a time with this pause after each byte.
+    double secondsPerByte = 0;
+    // A Content-Length to announce whatever the body sends.
+    std::optional<size_t> announcedLength;
 
     static Reply with(int status, std::string body = {}) {
       Reply reply;
@@ -59,8 +68,17 @@ class LoopbackServer {
       withoutLength = true;
       return *this;
     }
-    Reply& truncated(size_t bytesSent) {
-      truncatedAfter = bytesSent;
+    // Without an announced length the endless body goes in chunks.
+    Reply& endless() {
+      repeatsForever = true;
+      return *this;
+    }
+    Reply& trickled(double pauseSeconds) {
+      secondsPerByte = pauseSeconds;
+      return *this;
+    }
+    Reply& announcing(size_t length) {
+      announcedLength = length;
       return *this;
     }
   };
@@ -80,7 +98,7 @@ class LoopbackServer {
   using Handler = std::function<Reply(const Request&)>;
 
   // Listens on `port` of 127.0.0.1; 0 picks a free port.
-  explicit LoopbackServer(int port = 0);
+  explicit LoopbackServer(Scheme scheme = Scheme::Http, int port = 0);
   ~LoopbackServer();
 
   LoopbackServer(const LoopbackServer&) = delete;
@@ -89,8 +107,10 @@ class LoopbackServer {
   int port() const { return port_; }
   // False when the port could not be bound (then nothing is served).
   bool listening() const { return port_ > 0; }
-  // "http://127.0.0.1:PORT" followed by `path`.
+  // "http://127.0.0.1:PORT" (or "https://...") followed by `path`.
   std::string url(const std::string& path = {}) const;
+  // The certificate an https server presents, in PEM form; empty over http.
+  std::string certificatePem() const;
 
   // Every request to `path` (any method) gets this reply; unknown paths get 404.
   void answer(const std::string& path, Reply reply);
@@ -101,7 +121,7 @@ class LoopbackServer {
   bool waitForRequests(size_t count, double timeoutSeconds = 10) const;
 
   // Settings of a role that point its service and site ports, and its test
-  // host, at this server over plain http.
+  // host, at this server over its scheme.
   ServerRoleSettings roleSettings() const;
   // Installs a copy of the shared server configuration with `role` pointed here.
   void serveRole(ServerRole role) const;
@@ -111,8 +131,13 @@ class LoopbackServer {
 
  private:
   void handle(const void* request, void* response);
+  void streamBody(const std::shared_ptr<const Reply>& reply, void* response);
+  bool writePieces(const Reply& reply, size_t offset, httplib::DataSink& sink);
   bool sleepUnlessStopped(double seconds);
+  bool stopped() const;
 
+  const Scheme scheme_;
+  std::unique_ptr<SelfSignedCertificate> certificate_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;

@@ -46,10 +46,12 @@ class DownloadDatabaseTest : public test::InstallTest {
     drain();
     return delegate;
   }
-  static std::shared_ptr<RecordingDownloadDelegate> start(std::shared_ptr<const DownloadDatabaseInfo> info) {
+  static std::shared_ptr<RecordingDownloadDelegate> start(std::shared_ptr<const DownloadDatabaseInfo> info,
+                                                          std::optional<DownloadLimits> limits = std::nullopt) {
     auto delegate = std::make_shared<RecordingDownloadDelegate>();
     auto download = DownloadDatabase::create();
     download->setDelegate(delegate);
+    if (limits) download->setDownloadLimits(*limits);
     download->downloadDatabase(std::move(info));
     return delegate;
   }
@@ -132,6 +134,21 @@ TEST_F(DownloadDatabaseTest, AFailedPackageDownloadReportsDoneWithoutAMessage) {
     EXPECT_TRUE(tempFolderIsEmpty()) << c.name;
   }
   EXPECT_TRUE(logged("Currently in downloadFailed method of DownloadDatabase class"));
+}
+
+TEST_F(DownloadDatabaseTest, APackageOverTheCapIsNotKept) {
+  const std::string package = packageOf(location("alpha"), "alpha").bytes();
+  for (const Serving serving : {Serving::WithLength, Serving::WithoutLength}) {
+    offerPackage("alpha", package, serving);
+    auto delegate = start(offered("alpha"), DownloadLimits{package.size() / 2, 60});
+    EXPECT_TRUE(waitFor([&] { return delegate->ended(); }));
+    drain();
+    ASSERT_NE(delegate->last("done"), nullptr);
+    EXPECT_EQ(delegate->last("done")->report.values["Failed"], true);
+    EXPECT_FALSE(fs::exists(ContactsDBController::getInstallDirectoryPath() / "alpha"));
+    EXPECT_TRUE(tempFolderIsEmpty());
+  }
+  EXPECT_GE(DownloadDatabase::kMaxPackageBytes, ZipExtractionLimits().maxTotalBytes);
 }
 
 TEST_F(DownloadDatabaseTest, AnUnwrapFailureCarriesItsMessage) {
