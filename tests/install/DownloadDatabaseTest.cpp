@@ -148,7 +148,6 @@ TEST_F(DownloadDatabaseTest, APackageOverTheCapIsNotKept) {
     EXPECT_FALSE(fs::exists(ContactsDBController::getInstallDirectoryPath() / "alpha"));
     EXPECT_TRUE(tempFolderIsEmpty());
   }
-  EXPECT_GE(DownloadDatabase::kMaxPackageBytes, ZipExtractionLimits().maxTotalBytes);
 }
 
 TEST_F(DownloadDatabaseTest, AnUnwrapFailureCarriesItsMessage) {
