@@ -5,7 +5,6 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include <regex>
 
 namespace kestrova {
 namespace {
@@ -16,6 +15,28 @@ using test::DownloadServiceRoutes;
 using test::LoopbackServer;
 using test::RecordingDownloadDelegate;
 using Serving = DownloadServiceRoutes::Serving;
+
+// "random%d-%d-%d-%d-%lld": 10-99, three of 1000-9999, 100000000000 plus a 32-bit number.
+bool isRandomId(const std::string& id) {
+  if (id.rfind("random", 0) != 0) return false;
+  std::vector<std::string> parts(1);
+  for (char c : id.substr(6)) {
+    if (c == '-') {
+      parts.emplace_back();
+    } else if (c >= '0' && c <= '9') {
+      parts.back() += c;
+    } else {
+      return false;
+    }
+  }
+  const std::vector<size_t> lengths = {2, 4, 4, 4, 12};
+  if (parts.size() != lengths.size()) return false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].size() != lengths[i] || parts[i][0] == '0') return false;
+  }
+  const int64_t last = std::stoll(parts.back());
+  return last >= 100000000000LL && last <= 100000000000LL + 0xFFFFFFFFLL;
+}
 
 class DownloadDatabaseTest : public test::InstallTest {
  protected:
@@ -231,8 +252,7 @@ TEST_F(DownloadDatabaseTest, WithoutAnAdvertisingIdentifierARandomIdIsMadeOnceAn
   const auto requests = routes().requestsFor("download");
   ASSERT_EQ(requests.size(), 2u);
   const std::string email = requests[0].field("email").value_or("");
-  EXPECT_TRUE(std::regex_match(email, std::regex(R"(random[1-9]\d-[1-9]\d{3}-[1-9]\d{3}-[1-9]\d{3}-1\d{11}@.+)")))
-      << email;
+  EXPECT_TRUE(isRandomId(email.substr(0, email.find('@')))) << email;
   EXPECT_EQ(requests[1].field("email"), email);
   EXPECT_EQ(UserDefaults::standard().stringForKey(DownloadDeviceId::kRandomDeviceIdKey).value_or("") + "@" +
                 DownloadDeviceId::kEmailDomain,
