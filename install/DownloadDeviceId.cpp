@@ -1,10 +1,12 @@
 #include "install/DownloadDeviceId.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <fmt/format.h>
 
+#include <exception>
 #include <random>
 
 namespace kestrova {
@@ -23,7 +25,14 @@ std::string DownloadDeviceId::current() {
 std::string DownloadDeviceId::email() { return current() + "@" + kEmailDomain; }
 
 std::string DownloadDeviceId::makeRandomId() {
-  std::random_device source;
+  std::mt19937 source;
+  try {
+    std::random_device device;
+    source.seed(device());
+  } catch (const std::exception&) {
+    // No entropy source: the clock still makes ids differ between devices.
+    source.seed(static_cast<uint32_t>(Clock::current() * 1000));
+  }
   const auto next = [&source] { return static_cast<uint32_t>(source()); };
   const uint32_t first = next() % 90 + 10;
   const uint32_t second = next() % 9000 + 1000;

@@ -3,6 +3,7 @@
 #include "InstallTest.h"
 #include "ads/TrackerDatabase.h"
 #include "install/DownloadDatabase.h"
+#include "install/InstallServices.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/AppSettings.h"
@@ -132,6 +133,13 @@ TEST_F(AutoUpdatesTest, GatesInWholeHours) {
     }
     clock().advance(kHour);
   }
+}
+
+TEST_F(AutoUpdatesTest, TheShellStartsTheCheckThroughItsSeam) {
+  InstallServices services;
+  EXPECT_TRUE(services.checkForUpdates(17));
+  EXPECT_FALSE(services.checkForUpdates(17)) << "the attempt was just made";
+  EXPECT_TRUE(waitFor([&] { return routes().requestsFor("list").size() == 1; }));
 }
 
 TEST_F(AutoUpdatesTest, DownloadsWhatTheUpdateRuleSelects) {
