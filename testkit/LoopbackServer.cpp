@@ -160,7 +160,7 @@ bool LoopbackServer::stopped() const {
 void LoopbackServer::handle(const void* rawRequest, void* rawResponse) {
   const auto& request = *static_cast<const httplib::Request*>(rawRequest);
   auto& response = *static_cast<httplib::Response*>(rawResponse);
-  Request recorded{request.method, request.path, {}, {}, request.body};
+  Request recorded{request.method, request.path, {}, {}, request.body, request.target};
   for (const auto& [name, value] : request.headers) recorded.headers.emplace_back(name, value);
   if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
     recorded.form = decodeForm(request.body);

@@ -89,6 +89,7 @@ class LoopbackServer {
     Fields headers;
     Fields form;  // the decoded fields of a form-encoded body, in order
     std::string body;
+    std::string target;  // the path with its query, as sent
 
     std::optional<std::string> header(const std::string& name) const;
     std::optional<std::string> field(const std::string& name) const;
