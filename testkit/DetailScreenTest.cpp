@@ -1,5 +1,6 @@
 #include "testkit/DetailScreenTest.h"
 
+#include "ads/TrackerDatabase.h"
 #include "detail/DetailViewController.h"
 #include "detail/ListingFetchWords.h"
 #include "platform/foundation/Device.h"
@@ -21,6 +22,7 @@ void DetailScreenTest::SetUp() {
   Geocoder::install(geocoder_);
   MapSnapshotter::setHeld(true);
   StoreReview::reset();
+  TrackerDatabase::install(TrackerDatabase::create());
 }
 
 void DetailScreenTest::TearDown() {
@@ -28,6 +30,7 @@ void DetailScreenTest::TearDown() {
   MapSnapshotter::waitUntilIdle();
   drain();
   Geocoder::install(nullptr);
+  TrackerDatabase::install(nullptr);
   ListingFetchWords::install(std::nullopt);
   Device::set(DeviceInfo());
   ContactsDBController::install(nullptr);

@@ -1,0 +1,383 @@
+#include "detail/DetailViewController.h"
+
+#include "ads/AdClientBannerView.h"
+#include "ads/TrackerDatabase.h"
+#include "detail/DbDetailViewData.h"
+#include "detail/ListingCodeDetailViewData.h"
+#include "detail/ListingDbIdsDetailViewData.h"
+#include "engine/ListingDB.h"
+#include "engine/RecordClass.h"
+#include "platform/services/StoreReview.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextMeasurer.h"
+#include "testkit/DetailScreenTest.h"
+#include "testkit/ListingRecordServer.h"
+
+namespace kestrova {
+namespace {
+
+using Codes = std::vector<int32_t>;
+using R = DetailRowList;
+
+test::BuiltListing listing(int32_t id, std::string last, std::string first) {
+  test::BuiltListing l;
+  l.listingDbId = id;
+  l.lastName = std::move(last);
+  l.firstName = std::move(first);
+  return l;
+}
+
+test::BuiltListing::Phone phone(uint64_t number, std::string type, bool whatsApp = false) {
+  test::BuiltListing::Phone p;
+  p.number = number;
+  p.type = std::move(type);
+  p.whatsApp = whatsApp;
+  return p;
+}
+
+class DetailViewControllerTest : public test::DetailScreenTest {
+ protected:
+  // Records in last-name order: Adams(0), Baker(1), Clark(2), Dunn(3), Evans(4).
+  void install(const std::vector<test::BuiltListing>& extra = {}) {
+    test::LocationBuilder builder;
+    auto rich = listing(101, "Adams", "Ann");
+    rich.category = 1;
+    rich.phones = {phone(12175550101, "Office", true), phone(12175550102, "Fax")};
+    rich.houseNumber = "12";
+    rich.streetName = "Main St";
+    rich.city = "Springfield";
+    rich.state = "IL";
+    rich.zip = "62701";
+    rich.neighborhood = "Downtown";
+    rich.email = "ann@example.com";
+    rich.webSite = "<a class=\"x\" href=\"https://ann.example.com/\">Ann's site</a>";
+    rich.spouseName = "Al";
+    rich.companyName = "Adams & Co";
+    rich.memoText = "  Open late\\r\n";
+    rich.yellowPagesCategories = {2, 3, 5, 7, 0, 1, 4, 6};  // four rows; the first 0 ends them
+    builder.listing(rich);
+    auto addressOnly = listing(102, "Baker", "");
+    addressOnly.houseNumber = "5";
+    addressOnly.streetName = "Elm";
+    addressOnly.phones.clear();
+    builder.listing(addressOnly);
+    auto bare = listing(103, "Clark", "Cid");
+    bare.category = 3;
+    builder.listing(bare);
+    auto noType = listing(104, "Dunn", "Dee");
+    noType.phones = {phone(12175550104, "")};
+    builder.listing(noType);
+    auto unregistered = listing(105, "Evans", "Eve");
+    unregistered.category = 14;
+    unregistered.phones = {phone(12175550105, "Home")};
+    builder.listing(unregistered);
+    for (const auto& l : extra) builder.listing(l);
+    installLocation("alpha", builder);
+    registry_ = registry();
+    ASSERT_FALSE(registry_->openDatabase(0));
+    registry_->createListingIdToDatabaseIndex(true);
+  }
+
+  std::shared_ptr<DetailViewController> showPosition(int64_t position) {
+    registry_->getDB()->setCurrentRecordNumber(position);
+    return showDetail(DbDetailViewData::make());
+  }
+
+  static std::string trackerXml() {
+    return TrackerDatabase::sharedTracker()->convertListingTrackerDataToXML().value("xmlString", "");
+  }
+  static size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+
+  std::shared_ptr<ContactsDBController> registry_;
+};
+
+TEST_F(DetailViewControllerTest, RowsOfARichListing) {
+  install();
+  auto screen = showPosition(0);
+  const Codes expected = {R::kMainPhone, R::kAlternatePhone, R::kSpacer, R::kAddress, R::kSpacer, R::kNeighborhood,
+                          R::kSpacer, R::kEmail, R::kSpacer, R::kWebsite, R::kSpacer, R::kSpouse, R::kSpacer,
+                          R::kCompany, R::kSpacer, R::kMemo, R::kSpacer, R::kCategory, R::kCategory, R::kCategory,
+                          R::kCategory, R::kSpacer, R::kMap};
+  EXPECT_EQ(screen->tableDataCodes(), expected);
+  EXPECT_EQ(screen->rows().categoryRowStart, 17);
+  EXPECT_EQ(screen->rows().linkRowStart, -1);
+  EXPECT_EQ(screen->nameLabel()->text(), "ANN ADAMS");
+  const auto& texts = screen->texts();
+  EXPECT_EQ(texts.phoneType, "Office");
+  EXPECT_TRUE(texts.phoneWhatsAppIndicator);
+  EXPECT_EQ(texts.fullAddress, "12 Main St \nSpringfield, IL 62701");
+  EXPECT_EQ(texts.website, "https://ann.example.com/");
+  EXPECT_EQ(texts.websiteDisplayString, "Ann's site");
+  EXPECT_EQ(texts.memo, "Open late");
+  EXPECT_EQ(texts.spouseName, "Al");
+
+  // The rows as a person reads them.
+  auto& table = *screen->detailsTableView();
+  EXPECT_EQ(table.numberOfRows(0), static_cast<int>(expected.size()));
+  auto cell = table.cellForRow({0, 0});
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->textLabel().text(), "Office");
+  EXPECT_EQ(cell->detailTextLabel().text(), texts.phoneNumber);
+  table.scrollToRow({0, 17}, TableView::ScrollPosition::Top, false);
+  cell = table.cellForRow({0, 17});
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->textLabel().text(), "Categories");
+  EXPECT_EQ(cell->detailTextLabel().text(), "Pizza");
+  cell = table.cellForRow({0, 18});
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->textLabel().text(), "");
+}
+
+TEST_F(DetailViewControllerTest, RowHeightsByCode) {
+  install();
+  auto screen = showPosition(0);
+  auto& table = *screen->detailsTableView();
+  const float H = 23;
+  const float width = table.frame().width();
+  auto height = [&](int row) { return *screen->heightForRow(table, {0, row}); };
+  EXPECT_FLOAT_EQ(height(0), H + H * 0.25f * 3);  // phone
+  EXPECT_FLOAT_EQ(height(2), H * 0.75f);          // spacer
+  EXPECT_FLOAT_EQ(height(3), std::ceil(TextMeasurer::size(screen->texts().fullAddress, Font{"", 16}, width).height));
+  EXPECT_FLOAT_EQ(height(7), H);  // e-mail
+  EXPECT_FLOAT_EQ(height(15), std::ceil(TextMeasurer::size("Open late", Font{"", 15}, width - 30).height) + 16);
+  EXPECT_GE(height(17), H + H * 0.75f);  // the first category row adds three quarters
+  EXPECT_FLOAT_EQ(height(18), std::max(H, std::ceil(TextMeasurer::size(screen->categoryName(1), Font{"", 16}, width).height)));
+  EXPECT_FLOAT_EQ(height(22), screen->mapImageHeight() + 5);
+}
+
+TEST_F(DetailViewControllerTest, AddressOnlyBareAndPhoneWithoutType) {
+  install();
+  auto screen = showPosition(1);
+  EXPECT_EQ(screen->tableDataCodes(), (Codes{R::kAddress, R::kSpacer, R::kMap}));
+  screen->recordNavigateAction(1);
+  EXPECT_TRUE(screen->tableDataCodes().empty());  // Clark: a name and nothing else
+  screen->recordNavigateAction(1);
+  EXPECT_EQ(screen->texts().phoneType, "Home");
+  EXPECT_EQ(screen->tableDataCodes(), (Codes{R::kMainPhone}));
+}
+
+TEST_F(DetailViewControllerTest, PagingEnablesSegmentsAndTracksEachNewPositionOnce) {
+  install();
+  auto screen = showPosition(0);
+  const auto& segments = *screen->segmentedControls();
+  EXPECT_FALSE(segments.isSegmentEnabled(0));
+  EXPECT_TRUE(segments.isSegmentEnabled(1));
+  EXPECT_EQ(count(trackerXml(), "<action>view</action>"), 1u);
+  EXPECT_NE(trackerXml().find("<listing_code>alpha|100|0|101</listing_code>"), std::string::npos) << trackerXml();
+  screen->recordNavigateAction(1);
+  EXPECT_EQ(screen->currentRecord()->lastName(), "Baker");
+  EXPECT_TRUE(segments.isSegmentEnabled(0));
+  screen->drawRecord(false);  // the same position again
+  screen->recordNavigateAction(1);  // Clark: residential, no row
+  EXPECT_EQ(count(trackerXml(), "<action>view</action>"), 2u);
+  screen->detailViewData()->setCurrentIndex(4);
+  screen->drawRecord(false);
+  EXPECT_FALSE(segments.isSegmentEnabled(1));
+  screen->recordNavigateAction(1);  // past the end: same listing, not tracked again
+  EXPECT_EQ(screen->currentRecord()->lastName(), "Evans");
+  EXPECT_EQ(count(trackerXml(), "<action>view</action>"), 3u);
+  EXPECT_EQ(StoreReview::requestCount(), 1u);
+}
+
+TEST_F(DetailViewControllerTest, OneListingDisablesBothSegments) {
+  install();
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({103});
+  auto screen = showDetail(adapter);
+  EXPECT_EQ(screen->currentRecord()->lastName(), "Clark");
+  EXPECT_FALSE(screen->segmentedControls()->isSegmentEnabled(0));
+  EXPECT_FALSE(screen->segmentedControls()->isSegmentEnabled(1));
+  EXPECT_EQ(screen->texts().firebaseTrackingListingName, "Residential");
+  EXPECT_EQ(count(trackerXml(), "<action>view</action>"), 0u);
+}
+
+TEST_F(DetailViewControllerTest, UnregisteredListingHidesNumbersAndShowsTheNotice) {
+  install();
+  auto screen = showPosition(4);
+  EXPECT_FALSE(screen->registeredListing());
+  EXPECT_EQ(screen->texts().memo.rfind("Unregistered Listing!", 0), 0u);
+  EXPECT_NE(screen->texts().memo.find("click here to register"), std::string::npos);
+  ASSERT_EQ(screen->texts().memoLinks.size(), 1u);
+  EXPECT_NE(screen->texts().memoLinks[0].url.find("/register/yp/advert?LID=105"), std::string::npos);
+}
+
+TEST_F(DetailViewControllerTest, UnregisteredNoticeTable) {
+  struct Case {
+    bool loggedIn, numbers, dialling;
+    std::string message;
+  };
+  const std::string d = "\n\nDialing & other features are";
+  const std::vector<Case> cases = {
+      {true, false, true, "Unregistered Listing!" + d + " enabled for users logged in to Quillary."},
+      {true, true, true, "Unregistered Listing!" + d + " enabled for users logged in to Quillary."},
+      {true, true, false, "Unregistered Listing!\n\nPhone numbers are displayed for users logged in to Quillary."},
+      {true, false, false, "Unregistered Listing!"},
+      {false, true, true,
+       "Unregistered Listing!" + d +
+           " disabled.\nLogin to Quillary to enable these features and to display phone numbers!"},
+      {false, true, false, "Unregistered Listing!\n\nLogin to Quillary to display phone numbers!"},
+      {false, false, true, "Unregistered Listing!" + d + " disabled.\nLogin to Quillary to enable these features!"},
+      {false, false, false, "Unregistered Listing!"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DetailDisplayTexts::unregisteredMessage(c.loggedIn, c.numbers, c.dialling), c.message)
+        << c.loggedIn << c.numbers << c.dialling;
+  }
+}
+
+TEST_F(DetailViewControllerTest, TextRules) {
+  EXPECT_EQ(DetailDisplayTexts::memoText(" \n\tLine one\\r\nLine two\\r \n"), "Line one\nLine two");
+  EXPECT_EQ(DetailDisplayTexts::websiteParts("www.plain.example"),
+            (std::pair<std::string, std::string>{"www.plain.example", "www.plain.example"}));
+  EXPECT_EQ(DetailDisplayTexts::websiteParts("<a href='a.html'>A</a> and <a href='b.html'>B</a>"),
+            (std::pair<std::string, std::string>{"a.html", "A"}));
+  EXPECT_EQ(DetailDisplayTexts::upperCased("Jörg Müller"), "JÖRG MÜLLER");
+  RecordClass r;
+  r.setSpouseTitle("Mrs.");
+  r.setSpouseName("Bea");
+  r.setMaidenName("Cole");
+  EXPECT_EQ(DetailDisplayTexts::spouseText(r), "Mrs. Bea (Cole)");
+  r.setSpouseName("");
+  EXPECT_EQ(DetailDisplayTexts::spouseText(r), "Cole");
+}
+
+TEST_F(DetailViewControllerTest, StaleGeocodeAndSnapshotAnswersAreDropped) {
+  install();
+  auto screen = showPosition(0);
+  ASSERT_EQ(geocoder().pendingAddresses().size(), 1u);
+  screen->recordNavigateAction(1);  // Baker, geocoding again
+  ASSERT_EQ(geocoder().pendingAddresses().size(), 2u);
+  ASSERT_TRUE(answerGeocoding(39.78, -89.65));  // the answer for Adams
+  EXPECT_EQ(screen->latitude(), 0);
+  EXPECT_EQ(test::DetailScreenTest::releaseSnapshot(), false);  // no snapshot was started for it
+  ASSERT_TRUE(answerGeocoding(40.0, -88.0));
+  EXPECT_EQ(screen->latitude(), 40.0);
+
+  // A snapshot that arrives after paging on is dropped too.
+  screen->recordNavigateAction(0);  // back to Adams; Baker's snapshot still held
+  ASSERT_TRUE(releaseSnapshot());
+  EXPECT_FALSE(screen->mapImage());
+  ASSERT_TRUE(answerGeocoding(39.78, -89.65));
+  ASSERT_TRUE(releaseSnapshot());
+  ASSERT_TRUE(screen->mapImage());
+  EXPECT_NE(screen->mapImage()->name.find("map 39.780000,-89.650000 500x500m"), std::string::npos);
+  EXPECT_EQ(screen->mapImage()->size.width, std::round(screen->mapImageWidth()));
+}
+
+TEST_F(DetailViewControllerTest, PhoneCellsFollowTheirRowWhenReused) {
+  auto whatsApp = listing(110, "Zed", "Zoe");
+  whatsApp.phones = {phone(12175550110, "Cell", true)};
+  auto plain = listing(111, "Zig", "Zak");
+  plain.phones = {phone(12175550111, "Cell")};
+  install({whatsApp, plain});
+  auto screen = showPosition(5);  // Zed
+  auto findWhatsApp = [&] {
+    auto cell = screen->detailsTableView()->cellForRow({0, 0});
+    if (!cell) return false;
+    for (const auto& v : cell->contentView()->subviews()) {
+      if (v->accessibilityLabel() == "WhatsApp") return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(findWhatsApp());
+  EXPECT_EQ(screen->detailsTableView()->cellForRow({0, 0})->accessoryView()->tag(), R::kMainPhone);
+  screen->recordNavigateAction(1);  // Zig
+  EXPECT_EQ(screen->currentRecord()->lastName(), "Zig");
+  EXPECT_FALSE(findWhatsApp());
+}
+
+TEST_F(DetailViewControllerTest, LinkedListingsAreGroupedAndTheViewComesBack) {
+  // Listing 120 links to records 0-4 (types 1 "Related Listing", 2 "Similar Business").
+  auto linker = listing(120, "Young", "Yan");
+  linker.links = {{1, 2}, {2, 1}, {3, 2}, {4, 1}, {9999, 1}};
+  install({linker});
+  auto db = registry_->getDB();
+  db->setFilter(1);  // Adams, Baker, Dunn and Young
+  ASSERT_EQ(db->getNumRecords(), 4);
+  auto screen = showPosition(3);
+  ASSERT_EQ(screen->currentRecord()->lastName(), "Young");
+  EXPECT_EQ(screen->similarBusinesses().names, (std::vector<std::string>{"Baker", "Dee Dunn"}));
+  EXPECT_EQ(screen->similarBusinesses().typeDescs, (std::vector<std::string>{"Similar Business", ""}));
+  EXPECT_EQ(screen->links().names, (std::vector<std::string>{"Cid Clark", "Eve Evans"}));
+  EXPECT_EQ(screen->links().listingDbIds, (std::vector<int32_t>{103, 105}));
+  EXPECT_EQ(screen->rows().similarBusinessesLinkRowStart, 0);
+  EXPECT_EQ(screen->tableDataCodes().front(), R::kSimilarBusiness);
+  // The list screen's view is back.
+  EXPECT_EQ(db->getCurrentFilter(), 1);
+  EXPECT_EQ(db->getNumRecords(), 4);
+  EXPECT_EQ(db->getCurrentRecordNumber(), 3);
+}
+
+class DetailFetchTest : public DetailViewControllerTest {
+ protected:
+  void SetUp() override {
+    DetailViewControllerTest::SetUp();
+    server_ = std::make_unique<test::ListingRecordServer>();
+  }
+  void TearDown() override {
+    server_.reset();
+    DetailViewControllerTest::TearDown();
+  }
+  std::unique_ptr<test::ListingRecordServer> server_;
+};
+
+TEST_F(DetailFetchTest, AListingNoLocationHoldsIsFetchedAndShown) {
+  install();
+  server_->answerListing(test::ListingRecordServer::sampleListing(999));
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({103, 999});
+  adapter->setCurrentIndex(1);
+  auto screen = showDetail(adapter);
+  EXPECT_FALSE(screen->currentRecord());
+  EXPECT_TRUE(screen->activityIndicator()->isAnimating());
+  ASSERT_TRUE(waitFor([&] { return screen->currentRecord() != nullptr; }));
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  EXPECT_EQ(screen->nameLabel()->text(), "DR. FIONA FETCHED");
+  ASSERT_TRUE(screen->dbInfo());
+  EXPECT_EQ(screen->dbInfo()->dbName, "farville");
+  EXPECT_EQ(screen->rows().categoryRowStart >= 0, true);
+  EXPECT_EQ(screen->categoryName(1), "Caterers");
+  EXPECT_NE(trackerXml().find("<listing_code>farville|321|-1|999</listing_code>"), std::string::npos) << trackerXml();
+  const auto request = nlohmann::json::parse(*server_->requestText(0));
+  EXPECT_EQ(request.value("listingID", ""), "999");
+
+  screen->recordNavigateAction(0);  // back to an installed listing: the location's facts again
+  EXPECT_EQ(screen->currentRecord()->lastName(), "Clark");
+  EXPECT_FALSE(screen->dbInfo());
+}
+
+TEST_F(DetailFetchTest, AListingCodeIsShownWhateverIdItCarries) {
+  install();
+  server_->answerListing(test::ListingRecordServer::sampleListing(5555));
+  auto screen = showDetail(ListingCodeDetailViewData::make("web-code-1"));
+  ASSERT_TRUE(waitFor([&] { return screen->currentRecord() != nullptr; }));
+  EXPECT_EQ(screen->currentRecord()->listingDbId(), 5555);
+  EXPECT_EQ(nlohmann::json::parse(*server_->requestText(0)).value("listingGoogleCode", ""), "web-code-1");
+}
+
+TEST_F(DetailFetchTest, FailedFetchesLeaveTheScreenEmptyAndStopTheSpinner) {
+  install();
+  for (auto reply : {test::LoopbackServer::Reply::with(500, "down"), test::LoopbackServer::Reply::with(200, "%%%"),
+                     test::LoopbackServer::Reply::with(200, "")}) {
+    server_->answer(reply);
+    auto adapter = ListingDbIdsDetailViewData::make();
+    adapter->setList({888});
+    const size_t before = server_->requests().size();
+    auto screen = showDetail(adapter);
+    ASSERT_TRUE(waitFor([&] { return server_->requests().size() == before + 1 && !screen->activityIndicator()->isAnimating(); }));
+    drain();
+    EXPECT_FALSE(screen->currentRecord());
+    EXPECT_TRUE(screen->tableDataCodes().empty());
+    EXPECT_EQ(screen->nameLabel()->text(), "");
+  }
+  // No id and no code: nothing is fetched and no spinner starts.
+  auto screen = showDetail(ListingCodeDetailViewData::make(""));
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+}
+
+}  // namespace
+}  // namespace kestrova
