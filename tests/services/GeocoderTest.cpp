@@ -53,5 +53,37 @@ TEST_F(GeocoderTest, AResolverAnswersEveryRequestItself) {
   EXPECT_EQ(codes, (std::vector<std::optional<std::string>>{"12345", std::nullopt, std::nullopt}));
 }
 
+TEST_F(GeocoderTest, ForwardRequestsShareTheQueueAndTheSharedGeocoderCanBeReplaced) {
+  Geocoder geocoder;
+  std::vector<std::string> answers;
+  auto record = [&answers](const std::vector<Placemark>& placemarks, const std::optional<Error>&) {
+    answers.push_back(placemarks.empty() || !placemarks.front().location
+                          ? "none"
+                          : std::to_string(static_cast<int>(placemarks.front().location->latitude)));
+  };
+  geocoder.geocodeAddressString("1 Main St", record);
+  geocoder.reverseGeocodeLocation(LocationFix{}, record);
+  EXPECT_EQ(geocoder.pendingAddresses(), std::vector<std::string>{"1 Main St"});
+  EXPECT_EQ(geocoder.pendingLocations().size(), 1u);
+  Placemark place;
+  place.location = LocationFix{12, 34, 5, std::nullopt};
+  ASSERT_TRUE(geocoder.answerNext({place}));
+  ASSERT_TRUE(geocoder.answerNext({}));
+  geocoder.setAddressResolver([](const std::string& address) {
+    Placemark found;
+    if (address == "known") found.location = LocationFix{56, 0, 0, std::nullopt};
+    return address == "known" ? std::optional(found) : std::nullopt;
+  });
+  geocoder.geocodeAddressString("known", record);
+  geocoder.geocodeAddressString("unknown", record);
+  Geocoder::shared()->geocodeAddressString("anything", record);  // no address service by default
+  drain();
+  EXPECT_EQ(answers, (std::vector<std::string>{"12", "none", "56", "none", "none"}));
+  auto installed = std::make_shared<Geocoder>();
+  Geocoder::install(installed);
+  EXPECT_EQ(Geocoder::shared(), installed);
+  Geocoder::install(nullptr);
+}
+
 }  // namespace
 }  // namespace kestrova
