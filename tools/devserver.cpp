@@ -2,8 +2,12 @@
 // A download service on 127.0.0.1 for demos and end-to-end tests: answers the
 // location list and package downloads of "updatesplist" for the locations in
 // FOLDER (one sub-folder each, written with kestrova-locgen) and serves their
-// packages. Point the download role of "servers.json" at it (printed below).
+// packages. As the API host it answers the single-listing fetch
+// ("listings/get_record.php") for their listings, with the words of
+// "listingfetch.json" under $KESTROVA_HOME. Point the download and API host
+// roles of "servers.json" at it (printed below).
 
+#include "testkit/ListingRecordRoute.h"
 #include "testkit/LocationDownloadServer.h"
 
 #include <csignal>
@@ -50,7 +54,11 @@ int main(int argc, char** argv) {
     }
     std::printf("Serving %zu location(s) on %s:", names.size(), server.url().c_str());
     for (const auto& name : names) std::printf(" %s", name.c_str());
-    std::printf("\nservers.json: %s\n", server.serversJson().dump().c_str());
+    kestrova::test::ListingRecordRoute records(argv[1]);
+    records.attach(server.server());
+    auto servers = server.serversJson();
+    servers.update(kestrova::test::ListingRecordRoute::serversJson(server.server()));
+    std::printf("\nservers.json: %s\n", servers.dump().c_str());
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stop, &signal);

@@ -4,6 +4,7 @@
 #include "engine/RecordClass.h"
 #include "testkit/DetailScreenTest.h"
 #include "testkit/ListingFetchFixture.h"
+#include "testkit/ListingRecordRoute.h"
 #include "testkit/ListingRecordServer.h"
 
 namespace kestrova {
@@ -181,6 +182,39 @@ TEST_F(DownloadListingTest, NothingSecretReachesTheLog) {
     EXPECT_EQ(line.find(test::ListingFetchFixture::kDeviceKey), std::string::npos) << line;
     EXPECT_EQ(line.find("broken"), std::string::npos) << line;
   }
+}
+
+// The development server's route answers the fetch for the locations it serves.
+TEST_F(DownloadListingTest, DevelopmentRouteAnswersListingsOfItsLocations) {
+  test::BuiltListing listing;
+  listing.listingDbId = 777;
+  listing.lastName = "Served";
+  listing.firstName = "Sam";
+  listing.houseNumber = "9";
+  listing.streetName = "Oak Ave";
+  listing.yellowPagesCategories = {2};
+  test::BuiltListing::Phone phone;
+  phone.number = 12175550177;
+  phone.type = "Shop";
+  listing.phones = {phone};
+  test::LocationBuilder().name("served").listing(listing).listing("Other", "Olga").build(root() / "served" / "served");
+  test::ListingRecordRoute route(root() / "served");
+  ASSERT_EQ(route.locationCount(), 1u);
+  test::LoopbackServer server;
+  route.attach(server);
+  server.serveRole(ServerRole::ApiHost);
+  auto result = fetch(777);
+  ASSERT_TRUE(result.success);
+  EXPECT_EQ(result.downloadedRecord->lastName(), "Served");
+  EXPECT_EQ(result.downloadedRecord->phoneNumbers()[0], 12175550177u);
+  EXPECT_EQ(result.downloadedRecord->phoneTypes()[0], "Shop");
+  EXPECT_EQ(result.downloadedRecord->yellowPageCategoryDescs(), std::vector<std::string>{"Pizza"});
+  EXPECT_EQ(result.downloadedDbInfo->dbName, "served");
+  result = fetch(-1, "777");
+  EXPECT_TRUE(result.success);
+  result = fetch(778);
+  EXPECT_FALSE(result.success);
+  ASSERT_TRUE(result.errorMessage);
 }
 
 }  // namespace
