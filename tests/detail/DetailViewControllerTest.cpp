@@ -11,7 +11,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMeasurer.h"
 #include "testkit/DetailScreenTest.h"
+#include "feed/LumoPagesController.h"
+#include "feed/LumoPagesInfo.h"
+#include "platform/foundation/FileLocations.h"
 #include "testkit/ListingRecordServer.h"
+#include "testkit/LumoPagesHeaderBuilder.h"
+#include "testkit/LumoPagesItemBuilder.h"
+#include "testkit/LumoPagesSectionBuilder.h"
 
 namespace kestrova {
 namespace {
@@ -310,6 +316,50 @@ TEST_F(DetailViewControllerTest, LinkedListingsAreGroupedAndTheViewComesBack) {
   EXPECT_EQ(db->getCurrentFilter(), 1);
   EXPECT_EQ(db->getNumRecords(), 4);
   EXPECT_EQ(db->getCurrentRecordNumber(), 3);
+}
+
+TEST_F(DetailViewControllerTest, FeedItemsLinkedToTheListingFollowTheWebsiteSectionBySection) {
+  using test::LumoPagesItemBuilder;
+  using test::LumoPagesSectionBuilder;
+  const auto folder = LumoPagesController::getLumoPagesJSONDirectoryPath();
+  ASSERT_TRUE(FileLocations::createFolder(folder));
+  const auto header = test::LumoPagesHeaderBuilder()
+                          .magazine("Mag", "https://feed.example.test/mag.json")
+                          .classifieds("Ads", "https://feed.example.test/ads.json");
+  ASSERT_TRUE(FileLocations::writeAtomically(LumoPagesController::getLumoPagesJSONHeaderFilePath(), header.text()));
+  ASSERT_TRUE(FileLocations::writeAtomically(*LumoPagesController::getLumoPagesEtagFilePath(std::nullopt),
+                                             header.document()["data"].value("eTag", "tag")));
+  const auto store = [](const std::string& name, const LumoPagesSectionBuilder& section) {
+    ASSERT_TRUE(FileLocations::createFolder(*LumoPagesController::getLumoPagesJSONDirectoryPath(name)));
+    ASSERT_TRUE(FileLocations::writeAtomically(*LumoPagesController::getLumoPagesJSONFilePath(name), section.text()));
+  };
+  store("Mag", LumoPagesSectionBuilder("Mag")
+                   .imageUrl(1, "https://img.example.test/[WIDTH]x[HEIGHT]/[FILENAME].[TYPE]")
+                   .item(LumoPagesItemBuilder(1).title("Spring sale").images({"sale.jpg"}).link2("quillary", "101").at("L00000000"))
+                   .item(LumoPagesItemBuilder(3).title("Other").link2("quillary", "555").at("L00000000")));
+  store("Ads", LumoPagesSectionBuilder("Ads").item(
+                   LumoPagesItemBuilder(2).title("Used bike").link2("quillary", 101).at("L00000000")));
+  install();
+  auto screen = showPosition(0);
+  ASSERT_EQ(screen->lumoPagesLinksInfo().size(), 2u);
+  EXPECT_EQ(screen->lumoPagesLinksInfo()[0]->lumoPagesId, 1);
+  EXPECT_EQ(screen->lumoPagesLinksInfo()[1]->lumoPagesId, 2);
+  const auto& codes = screen->tableDataCodes();
+  ASSERT_EQ(screen->rows().lumoPagesLinksRowStart, 11);
+  EXPECT_EQ(codes[9], R::kWebsite);
+  EXPECT_EQ(codes[11], R::kFeedItem);
+  EXPECT_EQ(codes[12], R::kFeedItem);
+  EXPECT_EQ(codes[13], R::kSpacer);
+  auto& table = *screen->detailsTableView();
+  table.scrollToRow({0, 11}, TableView::ScrollPosition::Top, false);
+  EXPECT_EQ(table.cellForRow({0, 11})->textLabel().text(), "View our ad in Mag");
+  EXPECT_EQ(table.cellForRow({0, 12})->textLabel().text(), "View our Ads Used bike listing");
+  EXPECT_FLOAT_EQ(*screen->heightForRow(table, {0, 11}), 35);
+  // A 35-point row asks for a 23 x 31 point picture at the screen's scale.
+  const auto url = screen->feedItemImageURL(*screen->lumoPagesLinksInfo()[0], 35);
+  ASSERT_TRUE(url);
+  EXPECT_NE(url->find("46x62"), std::string::npos) << *url;
+  EXPECT_FALSE(screen->feedItemImageURL(*screen->lumoPagesLinksInfo()[1], 35));  // no picture, no icon
 }
 
 class DetailFetchTest : public DetailViewControllerTest {
