@@ -203,6 +203,15 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     }
     text += "== " + title + " ==";
     for (const auto& item : navBar->rightItems()) {
+      if (item->customView()) {  // a control in the bar: drawn and pressed as itself
+        std::vector<Line> inner;
+        renderTree(*item->customView(), inner);
+        for (const auto& line : inner) {
+          text += " " + line.text;
+          if (target < 0) target = line.target;
+        }
+        continue;
+      }
       text += " [" + item->displayTitle() + "]";
       const int t = addTarget(TargetKind::BarButton, item->displayTitle(), [item] { return item->tap(); });
       if (target < 0) target = t;
