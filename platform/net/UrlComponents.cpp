@@ -1,0 +1,77 @@
+#include "platform/net/UrlComponents.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace kestrova {
+namespace {
+
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned int flags = 0) {
+  char* text = nullptr;
+  if (curl_url_get(url, which, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+  std::string value(text);
+  curl_free(text);
+  return value;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+int defaultPort(const std::string& scheme) {
+  if (scheme == "https") return 443;
+  if (scheme == "http") return 80;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> UrlComponents::schemeOf(std::string_view address) {
+  const size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  if (!std::isalpha(static_cast<unsigned char>(address.front()))) return std::nullopt;
+  for (size_t i = 1; i < colon; ++i) {
+    const auto c = static_cast<unsigned char>(address[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+  }
+  return lower(std::string(address.substr(0, colon)));
+}
+
+std::optional<UrlComponents> UrlComponents::parse(std::string_view address) {
+  auto scheme = schemeOf(address);
+  if (!scheme) return std::nullopt;
+  if (address.find('\0') != std::string_view::npos) return std::nullopt;
+  const size_t colon = address.find(':');
+  if (address.substr(colon + 1, 2) != "//") {
+    // No authority: nothing but the scheme says where it leads.
+    UrlComponents components;
+    components.scheme = std::move(*scheme);
+    components.path = std::string(address.substr(colon + 1));
+    return components;
+  }
+  UrlHandle url(curl_url(), &curl_url_cleanup);
+  if (!url) return std::nullopt;
+  const std::string text(address);
+  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  auto host = part(url.get(), CURLUPART_HOST);
+  if (!host) return std::nullopt;
+  UrlComponents components;
+  components.scheme = std::move(*scheme);
+  components.host = lower(std::move(*host));
+  const auto port = part(url.get(), CURLUPART_PORT);
+  components.port = port ? std::atoi(port->c_str()) : defaultPort(components.scheme);
+  components.path = part(url.get(), CURLUPART_PATH).value_or("/");
+  components.query = part(url.get(), CURLUPART_QUERY).value_or("");
+  return components;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// An absolute address taken apart by libcurl's URL parser, for deciding
+// where an address leads: the scheme and host in lower case (as browsers
+// compare them), the port (the scheme's default when none is written), the
+// path with dot segments resolved, and the query. Addresses without an
+// authority ("tel:", "mailto:", "about:blank") give their scheme alone.
+struct UrlComponents {
+  std::string scheme;
+  std::string host;
+  int port = 0;  // 0 when the scheme has no default and none is written
+  std::string path;
+  std::string query;
+
+  // None for text that is not an absolute address.
+  static std::optional<UrlComponents> parse(std::string_view address);
+  // The scheme of an address, lower case; none when it has none.
+  static std::optional<std::string> schemeOf(std::string_view address);
+
+  // Scheme, host, port and path equal (the query is not compared).
+  bool samePage(const UrlComponents& other) const {
+    return scheme == other.scheme && host == other.host && port == other.port && path == other.path;
+  }
+  bool operator==(const UrlComponents&) const = default;
+};
+
+}  // namespace kestrova
