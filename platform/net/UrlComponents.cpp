@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cctype>
 #include <memory>
 
@@ -42,6 +44,30 @@ std::optional<std::string> UrlComponents::schemeOf(std::string_view address) {
     if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
   }
   return lower(std::string(address.substr(0, colon)));
+}
+
+std::string UrlComponents::percentDecoded(std::string_view text) {
+  if (text.empty() || text.size() > static_cast<size_t>(INT32_MAX)) return std::string(text);
+  int length = 0;
+  char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+  if (!decoded) return std::string(text);
+  std::string value(decoded, static_cast<size_t>(length));
+  curl_free(decoded);
+  return value;
+}
+
+std::optional<std::string> UrlComponents::queryValue(std::string_view query, std::string_view name) {
+  size_t start = 0;
+  while (start <= query.size()) {
+    const size_t end = std::min(query.find('&', start), query.size());
+    const std::string_view field = query.substr(start, end - start);
+    const size_t equals = field.find('=');
+    if (field.substr(0, equals) == name) {
+      return equals == std::string_view::npos ? std::string() : percentDecoded(field.substr(equals + 1));
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 std::optional<UrlComponents> UrlComponents::parse(std::string_view address) {

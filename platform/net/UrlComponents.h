@@ -22,6 +22,11 @@ struct UrlComponents {
   static std::optional<UrlComponents> parse(std::string_view address);
   // The scheme of an address, lower case; none when it has none.
   static std::optional<std::string> schemeOf(std::string_view address);
+  // Text with its percent-escapes decoded ("%2F" is "/"; '+' stays).
+  static std::string percentDecoded(std::string_view text);
+  // The decoded value of the first field of that name in a query
+  // ("a=1&b=2"); none when there is none.
+  static std::optional<std::string> queryValue(std::string_view query, std::string_view name);
 
   // Scheme, host, port and path equal (the query is not compared).
   bool samePage(const UrlComponents& other) const {

@@ -8,36 +8,6 @@
 #include <string>
 
 namespace kestrova {
-namespace {
-
-// A query's value for a name, with percent-escapes and '+' decoded.
-std::optional<std::string> queryValue(const std::string& query, const std::string& name) {
-  size_t start = 0;
-  while (start <= query.size()) {
-    const size_t end = std::min(query.find('&', start), query.size());
-    const std::string pair = query.substr(start, end - start);
-    const size_t equals = pair.find('=');
-    if (pair.substr(0, equals) == name) {
-      std::string value = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
-      std::string decoded;
-      for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '%' && i + 2 < value.size() && std::isxdigit(static_cast<unsigned char>(value[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(value[i + 2]))) {
-          decoded.push_back(static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16)));
-          i += 2;
-        } else {
-          decoded.push_back(value[i] == '+' ? ' ' : value[i]);
-        }
-      }
-      return decoded;
-    }
-    start = end + 1;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 GoogleSignIn::Outcome GoogleSignIn::Outcome::cancelled() {
   return Outcome{std::nullopt, Error(kCancelledError, "The user canceled the sign-in flow.", kErrorDomain)};
 }
@@ -87,10 +57,10 @@ bool GoogleSignIn::handleURL(const std::string& url) {
   if (pending_) {
     const size_t queryStart = url.find('?');
     const std::string query = queryStart == std::string::npos ? std::string() : url.substr(queryStart + 1);
-    if (auto error = queryValue(query, "error")) {
+    if (auto error = UrlComponents::queryValue(query, "error")) {
       finish(Outcome{std::nullopt, Error(kCancelledError, *error, kErrorDomain)});
     } else {
-      finish(Outcome{queryValue(query, "code"), std::nullopt});
+      finish(Outcome{UrlComponents::queryValue(query, "code"), std::nullopt});
     }
   }
   return true;

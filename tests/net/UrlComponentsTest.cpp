@@ -53,5 +53,15 @@ TEST(UrlComponentsTest, SamePageComparesAllButTheQuery) {
   EXPECT_FALSE(a.samePage(*UrlComponents::parse("https://accounts.kestrova.invalid:8803/success/more")));
 }
 
+TEST(UrlComponentsTest, DecodesPercentEscapesAndQueryFields) {
+  EXPECT_EQ(UrlComponents::percentDecoded("4%2F0AX%20y+z"), "4/0AX y+z");
+  EXPECT_EQ(UrlComponents::percentDecoded("%zz%4"), "%zz%4");
+  EXPECT_EQ(UrlComponents::percentDecoded(""), "");
+  EXPECT_EQ(UrlComponents::queryValue("state=x&code=4%2Fabc&code=2", "code"), "4/abc");
+  EXPECT_EQ(UrlComponents::queryValue("flag&x=1", "flag"), "");
+  EXPECT_EQ(UrlComponents::queryValue("xcode=1", "code"), std::nullopt);
+  EXPECT_EQ(UrlComponents::queryValue("", "code"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kestrova
