@@ -251,7 +251,7 @@ int InfoViewController::numberOfRows(TableView&, int section) {
   return section == 1 ? static_cast<int>(statistics_.size()) : 1;
 }
 
-std::string InfoViewController::titleForHeader(TableView&, int section) {
+std::string InfoViewController::headerTitle(int section) const {
   switch (section) {
     case 0: return facts_.displayName.empty() ? std::string("ABOUT") : "ABOUT " + upper(facts_.displayName);
     case 1: return "STATISTICS";
@@ -266,7 +266,7 @@ std::shared_ptr<View> InfoViewController::viewForHeader(TableView& table, int se
   const float height = pad ? 60 : 30;
   auto header = std::make_shared<View>(Rect(0, 0, table.frame().width(), height));
   header->setBackgroundColor(fontsAndColors_.mediumBlueColor());
-  auto label = std::make_shared<Label>(Rect(0, 0, table.frame().width(), height), titleForHeader(table, section));
+  auto label = std::make_shared<Label>(Rect(0, 0, table.frame().width(), height), headerTitle(section));
   label->setTextColor(Color::white());
   label->setAlignment(Label::Alignment::Center);
   label->setFont(FontsAndColors::font(fontsAndColors_.fontName(), pad ? 32 : 16));

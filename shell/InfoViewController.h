@@ -68,6 +68,8 @@ class InfoViewController : public ViewController, public TableViewDataSource, pu
   ~InfoViewController() override;
 
   void backButtonAction();
+  // The text of a section's header.
+  std::string headerTitle(int section) const;
 
   const Facts& facts() const { return facts_; }
   const std::vector<StatisticsRow>& statistics() const { return statistics_; }
@@ -95,7 +97,6 @@ class InfoViewController : public ViewController, public TableViewDataSource, pu
   int numberOfSections(TableView& table) override { return 4; }
   int numberOfRows(TableView& table, int section) override;
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath indexPath) override;
-  std::string titleForHeader(TableView& table, int section) override;
   std::shared_ptr<View> viewForHeader(TableView& table, int section) override;
   std::optional<float> heightForHeader(TableView& table, int section) override;
   std::optional<float> heightForRow(TableView& table, IndexPath indexPath) override;

@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t kSectionNameProperty = 1;
 constexpr size_t kRecentTypeRow = 10;
 constexpr size_t kRecentCountRow = 11;
-constexpr float kRowHeight = 44;
+constexpr float kRowHeight = 36;  // the rows and the update button fit a phone's screen
 constexpr float kThumbWidth = 28;
 constexpr const char* kDeviceInfoTitle = "Device Info";
 
@@ -84,39 +84,39 @@ void SettingsViewController::loadView() {
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
   settingsScrollView_ = std::make_shared<ScrollView>(Rect(0, 0, screen.width, screen.height));
   settingsScrollView_->setBackgroundColor(Color::white());
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
+  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 4, 32, 32));
   menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
   menuButton_->setAccessibilityLabel("Menu");
-  float y = 48;
+  float y = 40;
   for (size_t i = 0; i < rows().size(); ++i) {
     const bool slider = i == kRecentCountRow;
-    auto label = std::make_shared<Label>(Rect(10, y, screen.width - 130, 34), rows()[i].labelText);
+    auto label = std::make_shared<Label>(Rect(10, y, screen.width - 130, 30), rows()[i].labelText);
     settingsScrollView_->addSubview(label);
     labels_.push_back(label);
     if (i == kRecentTypeRow) {
       recentTypeSegmentedControl_ = std::make_shared<SegmentedControl>(
-          std::vector<std::string>{"Views", "Actions"}, Rect(screen.width - 190, y + 5, 140, 30));
+          std::vector<std::string>{"Views", "Actions"}, Rect(screen.width - 190, y, 140, 30));
       settingsScrollView_->addSubview(recentTypeSegmentedControl_);
     } else if (slider) {
-      recentCountSliderLabel_ = std::make_shared<Label>(Rect(0, y + 34, 40, 16), "");
+      recentCountSliderLabel_ = std::make_shared<Label>(Rect(0, y + 30, 40, 16), "");
       recentCountSliderLabel_->setAlignment(Label::Alignment::Center);
-      recentCountSlider_ = std::make_shared<Slider>(Rect(20, y + 50, screen.width - 80, 30));
+      recentCountSlider_ = std::make_shared<Slider>(Rect(20, y + 46, screen.width - 80, 30));
       recentCountSlider_->setRange(0, 100);
       settingsScrollView_->addSubview(recentCountSliderLabel_);
       settingsScrollView_->addSubview(recentCountSlider_);
     } else {
-      auto toggle = std::make_shared<Switch>(Rect(screen.width - 111, y + 5, 51, 31));
+      auto toggle = std::make_shared<Switch>(Rect(screen.width - 111, y, 51, 31));
       settingsScrollView_->addSubview(toggle);
       toggles_.emplace_back(rows()[i].key, toggle);
     }
-    auto info = Button::make(Button::Type::Custom, Rect(screen.width - 40, y + 7, 30, 30));
+    auto info = Button::make(Button::Type::Custom, Rect(screen.width - 40, y, 30, 30));
     info->setImage(Image::named("info.png", Size{30, 30}));
     info->setAccessibilityLabel(std::string("About ") + rows()[i].labelText);
     settingsScrollView_->addSubview(info);
     infoButtons_.push_back(info);
-    y += slider ? kRowHeight + 46 : kRowHeight;
+    y += slider ? kRowHeight + 40 : kRowHeight;
   }
-  updateSettingsButton_ = Button::make(Button::Type::System, Rect(20, y + 10, screen.width - 40, 44));
+  updateSettingsButton_ = Button::make(Button::Type::System, Rect(20, y + 6, screen.width - 40, 40));
   updateSettingsButton_->setTitle("Update Settings");
   settingsScrollView_->addSubview(updateSettingsButton_);
   view()->addSubview(settingsScrollView_);

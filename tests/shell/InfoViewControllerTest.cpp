@@ -107,7 +107,14 @@ TEST_F(InfoViewControllerTest, AnInstalledLocationsFactsAndStatistics) {
   EXPECT_TRUE(info->navigationItem().hidesBackButton());
   EXPECT_EQ(info->navigationItem().rightBarButtonItem(), info->myBackButton());
   auto& table = *info->infoTableView();
-  EXPECT_EQ(table.headerTitle(0), "ABOUT LAKESIDE VILLAGE");
+  EXPECT_EQ(info->headerTitle(0), "ABOUT LAKESIDE VILLAGE");
+  auto header = table.headerView(0);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->backgroundColor(), FontsAndColors().mediumBlueColor());
+  auto headerLabel = std::dynamic_pointer_cast<Label>(header->subviews().front());
+  ASSERT_TRUE(headerLabel);
+  EXPECT_EQ(headerLabel->text(), "ABOUT LAKESIDE VILLAGE");
+  EXPECT_EQ(headerLabel->textColor(), Color::white());
   EXPECT_EQ(info->myAppVersionLabel()->text(), "Quillary Application Version 2.30");
   EXPECT_EQ(info->myDbVersionLabel()->text().rfind("Database Version 5 (", 0), 0u);
   EXPECT_FALSE(info->myDbVersionAvailLabel()->isHidden());
@@ -172,7 +179,7 @@ TEST_F(InfoViewControllerTest, ALocationThatCannotBeOpenedIsEmpty) {
     auto info = std::make_shared<InfoViewController>(index, 6, 5);
     info->loadViewIfNeeded();
     EXPECT_EQ(info->title(), "Info");
-    EXPECT_EQ(info->infoTableView()->headerTitle(0), "ABOUT");
+    EXPECT_EQ(info->headerTitle(0), "ABOUT");
     EXPECT_EQ(info->infoTableView()->numberOfRows(1), 0);
     EXPECT_EQ(info->noticeText(), "");
     EXPECT_EQ(info->myExpirationLabel()->text(), "");
