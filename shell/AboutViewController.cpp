@@ -4,6 +4,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SlideOutContainer.h"
+#include "shell/LinkClickController.h"
 #include "shell/WebSites.h"
 
 namespace kestrova {
@@ -110,8 +111,16 @@ void AboutViewController::didSelectRow(TableView& table, IndexPath indexPath) {
   if (indexPath.section == kAddressSection) Application::shared().openURL(WebSites::shared()->productSiteRoot());
 }
 
-void AboutViewController::revealSideMenu() {
-  if (auto* container = slideOutContainer()) container->toggle(true);
+void AboutViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
+
+bool AboutViewController::viewListingForBanner(int32_t listingId) {
+  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
+}
+
+bool AboutViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+  return LinkClickController(sharedAs<ViewController>())
+      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

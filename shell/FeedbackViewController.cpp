@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/SlideOutContainer.h"
+#include "shell/LinkClickController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/AppSettings.h"
 #include "shell/UserDefaultsKeys.h"
@@ -306,8 +307,16 @@ void FeedbackViewController::sent(bool succeeded) {
   alert->show();
 }
 
-void FeedbackViewController::revealSideMenu() {
-  if (auto* container = slideOutContainer()) container->toggle(true);
+void FeedbackViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
+
+bool FeedbackViewController::viewListingForBanner(int32_t listingId) {
+  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
+}
+
+bool FeedbackViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+  return LinkClickController(sharedAs<ViewController>())
+      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

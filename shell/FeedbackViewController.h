@@ -11,6 +11,7 @@
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
+#include "shell/LinkClickTarget.h"
 #include "shell/SafeAreaLayout.h"
 
 #include <memory>
@@ -26,7 +27,8 @@ struct Notification;
 // message, the name and the address are required. Send is disabled while a
 // request is on its way; a reply that arrives after the screen has gone
 // shows nothing. The form keeps clear of the keyboard.
-class FeedbackViewController : public ViewController, public TextFieldDelegate, public TextViewDelegate {
+class FeedbackViewController : public ViewController, public TextFieldDelegate, public TextViewDelegate,
+                               public LinkClickTarget {
  public:
   static constexpr const char* kScreenName = "Feedback";
   static constexpr const char* kPath = "/helpDeskApi/api.php";
@@ -50,7 +52,7 @@ class FeedbackViewController : public ViewController, public TextFieldDelegate, 
 
   void submitButtonPressed();
   void hideKeyboard();
-  void revealSideMenu();
+  void revealSideMenu() override;
   bool isSending() const { return sending_; }
 
   const std::shared_ptr<Label>& headingLabel() const { return headingLabel_; }
@@ -66,6 +68,11 @@ class FeedbackViewController : public ViewController, public TextFieldDelegate, 
   const std::shared_ptr<Label>& messageLabel() const { return messageLabel_; }
   const std::shared_ptr<ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
   bool showAlerts() const { return showAlerts_; }
+
+  // Links.
+  bool viewListingForBanner(int32_t listingId) override;
+  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;

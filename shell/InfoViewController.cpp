@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
+#include "shell/LinkClickController.h"
 #include "platform/ui/TextMeasurer.h"
 #include "shell/WebSites.h"
 
@@ -344,6 +345,18 @@ void InfoViewController::backButtonAction() {
       if (self && stack->topViewController() == self) stack->pop(false, NavigationController::TransitionKind::Flip);
     });
   });
+}
+
+void InfoViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
+
+bool InfoViewController::viewListingForBanner(int32_t listingId) {
+  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
+}
+
+bool InfoViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+  return LinkClickController(sharedAs<ViewController>())
+      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

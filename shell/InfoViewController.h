@@ -8,6 +8,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
+#include "shell/LinkClickTarget.h"
 #include "shell/SafeAreaLayout.h"
 
 #include <cstdint>
@@ -27,7 +28,8 @@ class ListingDB;
 // location alone. A location that cannot be opened gives a screen with
 // empty texts and no statistics. Everything is read once, when the view
 // loads.
-class InfoViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+class InfoViewController : public ViewController, public TableViewDataSource, public TableViewDelegate,
+                           public LinkClickTarget {
  public:
   static constexpr const char* kScreenName = "Info";
   static constexpr const char* kDisclaimerText =
@@ -68,6 +70,7 @@ class InfoViewController : public ViewController, public TableViewDataSource, pu
   ~InfoViewController() override;
 
   void backButtonAction();
+  void revealSideMenu() override;
   // The text of a section's header.
   std::string headerTitle(int section) const;
 
@@ -85,6 +88,11 @@ class InfoViewController : public ViewController, public TableViewDataSource, pu
   const std::shared_ptr<Label>& copyrightLabel() const { return copyrightLabel_; }
   const std::shared_ptr<TextView>& websiteTextView() const { return websiteTextView_; }
   const std::shared_ptr<BarButtonItem>& myBackButton() const { return myBackButton_; }
+
+  // Links.
+  bool viewListingForBanner(int32_t listingId) override;
+  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;

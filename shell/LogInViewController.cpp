@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
+#include "shell/LinkClickController.h"
 #include "shell/GoogleLoginAccess.h"
 #include "shell/LoginConfirmation.h"
 #include "shell/LoginInfoDownload.h"
@@ -180,6 +181,16 @@ void LogInViewController::closeMenu() {
 void LogInViewController::close() {
   auto* stack = navigationController();
   if (stack && stack->topViewController().get() == this) stack->pop(false);
+}
+
+bool LogInViewController::viewListingForBanner(int32_t listingId) {
+  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
+}
+
+bool LogInViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+  return LinkClickController(sharedAs<ViewController>())
+      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
+#include "shell/LinkClickTarget.h"
 #include "shell/GoogleLoginAccessDelegate.h"
 #include "shell/LoginInfoDownloadDelegate.h"
 
@@ -25,7 +26,8 @@ namespace kestrova {
 class LogInViewController : public ViewController,
                             public GoogleSignInDelegate,
                             public GoogleLoginAccessDelegate,
-                            public LoginInfoDownloadDelegate {
+                            public LoginInfoDownloadDelegate,
+                            public LinkClickTarget {
  public:
   static constexpr const char* kScreenName = "Login";
   static constexpr const char* kGoogleLoginFailedMessage = "Error logging in to Quillary!";
@@ -34,7 +36,7 @@ class LogInViewController : public ViewController,
 
   // The own-account button: pushes the web log-in page.
   void loginWithTarnwick();
-  void revealSideMenu();
+  void revealSideMenu() override;
   // Confirms the log-in with the account service.
   void checkLoginStatus();
 
@@ -45,6 +47,11 @@ class LogInViewController : public ViewController,
   const std::shared_ptr<Button>& tarnwickLoginButton() const { return tarnwickLoginButton_; }
   const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
   const std::shared_ptr<ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
+
+  // Links.
+  bool viewListingForBanner(int32_t listingId) override;
+  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;

@@ -10,6 +10,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewNavigationDelegate.h"
 #include "shell/AllowedSites.h"
+#include "shell/LinkClickTarget.h"
 #include "shell/GoogleLoginAccessDelegate.h"
 #include "shell/LoginInfoDownloadDelegate.h"
 
@@ -34,7 +35,8 @@ namespace kestrova {
 class LoginWebViewController : public ViewController,
                                public WebViewNavigationDelegate,
                                public LoginInfoDownloadDelegate,
-                               public GoogleLoginAccessDelegate {
+                               public GoogleLoginAccessDelegate,
+                               public LinkClickTarget {
  public:
   static constexpr const char* kScreenName = "Tarnwick Login";
   static constexpr const char* kLoginPagePath = "/registration/tarnwicklogin/";
@@ -71,7 +73,7 @@ class LoginWebViewController : public ViewController,
   void checkLoginStatus();
   void goBack();
   void goForward();
-  void revealSideMenu();
+  void revealSideMenu() override;
 
   const std::shared_ptr<WebView>& loginWebView() const { return loginWebView_; }
   const std::shared_ptr<Toolbar>& loginToolbar() const { return loginToolbar_; }
@@ -80,6 +82,11 @@ class LoginWebViewController : public ViewController,
   const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
   const std::shared_ptr<Label>& loginLabel() const { return loginLabel_; }
   const std::shared_ptr<ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
+
+  // Links.
+  bool viewListingForBanner(int32_t listingId) override;
+  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;

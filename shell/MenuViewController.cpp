@@ -12,7 +12,9 @@
 #include "shell/AboutViewController.h"
 #include "shell/AppDelegateState.h"
 #include "shell/AppSettings.h"
+#include "shell/DisclosureViewController.h"
 #include "shell/FeedbackViewController.h"
+#include "shell/LinkClickController.h"
 #include "shell/ListingBrowseServices.h"
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
@@ -22,6 +24,7 @@
 #include "shell/QuillaryWebViewController.h"
 #include "shell/SessionTokenStore.h"
 #include "shell/SettingsViewController.h"
+#include "shell/TipsViewController.h"
 #include "shell/WebSites.h"
 
 #include <algorithm>
@@ -63,11 +66,6 @@ void showAlert(const std::string& title, const std::string& message) {
   auto alert = AlertController::make(title, message);
   alert->addButton("OK", AlertController::ButtonStyle::Cancel);
   alert->show();
-}
-
-std::string withoutBlanks(std::string text) {
-  std::erase(text, ' ');
-  return text;
 }
 
 }  // namespace
@@ -342,13 +340,13 @@ void MenuViewController::selectEntry(Entry entry) {
       openScreen("FeedbackViewController", [] { return std::make_shared<FeedbackViewController>(); });
       break;
     case Entry::Tips:
-      openScreen("TipsViewController", [] { return nullptr; });  // PENDING-ISSUE16
+      openScreen("TipsViewController", [] { return std::make_shared<TipsViewController>(); });
       break;
     case Entry::Settings:
       openScreen("SettingsViewController", [] { return std::make_shared<SettingsViewController>(); });
       break;
     case Entry::Disclosure:
-      openScreen("DisclosureViewController", [] { return nullptr; });  // PENDING-ISSUE16
+      openScreen("DisclosureViewController", [] { return std::make_shared<DisclosureViewController>(); });
       break;
     case Entry::About:
       openScreen("AboutViewController", [] { return std::make_shared<AboutViewController>(); });
@@ -457,8 +455,9 @@ bool MenuViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSec
                                               int32_t lumoPagesId, const std::optional<std::string>&,
                                               bool inAppNotif) {
   if (!section) return false;
-  FirebaseAnalyticsTracker::logLinkToSectionEvent(withoutBlanks(section->sectionName.value_or("")), "Menu", "", "",
-                                                  lumoPagesId >= 0 ? std::to_string(lumoPagesId) : "", "");
+  const auto event = LinkClickController::linkToSectionEvent(section->sectionName, "Menu", lumoPagesId);
+  FirebaseAnalyticsTracker::logLinkToSectionEvent(event.sectionName, event.sourceScreenName, "", "",
+                                                  event.linkedId.value_or(""), "");
   if (section->sectionType < LumoPagesSectionInfo::kMagazine ||
       section->sectionType > LumoPagesSectionInfo::kNotifications) {
     return false;

@@ -4,6 +4,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
+#include "shell/LinkClickTarget.h"
 #include "shell/SafeAreaLayout.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 namespace kestrova {
 
 class LumoPagesController;
-class LumoPagesSectionInfo;
 class NavigationController;
 class SlideOutContainer;
 
@@ -34,7 +34,8 @@ class SlideOutContainer;
 class MenuViewController : public ViewController,
                            public TableViewDataSource,
                            public TableViewDelegate,
-                           public AlertControllerDelegate {
+                           public AlertControllerDelegate,
+                           public LinkClickTarget {
  public:
   enum class Entry {
     Home, LogIn, LumoPages, Search, AddListing, RegisterBusiness, SubmitClassified, ShareApp, SendFeedback, Tips,
@@ -66,10 +67,11 @@ class MenuViewController : public ViewController,
   const std::shared_ptr<TableView>& menuTableView() const { return menuTableView_; }
   const std::shared_ptr<void>& shareApp() const { return shareApp_; }
 
-  // Links, answered on the front stack.
-  bool viewListingForBanner(int32_t listingId);
+  // Links, answered on the front stack from its root; the menu closes.
+  bool viewListingForBanner(int32_t listingId) override;
   bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif);
+                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
+  void revealSideMenu() override { toggleMenu(); }
 
   // View controller.
   void loadView() override;

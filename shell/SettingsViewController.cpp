@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
+#include "shell/LinkClickController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/AppSettings.h"
 #include "shell/ListingBrowseServices.h"
@@ -252,8 +253,16 @@ void SettingsViewController::infoButtonPressed(size_t row) {
   alert->show();
 }
 
-void SettingsViewController::revealSideMenu() {
-  if (auto* container = slideOutContainer()) container->toggle(true);
+void SettingsViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
+
+bool SettingsViewController::viewListingForBanner(int32_t listingId) {
+  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
+}
+
+bool SettingsViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+  return LinkClickController(sharedAs<ViewController>())
+      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

@@ -205,6 +205,8 @@ TEST_F(MenuViewControllerTest, OpeningAScreenThatIsOnTopOnlyClosesTheMenu) {
     std::string nib;
   };
   const Case cases[] = {{Entry::Settings, "SettingsViewController"},
+                        {Entry::Tips, "TipsViewController"},
+                        {Entry::Disclosure, "DisclosureViewController"},
                         {Entry::About, "AboutViewController"},
                         {Entry::SendFeedback, "FeedbackViewController"},
                         {Entry::LogIn, "LogInViewController"},
