@@ -35,6 +35,10 @@ std::string upper(std::string text) {
 
 }  // namespace
 
+std::weak_ptr<FeedbackViewController> FeedbackViewController::weakSelf() {
+  return std::static_pointer_cast<FeedbackViewController>(weak_from_this().lock());
+}
+
 FeedbackViewController::FeedbackViewController() : ViewController("FeedbackViewController") {}
 
 std::string FeedbackViewController::deviceDescription() {
@@ -279,7 +283,7 @@ void FeedbackViewController::submitButtonPressed() {
   sending_ = true;
   submitButton_->setEnabled(false);
 
-  std::weak_ptr<FeedbackViewController> weak = std::static_pointer_cast<FeedbackViewController>(shared_from_this());
+  auto weak = weakSelf();
   HttpCallbacks callbacks;
   callbacks.success = [weak](const HttpResponse&) {
     if (auto self = weak.lock()) self->sent(true);

@@ -90,6 +90,8 @@ class FeedbackViewController : public ViewController, public TextFieldDelegate, 
   void textViewDidEndEditing(TextView& view) override;
 
  private:
+  // This screen, weakly, for replies that may outlive it (empty when it is not shared).
+  std::weak_ptr<FeedbackViewController> weakSelf();
   void styleViews();
   void layOutForPad();
   void keyboardWasShown(const Notification& notification);

@@ -42,6 +42,10 @@ std::string messageOf(const nlohmann::json& result) {
 
 }  // namespace
 
+std::weak_ptr<LoginWebViewController> LoginWebViewController::weakSelf() {
+  return std::static_pointer_cast<LoginWebViewController>(weak_from_this().lock());
+}
+
 LoginWebViewController::LoginWebViewController()
     : ViewController("LoginWebViewController"),
       allowedSites_(AllowedSites::builtIn(*WebSites::shared(), accountService().host)) {
@@ -130,7 +134,7 @@ void LoginWebViewController::viewDidAppear(bool) {
 
 void LoginWebViewController::getAllowedSitesFromServer() {
   HttpClient client(ServerConfiguration::shared()->address(ServerRole::ProductWebHost).url());
-  std::weak_ptr<LoginWebViewController> weak = std::static_pointer_cast<LoginWebViewController>(shared_from_this());
+  auto weak = weakSelf();
   HttpCallbacks callbacks;
   callbacks.success = [weak](const HttpResponse& response) {
     auto self = weak.lock();
@@ -154,7 +158,7 @@ bool LoginWebViewController::isApprovalPage(const std::string& address) const {
 bool LoginWebViewController::checkIfURLAllowed(const std::string& address) {
   if (allowedSites_.allows(address)) return true;
   browserURL_ = address;
-  std::weak_ptr<LoginWebViewController> weak = std::static_pointer_cast<LoginWebViewController>(shared_from_this());
+  auto weak = weakSelf();
   auto alert = AlertController::make("", kBrowserMessage);
   alert->addButton("OK", AlertController::ButtonStyle::Cancel, [weak](AlertController&, int) {
     auto self = weak.lock();
@@ -206,7 +210,7 @@ void LoginWebViewController::didFailNavigation(WebView&, const Error&) { navigat
 void LoginWebViewController::navigationFailed() {
   const std::string address = loginWebView_->url();
   if (isApprovalPage(address)) {
-    std::weak_ptr<LoginWebViewController> weak = std::static_pointer_cast<LoginWebViewController>(shared_from_this());
+    auto weak = weakSelf();
     loginWebView_->evaluateJavaScript(kPageScript, [weak](const nlohmann::json& result, const Error* error) {
       auto self = weak.lock();
       if (self && !error) self->handOverApprovalCode(result);

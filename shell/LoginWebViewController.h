@@ -106,6 +106,8 @@ class LoginWebViewController : public ViewController,
   void requestComplete(const nlohmann::json& result) override;
 
  private:
+  // This screen, weakly, for replies that may outlive it (empty when it is not shared).
+  std::weak_ptr<LoginWebViewController> weakSelf();
   bool isSuccessPage(const std::string& address) const;
   bool isApprovalPage(const std::string& address) const;
   bool decide(const NavigationAction& action);
