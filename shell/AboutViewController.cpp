@@ -78,12 +78,18 @@ void AboutViewController::viewWillLayoutSubviews() { safeArea_.apply(*view()); }
 
 std::string AboutViewController::textForSection(int section) const {
   switch (section) {
-    case 0: return "Application Version " + Device::current().shortVersion;
-    case 1: return "";
-    case 2: return "Developed by Tarnwick Software LLC\nAll rights reserved";
-    case 3: return WebSites::shared()->productSiteRoot();
-    case 4: return "Some icons courtesy of icons.tarnwick.invalid";
-    default: return "";
+    case 0:
+      return "Application Version " + Device::current().shortVersion;
+    case 1:
+      return "";
+    case 2:
+      return "Developed by Tarnwick Software LLC\nAll rights reserved";
+    case 3:
+      return WebSites::shared()->productSiteRoot();
+    case 4:
+      return "Some icons courtesy of icons.tarnwick.invalid";
+    default:
+      return "";
   }
 }
 
@@ -117,8 +123,9 @@ bool AboutViewController::viewListingForBanner(int32_t listingId) {
   return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
 }
 
-bool AboutViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+bool AboutViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
+                                               int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
+                                               bool inAppNotif) {
   return LinkClickController(sharedAs<ViewController>())
       .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }

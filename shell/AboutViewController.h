@@ -17,7 +17,9 @@ namespace kestrova {
 // The application's version and credits: five one-row sections (version, a
 // spacer, the maker's credit, the product's web address, the icon credit).
 // Only the address row acts: it opens the product's site in the browser.
-class AboutViewController : public ViewController, public TableViewDataSource, public TableViewDelegate,
+class AboutViewController : public ViewController,
+                            public TableViewDataSource,
+                            public TableViewDelegate,
                             public LinkClickTarget {
  public:
   static constexpr const char* kScreenName = "About";

@@ -9,9 +9,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/AppSettings.h"
+#include "shell/LinkClickController.h"
 #include "shell/UserDefaultsKeys.h"
 
 #include <fmt/format.h>
@@ -65,9 +65,10 @@ void FeedbackViewController::loadView() {
   menuButton_ = Button::make(Button::Type::Custom, Rect(8, 4, 32, 32));
   menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
   menuButton_->setAccessibilityLabel("Menu");
-  feedbackScrollView_ =
-      std::make_shared<ScrollView>(Rect(0, kHeadingHeight, screen.width, screen.height - kHeadingHeight - kButtonHeight));
-  submitButton_ = Button::make(Button::Type::System, Rect(0, screen.height - kButtonHeight, screen.width, kButtonHeight));
+  feedbackScrollView_ = std::make_shared<ScrollView>(
+      Rect(0, kHeadingHeight, screen.width, screen.height - kHeadingHeight - kButtonHeight));
+  submitButton_ =
+      Button::make(Button::Type::System, Rect(0, screen.height - kButtonHeight, screen.width, kButtonHeight));
   submitButton_->setTitle("Send Feedback");
   activityIndicator_ = std::make_shared<ActivityIndicator>(Rect(0, 0, 20, 20));
 
@@ -150,9 +151,11 @@ void FeedbackViewController::styleViews() {
 // On a pad the labels double, and each input sits right of its label, as
 // wide as the form allows and twice as high, with 12 points between rows.
 void FeedbackViewController::layOutForPad() {
-  const std::pair<std::shared_ptr<Label>, std::shared_ptr<View>> rows[] = {
-      {subjectLabel_, subjectTextField_}, {messageLabel_, messageTextView_}, {nameLabel_, nameTextField_},
-      {emailLabel_, emailTextField_},     {phoneLabel_, phoneTextField_}};
+  const std::pair<std::shared_ptr<Label>, std::shared_ptr<View>> rows[] = {{subjectLabel_, subjectTextField_},
+                                                                           {messageLabel_, messageTextView_},
+                                                                           {nameLabel_, nameTextField_},
+                                                                           {emailLabel_, emailTextField_},
+                                                                           {phoneLabel_, phoneTextField_}};
   const float formWidth = feedbackScrollView_->frame().width();
   float y = subjectLabel_->frame().minY();
   for (const auto& [label, input] : rows) {
@@ -200,8 +203,9 @@ void FeedbackViewController::viewWillLayoutSubviews() {
   const Rect frame = view()->frame();
   const Rect scroll = feedbackScrollView_->frame();
   const float top = headingLabel_->frame().maxY();
-  feedbackScrollView_->setFrame(Rect(scroll.minX(), top, scroll.width(),
-                                     frame.height() - headingLabel_->frame().height() - submitButton_->frame().height()));
+  feedbackScrollView_->setFrame(
+      Rect(scroll.minX(), top, scroll.width(),
+           frame.height() - headingLabel_->frame().height() - submitButton_->frame().height()));
   const Rect button = submitButton_->frame();
   submitButton_->setFrame(Rect(button.minX(), frame.height() - button.height(), button.width(), button.height()));
 }
@@ -246,9 +250,8 @@ void FeedbackViewController::textViewDidEndEditing(TextView& textView) {
 }
 
 void FeedbackViewController::hideKeyboard() {
-  for (const auto& input : std::initializer_list<std::shared_ptr<View>>{subjectTextField_, messageTextView_,
-                                                                        nameTextField_, emailTextField_,
-                                                                        phoneTextField_}) {
+  for (const auto& input : std::initializer_list<std::shared_ptr<View>>{
+           subjectTextField_, messageTextView_, nameTextField_, emailTextField_, phoneTextField_}) {
     input->endEditing();
   }
 }
@@ -258,12 +261,9 @@ bool FeedbackViewController::hasRequiredFields() const {
 }
 
 FormFields FeedbackViewController::formFields() const {
-  return {{"message", messageTextView_->text()},
-          {"device", deviceDescription()},
-          {"name", nameTextField_->text()},
-          {"phone", phoneTextField_->text()},
-          {"email", emailTextField_->text()},
-          {"subject", subjectFor(subjectTextField_->text())}};
+  return {{"message", messageTextView_->text()}, {"device", deviceDescription()},
+          {"name", nameTextField_->text()},      {"phone", phoneTextField_->text()},
+          {"email", emailTextField_->text()},    {"subject", subjectFor(subjectTextField_->text())}};
 }
 
 void FeedbackViewController::submitButtonPressed() {
@@ -291,8 +291,8 @@ void FeedbackViewController::submitButtonPressed() {
   callbacks.failure = [weak](const HttpResponse&, const Error&) {
     if (auto self = weak.lock()) self->sent(false);
   };
-  HttpClient(ServerConfiguration::shared()->address(ServerRole::HelpDesk).url()).postForm(kPath, formFields(),
-                                                                                          std::move(callbacks));
+  HttpClient(ServerConfiguration::shared()->address(ServerRole::HelpDesk).url())
+      .postForm(kPath, formFields(), std::move(callbacks));
 }
 
 void FeedbackViewController::sent(bool succeeded) {
@@ -317,8 +317,9 @@ bool FeedbackViewController::viewListingForBanner(int32_t listingId) {
   return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
 }
 
-bool FeedbackViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+bool FeedbackViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
+                                                  int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
+                                                  bool inAppNotif) {
   return LinkClickController(sharedAs<ViewController>())
       .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }

@@ -27,7 +27,9 @@ struct Notification;
 // message, the name and the address are required. Send is disabled while a
 // request is on its way; a reply that arrives after the screen has gone
 // shows nothing. The form keeps clear of the keyboard.
-class FeedbackViewController : public ViewController, public TextFieldDelegate, public TextViewDelegate,
+class FeedbackViewController : public ViewController,
+                               public TextFieldDelegate,
+                               public TextViewDelegate,
                                public LinkClickTarget {
  public:
   static constexpr const char* kScreenName = "Feedback";

@@ -23,7 +23,9 @@ class GoogleLoginAccess : public std::enable_shared_from_this<GoogleLoginAccess>
   static constexpr const char* kUnsuccessfulMessage = "Google access unsuccessful!";
   static constexpr const char* kPostFailedMessage = "Post failed!";
 
-  static std::shared_ptr<GoogleLoginAccess> make() { return std::shared_ptr<GoogleLoginAccess>(new GoogleLoginAccess()); }
+  static std::shared_ptr<GoogleLoginAccess> make() {
+    return std::shared_ptr<GoogleLoginAccess>(new GoogleLoginAccess());
+  }
 
   void setDelegate(std::shared_ptr<GoogleLoginAccessDelegate> delegate) { delegate_ = std::move(delegate); }
   // Posts the code and the token. Without either (or with an empty one)

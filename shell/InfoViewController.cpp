@@ -9,8 +9,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
 #include "platform/ui/TextMeasurer.h"
+#include "shell/LinkClickController.h"
 #include "shell/WebSites.h"
 
 #include <algorithm>
@@ -154,8 +154,8 @@ void InfoViewController::viewDidLoad() {
   if (registry && infoDbIndex_ >= 0) infoDb_ = ContactsDBController::openDatabaseDirect(*registry, infoDbIndex_).db;
   facts_ = factsOf(infoDb_.get());
 
-  const std::string title = facts_.displayName.empty() ? std::string("Info")
-                                                       : "Info - " + capitalised(facts_.displayName);
+  const std::string title =
+      facts_.displayName.empty() ? std::string("Info") : "Info - " + capitalised(facts_.displayName);
   setTitle(title);
   navigationItem().setTitle(title);
   navigationItem().setHidesBackButton(true);
@@ -170,7 +170,8 @@ void InfoViewController::viewDidLoad() {
   statistics_ = statisticsRows(facts_);
 
   for (const char* identifier : {"Statistics", "Notice", "Disclaimer"}) {
-    const auto style = std::string(identifier) == "Statistics" ? TableViewCell::Style::Value1 : TableViewCell::Style::Default;
+    const auto style =
+        std::string(identifier) == "Statistics" ? TableViewCell::Style::Value1 : TableViewCell::Style::Default;
     infoTableView_->registerCell(identifier, [style, identifier] { return TableViewCell::make(style, identifier); });
   }
   infoTableView_->setDataSource(sharedAs<TableViewDataSource>());
@@ -254,11 +255,16 @@ int InfoViewController::numberOfRows(TableView&, int section) {
 
 std::string InfoViewController::headerTitle(int section) const {
   switch (section) {
-    case 0: return facts_.displayName.empty() ? std::string("ABOUT") : "ABOUT " + upper(facts_.displayName);
-    case 1: return "STATISTICS";
-    case 2: return "NOTICE";
-    case 3: return "DISCLAIMER";
-    default: return {};
+    case 0:
+      return facts_.displayName.empty() ? std::string("ABOUT") : "ABOUT " + upper(facts_.displayName);
+    case 1:
+      return "STATISTICS";
+    case 2:
+      return "NOTICE";
+    case 3:
+      return "DISCLAIMER";
+    default:
+      return {};
   }
 }
 
@@ -328,10 +334,14 @@ float InfoViewController::textRowHeight(const std::string& text, const TableView
 std::optional<float> InfoViewController::heightForRow(TableView& table, IndexPath indexPath) {
   const bool pad = Application::shared().isPad();
   switch (indexPath.section) {
-    case 0: return pad ? 440 : myAboutCell_->frame().height();
-    case 1: return pad ? 50 : 25;
-    case 2: return textRowHeight(noticeText_, table);
-    default: return textRowHeight(kDisclaimerText, table);
+    case 0:
+      return pad ? 440 : myAboutCell_->frame().height();
+    case 1:
+      return pad ? 50 : 25;
+    case 2:
+      return textRowHeight(noticeText_, table);
+    default:
+      return textRowHeight(kDisclaimerText, table);
   }
 }
 
@@ -354,7 +364,7 @@ bool InfoViewController::viewListingForBanner(int32_t listingId) {
 }
 
 bool InfoViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+                                              const std::optional<std::string>& linkMedium, bool inAppNotif) {
   return LinkClickController(sharedAs<ViewController>())
       .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }

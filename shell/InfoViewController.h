@@ -28,7 +28,9 @@ class ListingDB;
 // location alone. A location that cannot be opened gives a screen with
 // empty texts and no statistics. Everything is read once, when the view
 // loads.
-class InfoViewController : public ViewController, public TableViewDataSource, public TableViewDelegate,
+class InfoViewController : public ViewController,
+                           public TableViewDataSource,
+                           public TableViewDelegate,
                            public LinkClickTarget {
  public:
   static constexpr const char* kScreenName = "Info";

@@ -6,8 +6,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
 #include "shell/GoogleLoginAccess.h"
+#include "shell/LinkClickController.h"
 #include "shell/LoginConfirmation.h"
 #include "shell/LoginInfoDownload.h"
 #include "shell/LoginWebViewController.h"
@@ -55,9 +55,8 @@ void LogInViewController::loadView() {
   menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
   menuButton_->setAccessibilityLabel("Menu");
   activityIndicator_ = std::make_shared<ActivityIndicator>(Rect(0, 0, 20, 20));
-  for (const auto& v : std::initializer_list<std::shared_ptr<View>>{titleLabel_, googleLoginButton_,
-                                                                    tarnwickLoginButton_, menuButton_,
-                                                                    activityIndicator_}) {
+  for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+           titleLabel_, googleLoginButton_, tarnwickLoginButton_, menuButton_, activityIndicator_}) {
     view()->addSubview(v);
   }
 }
@@ -187,8 +186,9 @@ bool LogInViewController::viewListingForBanner(int32_t listingId) {
   return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
 }
 
-bool LogInViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+bool LogInViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
+                                               int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
+                                               bool inAppNotif) {
   return LinkClickController(sharedAs<ViewController>())
       .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }

@@ -7,8 +7,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
-#include "shell/LinkClickTarget.h"
 #include "shell/GoogleLoginAccessDelegate.h"
+#include "shell/LinkClickTarget.h"
 #include "shell/LoginInfoDownloadDelegate.h"
 
 #include <memory>

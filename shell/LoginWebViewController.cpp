@@ -9,8 +9,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
 #include "shell/GoogleLoginAccess.h"
+#include "shell/LinkClickController.h"
 #include "shell/LoginConfirmation.h"
 #include "shell/LoginInfoDownload.h"
 #include "shell/SessionTokenStore.h"
@@ -62,7 +62,8 @@ std::optional<std::string> LoginWebViewController::approvalCode(std::string_view
 }
 
 std::string LoginWebViewController::loginPageBody(const std::string& sessionToken, const std::string& version) {
-  return HttpClient::formEncode({{"sessionToken", sessionToken}, {"source", "device"}, {"os", "ios"}, {"version", version}});
+  return HttpClient::formEncode(
+      {{"sessionToken", sessionToken}, {"source", "device"}, {"os", "ios"}, {"version", version}});
 }
 
 std::string LoginWebViewController::successPageURLString() const { return accountService().url(kSuccessPagePath); }
@@ -81,11 +82,12 @@ void LoginWebViewController::loadView() {
   menuButton_ = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
   menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
   menuButton_->setAccessibilityLabel("Menu");
-  loginLabel_ = std::make_shared<Label>(Rect(20, screen.height / 2 - 60, screen.width - 40, 30), "Logging in to Quillary...");
+  loginLabel_ =
+      std::make_shared<Label>(Rect(20, screen.height / 2 - 60, screen.width - 40, 30), "Logging in to Quillary...");
   loginLabel_->setAlignment(Label::Alignment::Center);
   activityIndicator_ = std::make_shared<ActivityIndicator>(Rect(0, 0, 20, 20));
-  for (const auto& v : std::initializer_list<std::shared_ptr<View>>{loginToolbar_, menuButton_, loginLabel_,
-                                                                    activityIndicator_}) {
+  for (const auto& v :
+       std::initializer_list<std::shared_ptr<View>>{loginToolbar_, menuButton_, loginLabel_, activityIndicator_}) {
     view()->addSubview(v);
   }
 }
@@ -106,7 +108,8 @@ void LoginWebViewController::viewDidLoad() {
 
   firstURLString_ = accountService().url(kLoginPagePath);
   const auto token = SessionTokenStore().ensureSubmitted();
-  URLRequest request = URLRequest::post(firstURLString_, loginPageBody(token.value_or(""), Device::current().shortVersion));
+  URLRequest request =
+      URLRequest::post(firstURLString_, loginPageBody(token.value_or(""), Device::current().shortVersion));
   request.headers["Content-Type"] = "application/x-www-form-urlencoded";
   loginWebView_->load(request);
 
@@ -294,8 +297,9 @@ bool LoginWebViewController::viewListingForBanner(int32_t listingId) {
   return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
 }
 
-bool LoginWebViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+bool LoginWebViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
+                                                  int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
+                                                  bool inAppNotif) {
   return LinkClickController(sharedAs<ViewController>())
       .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }

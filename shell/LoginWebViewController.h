@@ -10,8 +10,8 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewNavigationDelegate.h"
 #include "shell/AllowedSites.h"
-#include "shell/LinkClickTarget.h"
 #include "shell/GoogleLoginAccessDelegate.h"
+#include "shell/LinkClickTarget.h"
 #include "shell/LoginInfoDownloadDelegate.h"
 
 #include <memory>

@@ -168,8 +168,8 @@ std::shared_ptr<TableViewCell> MenuViewController::cellForRow(TableView& table, 
     const auto entry = static_cast<Entry>(indexPath.row);
     cell->textLabel().setText(entryText(entry));
     const bool pad = Application::shared().isPad();
-    const std::string icon = std::string(entryLooks()[static_cast<size_t>(indexPath.row)].icon) +
-                             (pad ? "-ipad.png" : ".png");
+    const std::string icon =
+        std::string(entryLooks()[static_cast<size_t>(indexPath.row)].icon) + (pad ? "-ipad.png" : ".png");
     cell->imageView().setImage(Image::named(icon, pad ? Size{48, 48} : Size{30, 30}));
     return cell;
   }
@@ -178,7 +178,7 @@ std::shared_ptr<TableViewCell> MenuViewController::cellForRow(TableView& table, 
   const int64_t locations = registry ? registry->getNumberDatabases() : 0;
   const int64_t current = registry ? registry->getLastOpenedDatabaseIndex() : 0;
   if (indexPath.row == numDatabaseRows_ - 1) {
-    cell->textLabel().setText(locations == 0          ? "Download Locations..."
+    cell->textLabel().setText(locations == 0           ? "Download Locations..."
                               : allDatabasesDisplayed_ ? "Update Locations..."
                                                        : "More Locations....");
     cell->textLabel().setTextColor(kSystemGray2);
@@ -255,8 +255,8 @@ void MenuViewController::selectLocationRow(int32_t row) {
     return;
   }
   const int64_t current = registry ? registry->getLastOpenedDatabaseIndex() : 0;
-  const auto location = allDatabasesDisplayed_ ? std::optional<int64_t>(row)
-                                               : locationAtRow(row, numDatabaseRows_, current);
+  const auto location =
+      allDatabasesDisplayed_ ? std::optional<int64_t>(row) : locationAtRow(row, numDatabaseRows_, current);
   if (location) switchToLocation(*location);
 }
 
@@ -451,9 +451,8 @@ bool MenuViewController::viewListingForBanner(int32_t listingId) {
   return true;
 }
 
-bool MenuViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                              int32_t lumoPagesId, const std::optional<std::string>&,
-                                              bool inAppNotif) {
+bool MenuViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                                              const std::optional<std::string>&, bool inAppNotif) {
   if (!section) return false;
   const auto event = LinkClickController::linkToSectionEvent(section->sectionName, "Menu", lumoPagesId);
   FirebaseAnalyticsTracker::logLinkToSectionEvent(event.sectionName, event.sourceScreenName, "", "",

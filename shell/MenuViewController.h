@@ -38,8 +38,19 @@ class MenuViewController : public ViewController,
                            public LinkClickTarget {
  public:
   enum class Entry {
-    Home, LogIn, LumoPages, Search, AddListing, RegisterBusiness, SubmitClassified, ShareApp, SendFeedback, Tips,
-    Settings, Disclosure, About
+    Home,
+    LogIn,
+    LumoPages,
+    Search,
+    AddListing,
+    RegisterBusiness,
+    SubmitClassified,
+    ShareApp,
+    SendFeedback,
+    Tips,
+    Settings,
+    Disclosure,
+    About
   };
   static constexpr int kEntryCount = 13;
   static constexpr const char* kLogOutTitle = "Are you sure you want to log off Quillary?";

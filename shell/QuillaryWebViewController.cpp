@@ -74,7 +74,8 @@ void QuillaryWebViewController::viewDidLoad() {
   setTitle(screenDisplayName_);
   navigationItem().setTitle(screenDisplayName_);
   const Rect bounds = view()->bounds();
-  quillaryWebView_ = std::make_shared<WebView>(Rect(0, 0, bounds.width(), bounds.height() - toolbar_->frame().height()));
+  quillaryWebView_ =
+      std::make_shared<WebView>(Rect(0, 0, bounds.width(), bounds.height() - toolbar_->frame().height()));
   quillaryWebView_->setNavigationDelegate(sharedAs<WebViewNavigationDelegate>());
   view()->addSubview(quillaryWebView_);
   view()->bringSubviewToFront(menuButton_);
@@ -145,8 +146,9 @@ bool QuillaryWebViewController::viewListingForBanner(int32_t listingId) {
   return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
 }
 
-bool QuillaryWebViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+bool QuillaryWebViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
+                                                     int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
+                                                     bool inAppNotif) {
   return LinkClickController(sharedAs<ViewController>())
       .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, screenDisplayName_);
 }

@@ -27,8 +27,7 @@ namespace kestrova {
 // schemes only about:, tel:, mailto: and sms: go ahead; the rest (javascript:,
 // data:, file: ...) are cancelled. Loads, back and forward and reloads are
 // allowed.
-class QuillaryWebViewController : public ViewController, public WebViewNavigationDelegate,
-                                  public LinkClickTarget {
+class QuillaryWebViewController : public ViewController, public WebViewNavigationDelegate, public LinkClickTarget {
  public:
   static constexpr const char* kDefaultScreenName = "Quillary WebView";
 

@@ -6,9 +6,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/AppSettings.h"
+#include "shell/LinkClickController.h"
 #include "shell/ListingBrowseServices.h"
 #include "shell/UserDefaultsKeys.h"
 
@@ -39,29 +39,51 @@ std::string upper(std::string text) {
 const std::array<SettingsViewController::Row, 13>& SettingsViewController::rows() {
   static const std::array<Row, 13> table = {{
       {"Old Style Name Search", UserDefaultsKeys::kOldStyleSearch, "Old Style Search",
-       "Turn on this option to revert to the old search style when searching names in the list view.\nThe newer search style allows the user to type the first name and/or spouse name and/or last name and will display any listings in which the first, spouse, or last name begin with those search strings.\nReverting to the old (treo style) search will allow searching by last name preceded by the first letter of either the first or spouse name (based on the current sort)."},
+       "Turn on this option to revert to the old search style when searching names in the list view.\nThe newer search "
+       "style allows the user to type the first name and/or spouse name and/or last name and will display any listings "
+       "in which the first, spouse, or last name begin with those search strings.\nReverting to the old (treo style) "
+       "search will allow searching by last name preceded by the first letter of either the first or spouse name "
+       "(based on the current sort)."},
       {"Old Style Address Search", UserDefaultsKeys::kOldStyleAddressSearch, "Old Style Search",
-       "Turn on this option to revert to the old search style when searching addresses in the list view.\nThe newer search style allows the user to type any part of the address and will display any listings in which the number, street, building, or apartment begin with those search strings.\nReverting to the old style address search will allow searching by street name only."},
+       "Turn on this option to revert to the old search style when searching addresses in the list view.\nThe newer "
+       "search style allows the user to type any part of the address and will display any listings in which the "
+       "number, street, building, or apartment begin with those search strings.\nReverting to the old style address "
+       "search will allow searching by street name only."},
       {"Smart Search", UserDefaultsKeys::kSmartSearch, "Smart Search",
-       "Smart Search will match all search strings to both names and addresses in the list view.  This will work in the name, spouse, or address sorts.\nTurn this option off if you only want search strings to match to names when in the name or spouse sort and to addresses when in the address sort."},
+       "Smart Search will match all search strings to both names and addresses in the list view.  This will work in "
+       "the name, spouse, or address sorts.\nTurn this option off if you only want search strings to match to names "
+       "when in the name or spouse sort and to addresses when in the address sort."},
       {"Smart Replace", UserDefaultsKeys::kSmartReplace, "Smart Replace",
-       "Smart Replace will take into account common mis-types, spelling errors, and alternate name spellings when displaying listings which match the search string entered."},
+       "Smart Replace will take into account common mis-types, spelling errors, and alternate name spellings when "
+       "displaying listings which match the search string entered."},
       {"Exact Matches First", UserDefaultsKeys::kSmartReplaceSortExactFirst, "Smart Replace",
-       "When Smart Replace is used, exact matches will be displayed first, followed by listings where the names do not match exactly but match based on common mis-types, spelling errors, and alternate name spellings.  Turn this option off to display all matches alphabetically, regardless of how exactly the names match the search string entered."},
+       "When Smart Replace is used, exact matches will be displayed first, followed by listings where the names do not "
+       "match exactly but match based on common mis-types, spelling errors, and alternate name spellings.  Turn this "
+       "option off to display all matches alphabetically, regardless of how exactly the names match the search string "
+       "entered."},
       {"Clear Search on Sort Change", UserDefaultsKeys::kClearSearchOnSortChange, "Clear Search on Sort Change",
-       "Turn on this option to clear the search string when changing to a different sort order on the white pages.  When this option is off, your search string will not get cleared when switching between the name, spouse, and street sorts."},
+       "Turn on this option to clear the search string when changing to a different sort order on the white pages.  "
+       "When this option is off, your search string will not get cleared when switching between the name, spouse, and "
+       "street sorts."},
       {"Clear Search on Filter", UserDefaultsKeys::kClearSearchOnFilter, "Clear Search on Fitler",
-       "Turn on this option to clear the search string when changing to a different filter on the white pages.  When this option is off, your search string will not get cleared when switching to a different filter."},
+       "Turn on this option to clear the search string when changing to a different filter on the white pages.  When "
+       "this option is off, your search string will not get cleared when switching to a different filter."},
       {"Single Line White Page Rows", UserDefaultsKeys::kSingleLineRowsInWhitePages, "Single Line White Page Rows",
        "Turn on this option to revert to one line of information for each listing shown in the white pages."},
-      {"Suppress Yellow Page Matches on White Pages", UserDefaultsKeys::kSuppressYellowPageMatchesOnWhitePages, "Suppress Yellow Page Matches",
-       "Turn on this option if you do not want to view matching Yellow Page categories when searching the White Pages."},
+      {"Suppress Yellow Page Matches on White Pages", UserDefaultsKeys::kSuppressYellowPageMatchesOnWhitePages,
+       "Suppress Yellow Page Matches",
+       "Turn on this option if you do not want to view matching Yellow Page categories when searching the White "
+       "Pages."},
       {"Shul Alerts", UserDefaultsKeys::kEnableAlertsShul, "Shul Alerts",
-       "This option controls whether an alert reminding you to turn off your phone should be displayed when entering a shul.  The shul alert will be displayed in some shuls."},
+       "This option controls whether an alert reminding you to turn off your phone should be displayed when entering a "
+       "shul.  The shul alert will be displayed in some shuls."},
       {"Recent Type", UserDefaultsKeys::kRecentType, "Recent Type",
-       "This option controls what type of listings should appear in your Recents list.  Your list can contain either the most recently viewed listings, or the listings for which you most recently did an action (such as dial, map, email....)."},
+       "This option controls what type of listings should appear in your Recents list.  Your list can contain either "
+       "the most recently viewed listings, or the listings for which you most recently did an action (such as dial, "
+       "map, email....)."},
       {"Recent Count", UserDefaultsKeys::kRecentMax, "Recent Count",
-       "This option controls how many listings should be saved to your Recents list.  You can choose to see between 0 and 100 recent listings."},
+       "This option controls how many listings should be saved to your Recents list.  You can choose to see between 0 "
+       "and 100 recent listings."},
       {"Display Tips", UserDefaultsKeys::kDisplayTips, "Display Tips",
        "Turn off this option if you do not want to see periodic helpful tips about Quillary features."},
   }};
@@ -95,8 +117,8 @@ void SettingsViewController::loadView() {
     settingsScrollView_->addSubview(label);
     labels_.push_back(label);
     if (i == kRecentTypeRow) {
-      recentTypeSegmentedControl_ = std::make_shared<SegmentedControl>(
-          std::vector<std::string>{"Views", "Actions"}, Rect(screen.width - 190, y, 140, 30));
+      recentTypeSegmentedControl_ = std::make_shared<SegmentedControl>(std::vector<std::string>{"Views", "Actions"},
+                                                                       Rect(screen.width - 190, y, 140, 30));
       settingsScrollView_->addSubview(recentTypeSegmentedControl_);
     } else if (slider) {
       recentCountSliderLabel_ = std::make_shared<Label>(Rect(0, y + 30, 40, 16), "");
@@ -259,8 +281,9 @@ bool SettingsViewController::viewListingForBanner(int32_t listingId) {
   return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
 }
 
-bool SettingsViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                 const std::optional<std::string>& linkMedium, bool inAppNotif) {
+bool SettingsViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
+                                                  int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
+                                                  bool inAppNotif) {
   return LinkClickController(sharedAs<ViewController>())
       .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }

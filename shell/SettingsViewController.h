@@ -25,8 +25,7 @@ namespace kestrova {
 // maximum and closes. Leaving any other way stores nothing. Every row has an
 // information button; three taps on the first label show the device's
 // advertising id and push token (shown, never logged).
-class SettingsViewController : public ViewController,
-                               public LinkClickTarget {
+class SettingsViewController : public ViewController, public LinkClickTarget {
  public:
   static constexpr const char* kScreenName = "Settings";
 

@@ -3,9 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
-#include <cctype>
 #include <memory>
 
 namespace kestrova {

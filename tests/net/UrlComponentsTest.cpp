@@ -38,8 +38,8 @@ TEST(UrlComponentsTest, TakesAddressesApartAsABrowserWouldCompareThem) {
 }
 
 TEST(UrlComponentsTest, TextThatIsNoAbsoluteAddressGivesNone) {
-  const std::string texts[] = {"", "/relative/path", "kestrova.invalid", "://x", "1http://x", "https://",
-                               "https://bad host/", std::string("https://a\0b/", 12)};
+  const std::string texts[] = {"",          "/relative/path", "kestrova.invalid",  "://x",
+                               "1http://x", "https://",       "https://bad host/", std::string("https://a\0b/", 12)};
   for (const auto& text : texts) {
     EXPECT_FALSE(UrlComponents::parse(text)) << text;
   }

@@ -12,8 +12,8 @@ struct RecordingSignInDelegate : GoogleSignInDelegate {
   };
   std::vector<Report> reports;
   void didSignIn(GoogleSignIn&, const GoogleSignInUser* user, const Error* error) override {
-    reports.push_back({user ? user->serverAuthCode : std::nullopt,
-                       error ? std::optional<int64_t>(error->code) : std::nullopt});
+    reports.push_back(
+        {user ? user->serverAuthCode : std::nullopt, error ? std::optional<int64_t>(error->code) : std::nullopt});
   }
 };
 

@@ -95,16 +95,17 @@ TEST_F(FeedbackViewControllerTest, TheHelpDeskReceivesTheFormAndTheDeviceAndSucc
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].path, "/helpDeskApi/api.php");
-  EXPECT_EQ(requests[0].form,
-            (LoopbackServer::Fields{
-                {"message", "Line one\nLine & two"},
-                {"device", "<html><body>IOS Device: iPhone<br>IOS Device Type: iPhone14,2<br>OS Version: 16.4<br>"
-                           "App Name: Quillary<br>App Version: 2.30<br>Advertiser Id: "
-                           "1E2D3C4B-0000-4000-8000-00000000ABCD<br>Device Token: (null)</body></html>"},
-                {"name", "Ann Example"},
-                {"phone", ""},
-                {"email", "ann@example.com"},
-                {"subject", "Feedback"}}));
+  EXPECT_EQ(
+      requests[0].form,
+      (LoopbackServer::Fields{{"message", "Line one\nLine & two"},
+                              {"device",
+                               "<html><body>IOS Device: iPhone<br>IOS Device Type: iPhone14,2<br>OS Version: 16.4<br>"
+                               "App Name: Quillary<br>App Version: 2.30<br>Advertiser Id: "
+                               "1E2D3C4B-0000-4000-8000-00000000ABCD<br>Device Token: (null)</body></html>"},
+                              {"name", "Ann Example"},
+                              {"phone", ""},
+                              {"email", "ann@example.com"},
+                              {"subject", "Feedback"}}));
   auto alert = PresentedAlerts::last();
   EXPECT_EQ(alert->alertTitle(), "Success");
   EXPECT_EQ(alert->message(), "Feedback was successfully submitted to Quillary.");
@@ -128,7 +129,7 @@ TEST_F(FeedbackViewControllerTest, AFailureKeepsTheFormAndSendIsDisabledWhileARe
   fill("Idea", "Hello", "Ann", "ann@example.com", "555");
   screen_->submitButton()->tap();
   EXPECT_FALSE(screen_->submitButton()->tap());  // disabled
-  screen_->submitButtonPressed();                 // and ignored if reached anyway
+  screen_->submitButtonPressed();                // and ignored if reached anyway
   ASSERT_TRUE(waitFor([&] { return !PresentedAlerts::all().empty(); }));
   drain();
   EXPECT_EQ(server_.requests().size(), 1u);

@@ -68,8 +68,9 @@ TEST_F(GoogleLoginAccessTest, ReplyTable) {
   const auto& sent = requests.front();
   EXPECT_EQ(sent.method, "POST");
   // Each value is form-encoded on its own, so the code arrives whole.
-  EXPECT_EQ(sent.form, (LoopbackServer::Fields{
-                           {"source", "device"}, {"device", "iphone"}, {"code", "4/0AX&code=y z"}, {"sessionToken", kToken}}));
+  EXPECT_EQ(sent.form,
+            (LoopbackServer::Fields{
+                {"source", "device"}, {"device", "iphone"}, {"code", "4/0AX&code=y z"}, {"sessionToken", kToken}}));
   for (const auto& line : logLines()) {
     EXPECT_EQ(line.find(kToken), std::string::npos) << line;
     EXPECT_EQ(line.find("4/0AX"), std::string::npos) << line;

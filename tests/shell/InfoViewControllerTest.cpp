@@ -29,7 +29,8 @@ class InfoViewControllerTest : public test::ShellLocationsTest {
   // Replaces the filter table of an installed location with one without filters.
   static void removeFilters(const std::string& name) {
     test::TableFileWriter filters;
-    filters.column(0x0101, 2).column(0x0102, 2).column(0x0103, 1).column(0x0201, 4).column(0x0302, 2).column(0x0303, 24);
+    filters.column(0x0101, 2).column(0x0102, 2).column(0x0103, 1).column(0x0201, 4).column(0x0302, 2).column(0x0303,
+                                                                                                             24);
     LocationFileWriter().fileType(0x07).write(LocationFileWriter::path(ContactsDBController::getFilePath(name), 0x07),
                                               filters.body());
   }
@@ -57,17 +58,16 @@ TEST_F(InfoViewControllerTest, StatisticsRowsTable) {
   full.residential = 10, full.commercial = 5, full.mosdos = 0, full.shul = 2;
   full.records = 17, full.databaseSizeKb = 1234;
   full.lastNames = 8, full.companyNames = 0, full.firstNames = 9, full.spouseNames = 3, full.streetNames = 4;
-  EXPECT_EQ(InfoViewController::statisticsRows(full),
-            (std::vector<Row>{{"Residential Records", "10"},
-                              {"Commercial records", "5"},
-                              {"Shul records", "2"},
-                              {"Total records", "17"},
-                              {"Database Size", "1234 kb"},
-                              {"", ""},
-                              {"Unique Last Names", "8"},
-                              {"Unique First Names", "9"},
-                              {"Unique Spouse Names", "3"},
-                              {"Unique Street Names", "4"}}));
+  EXPECT_EQ(InfoViewController::statisticsRows(full), (std::vector<Row>{{"Residential Records", "10"},
+                                                                        {"Commercial records", "5"},
+                                                                        {"Shul records", "2"},
+                                                                        {"Total records", "17"},
+                                                                        {"Database Size", "1234 kb"},
+                                                                        {"", ""},
+                                                                        {"Unique Last Names", "8"},
+                                                                        {"Unique First Names", "9"},
+                                                                        {"Unique Spouse Names", "3"},
+                                                                        {"Unique Street Names", "4"}}));
 
   Facts noFilters = full;
   noFilters.filterCount = 0;
@@ -95,8 +95,17 @@ TEST_F(InfoViewControllerTest, AnInstalledLocationsFactsAndStatistics) {
                                   .warningText("Numbers change.\\nCheck before calling.")
                                   .listing("Smith", "Ann")
                                   .listing("Jones", "Bob"));
-  writeStatistics("lakeside", {{0x0101, 40}, {0x0201, 12}, {0x0202, 0}, {0x0203, 7}, {0x0301, 3}, {0x0401, 9},
-                               {0x0900, 99}, {0x0901, 25}, {0x0902, 4}, {0x0903, 11}, {0x0904, 6}});
+  writeStatistics("lakeside", {{0x0101, 40},
+                               {0x0201, 12},
+                               {0x0202, 0},
+                               {0x0203, 7},
+                               {0x0301, 3},
+                               {0x0401, 9},
+                               {0x0900, 99},
+                               {0x0901, 25},
+                               {0x0902, 4},
+                               {0x0903, 11},
+                               {0x0904, 6}});
   auto registry = freshRegistry();
   const int64_t index = registry->getIndexForDatabaseName("lakeside");
   ASSERT_GE(index, 0);

@@ -98,8 +98,9 @@ TEST_F(LogInViewControllerTest, AnAcceptedCodeConfirmsTheLogInAndCloses) {
 
   const auto requests = server_.requests();
   ASSERT_EQ(paths(), (std::vector<std::string>{"/google", "/registration/gettoken"}));
-  EXPECT_EQ(requests[0].form, (LoopbackServer::Fields{
-                                  {"source", "device"}, {"device", "iphone"}, {"code", "4/0Ab+c&d"}, {"sessionToken", token}}));
+  EXPECT_EQ(requests[0].form,
+            (LoopbackServer::Fields{
+                {"source", "device"}, {"device", "iphone"}, {"code", "4/0Ab+c&d"}, {"sessionToken", token}}));
   EXPECT_EQ(requests[1].field("sessionToken"), token);
   for (const auto& line : logLines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
 }

@@ -13,9 +13,9 @@
 #include "shell/QuillaryWebViewController.h"
 #include "shell/SessionTokenStore.h"
 #include "shell/SettingsViewController.h"
-#include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/LoopbackServer.h"
+#include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/PresentedAlerts.h"
 #include "testkit/ShellLocationsTest.h"
 
@@ -77,7 +77,8 @@ class MenuViewControllerTest : public test::ShellLocationsTest {
   std::vector<std::string> locationRows() {
     std::vector<std::string> rows;
     auto& table = *menu_->menuTableView();
-    for (int r = 0; r < table.numberOfRows(0); ++r) rows.push_back(menu_->cellForRow(table, {0, r})->textLabel().text());
+    for (int r = 0; r < table.numberOfRows(0); ++r)
+      rows.push_back(menu_->cellForRow(table, {0, r})->textLabel().text());
     return rows;
   }
   void tapEntry(Entry entry) {
@@ -204,12 +205,9 @@ TEST_F(MenuViewControllerTest, OpeningAScreenThatIsOnTopOnlyClosesTheMenu) {
     Entry entry;
     std::string nib;
   };
-  const Case cases[] = {{Entry::Settings, "SettingsViewController"},
-                        {Entry::Tips, "TipsViewController"},
-                        {Entry::Disclosure, "DisclosureViewController"},
-                        {Entry::About, "AboutViewController"},
-                        {Entry::SendFeedback, "FeedbackViewController"},
-                        {Entry::LogIn, "LogInViewController"},
+  const Case cases[] = {{Entry::Settings, "SettingsViewController"},     {Entry::Tips, "TipsViewController"},
+                        {Entry::Disclosure, "DisclosureViewController"}, {Entry::About, "AboutViewController"},
+                        {Entry::SendFeedback, "FeedbackViewController"}, {Entry::LogIn, "LogInViewController"},
                         {Entry::Search, "SearchViewController"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nib);
@@ -279,9 +277,9 @@ TEST_F(MenuViewControllerTest, LogOutWithAConfirmedToken) {
   ASSERT_TRUE(waitFor([&] { return logged(LogOutRequest::kFailureMessage); }));
   const auto request = server_.requests().back();
   EXPECT_EQ(request.path, "/devicelogout");
-  EXPECT_EQ(request.form, (LoopbackServer::Fields{{"source", "device"},
-                                                  {"os", "iphone"},
-                                                  {"sessionToken", "0A1B2C3D-4E5F-4A7B-8C9D-0E1F2A3B4C5D"}}));
+  EXPECT_EQ(request.form,
+            (LoopbackServer::Fields{
+                {"source", "device"}, {"os", "iphone"}, {"sessionToken", "0A1B2C3D-4E5F-4A7B-8C9D-0E1F2A3B4C5D"}}));
   for (const auto& line : logLines()) EXPECT_EQ(line.find("0A1B2C3D-4E5F"), std::string::npos) << line;
 }
 
@@ -375,8 +373,9 @@ TEST_F(MenuViewControllerTest, LinksOpenOnTheFrontStackFromItsRoot) {
 
   auto notices = std::make_shared<LumoPagesSectionInfo>(std::string("Alerts"), "https://feed.example/a.json", 3);
   EXPECT_TRUE(menu_->viewLumoPagesListing(notices, 7, std::string("push"), true));
-  EXPECT_EQ(services().madeOf("NotificationsViewController").back().arguments,
-            (nlohmann::json{{"sectionName", "Alerts"}, {"hasLocation", false}, {"lumoPagesId", 7}, {"inAppNotif", true}}));
+  EXPECT_EQ(
+      services().madeOf("NotificationsViewController").back().arguments,
+      (nlohmann::json{{"sectionName", "Alerts"}, {"hasLocation", false}, {"lumoPagesId", 7}, {"inAppNotif", true}}));
   auto unknown = std::make_shared<LumoPagesSectionInfo>(std::string("X"), "", 4);
   EXPECT_FALSE(menu_->viewLumoPagesListing(unknown, -1, std::nullopt, false));
   EXPECT_FALSE(menu_->viewLumoPagesListing(nullptr, -1, std::nullopt, false));

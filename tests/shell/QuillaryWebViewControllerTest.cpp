@@ -61,8 +61,8 @@ TEST_F(QuillaryWebViewControllerTest, PolicyTable) {
   for (const auto& c : cases) {
     const auto decision = QuillaryWebViewController::decide(action(c.type, c.url), own);
     SCOPED_TRACE(c.url);
-    EXPECT_EQ(decision.policy, c.outcome == Stay || c.outcome == Allowed ? NavigationPolicy::Allow
-                                                                         : NavigationPolicy::Cancel);
+    EXPECT_EQ(decision.policy,
+              c.outcome == Stay || c.outcome == Allowed ? NavigationPolicy::Allow : NavigationPolicy::Cancel);
     EXPECT_EQ(decision.currentURL.has_value(), c.outcome == Stay);
     EXPECT_EQ(decision.openInBrowser, c.outcome == Browser ? std::optional<std::string>(c.url) : std::nullopt);
   }
@@ -86,8 +86,8 @@ TEST_F(QuillaryWebViewControllerTest, AnEmptyAddressShowsTheSiteRootOverHttps) {
 }
 
 TEST_F(QuillaryWebViewControllerTest, OwnPagesStayWithTheirFormBodyAndOthersGoToTheBrowser) {
-  auto screen = std::make_shared<QuillaryWebViewController>("Submit Classified",
-                                                            "https://kestrova.invalid/register/yp/formtoregister?classi");
+  auto screen = std::make_shared<QuillaryWebViewController>(
+      "Submit Classified", "https://kestrova.invalid/register/yp/formtoregister?classi");
   show(screen);
   auto& web = *screen->quillaryWebView();
   web.submitForm("/register/yp/save", "POST", "title=Bike&price=10");
