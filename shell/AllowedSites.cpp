@@ -1,7 +1,7 @@
 #include "shell/AllowedSites.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/net/UrlComponents.h"
+#include "platform/net/URLComponents.h"
 #include "shell/WebSites.h"
 
 #include <nlohmann/json.hpp>
@@ -41,7 +41,7 @@ AllowedSites AllowedSites::builtIn(const WebSites& sites, const std::string& acc
 }
 
 bool AllowedSites::allows(std::string_view address) const {
-  const auto url = UrlComponents::parse(address);
+  const auto url = URLComponents::parse(address);
   if (!url || url->scheme != "https" || url->host.empty()) return false;
   return contains(hosts_, url->host) || contains(hostPaths_, url->host + url->path);
 }

@@ -49,7 +49,7 @@ std::weak_ptr<LoginWebViewController> LoginWebViewController::weakSelf() {
 LoginWebViewController::LoginWebViewController()
     : ViewController("LoginWebViewController"),
       allowedSites_(AllowedSites::builtIn(*WebSites::shared(), accountService().host)) {
-  successPage_ = UrlComponents::parse(successPageURLString()).value_or(UrlComponents{});
+  successPage_ = URLComponents::parse(successPageURLString()).value_or(URLComponents{});
 }
 
 std::optional<std::string> LoginWebViewController::approvalCode(std::string_view html) {
@@ -58,7 +58,7 @@ std::optional<std::string> LoginWebViewController::approvalCode(std::string_view
   const size_t start = marker + 5;
   const size_t end = html.find("&amp", start);
   if (end == std::string_view::npos || end == start) return std::nullopt;
-  return UrlComponents::percentDecoded(html.substr(start, end - start));
+  return URLComponents::percentDecoded(html.substr(start, end - start));
 }
 
 std::string LoginWebViewController::loginPageBody(const std::string& sessionToken, const std::string& version) {
@@ -148,12 +148,12 @@ void LoginWebViewController::getAllowedSitesFromServer() {
 }
 
 bool LoginWebViewController::isSuccessPage(const std::string& address) const {
-  const auto url = UrlComponents::parse(address);
+  const auto url = URLComponents::parse(address);
   return url && !successPage_.scheme.empty() && url->samePage(successPage_);
 }
 
 bool LoginWebViewController::isApprovalPage(const std::string& address) const {
-  const auto url = UrlComponents::parse(address);
+  const auto url = URLComponents::parse(address);
   return url && url->scheme == "https" && url->host == WebSites::shared()->hosts().googleAccountsHost &&
          url->port == 443 && url->path == kApprovalPagePath;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/UrlComponents.h"
+#include "platform/net/URLComponents.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -117,7 +117,7 @@ class LoginWebViewController : public ViewController,
   void close();
 
   std::string firstURLString_;
-  UrlComponents successPage_;
+  URLComponents successPage_;
   AllowedSites allowedSites_;
   std::optional<std::string> browserURL_;
   bool displayLoginAlertAndExit_ = false;

@@ -1,7 +1,7 @@
 #include "shell/QuillaryWebViewController.h"
 
 #include "ads/FirebaseAnalyticsTracker.h"
-#include "platform/net/UrlComponents.h"
+#include "platform/net/URLComponents.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -30,13 +30,13 @@ QuillaryWebViewController::Decision QuillaryWebViewController::decide(const Navi
                                                                       const std::vector<std::string>& ownHosts) {
   if (!isLinkOrForm(action.type)) return {};
   const std::string& address = action.request.url;
-  const auto scheme = UrlComponents::schemeOf(address);
-  if (!scheme) return {NavigationPolicy::Cancel, std::nullopt, std::nullopt};
-  if (*scheme != "http" && *scheme != "https") {
-    return {isHandedToWebView(*scheme) ? NavigationPolicy::Allow : NavigationPolicy::Cancel, std::nullopt,
+  const auto scheme = URLComponents::schemeOf(address);
+  if (scheme.empty()) return {NavigationPolicy::Cancel, std::nullopt, std::nullopt};
+  if (scheme != "http" && scheme != "https") {
+    return {isHandedToWebView(scheme) ? NavigationPolicy::Allow : NavigationPolicy::Cancel, std::nullopt,
             std::nullopt};
   }
-  const auto url = UrlComponents::parse(address);
+  const auto url = URLComponents::parse(address);
   if (!url) return {NavigationPolicy::Cancel, std::nullopt, std::nullopt};
   if (url->scheme == "https" && std::find(ownHosts.begin(), ownHosts.end(), url->host) != ownHosts.end()) {
     return {NavigationPolicy::Allow, std::nullopt, address};

@@ -1,7 +1,7 @@
 #include "platform/services/GoogleSignIn.h"
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/UrlComponents.h"
+#include "platform/net/URLComponents.h"
 
 #include <algorithm>
 #include <cctype>
@@ -51,16 +51,16 @@ void GoogleSignIn::signIn() {
 }
 
 bool GoogleSignIn::handleURL(const std::string& url) {
-  const auto components = UrlComponents::parse(url);
+  const auto components = URLComponents::parse(url);
   const std::string scheme = redirectScheme();
   if (!components || scheme.empty() || components->scheme != scheme) return false;
   if (pending_) {
     const size_t queryStart = url.find('?');
     const std::string query = queryStart == std::string::npos ? std::string() : url.substr(queryStart + 1);
-    if (auto error = UrlComponents::queryValue(query, "error")) {
+    if (auto error = URLComponents::queryValue(query, "error")) {
       finish(Outcome{std::nullopt, Error(kCancelledError, *error, kErrorDomain)});
     } else {
-      finish(Outcome{UrlComponents::queryValue(query, "code"), std::nullopt});
+      finish(Outcome{URLComponents::queryValue(query, "code"), std::nullopt});
     }
   }
   return true;
