@@ -69,7 +69,7 @@ BuiltListing person(std::string last, std::string first, uint64_t phone) {
   BuiltListing l;
   l.lastName = std::move(last);
   l.firstName = std::move(first);
-  if (phone) l.phones.push_back({phone});
+  if (phone) l.phones.push_back({phone, "", "", false});
   return l;
 }
 
@@ -176,8 +176,8 @@ TEST_F(CallerIdOperationTest, LabelOfOneHugeCharacterIsCutToWhatARecordHolds) {
   const size_t marks = (CallerIdUtil::kMaxLabelBytes - 1) / 2;
   std::string expected = "e";
   for (size_t i = 0; i < marks; ++i) expected += acute;
-  EXPECT_EQ(label, expected);
-  EXPECT_LE(label.size(), CallerIdUtil::kMaxLabelBytes);
+  EXPECT_EQ(label.size(), expected.size());  // sizes first: the texts are too long to print
+  EXPECT_TRUE(label == expected);
 }
 
 // The same through a location whose code page maps a byte to a combining
