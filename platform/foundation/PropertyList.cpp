@@ -89,8 +89,8 @@ bool xmlNestingWithin(std::string_view text, size_t maxDepth) {
 // dictionaries nest at most maxDepth levels and the list, with every shared
 // object expanded as libplist builds it, has at most maxNodes objects (a few
 // hundred bytes of shared references can otherwise stand for billions).
-// False also for a reference outside the object table or a container that
-// contains itself.
+// False also for a reference outside the object table, a container that
+// contains itself, or a string holding a zero character.
 bool binaryShapeWithin(std::string_view bytes, size_t maxDepth, uint64_t maxNodes) {
   constexpr uint64_t kTrailer = 32;
   if (bytes.size() < kBinaryMagic.size() + kTrailer) return false;
@@ -110,21 +110,39 @@ bool binaryShapeWithin(std::string_view bytes, size_t maxDepth, uint64_t maxNode
     uint64_t count = 0;  // references
   };
   enum class Kind { kMalformed, kLeaf, kContainer };
+  // An object's count: the marker's low half, or when that is 0xF the integer
+  // object that follows. Stores the count and where its contents start.
+  const auto countAt = [&](uint64_t at, uint64_t& count, uint64_t& contents) {
+    count = static_cast<uint8_t>(bytes[at]) & 0x0F;
+    contents = at + 1;
+    if (count != 0x0F) return true;
+    if (contents >= end || static_cast<uint8_t>(bytes[contents]) >> 4 != 0x1) return false;
+    const unsigned size = 1u << (static_cast<uint8_t>(bytes[contents]) & 0x0F);
+    if (size > 8 || end - contents - 1 < size) return false;
+    count = bigEndianAt(bytes, contents + 1, size);
+    contents += 1 + size;
+    return true;
+  };
+  // A string holding a zero character: libplist's readers of keys and strings
+  // assert against one (and abort), so such a list counts as damaged.
+  const auto holdsZeroCharacter = [&](uint64_t at, unsigned type) {
+    uint64_t count = 0, contents = 0;
+    if (!countAt(at, count, contents)) return true;
+    const uint64_t unit = type == 0x6 ? 2 : 1;  // 0x5 ASCII, 0x6 UTF-16
+    if (contents > end || count > (end - contents) / unit) return true;
+    for (uint64_t i = 0; i < count; ++i) {
+      if (bigEndianAt(bytes, contents + i * unit, static_cast<unsigned>(unit)) == 0) return true;
+    }
+    return false;
+  };
   const auto kindOf = [&](uint64_t object, Container& container) {
     const uint64_t at = bigEndianAt(bytes, table + object * offsetSize, offsetSize);
     if (at < kBinaryMagic.size() || at >= end) return Kind::kMalformed;
-    const unsigned marker = static_cast<uint8_t>(bytes[at]);
-    const unsigned type = marker >> 4;  // 0xA array, 0xB and 0xC sets, 0xD dictionary
+    const unsigned type = static_cast<uint8_t>(bytes[at]) >> 4;  // 0xA array, 0xB and 0xC sets, 0xD dictionary
+    if (type == 0x5 || type == 0x6) return holdsZeroCharacter(at, type) ? Kind::kMalformed : Kind::kLeaf;
     if (type < 0xA || type > 0xD) return Kind::kLeaf;
-    uint64_t count = marker & 0x0F;
-    uint64_t refs = at + 1;
-    if (count == 0x0F) {  // the count follows as an integer object
-      if (refs >= end || static_cast<uint8_t>(bytes[refs]) >> 4 != 0x1) return Kind::kMalformed;
-      const unsigned size = 1u << (static_cast<uint8_t>(bytes[refs]) & 0x0F);
-      if (size > 8 || end - refs - 1 < size) return Kind::kMalformed;
-      count = bigEndianAt(bytes, refs + 1, size);
-      refs += 1 + size;
-    }
+    uint64_t count = 0, refs = 0;
+    if (!countAt(at, count, refs)) return Kind::kMalformed;
     const uint64_t perEntry = type == 0xD ? 2 : 1;  // a dictionary has key and value references
     if (refs > end || count > (end - refs) / refSize / perEntry) return Kind::kMalformed;
     container = {refs, count * perEntry};
@@ -191,11 +209,12 @@ bool binaryShapeWithin(std::string_view bytes, size_t maxDepth, uint64_t maxNode
 }
 
 // Whether libplist may build the list: nesting within maxDepth, and for a
-// binary list no more objects than a million or its size in bytes, whichever
-// is more. An XML list builds no more objects than it has elements.
+// binary list no more objects than 65,536 or its size in bytes, whichever is
+// more (a list that shares only strings and numbers stays below its size). An
+// XML list builds no more objects than it has elements.
 bool shapeWithin(std::string_view bytes, size_t maxDepth) {
   if (!bytes.starts_with(kBinaryMagic)) return xmlNestingWithin(bytes, maxDepth);
-  return binaryShapeWithin(bytes, maxDepth, std::max<uint64_t>(uint64_t{1} << 20, bytes.size()));
+  return binaryShapeWithin(bytes, maxDepth, std::max<uint64_t>(uint64_t{1} << 16, bytes.size()));
 }
 
 // Thrown by toJson past PropertyList::kMaxDepth levels, caught by parse.
@@ -219,11 +238,9 @@ nlohmann::json toJson(plist_t node, size_t depth) {
       return v;
     }
     case PLIST_STRING: {
-      char* s = nullptr;
-      plist_get_string_val(node, &s);
-      std::string text = s ? s : "";
-      std::free(s);
-      return text;
+      uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return text ? std::string(text, length) : std::string();
     }
     case PLIST_KEY: {
       char* s = nullptr;

@@ -18,12 +18,18 @@ std::string nestedXml(size_t depth, const std::string& inner = "") {
 
 // A binary list written by its layout: "bplist00", the objects, a table of
 // their offsets and the 32-byte trailer, all numbers big-endian, offsets and
-// references 4 bytes wide. An object is a one-letter string or an array of
-// references.
+// references 4 bytes wide. An object is a one-letter string, an array of
+// references, or raw bytes.
 struct BinaryObject {
   bool leaf = false;
   std::vector<uint64_t> refs;
+  std::string raw;
 };
+BinaryObject arrayOf(std::vector<uint64_t> refs) { return {false, std::move(refs), {}}; }
+BinaryObject letter() { return {true, {}, {}}; }
+BinaryObject raw(std::string bytes) { return {false, {}, std::move(bytes)}; }
+// A dictionary of one entry, key object 1 and value object 2.
+const std::string kOneEntryDictionary("\xD1\0\0\0\x01\0\0\0\x02", 9);
 
 void appendBigEndian(std::string& out, uint64_t value, int size) {
   for (int k = size - 1; k >= 0; --k) out.push_back(static_cast<char>(value >> (8 * k) & 0xFF));
@@ -34,6 +40,10 @@ std::string binaryList(const std::vector<BinaryObject>& objects, uint64_t top = 
   std::vector<uint64_t> offsets;
   for (const BinaryObject& object : objects) {
     offsets.push_back(out.size());
+    if (!object.raw.empty()) {
+      out += object.raw;
+      continue;
+    }
     if (object.leaf) {
       out += "\x51x";
       continue;
@@ -151,11 +161,15 @@ TEST(PropertyListTest, BinaryStructureIsCheckedBeforeItIsRead) {
       {"forty copies at 300 levels: 40^300 objects", sharedLevels(300, 40), false},
       {"ten copies at 7 levels: ten million objects", sharedLevels(7, 10), false},
       {"too deep behind shared leaves", binaryList(deepAtTheEnd), false},
-      {"an array holding itself", binaryList({{false, {0}}}), false},
-      {"a cycle of two", binaryList({{false, {1}}, {false, {0}}}), false},
-      {"a reference past the objects", binaryList({{false, {7}}}), false},
-      {"a top object past the objects", binaryList({{true, {}}}, 3), false},
+      {"an array holding itself", binaryList({arrayOf({0})}), false},
+      {"a cycle of two", binaryList({arrayOf({1}), arrayOf({0})}), false},
+      {"a reference past the objects", binaryList({arrayOf({7})}), false},
+      {"a top object past the objects", binaryList({letter()}, 3), false},
       {"a trailer alone", "bplist00" + std::string(32, '\0'), false},
+      // libplist asserts that a string holds no zero character.
+      {"a UTF-16 string holding a zero", binaryList({arrayOf({1}), raw(std::string("\x63\0a\0\0\0b", 7))}), false},
+      {"a key holding a zero", binaryList({raw(kOneEntryDictionary), raw(std::string("\x62\0a\0\0", 5)), letter()}), false},
+      {"a UTF-16 key", binaryList({raw(kOneEntryDictionary), raw(std::string("\x62\0a\0b", 5)), letter()}), true},
       {"cut short", nestedBinary(10).substr(0, 30), false},
   };
   for (const Case& c : cases) {
@@ -165,6 +179,8 @@ TEST(PropertyListTest, BinaryStructureIsCheckedBeforeItIsRead) {
   const auto shared = PropertyList::parse(sharedLevels(3, 10));
   ASSERT_TRUE(shared);
   EXPECT_EQ((*shared)[9][9][9], "x");
+  const auto keyed = PropertyList::parse(binaryList({raw(kOneEntryDictionary), raw(std::string("\x62\0a\0b", 5)), letter()}));
+  EXPECT_EQ(keyed, (nlohmann::json{{"ab", "x"}}));
 }
 
 class PropertyListFileTest : public test::PlatformTest {};
