@@ -20,6 +20,7 @@ struct DeviceInfo {
   std::string shortVersion = "2.30";         // marketing version
   std::string displayName = "Kestrova";
   std::string carrierCountryCode = "ZZ";      // mobile carrier's country; "ZZ" when unknown
+  std::string machineIdentifier = "iPhone14,2";  // the hardware model, e.g. "iPhone12,1"
 };
 
 class Device {
