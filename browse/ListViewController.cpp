@@ -1357,7 +1357,10 @@ std::shared_ptr<TableViewCell> ListViewController::listingCell(TableView& table,
 std::string ListViewController::listingDisplayText(const RecordClass& listing) const {
   std::string text = listing.getListingDisplayName(RecordClass::kPerson, RecordClass::kListedTitles, false, true, 0);
   if (!listing.companyName().empty()) {
-    text += " - " + listing.getListingDisplayName(RecordClass::kCompany, RecordClass::kListedTitles, false, true, 0);
+    // A business without a person's name shows the company alone.
+    const std::string company =
+        listing.getListingDisplayName(RecordClass::kCompany, RecordClass::kListedTitles, false, true, 0);
+    text = text.empty() ? company : text + " - " + company;
   }
   return text;
 }

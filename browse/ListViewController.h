@@ -116,6 +116,8 @@ class ListViewController : public ViewController,
   // The shared array of the results shown (none for the old-style lookup).
   Positions searchResults() const;
   const std::optional<std::string>& lastSearchString() const { return lastSearchString_; }
+  // The word search last queued.
+  const std::shared_ptr<AllFieldSearchOperation>& allFieldSearchOperation() const { return allFieldSearchOperation_; }
   const ListScreenOptions& options() const { return options_; }
   const CategoryMatchList& matchingYellowPageCategories() const { return matches_; }
   const YellowPagesTreeRows& treeRows() const { return tree_; }

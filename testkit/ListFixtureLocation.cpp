@@ -68,6 +68,8 @@ LocationBuilder ListFixtureLocation::builder() {
   b.listing(smithers);
   b.listing(business(kPizzaPalace, "Pizza Palace", 13125550005, {7}));
   b.listing(business(kLawFamily, "Family Law Group", 13125550006, {13}));
+  b.listing(person(kEarlyBird, "Bird", "Early", 11100000001, "Dawn Rd"));
+  b.sortTab(0, 0, 0, "Name").sortTab(2, 2, 2, "Phone").sortTab(3, 3, 3, "Street").sortTab(4, 4, 4, "Company");
   return b;
 }
 

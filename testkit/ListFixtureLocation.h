@@ -17,7 +17,8 @@ namespace kestrova::test {
 // and listings for typed searches ("jo sm" ranks Jones Smitty, Smith John,
 // Brown Joe, Adams Smokey, Van Joslin, De Jong), plumbing businesses, an
 // unregistered Smithers, and phones for the phone order (one starting 1 12).
-// Listing ids are 5000 + the order added (see the constants).
+// Listing ids are 5000 + the order added (see the constants). Sort tabs:
+// Name, Phone, Street and Company.
 class ListFixtureLocation {
  public:
   enum Listing : int32_t {
@@ -35,6 +36,7 @@ class ListFixtureLocation {
     kSmithersUnregistered,
     kPizzaPalace,
     kLawFamily,
+    kEarlyBird,
   };
   static constexpr const char* kDisplayName = "fixture town";
 
