@@ -19,7 +19,9 @@ void BrowseScreenTest::TearDown() {
 }
 
 void BrowseScreenTest::install(LocationBuilder builder, const std::string& name) {
-  builder.name(name).build(ContactsDBController::getFilePath(name));
+  const auto folder = ContactsDBController::getFilePath(name);
+  std::filesystem::remove_all(folder);
+  builder.name(name).build(folder);
 }
 
 std::shared_ptr<ContactsDBController> BrowseScreenTest::registry() {

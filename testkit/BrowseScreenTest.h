@@ -18,7 +18,8 @@ class BrowseScreenTest : public ShellScreenTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Writes a location into the databases folder as `name` (the builder's name too).
+  // Writes a location into the databases folder as `name` (the builder's
+  // name too), replacing one of that name.
   void install(LocationBuilder builder, const std::string& name);
   // A fresh registry over the installed locations, installed.
   std::shared_ptr<ContactsDBController> registry();

@@ -35,6 +35,7 @@ BuiltListing business(int32_t id, std::string company, uint64_t phone, std::vect
 LocationBuilder ListFixtureLocation::builder() {
   LocationBuilder b;
   b.displayName(kDisplayName).country("US", "United States", 1);
+  b.smartReplaceRule("ph", "f");  // Smart Replace on, which the ranking of results needs
   b.yellowPagesCategory(1, 1, 0, 0, "Home Services")
       .yellowPagesCategory(2, 1, 1, 0, "Plumbers")
       .yellowPagesCategory(3, 1, 2, 0, "Electricians")

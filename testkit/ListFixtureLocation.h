@@ -18,7 +18,7 @@ namespace kestrova::test {
 // Brown Joe, Adams Smokey, Van Joslin, De Jong), plumbing businesses, an
 // unregistered Smithers, and phones for the phone order (one starting 1 12).
 // Listing ids are 5000 + the order added (see the constants). Sort tabs:
-// Name, Phone, Street and Company.
+// Name, Phone, Street and Company. It has a Smart Replace table.
 class ListFixtureLocation {
  public:
   enum Listing : int32_t {

@@ -30,13 +30,17 @@ void ListScreenTest::type(const std::string& text) {
   settle();
 }
 
-void ListScreenTest::settle() {
+void ListScreenTest::waitForSearch() {
   if (auto operation = screen->allFieldSearchOperation()) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!operation->isFinished() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
+}
+
+void ListScreenTest::settle() {
+  waitForSearch();
   drain();
 }
 

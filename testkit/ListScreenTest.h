@@ -22,8 +22,10 @@ class ListScreenTest : public BrowseScreenTest {
   std::shared_ptr<ListViewController> open(bool yellowPages = false, bool displaySplashScreen = false);
   // Types into the search bar, one character at a time, and settles.
   void type(const std::string& text);
-  // Waits (in real time, without running the main loop) until the last
-  // queued word search has finished, then runs the main loop.
+  // Waits in real time, without running the main loop, until the last
+  // queued word search has finished.
+  void waitForSearch();
+  // waitForSearch, then runs the main loop.
   void settle();
   // Taps the tab with this title.
   void tapTab(const std::string& title);
