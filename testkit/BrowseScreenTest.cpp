@@ -19,6 +19,9 @@ void BrowseScreenTest::TearDown() {
 }
 
 void BrowseScreenTest::install(LocationBuilder builder, const std::string& name) {
+  // A registry keeps what it opened: the next one reads the new folder.
+  registry_.reset();
+  ContactsDBController::install(nullptr);
   const auto folder = ContactsDBController::getFilePath(name);
   std::filesystem::remove_all(folder);
   builder.name(name).build(folder);

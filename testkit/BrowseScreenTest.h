@@ -19,7 +19,7 @@ class BrowseScreenTest : public ShellScreenTest {
   void TearDown() override;
 
   // Writes a location into the databases folder as `name` (the builder's
-  // name too), replacing one of that name.
+  // name too), replacing one of that name. The next registry() reads it.
   void install(LocationBuilder builder, const std::string& name);
   // A fresh registry over the installed locations, installed.
   std::shared_ptr<ContactsDBController> registry();

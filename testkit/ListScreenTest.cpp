@@ -14,6 +14,7 @@ void ListScreenTest::SetUp() {
 }
 
 std::shared_ptr<ListViewController> ListScreenTest::open(bool yellowPages, bool displaySplashScreen) {
+  registry();
   screen = ListViewController::make(displaySplashScreen);
   screen->setYellowPages(yellowPages);
   if (stack) {
