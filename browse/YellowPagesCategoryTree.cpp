@@ -7,7 +7,11 @@ namespace kestrova {
 const std::vector<YellowPagesCategory>& YellowPagesCategoryTree::children(int32_t code) {
   auto found = children_.find(code);
   if (found == children_.end()) {
-    found = children_.emplace(code, reader_ ? reader_->getChildrenList(code) : std::vector<YellowPagesCategory>{}).first;
+    auto list = reader_ ? reader_->getChildrenList(code) : std::vector<YellowPagesCategory>{};
+    // Section s shows level 1 = s + 1: a row of level 1 = 0 (the table's
+    // empty row 0) is no section.
+    if (code == -1) std::erase_if(list, [](const YellowPagesCategory& c) { return (c.getCode() >> 16 & 0xFF) == 0; });
+    found = children_.emplace(code, std::move(list)).first;
   }
   return found->second;
 }

@@ -20,7 +20,8 @@ class YellowPagesCategoryTree {
   explicit YellowPagesCategoryTree(const YellowPagesCategoryReader* reader) : reader_(reader) {}
 
   const YellowPagesCategoryReader* reader() const { return reader_; }
-  // The children of a code in table order; -1 gives the level-1 categories.
+  // The children of a code in table order; -1 gives the level-1 categories
+  // (levels 1 to 255).
   const std::vector<YellowPagesCategory>& children(int32_t code);
   // The category's name, lower-cased and cut at white space.
   const std::vector<std::string>& nameWords(const YellowPagesCategory& category);
