@@ -93,8 +93,7 @@ bool CategoryMatchList::listingJoinsResults(const ListingDB& db, YellowPagesCate
   return true;
 }
 
-std::vector<int64_t> CategoryMatchList::mixedInto(std::span<const int64_t> results) const {
-  std::vector<int64_t> joining(uniquePositions_);
+std::vector<int64_t> CategoryMatchList::sortedUnion(std::vector<int64_t> joining, std::span<const int64_t> results) {
   std::sort(joining.begin(), joining.end());
   std::vector<int64_t> mixed;
   mixed.reserve(joining.size() + results.size());

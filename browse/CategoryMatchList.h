@@ -64,7 +64,13 @@ class CategoryMatchList {
 
   // The results with the joining listings mixed in, ascending by position.
   // REQUIRES: results ascending.
-  std::vector<int64_t> mixedInto(std::span<const int64_t> results) const;
+  std::vector<int64_t> mixedInto(std::span<const int64_t> results) const {
+    return sortedUnion(uniquePositions_, results);
+  }
+  // Every position of either list once, ascending: the joining positions are
+  // sorted, then merged with the results. REQUIRES: results ascending, no
+  // position twice in either list.
+  static std::vector<int64_t> sortedUnion(std::vector<int64_t> joining, std::span<const int64_t> results);
 
   // Unfolds the category at `row` (folding another one first).
   // REQUIRES: `row` is a category row.
