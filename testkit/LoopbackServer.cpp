@@ -1,13 +1,18 @@
 #include "testkit/LoopbackServer.h"
 
+// The system's httplib library is built with TLS, which also shapes its
+// request type; the header must agree with it.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
 #include <httplib.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <mutex>
 
 #if defined(__SANITIZE_THREAD__)
 // libcpp-httplib comes uninstrumented from the system, so ThreadSanitizer
@@ -48,6 +53,18 @@ std::optional<std::string> lookup(const LoopbackServer::Fields& fields, const st
   return std::nullopt;
 }
 
+// A client that leaves in the middle of a reply must not end the test
+// process with SIGPIPE when the server writes on.
+void ignoreBrokenPipes() {
+  static std::once_flag once;
+  std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
+}
+
+std::unique_ptr<httplib::Server> makeServer(const SelfSignedCertificate* certificate) {
+  if (!certificate) return std::make_unique<httplib::Server>();
+  return std::make_unique<httplib::SSLServer>(certificate->certificate(), certificate->key());
+}
+
 }  // namespace
 
 std::optional<std::string> LoopbackServer::Request::header(const std::string& name) const {
@@ -58,7 +75,11 @@ std::optional<std::string> LoopbackServer::Request::field(const std::string& nam
   return lookup(form, name, false);
 }
 
-LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) {
+LoopbackServer::LoopbackServer(Scheme scheme)
+    : scheme_(scheme),
+      certificate_(scheme == Scheme::Https ? std::make_unique<SelfSignedCertificate>() : nullptr),
+      server_(makeServer(certificate_.get())) {
+  ignoreBrokenPipes();
   auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(&request, &response); };
   server_->Get(".*", handler);
   server_->Post(".*", handler);
@@ -69,6 +90,9 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
   server_->set_keep_alive_max_count(1);
   // A client that sends something other than HTTP is dropped soon.
   server_->set_read_timeout(1);
+  // Small pieces of a streamed reply go out at once rather than waiting on
+  // the acknowledgement of the previous one.
+  server_->set_tcp_nodelay(true);
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -87,8 +111,10 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return std::string(scheme_ == Scheme::Https ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
+
+std::string LoopbackServer::certificatePem() const { return certificate_ ? certificate_->pem() : std::string(); }
 
 void LoopbackServer::answer(const std::string& path, Reply reply) {
   std::lock_guard lock(mutex_);
@@ -116,10 +142,15 @@ bool LoopbackServer::sleepUnlessStopped(double seconds) {
   return !changed_.wait_for(lock, std::chrono::duration<double>(seconds), stopped);
 }
 
+bool LoopbackServer::stopped() const {
+  std::lock_guard lock(mutex_);
+  return stopping_;
+}
+
 void LoopbackServer::handle(const void* rawRequest, void* rawResponse) {
   const auto& request = *static_cast<const httplib::Request*>(rawRequest);
   auto& response = *static_cast<httplib::Response*>(rawResponse);
-  Request recorded{request.method, request.path, {}, {}, request.body};
+  Request recorded{request.method, request.path, {}, {}, request.body, request.target};
   for (const auto& [name, value] : request.headers) recorded.headers.emplace_back(name, value);
   if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
     recorded.form = decodeForm(request.body);
@@ -141,24 +172,51 @@ void LoopbackServer::handle(const void* rawRequest, void* rawResponse) {
   }
   response.status = reply->status;
   for (const auto& [name, value] : reply->headers) response.set_header(name, value);
-  if (reply->withoutLength) {
-    auto body = std::make_shared<std::string>(reply->body);
-    response.set_chunked_content_provider(reply->contentType, [body](size_t offset, httplib::DataSink& sink) {
-      if (offset < body->size()) {
-        const size_t length = std::min<size_t>(4096, body->size() - offset);
-        sink.write(body->data() + offset, length);
-      } else {
-        sink.done();
-      }
-      return true;
-    });
+  if (reply->withoutLength || reply->repeatsForever || reply->secondsPerByte > 0 || reply->announcedLength) {
+    streamBody(std::make_shared<const Reply>(std::move(*reply)), &response);
   } else if (!reply->body.empty()) {
     response.set_content(reply->body, reply->contentType);
   }
 }
 
+void LoopbackServer::streamBody(const std::shared_ptr<const Reply>& reply, void* rawResponse) {
+  auto& response = *static_cast<httplib::Response*>(rawResponse);
+  if (reply->announcedLength) {
+    response.set_content_provider(*reply->announcedLength, reply->contentType,
+                                  [this, reply](size_t offset, size_t, httplib::DataSink& sink) {
+                                    return writePieces(*reply, offset, sink);
+                                  });
+  } else {
+    response.set_chunked_content_provider(reply->contentType, [this, reply](size_t offset, httplib::DataSink& sink) {
+      return writePieces(*reply, offset, sink);
+    });
+  }
+}
+
+bool LoopbackServer::writePieces(const Reply& reply, size_t offset, httplib::DataSink& sink) {
+  const std::string& body = reply.body;
+  const size_t pieceBytes = reply.secondsPerByte > 0 ? 1 : 4096;
+  // httplib asks for no more once an announced length has gone out, so an
+  // endless body with a length keeps writing within this one call.
+  const bool writesPastTheLength = reply.repeatsForever && reply.announcedLength;
+  do {
+    const size_t position = reply.repeatsForever && !body.empty() ? offset % body.size() : offset;
+    if (position >= body.size()) {
+      if (reply.announcedLength) return false;  // shorter than announced: the connection drops
+      sink.done();
+      return true;
+    }
+    const size_t length = std::min(pieceBytes, body.size() - position);
+    if (stopped() || !sink.write(body.data() + position, length)) return false;
+    offset += length;
+    if (reply.secondsPerByte > 0 && !sleepUnlessStopped(reply.secondsPerByte)) return false;
+  } while (writesPastTheLength);
+  return true;
+}
+
 ServerRoleSettings LoopbackServer::roleSettings() const {
-  return ServerRoleSettings{"127.0.0.1", "127.0.0.1", "http", port_, port_, "http", port_};
+  const std::string scheme = scheme_ == Scheme::Https ? "https" : "http";
+  return ServerRoleSettings{"127.0.0.1", "127.0.0.1", scheme, port_, port_, scheme, port_};
 }
 
 void LoopbackServer::serveRole(ServerRole role) const {

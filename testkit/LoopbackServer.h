@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/ServerConfiguration.h"
+#include "testkit/SelfSignedCertificate.h"
 
 #include <condition_variable>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 namespace httplib {
+class DataSink;
 class Server;
 }
 
@@ -20,9 +22,12 @@ namespace kestrova::test {
 
 // An HTTP server on 127.0.0.1 and a free port for tests: answers each path
 // with a programmed reply, records every request, and stops when destroyed.
+// An https server presents a certificate of its own making, which a client
+// trusts through certificatePem().
 class LoopbackServer {
  public:
   using Fields = std::vector<std::pair<std::string, std::string>>;
+  enum class Scheme { Http, Https };
 
   struct Reply {
     int status = 200;
@@ -33,6 +38,12 @@ class LoopbackServer {
     double delaySeconds = 0;
     // Sends the body in chunks without a Content-Length.
     bool withoutLength = false;
+    // Sends the body over and over until the client leaves.
+    bool repeatsForever = false;
+    // Sends the body one byte at a time with this pause after each byte.
+    double secondsPerByte = 0;
+    // A Content-Length to announce whatever the body sends.
+    std::optional<size_t> announcedLength;
 
     static Reply with(int status, std::string body = {}) {
       Reply reply;
@@ -56,6 +67,19 @@ class LoopbackServer {
       withoutLength = true;
       return *this;
     }
+    // Without an announced length the endless body goes in chunks.
+    Reply& endless() {
+      repeatsForever = true;
+      return *this;
+    }
+    Reply& trickled(double pauseSeconds) {
+      secondsPerByte = pauseSeconds;
+      return *this;
+    }
+    Reply& announcing(size_t length) {
+      announcedLength = length;
+      return *this;
+    }
   };
 
   struct Request {
@@ -64,20 +88,23 @@ class LoopbackServer {
     Fields headers;
     Fields form;  // the decoded fields of a form-encoded body, in order
     std::string body;
+    std::string target;  // the path with its query, as sent
 
     std::optional<std::string> header(const std::string& name) const;
     std::optional<std::string> field(const std::string& name) const;
   };
 
-  LoopbackServer();
+  explicit LoopbackServer(Scheme scheme = Scheme::Http);
   ~LoopbackServer();
 
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   int port() const { return port_; }
-  // "http://127.0.0.1:PORT" followed by `path`.
+  // "http://127.0.0.1:PORT" (or "https://...") followed by `path`.
   std::string url(const std::string& path = {}) const;
+  // The certificate an https server presents, in PEM form; empty over http.
+  std::string certificatePem() const;
 
   // Every request to `path` (any method) gets this reply; unknown paths get 404.
   void answer(const std::string& path, Reply reply);
@@ -86,7 +113,7 @@ class LoopbackServer {
   bool waitForRequests(size_t count, double timeoutSeconds = 10) const;
 
   // Settings of a role that point its service and site ports, and its test
-  // host, at this server over plain http.
+  // host, at this server over its scheme.
   ServerRoleSettings roleSettings() const;
   // Installs a copy of the shared server configuration with `role` pointed here.
   void serveRole(ServerRole role) const;
@@ -96,8 +123,13 @@ class LoopbackServer {
 
  private:
   void handle(const void* request, void* response);
+  void streamBody(const std::shared_ptr<const Reply>& reply, void* response);
+  bool writePieces(const Reply& reply, size_t offset, httplib::DataSink& sink);
   bool sleepUnlessStopped(double seconds);
+  bool stopped() const;
 
+  const Scheme scheme_;
+  std::unique_ptr<SelfSignedCertificate> certificate_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;

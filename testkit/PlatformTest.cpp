@@ -6,6 +6,8 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServerConfiguration.h"
+#include "platform/services/LocalNotificationCenter.h"
+#include "platform/services/LocationServices.h"
 
 #include <cstdlib>
 
@@ -23,6 +25,8 @@ void PlatformTest::SetUp() {
   Device::set(DeviceInfo{});
   CrashReporter::shared().reset();
   AnalyticsClient::shared().reset();
+  LocationServices::shared().reset();
+  LocalNotificationCenter::shared().reset();
   ServerConfiguration::install(nullptr);  // read again from this test's root
   Log::setSink([this](LogLevel level, const std::string& line) {
     std::lock_guard lock(logMutex_);
@@ -32,6 +36,7 @@ void PlatformTest::SetUp() {
 
 void PlatformTest::TearDown() {
   RunLoop::main().drain();
+  LocalNotificationCenter::shared().reset();
   RunLoop::main().reset();
   Log::setSink({});
   Clock::install(nullptr);

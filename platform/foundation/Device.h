@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kestrova {
 
@@ -20,6 +21,7 @@ struct DeviceInfo {
   std::string shortVersion = "2.30";         // marketing version
   std::string displayName = "Kestrova";
   std::string carrierCountryCode = "ZZ";      // mobile carrier's country; "ZZ" when unknown
+  std::vector<std::string> preferredLanguages = {"en"};  // the user's languages, most preferred first
   std::string machineIdentifier = "iPhone14,2";  // the hardware model, e.g. "iPhone12,1"
 };
 

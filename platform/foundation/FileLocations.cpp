@@ -64,7 +64,9 @@ void FileLocations::setRoot(std::filesystem::path root) {
 bool FileLocations::createFolder(const std::filesystem::path& folder, Error* error) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (std::filesystem::is_directory(folder)) return true;
+  std::error_code statusError;
+  if (std::filesystem::is_directory(folder, statusError)) return true;
+  if (!ec) ec = statusError;
   setError(error, Error(ec.value(), fmt::format("Cannot create folder {}: {}", folder.string(), ec.message())));
   return false;
 }

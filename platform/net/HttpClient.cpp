@@ -32,6 +32,7 @@ HttpRequest HttpClient::requestFor(std::string_view path, HttpRequest::Method me
   request.method = method;
   request.url = urlFor(path);
   request.timeoutSeconds = timeoutSeconds_;
+  request.deadlineSeconds = deadlineSeconds_;
   return request;
 }
 
@@ -61,9 +62,11 @@ std::shared_ptr<HttpTask> HttpClient::get(std::string_view path, const std::stri
 }
 
 std::shared_ptr<HttpTask> HttpClient::download(std::string_view path, const std::filesystem::path& destination,
-                                               HttpCallbacks callbacks) {
+                                               HttpCallbacks callbacks, DownloadLimits limits) {
   HttpRequest request = requestFor(path, HttpRequest::Method::Get);
   request.destination = destination;
+  request.deadlineSeconds = limits.deadlineSeconds;
+  request.maxFileBytes = limits.maxBytes;
   return transport_.start(std::move(request), std::move(callbacks));
 }
 

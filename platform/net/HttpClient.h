@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/DownloadLimits.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpTask.h"
 #include "platform/net/HttpTransport.h"
@@ -30,6 +31,10 @@ class HttpClient {
   const std::string& baseUrl() const { return baseUrl_; }
   // Seconds without progress before a request fails as timed out.
   void setTimeout(double seconds) { timeoutSeconds_ = seconds; }
+  // Seconds in all before a request other than a download fails as timed
+  // out (HttpRequest::kReplyDeadlineSeconds unless set); a download takes
+  // its deadline from its DownloadLimits.
+  void setDeadline(double seconds) { deadlineSeconds_ = seconds; }
   // The full address of a path relative to the base; an empty base takes the path as it is.
   std::string urlFor(std::string_view path) const;
 
@@ -39,9 +44,10 @@ class HttpClient {
   std::shared_ptr<HttpTask> postJson(std::string_view path, const nlohmann::json& body, HttpCallbacks callbacks);
   // GET; a non-empty entity tag goes out as "If-None-Match", unchanged.
   std::shared_ptr<HttpTask> get(std::string_view path, const std::string& entityTag, HttpCallbacks callbacks);
-  // GET whose body streams into `destination`, replacing it on success only.
+  // GET whose body streams into `destination`, replacing it on success only,
+  // within `limits` (2 GiB and 6 hours unless the caller names others).
   std::shared_ptr<HttpTask> download(std::string_view path, const std::filesystem::path& destination,
-                                     HttpCallbacks callbacks);
+                                     HttpCallbacks callbacks, DownloadLimits limits = {});
   // Sends a prepared request (its address is taken as it is).
   std::shared_ptr<HttpTask> send(HttpRequest request, HttpCallbacks callbacks);
 
@@ -54,6 +60,7 @@ class HttpClient {
   std::string baseUrl_;
   HttpTransport& transport_;
   double timeoutSeconds_ = 60;
+  double deadlineSeconds_ = HttpRequest::kReplyDeadlineSeconds;
 };
 
 }  // namespace kestrova

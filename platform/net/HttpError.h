@@ -18,7 +18,10 @@ struct HttpError {
   static constexpr int64_t kCannotConnectToHost = -1004;
   static constexpr int64_t kConnectionLost = -1005;
   static constexpr int64_t kTooManyRedirects = -1007;
-  static constexpr int64_t kBadServerResponse = -1011;  // a status outside 200 to 299
+  // A status outside 200 to 299, or a reply that is not well-formed HTTP.
+  static constexpr int64_t kBadServerResponse = -1011;
+  // A redirect from https to plain http.
+  static constexpr int64_t kSecureConnectionRequired = -1022;
   static constexpr int64_t kDataLengthExceedsMaximum = -1103;
   static constexpr int64_t kSecureConnectionFailed = -1200;
   static constexpr int64_t kServerCertificateUntrusted = -1202;

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,6 +27,7 @@ using SteadyClock = std::chrono::steady_clock;
 // cancels and time-outs.
 constexpr int kPollMilliseconds = 20;
 constexpr size_t kMaxHeaderFields = 200;
+constexpr int kMaxRedirects = 10;
 
 Error httpError(int64_t code, std::string message) { return Error(code, std::move(message), HttpError::kDomain); }
 
@@ -49,6 +52,8 @@ Error errorForCurl(CURLcode code) {
       return httpError(HttpError::kServerCertificateUntrusted, "The server's certificate is not trusted: " + detail);
     case CURLE_SSL_CONNECT_ERROR:
       return httpError(HttpError::kSecureConnectionFailed, "A secure connection could not be made: " + detail);
+    case CURLE_WEIRD_SERVER_REPLY:
+      return httpError(HttpError::kBadServerResponse, "The server's reply is not valid HTTP: " + detail);
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
@@ -57,6 +62,59 @@ Error errorForCurl(CURLcode code) {
     default:
       return httpError(HttpError::kUnknown, detail);
   }
+}
+
+// How libcurl turns away a reply header line longer than it holds.
+bool isOverlongHeaderError(CURLcode code) {
+#if LIBCURL_VERSION_NUM >= 0x080600
+  if (code == CURLE_TOO_LARGE) return true;
+#endif
+  return code == CURLE_OUT_OF_MEMORY;
+}
+
+bool isRedirectStatus(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Scheme, host and port of an address, as libcurl reads it; the scheme in
+// lower case, the port filled in from the scheme when the address has none.
+struct Origin {
+  std::string scheme;
+  std::string host;
+  std::string port;
+
+  bool operator==(const Origin&) const = default;
+};
+
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+  std::string value(text);
+  curl_free(text);
+  return value;
+}
+
+std::optional<Origin> originOf(const std::string& address) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
+  auto host = urlPart(url.get(), CURLUPART_HOST);
+  if (!scheme || !host) return std::nullopt;
+  std::transform(scheme->begin(), scheme->end(), scheme->begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return Origin{*scheme, *host, urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("")};
 }
 
 bool isSafeHeaderText(std::string_view text) {
@@ -95,12 +153,21 @@ struct HttpTransport::Transfer {
   HttpResponse response;
   int fd = -1;  // the temporary file a download streams into
   std::string tempPath;
-  int64_t received = 0;
-  SteadyClock::time_point lastActivity = SteadyClock::now();
+  int64_t received = 0;  // body bytes of the current reply
+  const SteadyClock::time_point started = SteadyClock::now();
+  SteadyClock::time_point lastActivity = started;
   curl_off_t lastDown = 0;
   curl_off_t lastUp = 0;
   bool tooLarge = false;
   bool writeFailed = false;
+  // Whether the current reply's header block has ended.
+  bool headersDone = false;
+  // Redirects so far, where the request began, whether any step was https,
+  // and whether the request still carries its body.
+  int redirects = 0;
+  std::optional<Origin> firstOrigin;
+  bool secure = false;
+  bool sendsBody = false;
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -113,6 +180,75 @@ struct HttpTransport::Transfer {
   bool idleTooLong() const {
     const auto idle = std::chrono::duration<double>(SteadyClock::now() - lastActivity).count();
     return idle > task->request().timeoutSeconds;
+  }
+
+  bool pastDeadline() const {
+    return std::chrono::duration<double>(SteadyClock::now() - started).count() > task->request().deadline();
+  }
+
+  int64_t announcedLength() const {
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return length;
+  }
+
+  // The request's own header fields, less those that describe a body when
+  // none is sent, and less credentials once the request has left its origin.
+  void setHeaders(bool sameOrigin) {
+    const HttpRequest& request = task->request();
+    if (headerList) curl_slist_free_all(headerList);
+    // No "Expect: 100-continue" round trip before large bodies.
+    headerList = curl_slist_append(nullptr, "Expect:");
+    for (const auto& [name, value] : request.headers) {
+      if (name.empty() || !isSafeHeaderText(name) || name.find(':') != std::string::npos || !isSafeHeaderText(value)) {
+        Log::warning("Dropping an unsafe header field from the request to {}", request.url);
+        continue;
+      }
+      if (!sendsBody && startsWithIgnoringCase(name, "Content-")) continue;
+      if (!sameOrigin && (equalsIgnoringCase(name, "Authorization") || equalsIgnoringCase(name, "Cookie"))) continue;
+      headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+  }
+
+  // The absolute address the current reply redirects to, if it does.
+  std::optional<std::string> redirectTarget() const {
+    if (!isRedirectStatus(status())) return std::nullopt;
+    char* location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location) return std::nullopt;
+    return std::string(location);
+  }
+
+  // Points the handle at the next address. A redirect never leaves http and
+  // https, never goes from https back to http, and (as browsers do) turns a
+  // POST into a GET without its body on 303, and on 301 and 302.
+  std::optional<Error> prepareRedirect(const std::string& target) {
+    if (++redirects > kMaxRedirects) return httpError(HttpError::kTooManyRedirects, "Too many redirects.");
+    const auto origin = originOf(target);
+    if (!origin || (origin->scheme != "http" && origin->scheme != "https")) {
+      return httpError(HttpError::kUnsupportedURL, "The server redirected the request to an address that is not http or https.");
+    }
+    if (secure && origin->scheme == "http") {
+      return httpError(HttpError::kSecureConnectionRequired,
+                       "The server redirected a secure request to an insecure address.");
+    }
+    secure = secure || origin->scheme == "https";
+    const long code = status();
+    if (code == 303 || ((code == 301 || code == 302) && task->request().method == HttpRequest::Method::Post)) {
+      if (sendsBody) curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+      sendsBody = false;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, target.c_str());
+    setHeaders(origin == firstOrigin);
+    // Only the final reply's fields and body count.
+    response.headers.clear();
+    response.body.clear();
+    received = 0;
+    lastDown = 0;
+    lastUp = 0;
+    touch();
+    return std::nullopt;
   }
 
   long status() const {
@@ -156,35 +292,48 @@ struct HttpTransport::Transfer {
     tempPath.clear();
   }
 
+  // libcurl ends a body at its announced length. A reply that announces
+  // more than the request takes fails at its first byte, before any file is
+  // made; one without a length fails once it would pass the limit.
+  bool exceedsLimit(size_t length, uint64_t limit) const {
+    const int64_t announced = announcedLength();
+    if (announced >= 0 && static_cast<uint64_t>(announced) > limit) return true;
+    const auto kept = static_cast<uint64_t>(received);
+    return kept > limit || length > limit - kept;
+  }
+
   size_t takeBody(const char* data, size_t length) {
     touch();
-    if (streamsToFile()) {
+    const bool toFile = streamsToFile();
+    if (exceedsLimit(length, toFile ? task->request().maxFileBytes : task->request().maxBodyBytes)) {
+      tooLarge = true;
+      return 0;
+    }
+    if (toFile) {
       if ((fd < 0 && !openFile()) || !writeAll(fd, data, length)) {
         writeFailed = true;
         return 0;
       }
     } else {
-      if (length > task->request().maxBodyBytes - std::min(task->request().maxBodyBytes, response.body.size())) {
-        tooLarge = true;
-        return 0;
-      }
       response.body.append(data, length);
     }
     received += static_cast<int64_t>(length);
-    if (task->reportsProgress()) {
-      curl_off_t expected = -1;
-      curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-      task->reportProgress(received, expected);
-    }
+    // A redirect's body is left behind with it, unreported.
+    if (task->reportsProgress() && !isRedirectStatus(status())) task->reportProgress(received, announcedLength());
     return length;
   }
 
   void takeHeaderLine(std::string_view line) {
     touch();
     if (line.rfind("HTTP/", 0) == 0) {
-      // A new reply begins (after a redirect or an interim reply): only the
-      // final reply's fields count, and so does only its body.
+      // A new reply begins (after an interim reply): only the final reply's
+      // fields count, and so does only its body.
       response.headers.clear();
+      headersDone = false;
+      return;
+    }
+    if (trimmed(line).empty()) {
+      headersDone = true;
       return;
     }
     const auto colon = line.find(':');
@@ -197,6 +346,12 @@ struct HttpTransport::Transfer {
   std::optional<Error> outcomeError(CURLcode code) {
     if (tooLarge) return httpError(HttpError::kDataLengthExceedsMaximum, "The reply is larger than the request allows.");
     if (writeFailed) return httpError(HttpError::kCannotWriteToFile, "The reply could not be written to its file.");
+    if (!headersDone && isOverlongHeaderError(code)) {
+      // No usable reply arrived: its status line alone tells nothing.
+      response.status = 0;
+      response.headers.clear();
+      return httpError(HttpError::kBadServerResponse, "The server's reply has a header line that is too long.");
+    }
     if (code != CURLE_OK) return errorForCurl(code);
     if (!response.isSuccess()) {
       return httpError(HttpError::kBadServerResponse,
@@ -233,7 +388,8 @@ HttpTransport& HttpTransport::shared() {
   return transport;
 }
 
-HttpTransport::HttpTransport(RunLoop& loop) : loop_(loop) {
+HttpTransport::HttpTransport(RunLoop& loop, std::string trustedCertificates)
+    : loop_(loop), trustedCertificates_(std::move(trustedCertificates)) {
   initialiseCurlOnce();
   multi_ = curl_multi_init();
   worker_ = std::thread([this] { work(); });
@@ -307,12 +463,16 @@ void HttpTransport::begin(const std::shared_ptr<HttpTask>& task) {
   const std::string agent = device.displayName + "/" + device.shortVersion;
 
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  // Redirects are followed here rather than by libcurl (see prepareRedirect).
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!trustedCertificates_.empty()) {
+    curl_blob authorities{const_cast<char*>(trustedCertificates_.data()), trustedCertificates_.size(),
+                          CURL_BLOB_COPY};
+    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
+  }
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
@@ -329,16 +489,10 @@ void HttpTransport::begin(const std::shared_ptr<HttpTask>& task) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());  // the task keeps the body alive
   }
-  // No "Expect: 100-continue" round trip before large bodies.
-  transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
-  for (const auto& [name, value] : request.headers) {
-    if (name.empty() || !isSafeHeaderText(name) || name.find(':') != std::string::npos || !isSafeHeaderText(value)) {
-      Log::warning("Dropping an unsafe header field from the request to {}", request.url);
-      continue;
-    }
-    transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
-  }
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+  transfer->sendsBody = request.method == HttpRequest::Method::Post;
+  transfer->firstOrigin = originOf(request.url);
+  transfer->secure = transfer->firstOrigin && transfer->firstOrigin->scheme == "https";
+  transfer->setHeaders(true);
 
   if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
     task->reportOutcome({}, httpError(HttpError::kUnknown, "The request could not be started."));
@@ -355,6 +509,8 @@ void HttpTransport::finishStopped() {
       forced = httpError(HttpError::kCancelled, "The request was cancelled.");
     } else if (transfer.idleTooLong()) {
       forced = httpError(HttpError::kTimedOut, "The request timed out.");
+    } else if (transfer.pastDeadline()) {
+      forced = httpError(HttpError::kTimedOut, "The request took longer than it may.");
     }
     if (!forced) {
       ++it;
@@ -375,9 +531,26 @@ void HttpTransport::collectFinished() {
   for (const auto& [easy, code] : done) {
     auto it = std::find_if(running_.begin(), running_.end(), [easy = easy](const auto& t) { return t->easy == easy; });
     if (it == running_.end()) continue;
-    finish(**it, code, std::nullopt);
+    std::optional<Error> error;
+    if (code == CURLE_OK) {
+      if (const auto target = (*it)->redirectTarget()) {
+        error = followRedirect(**it, *target);
+        if (!error) continue;
+      }
+    }
+    finish(**it, code, std::move(error));
     running_.erase(it);
   }
+}
+
+std::optional<Error> HttpTransport::followRedirect(Transfer& transfer, const std::string& target) {
+  auto* multi = static_cast<CURLM*>(multi_);
+  curl_multi_remove_handle(multi, transfer.easy);
+  if (auto error = transfer.prepareRedirect(target)) return error;
+  if (curl_multi_add_handle(multi, transfer.easy) != CURLM_OK) {
+    return httpError(HttpError::kUnknown, "The redirected request could not be started.");
+  }
+  return std::nullopt;
 }
 
 void HttpTransport::finish(Transfer& transfer, int curlCode, std::optional<Error> forced) {

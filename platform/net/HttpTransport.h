@@ -9,19 +9,25 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace kestrova {
 
 // Carries out HTTP requests with libcurl's multi interface on one worker
 // thread, and hands every report to the main run loop. Certificates and host
-// names are always verified; only http and https are spoken, also on redirects.
+// names are always verified; only http and https are spoken. Redirects are
+// followed here, at most ten, never from https down to http; a POST that a
+// 301, 302 or 303 turns into a GET leaves its body and its Content- fields
+// behind. Every request ends at its idle time-out or its overall deadline.
 class HttpTransport {
  public:
   // The process's transport, started on first use.
   static HttpTransport& shared();
 
-  explicit HttpTransport(RunLoop& loop = RunLoop::main());
+  // `trustedCertificates`: PEM certificates to trust instead of the
+  // system's, for a test's own https server; empty, the system's.
+  explicit HttpTransport(RunLoop& loop = RunLoop::main(), std::string trustedCertificates = {});
   // Stops the worker. Requests still running are dropped without a report.
   ~HttpTransport();
 
@@ -40,11 +46,14 @@ class HttpTransport {
   void begin(const std::shared_ptr<HttpTask>& task);
   void finishStopped();
   void collectFinished();
+  // Sends the transfer on to `target`; an error when it may not go there.
+  std::optional<Error> followRedirect(Transfer& transfer, const std::string& target);
   // Takes the transfer out of the multi handle and reports its outcome.
   // `forced` is the error of a cancel or time-out, decided by the worker.
   void finish(Transfer& transfer, int curlCode, std::optional<Error> forced);
 
   RunLoop& loop_;
+  const std::string trustedCertificates_;
   void* multi_ = nullptr;  // CURLM*, used only by the worker (and wake())
   std::mutex mutex_;
   std::condition_variable queued_;

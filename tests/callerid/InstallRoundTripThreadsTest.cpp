@@ -40,9 +40,15 @@ TEST_F(InstallRoundTripTest, InstalledLocationReachesTheCallDirectory) {
   test::LocationBuilder::generated(2500, 3).name(name).build(ContactsDBController::getInstallDirectoryPath() / name);
   // Hold the caller-ID queue so that the install's request and a second one
   // both arrive before any writer finishes, however fast the machine is.
-  std::promise<void> release;
+  // The hold must be running before the requests come: a waiting one would be
+  // cancelled by the first request and never hold anything.
+  std::promise<void> release, holding;
   auto held = release.get_future().share();
-  registry->getCallerIdOperationQueue().addOperation([held](const Operation&) { held.wait(); });
+  registry->getCallerIdOperationQueue().addOperation([held, &holding](const Operation&) {
+    holding.set_value();
+    held.wait();
+  });
+  holding.get_future().wait();
   ASSERT_EQ(registry->installDatabases(true), 1);
   registry->createCallerIdFile(true);  // a second request right behind the install's own
   release.set_value();

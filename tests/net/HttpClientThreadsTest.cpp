@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -57,6 +58,9 @@ class HttpClientTest : public test::PlatformTest {
     EXPECT_EQ(outcome.successes + outcome.failures, 1);
     EXPECT_TRUE(outcome.allOnTestThread);
   }
+
+  // Only the destination is left in the root: no temporary file remains.
+  size_t filesInRoot() const { return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(root()), {})); }
 
   static std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -248,6 +252,206 @@ TEST_F(HttpClientTest, ManyRequestsAtOnceEachReportOnce) {
     EXPECT_EQ(outcomes[i].failures, 0);
     EXPECT_EQ(outcomes[i].response.body, i % 4 == 0 ? "S" : "A");
   }
+}
+
+TEST_F(HttpClientTest, RedirectsNeverLowerTheScheme) {
+  LoopbackServer secure(LoopbackServer::Scheme::Https);
+  HttpTransport trusting(RunLoop::main(), secure.certificatePem());
+  const auto redirect = [](const std::string& to) { return LoopbackServer::Reply::with(302).header("Location", to); };
+  server_.answer("/target", LoopbackServer::Reply::with(200, "plain"));
+  secure.answer("/target", LoopbackServer::Reply::with(200, "secure"));
+  secure.answer("/down", redirect(server_.url("/target")));
+  secure.answer("/across", redirect(secure.url("/target")));
+  server_.answer("/hop", redirect(server_.url("/target")));
+  server_.answer("/up", redirect(secure.url("/down")));
+  struct Case {
+    std::string name;
+    std::string url;
+    std::string body;  // empty: the request fails as insecure
+  };
+  const Case cases[] = {
+      {"https to http", secure.url("/down"), ""},
+      {"http to https to http", server_.url("/up"), ""},
+      {"https to https", secure.url("/across"), "secure"},
+      {"http to http", server_.url("/hop"), "plain"},
+  };
+  const auto plainTargetRequests = [&] {
+    const auto requests = server_.requests();
+    return std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/target"; });
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto plainTargetsBefore = plainTargetRequests();
+    HttpRequest request;
+    request.url = c.url;
+    Outcome outcome;
+    trusting.start(request, record(outcome));
+    settle(outcome);
+    if (c.body.empty()) {
+      EXPECT_EQ(outcome.failures, 1);
+      EXPECT_EQ(outcome.error.code, HttpError::kSecureConnectionRequired);
+      EXPECT_EQ(plainTargetRequests(), plainTargetsBefore) << "nothing is sent in the clear";
+    } else {
+      EXPECT_EQ(outcome.successes, 1);
+      EXPECT_EQ(outcome.response.body, c.body);
+      EXPECT_EQ(outcome.response.url.substr(outcome.response.url.rfind('/')), "/target");
+    }
+  }
+}
+
+TEST_F(HttpClientTest, RedirectsEndAndStayOnHttp) {
+  server_.answer("/loop", LoopbackServer::Reply::with(302).header("Location", "/loop"));
+  server_.answer("/away", LoopbackServer::Reply::with(301).header("Location", "ftp://127.0.0.1/file"));
+  struct Case {
+    std::string path;
+    int64_t code;
+  };
+  for (const Case& c : {Case{"/loop", HttpError::kTooManyRedirects}, Case{"/away", HttpError::kUnsupportedURL}}) {
+    SCOPED_TRACE(c.path);
+    HttpRequest request;
+    request.url = server_.url(c.path);
+    Outcome outcome;
+    transport_.start(request, record(outcome));
+    settle(outcome);
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.error.code, c.code);
+  }
+}
+
+TEST_F(HttpClientTest, PostRedirectedAsGetLeavesTheFormBehind) {
+  server_.answer("/landing", LoopbackServer::Reply::with(200, "landed").header("X-Final", "yes"));
+  struct Case {
+    int status;
+    bool staysPost;
+  };
+  for (const Case c : {Case{301, false}, Case{302, false}, Case{303, false}, Case{307, true}, Case{308, true}}) {
+    SCOPED_TRACE(c.status);
+    server_.answer("/form", LoopbackServer::Reply::with(c.status, "moved").header("Location", "/landing").header("X-Hop", "1"));
+    HttpClient client(server_.url(), transport_);
+    Outcome outcome;
+    client.postForm("form", {{"name", "value"}}, record(outcome));
+    settle(outcome);
+
+    EXPECT_EQ(outcome.successes, 1);
+    EXPECT_EQ(outcome.response.body, "landed");
+    EXPECT_EQ(outcome.response.header("X-Final"), "yes");
+    EXPECT_EQ(outcome.response.header("X-Hop"), std::nullopt) << "only the final reply's fields count";
+    const auto landing = server_.requests().back();
+    EXPECT_EQ(landing.path, "/landing");
+    EXPECT_EQ(landing.method, c.staysPost ? "POST" : "GET");
+    EXPECT_EQ(landing.header("Content-Type").has_value(), c.staysPost);
+    EXPECT_EQ(landing.body, c.staysPost ? "name=value" : "");
+  }
+}
+
+TEST_F(HttpClientTest, CredentialsStayWithTheirOrigin) {
+  LoopbackServer other;
+  other.answer("/landing", LoopbackServer::Reply::with(200, "elsewhere"));
+  server_.answer("/landing", LoopbackServer::Reply::with(200, "here"));
+  server_.answer("/across", LoopbackServer::Reply::with(302).header("Location", other.url("/landing")));
+  server_.answer("/within", LoopbackServer::Reply::with(302).header("Location", "/landing"));
+  struct Case {
+    std::string path;
+    const LoopbackServer* lands;
+    bool keepsCredentials;
+  };
+  for (const Case& c : {Case{"/across", &other, false}, Case{"/within", &server_, true}}) {
+    SCOPED_TRACE(c.path);
+    HttpRequest request;
+    request.url = server_.url(c.path);
+    request.setHeader("Authorization", "Bearer secret");
+    request.setHeader("Cookie", "session=1");
+    request.setHeader("Accept", "text/plain");
+    Outcome outcome;
+    transport_.start(request, record(outcome));
+    settle(outcome);
+    EXPECT_EQ(outcome.successes, 1);
+    const auto landing = c.lands->requests().back();
+    EXPECT_EQ(landing.path, "/landing");
+    EXPECT_EQ(landing.header("Authorization").has_value(), c.keepsCredentials);
+    EXPECT_EQ(landing.header("Cookie").has_value(), c.keepsCredentials);
+    EXPECT_EQ(landing.header("Accept"), "text/plain");
+  }
+}
+
+TEST_F(HttpClientTest, TricklingReplyFailsAtTheDeadline) {
+  server_.answer("/trickle", LoopbackServer::Reply::with(200, "x").endless().trickled(0.02));
+  const auto file = root() / "package.db";
+  for (const bool toFile : {false, true}) {
+    SCOPED_TRACE(toFile ? "download" : "in memory");
+    std::ofstream(file) << "old content";
+    HttpClient client(server_.url(), transport_);
+    client.setTimeout(30);
+    client.setDeadline(0.5);
+    Outcome outcome;
+    const auto started = std::chrono::steady_clock::now();
+    if (toFile) {
+      client.download("trickle", file, record(outcome), DownloadLimits{.deadlineSeconds = 0.5});
+    } else {
+      client.get("trickle", "", record(outcome));
+    }
+    settle(outcome);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.error.code, HttpError::kTimedOut);
+    EXPECT_FALSE(outcome.progress.empty()) << "bytes were still arriving";
+    EXPECT_GE(elapsed, 0.5);
+    EXPECT_LT(elapsed, 5) << "the deadline ended it";
+    EXPECT_EQ(readFile(file), "old content");
+    EXPECT_EQ(filesInRoot(), 1u);
+  }
+}
+
+TEST_F(HttpClientTest, DownloadStopsAtItsLengthOrItsCap) {
+  const std::string block(10'000, 'b');
+  struct Case {
+    std::string name;
+    LoopbackServer::Reply reply;
+    uint64_t cap;
+    size_t fileBytes;  // 0: the download fails as too large
+  };
+  const Case cases[] = {
+      {"endless body without a length", LoopbackServer::Reply::with(200, block).endless(), 100'000, 0},
+      {"announced length over the cap", LoopbackServer::Reply::with(200, std::string(300'000, 'a')), 100'000, 0},
+      {"endless body with a length", LoopbackServer::Reply::with(200, block).endless().announcing(50'000), 100'000,
+       50'000},
+      {"body without a length up to the cap", LoopbackServer::Reply::with(200, std::string(100'000, 'c')).chunked(),
+       100'000, 100'000},
+  };
+  const auto file = root() / "package.db";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.answer("/package.db", c.reply);
+    std::ofstream(file) << "old content";
+    HttpClient client(server_.url(), transport_);
+    Outcome outcome;
+    client.download("package.db", file, record(outcome), DownloadLimits{.maxBytes = c.cap});
+    settle(outcome);
+
+    if (c.fileBytes == 0) {
+      EXPECT_EQ(outcome.failures, 1);
+      EXPECT_EQ(outcome.error.code, HttpError::kDataLengthExceedsMaximum);
+      EXPECT_TRUE(readFile(file) == "old content") << "the old file stays";
+      const int64_t mostRead = outcome.progress.empty() ? 0 : outcome.progress.back().first;
+      EXPECT_LE(mostRead, static_cast<int64_t>(c.cap));
+    } else {
+      EXPECT_EQ(outcome.successes, 1);
+      EXPECT_EQ(readFile(file).size(), c.fileBytes);
+    }
+    EXPECT_EQ(filesInRoot(), 1u);
+  }
+}
+
+TEST_F(HttpClientTest, OverlongHeaderLineIsABadServerReply) {
+  server_.answer("/long", LoopbackServer::Reply::with(200, "body").header("X-Long", std::string(200'000, 'l')));
+  HttpClient client(server_.url(), transport_);
+  Outcome outcome;
+  client.get("long", "", record(outcome));
+  settle(outcome);
+  EXPECT_EQ(outcome.failures, 1);
+  EXPECT_EQ(outcome.error.code, HttpError::kBadServerResponse);
+  EXPECT_EQ(outcome.response.status, 0) << "no usable reply arrived";
 }
 
 }  // namespace

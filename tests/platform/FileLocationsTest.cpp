@@ -63,6 +63,13 @@ TEST_F(FileLocationsTest, WriteIntoMissingFolderFails) {
   EXPECT_NE(error.code, 0);
 }
 
+TEST_F(FileLocationsTest, AFolderThatCannotBeMadeIsAFailureNotAnException) {
+  Error error;
+  EXPECT_FALSE(FileLocations::createFolder(root() / std::string(300, 'n'), &error));
+  EXPECT_NE(error.code, 0);
+  EXPECT_TRUE(FileLocations::createFolder(root() / "a" / "b"));
+}
+
 TEST_F(FileLocationsTest, BackupExclusionIsRemembered) {
   const auto folder = root() / "Documents" / "data";
   ASSERT_TRUE(FileLocations::createFolder(folder));

@@ -1,0 +1,87 @@
+#include "ads/DownloadSmartBannerFile.h"
+
+#include "ads/AdServerAddress.h"
+#include "engine/AdClient.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+
+namespace kestrova {
+namespace {
+
+std::string joined(const std::vector<std::string>& names, const char* separator) {
+  std::string text;
+  for (const std::string& name : names) {
+    if (!text.empty()) text += separator;
+    text += name;
+  }
+  return text;
+}
+
+// The folders of earlier file versions beside the "3000" folder.
+void removeEarlierVersions(const std::filesystem::path& versionFolder) {
+  std::error_code error;
+  for (const char* earlier : {"2000", "1000"})
+    std::filesystem::remove_all(versionFolder.parent_path() / earlier, error);
+}
+
+}  // namespace
+
+std::shared_ptr<DownloadSmartBannerFile> DownloadSmartBannerFile::create(
+    std::shared_ptr<DownloadSmartBannerFilesDelegate> delegate, FormFields requestFields, HttpTransport& transport) {
+  return std::shared_ptr<DownloadSmartBannerFile>(
+      new DownloadSmartBannerFile(std::move(delegate), std::move(requestFields), transport));
+}
+
+DownloadSmartBannerFile::DownloadSmartBannerFile(std::shared_ptr<DownloadSmartBannerFilesDelegate> delegate,
+                                                 FormFields requestFields, HttpTransport& transport)
+    : delegate_(std::move(delegate)), requestFields_(std::move(requestFields)), transport_(transport) {}
+
+void DownloadSmartBannerFile::downloadSmartBannerFile(const std::vector<std::string>& categories) {
+  failed_ = false;
+  FormFields fields = requestFields_;
+  fields.emplace_back("categories", joined(categories, "|"));
+  HttpCallbacks callbacks;
+  callbacks.success = [self = shared_from_this()](const HttpResponse& response) {
+    self->requestFinished(response.body);
+  };
+  callbacks.failure = [self = shared_from_this()](const HttpResponse&, const Error& error) {
+    Log::warning("Smart-banner file request failed: {}", error.message);
+    self->requestFailed(kConnectFailure);
+  };
+  HttpClient client(AdServerAddress::baseUrl(ServerRole::AdServer, "/banners"), transport_);
+  client.postForm("infonew.json", fields, std::move(callbacks));
+}
+
+void DownloadSmartBannerFile::requestFinished(const std::string& body) {
+  if (body.empty()) return requestFailed(kEmptyReply);
+  if (!nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false).is_object()) {
+    return requestFailed(kUnreadableReply);
+  }
+  const std::filesystem::path folder = AdClient::getSmartBannerTempJSONDirectoryPath();
+  if (!FileLocations::createFolder(folder) ||
+      !FileLocations::writeAtomically(AdClient::getSmartBannerTempJSONFilePath(), body)) {
+    return requestFailed(kStoreFailure);
+  }
+  removeEarlierVersions(folder);
+  failedMessage_.clear();
+  tellDelegate();
+}
+
+void DownloadSmartBannerFile::requestFailed(const std::string& message) {
+  failed_ = true;
+  failedMessage_ = message;
+  std::error_code error;
+  std::filesystem::remove(AdClient::getSmartBannerTempJSONFilePath(), error);
+  tellDelegate();
+}
+
+void DownloadSmartBannerFile::tellDelegate() {
+  if (!delegate_) return;
+  nlohmann::json result = {{"Failed", failed_}, {"Message", nullptr}};
+  if (failed_) result["Message"] = failedMessage_;
+  // Released once told, so the delegate lives no longer than the request.
+  std::shared_ptr<DownloadSmartBannerFilesDelegate> delegate = std::move(delegate_);
+  delegate->smartBannerDownloadRequestDone(result);
+}
+
+}  // namespace kestrova

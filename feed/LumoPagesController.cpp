@@ -1,0 +1,575 @@
+#include "feed/LumoPagesController.h"
+
+#include "ads/TrackerDatabase.h"
+#include "feed/LumoPagesFeedFiles.h"
+#include "feed/LumoPagesHeaderFile.h"
+#include "feed/LumoPagesJSONValue.h"
+#include "feed/LumoPagesSearchText.h"
+#include "feed/LumoPagesSectionCache.h"
+#include "feed/LumoPagesSectionFile.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpTransport.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace kestrova {
+namespace {
+
+using Comparator = std::weak_ordering (LumoPagesInfo::*)(const LumoPagesInfo&) const;
+
+Comparator comparatorFor(int32_t sortType) {
+  switch (sortType) {
+    case 1: return &LumoPagesInfo::compareSortDateDescending;
+    case 2: return &LumoPagesInfo::compareSortDateAscending;
+    case 3: return &LumoPagesInfo::compareSortTitleAscending;
+    case 4: return &LumoPagesInfo::compareSortTitleDescending;
+    default: return &LumoPagesInfo::compareSortDefault;
+  }
+}
+
+void sortInfos(std::vector<LumoPagesInfoPtr>& infos, Comparator compare) {
+  std::stable_sort(infos.begin(), infos.end(), [compare](const LumoPagesInfoPtr& a, const LumoPagesInfoPtr& b) {
+    return ((*a).*compare)(*b) < 0;
+  });
+}
+
+int64_t currentSecond() { return static_cast<int64_t>(Clock::current()); }
+
+// Both ends inclusive; 0 leaves an end open.
+bool isActiveAt(const LumoPagesInfo& info, int64_t now) {
+  return (info.startDate == 0 || info.startDate <= now) && (info.endDate == 0 || info.endDate >= now);
+}
+
+bool isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& location) {
+  return !location || *location == LumoPagesInfo::kEveryLocation || info.location == *location ||
+         info.location == LumoPagesInfo::kEveryLocation;
+}
+
+bool isViewed(double date) { return date >= 0; }
+
+double viewedDate(const std::unordered_map<int32_t, double>& dates, int32_t id) {
+  const auto found = dates.find(id);
+  return found == dates.end() ? LumoPagesDatabase::kNeverViewed : found->second;
+}
+
+}  // namespace
+
+// ---- Making and choosing the section ----
+
+std::shared_ptr<LumoPagesController> LumoPagesController::create() {
+  std::shared_ptr<LumoPagesController> controller(new LumoPagesController());
+  controller->start();
+  return controller;
+}
+
+std::shared_ptr<LumoPagesController> LumoPagesController::createWithSection(const std::string& sectionName) {
+  auto controller = create();
+  controller->currentSectionName_ = sectionName;
+  return controller;
+}
+
+void LumoPagesController::start() {
+  if (LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerFile())) {
+    setLumoPagesSectionsFromHeaderFile();
+  } else {
+    downloadLumoPagesHeaderFile();
+  }
+}
+
+bool LumoPagesController::setSection(const std::string& sectionName) {
+  if (currentSectionName_ == sectionName) return false;
+  currentSectionName_ = sectionName;
+  clearFileBoundLists();
+  readLumoPagesJSONFile();
+  return true;
+}
+
+void LumoPagesController::clearFileBoundLists() {
+  masterLumoPagesInfoList_.clear();
+  lumoPagesInfoList_.clear();
+  filteredLumoPagesInfoList_.clear();
+  masterFilters_.clear();
+  lumoPagesParentFilters_.clear();
+  lumoPagesChildrenFilters_.clear();
+  filterLumoPagesCounts_.clear();
+}
+
+// ---- Downloads ----
+
+void LumoPagesController::downloadLumoPagesHeaderFile() {
+  HttpRequest request;
+  request.url = getLumoPagesHeaderURLString();
+  request.timeoutSeconds = kRequestTimeoutSeconds;
+  const auto tag = LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerTagFile());
+  if (tag && LumoPagesFeedFiles::isSendableTag(*tag)) request.setHeader("If-None-Match", *tag);
+  auto self = shared_from_this();
+  HttpCallbacks callbacks;
+  callbacks.success = [self](const HttpResponse& response) { self->headerReplied(response.body); };
+  callbacks.failure = [self](const HttpResponse&, const Error&) { --self->downloadsInProgress_; };
+  ++downloadsInProgress_;
+  HttpTransport::shared().start(std::move(request), std::move(callbacks));
+  storeAttemptDate("Header");
+}
+
+void LumoPagesController::headerReplied(const std::string& body) {
+  --downloadsInProgress_;
+  if (body.empty()) return;
+  std::string failure;
+  if (!LumoPagesHeaderFile::parse(body, &failure)) {
+    Log::warning("Lumo Pages header reply not stored: {}", failure);
+    return;
+  }
+  LumoPagesFeedFiles::replace(LumoPagesFeedFiles::headerFile(), body);
+  setLumoPagesSectionsFromHeaderFile();
+  if (auto delegate = delegate_.lock()) delegate->lumoPagesHeaderDownloadComplete();
+}
+
+void LumoPagesController::downloadLumoPagesJSONFilesForAllSections() {
+  // A report sent during the loop may re-read the header; walk a copy.
+  const auto sections = lumoPagesSections_;
+  for (const auto& section : sections) downloadLumoPagesJSONFile(section->sectionName);
+}
+
+void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::string>& sectionName) {
+  const auto noted = getCurrentLumoPagesSectionInfo();
+  const auto section = sectionName ? getLumoPagesSectionInfoForSection(*sectionName) : nullptr;
+  if (!section) {
+    reportDownloadComplete(std::nullopt);
+    return;
+  }
+  const std::string name = *sectionName;
+  if (section->sectionURLString.empty()) {
+    reportDownloadComplete(name);
+    storeAttemptDate(name);
+    return;
+  }
+  const auto url = getSectionRequestURLString(section->sectionURLString, Device::current().advertisingIdentifier);
+  const auto tagFile = LumoPagesFeedFiles::sectionTagFile(name);
+  if (!url || !tagFile) {
+    Log::warning("Lumo Pages section \"{}\" not downloaded: its name or address is not accepted", name);
+    reportDownloadComplete(name);
+    return;
+  }
+  HttpRequest request;
+  request.url = *url;
+  request.timeoutSeconds = kRequestTimeoutSeconds;
+  const auto tag = LumoPagesFeedFiles::read(*tagFile);
+  if (tag && LumoPagesFeedFiles::isSendableTag(*tag)) request.setHeader("If-None-Match", *tag);
+  const bool rereadAfter = noted && noted->sectionName == name;
+  auto self = shared_from_this();
+  HttpCallbacks callbacks;
+  callbacks.success = [self, name, rereadAfter](const HttpResponse& response) {
+    self->sectionReplied(name, &response.body, rereadAfter);
+  };
+  callbacks.failure = [self, name, rereadAfter](const HttpResponse&, const Error&) {
+    self->sectionReplied(name, nullptr, rereadAfter);
+  };
+  ++downloadsInProgress_;
+  HttpTransport::shared().start(std::move(request), std::move(callbacks));
+  storeAttemptDate(name);
+}
+
+// `body` is none for a failed request. A reply that is not a valid file of
+// this section counts as a failure: the stored file stays.
+void LumoPagesController::sectionReplied(const std::string& sectionName, const std::string* body, bool rereadAfter) {
+  --downloadsInProgress_;
+  if (body && body->empty()) return;
+  if (body) {
+    std::string failure;
+    if (LumoPagesSectionCache::shared().accepts(*body, sectionName, &failure)) {
+      if (auto file = LumoPagesFeedFiles::sectionFile(sectionName)) LumoPagesFeedFiles::replace(*file, *body);
+    } else {
+      Log::warning("Lumo Pages section \"{}\" reply not stored: {}", sectionName,
+                   failure.empty() ? std::string("it names another section") : failure);
+    }
+  }
+  reportDownloadComplete(sectionName);
+  if (rereadAfter) readLumoPagesJSONFile();
+}
+
+void LumoPagesController::reportDownloadComplete(const std::optional<std::string>& sectionName) {
+  if (auto delegate = delegate_.lock()) delegate->lumoPagesDownloadComplete(sectionName);
+}
+
+void LumoPagesController::storeAttemptDate(const std::string& suffix) {
+  UserDefaults::standard().setDate(kAttemptKeyPrefix + suffix, Clock::current());
+}
+
+// ---- Files ----
+
+std::filesystem::path LumoPagesController::getLumoPagesJSONDirectoryPath() { return LumoPagesFeedFiles::topFolder(); }
+
+std::optional<std::filesystem::path> LumoPagesController::getLumoPagesJSONDirectoryPath(
+    const std::optional<std::string>& sectionName) {
+  if (!sectionName) return LumoPagesFeedFiles::topFolder();
+  return LumoPagesFeedFiles::sectionFolder(*sectionName);
+}
+
+std::filesystem::path LumoPagesController::getLumoPagesJSONHeaderFilePath() { return LumoPagesFeedFiles::headerFile(); }
+
+std::optional<std::filesystem::path> LumoPagesController::getLumoPagesJSONFilePath(const std::string& sectionName) {
+  return LumoPagesFeedFiles::sectionFile(sectionName);
+}
+
+std::optional<std::filesystem::path> LumoPagesController::getLumoPagesEtagFilePath(
+    const std::optional<std::string>& sectionName) {
+  if (!sectionName) return LumoPagesFeedFiles::headerTagFile();
+  return LumoPagesFeedFiles::sectionTagFile(*sectionName);
+}
+
+std::string LumoPagesController::getLumoPagesHeaderURLString() { return LumoPagesFeedFiles::headerURLString(kHeaderPath); }
+
+std::optional<std::string> LumoPagesController::getSectionRequestURLString(const std::string& sectionURLString,
+                                                                           const std::string& advertisingIdentifier) {
+  if (!LumoPagesFeedFiles::isAllowedSectionURL(sectionURLString)) return std::nullopt;
+  return LumoPagesFeedFiles::withAdvertisingIdentifier(sectionURLString, advertisingIdentifier);
+}
+
+// ---- Reading ----
+
+void LumoPagesController::setLumoPagesSectionsFromHeaderFile() {
+  const auto bytes = LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerFile());
+  if (!bytes) return;
+  std::string failure;
+  auto header = LumoPagesHeaderFile::parse(*bytes, &failure);
+  if (!header) {
+    Log::error("{}", failure);
+    return;
+  }
+  const auto storedTag = LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerTagFile());
+  const bool changed = !storedTag || !header->eTag || *header->eTag != *storedTag;
+  if (header->eTag) LumoPagesFeedFiles::replace(LumoPagesFeedFiles::headerTagFile(), *header->eTag);
+  lumoPagesSections_ = std::move(header->sections);
+  if (changed) downloadLumoPagesJSONFilesForAllSections();
+}
+
+void LumoPagesController::readLumoPagesJSONFile() {
+  const auto file = currentSectionName_ ? LumoPagesFeedFiles::sectionFile(*currentSectionName_) : std::nullopt;
+  const auto bytes = file && getCurrentLumoPagesSectionInfo() ? LumoPagesFeedFiles::read(*file) : std::nullopt;
+  if (bytes) {
+    std::string failure;
+    if (auto section = LumoPagesSectionCache::shared().read(*bytes, *currentSectionName_, &failure)) {
+      takeSectionFile(std::move(*section));
+    } else if (!failure.empty()) {
+      Log::error("{}", failure);
+    }
+  }
+  // Copied: the delegate may change the current section.
+  const auto sectionName = currentSectionName_;
+  if (auto delegate = delegate_.lock()) delegate->lumoPagesFileRead(sectionName);
+}
+
+void LumoPagesController::takeSectionFile(LumoPagesSectionFile file) {
+  if (file.eTag) LumoPagesFeedFiles::replace(*LumoPagesFeedFiles::sectionTagFile(*currentSectionName_), *file.eTag);
+  clearFileBoundLists();
+  masterFilters_ = std::move(file.filters);
+  masterLumoPagesInfoList_ = std::move(file.items);
+  filterLumoPagesForLocation(currentLocation_);
+}
+
+nlohmann::json LumoPagesController::checkJSONDictForNulls(const nlohmann::json& object) {
+  return LumoPagesJSONValue::checkJSONDictForNulls(object);
+}
+
+void LumoPagesController::setTaggedLumoPagesFiltersForLumoPagesInfo(LumoPagesInfo& info) const {
+  LumoPagesSectionFile::setTaggedFilters(info, masterFilters_);
+}
+
+// ---- Narrowing and the filter tree in use ----
+
+void LumoPagesController::filterLumoPagesForLocation(const std::optional<std::string>& location) {
+  lumoPagesInfoList_.clear();
+  filteredLumoPagesInfoList_.clear();
+  lumoPagesParentFilters_.clear();
+  lumoPagesChildrenFilters_.clear();
+  filterLumoPagesCounts_.clear();
+  currentFilters_.clear();
+  currentSearchString_.reset();
+  currentViewedFilter_ = 0;
+  currentSortType_ = 0;
+  currentLocation_ = location;
+
+  const int64_t now = currentSecond();
+  std::unordered_set<int32_t> kept;
+  for (const auto& info : masterLumoPagesInfoList_) {
+    if (!isAtLocation(*info, location) || !isActiveAt(*info, now)) continue;
+    if (!kept.insert(info->lumoPagesId).second) continue;  // the first copy of an id stays
+    lumoPagesInfoList_.push_back(info);
+    for (int32_t tag : info->filterTags) ++filterLumoPagesCounts_[tag];
+  }
+  sortLumoPagesBySortType(0);
+  setLumoPagesFilters();
+}
+
+void LumoPagesController::setLumoPagesFilters() {
+  lumoPagesParentFilters_.clear();
+  lumoPagesChildrenFilters_.clear();
+  for (const auto& parent : masterFilters_) {
+    std::vector<LumoPagesFilterPtr> children;
+    std::optional<float> low;
+    std::optional<float> high;
+    for (const auto& child : parent->filterChildren) {
+      if (getFilterLumoPagesCountForFilter(*child) < 1) continue;
+      children.push_back(child);
+      const float value = child->childValue();
+      if (!low || value < *low) low = value;
+      if (!high || value > *high) high = value;
+    }
+    parent->minValue = parent->selectedMinValue = low.value_or(-1);
+    parent->maxValue = parent->selectedMaxValue = high.value_or(-1);
+    if (!children.empty() || getFilterLumoPagesCountForFilter(*parent) >= 1) {
+      lumoPagesParentFilters_.push_back(parent);
+      lumoPagesChildrenFilters_.push_back(std::move(children));
+    }
+  }
+}
+
+// ---- Access ----
+
+const std::vector<LumoPagesInfoPtr>& LumoPagesController::activeList() const {
+  const bool filtering = !currentFilters_.empty() || (currentSearchString_ && !currentSearchString_->empty()) ||
+                         currentViewedFilter_ > 0;
+  return filtering ? filteredLumoPagesInfoList_ : lumoPagesInfoList_;
+}
+
+int64_t LumoPagesController::getLumoPagesCount() const { return static_cast<int64_t>(activeList().size()); }
+
+LumoPagesInfoPtr LumoPagesController::getLumoPagesInfoAtIndex(int64_t index) const {
+  const auto& list = activeList();
+  if (index < 0 || index >= static_cast<int64_t>(list.size())) return nullptr;
+  return list[static_cast<size_t>(index)];
+}
+
+int64_t LumoPagesController::getIndexForLumoPagesInfo(const LumoPagesInfoPtr& info) const {
+  const auto& list = activeList();
+  const auto found = std::find(list.begin(), list.end(), info);
+  return !info || found == list.end() ? -1 : found - list.begin();
+}
+
+LumoPagesSectionInfoPtr LumoPagesController::getCurrentLumoPagesSectionInfo() const {
+  return currentSectionName_ ? getLumoPagesSectionInfoForSection(*currentSectionName_) : nullptr;
+}
+
+LumoPagesSectionInfoPtr LumoPagesController::getLumoPagesSectionInfoForSection(const std::string& sectionName) const {
+  const auto found = std::find_if(lumoPagesSections_.begin(), lumoPagesSections_.end(),
+                                  [&](const LumoPagesSectionInfoPtr& section) { return section->sectionName == sectionName; });
+  return found == lumoPagesSections_.end() ? nullptr : *found;
+}
+
+std::pair<std::vector<LumoPagesFilterPtr>, std::vector<std::vector<LumoPagesFilterPtr>>>
+LumoPagesController::getLumoPagesFilters() const {
+  return {lumoPagesParentFilters_, lumoPagesChildrenFilters_};
+}
+
+int32_t LumoPagesController::getFilterLumoPagesCountForFilter(const LumoPagesFilter& filter) const {
+  const auto found = filterLumoPagesCounts_.find(filter.filterId);
+  return found == filterLumoPagesCounts_.end() ? 0 : found->second;
+}
+
+void LumoPagesController::updateCurrentFiltersTo(const std::vector<LumoPagesFilterPtr>& filters) {
+  currentFilters_ = filters;
+}
+
+// ---- Filtering and sorting ----
+
+void LumoPagesController::filterLumoPagesToFilters(const std::vector<LumoPagesFilterPtr>& filters,
+                                                   const std::optional<std::string>& searchString,
+                                                   int32_t viewedType) {
+  currentFilters_ = filters;
+  currentSearchString_ = searchString;
+  currentViewedFilter_ = viewedType;
+  filteredLumoPagesInfoList_.clear();
+
+  const LumoPagesSearchText search(searchString.value_or(""));
+  const auto dates = viewedType > 0 ? currentViewedDates() : std::unordered_map<int32_t, double>{};
+  for (const auto& info : lumoPagesInfoList_) {
+    if (!matchesSearch(search, *info)) continue;
+    if (viewedType == 1 && isViewed(viewedDate(dates, info->lumoPagesId))) continue;
+    if (viewedType == 2 && !isViewed(viewedDate(dates, info->lumoPagesId))) continue;
+    if (checkIfLumoPagesInfoMatchesFilters(*info)) filteredLumoPagesInfoList_.push_back(info);
+  }
+  sortLumoPagesBySortType(currentSortType_);
+}
+
+void LumoPagesController::filterLumoPagesToFilters(const std::vector<LumoPagesFilterPtr>& filters) {
+  filterLumoPagesToFilters(filters, currentSearchString_, currentViewedFilter_);
+}
+
+void LumoPagesController::filterLumoPagesToMatchString(const std::optional<std::string>& searchString) {
+  filterLumoPagesToFilters(std::vector<LumoPagesFilterPtr>(currentFilters_), searchString, currentViewedFilter_);
+}
+
+void LumoPagesController::filterLumoPagesToViewed(int32_t viewedType) {
+  filterLumoPagesToFilters(std::vector<LumoPagesFilterPtr>(currentFilters_), currentSearchString_, viewedType);
+}
+
+std::unordered_map<int32_t, double> LumoPagesController::currentViewedDates() {
+  const auto section = getCurrentLumoPagesSectionInfo();
+  return lumoPagesDatabase_.getViewedDates(section.get());
+}
+
+bool LumoPagesController::matchesSearch(const LumoPagesSearchText& search, const LumoPagesInfo& info) const {
+  if (search.isEmpty()) return true;
+  return search.matchesWordOf(info.title) || search.matchesWordOf(info.info) ||
+         search.matchesWordOf(getDescForFilterTags(info, false));
+}
+
+bool LumoPagesController::checkIfStringMatchesLumoPagesInfo(const std::optional<std::string>& searchString,
+                                                            const LumoPagesInfo& info) const {
+  return matchesSearch(LumoPagesSearchText(searchString.value_or("")), info);
+}
+
+bool LumoPagesController::searchStringMatches(std::string_view searchString, const std::optional<std::string>& text) {
+  return text && LumoPagesSearchText(searchString).matchesWordOf(*text);
+}
+
+bool LumoPagesController::isFilterSelected(const LumoPagesFilter* filter) const {
+  return std::any_of(currentFilters_.begin(), currentFilters_.end(),
+                     [filter](const LumoPagesFilterPtr& selected) { return selected.get() == filter; });
+}
+
+bool LumoPagesController::checkIfFilterIsSelected(const LumoPagesFilterPtr& filter) const {
+  return filter && isFilterSelected(filter.get());
+}
+
+bool LumoPagesController::isTagged(const LumoPagesInfo& info, int32_t filterId) const {
+  return std::find(info.filterTags.begin(), info.filterTags.end(), filterId) != info.filterTags.end();
+}
+
+// Each parent in use with its children in use is one group; the item must
+// pass every group in which something is selected.
+bool LumoPagesController::checkIfLumoPagesInfoMatchesFilters(const LumoPagesInfo& info) const {
+  if (currentFilters_.empty()) return true;
+  for (size_t group = 0; group < lumoPagesParentFilters_.size(); ++group) {
+    const LumoPagesFilter& parent = *lumoPagesParentFilters_[group];
+    const auto& children = lumoPagesChildrenFilters_[group];
+    const bool parentSelected = isFilterSelected(&parent);
+    bool passes = false;
+    if (parentSelected && parent.isRange()) {
+      passes = std::any_of(children.begin(), children.end(), [&](const LumoPagesFilterPtr& child) {
+        const float value = child->childValue();
+        return value >= parent.selectedMinValue && value <= parent.selectedMaxValue && isTagged(info, child->filterId);
+      });
+    } else if (parentSelected) {
+      passes = isTagged(info, parent.filterId);
+    }
+    if (passes) continue;
+    bool anySelected = parentSelected;
+    for (const auto& child : children) {
+      if (!isFilterSelected(child.get())) continue;
+      anySelected = true;
+      if (isTagged(info, child->filterId)) {
+        passes = true;
+        break;
+      }
+    }
+    if (anySelected && !passes) return false;
+  }
+  return true;
+}
+
+void LumoPagesController::sortLumoPagesBySortType(int32_t sortType) {
+  const Comparator compare = comparatorFor(sortType);
+  sortInfos(lumoPagesInfoList_, compare);
+  sortInfos(filteredLumoPagesInfoList_, compare);
+  currentSortType_ = sortType >= 1 && sortType <= 4 ? sortType : 0;
+}
+
+// ---- Descriptions ----
+
+std::string LumoPagesController::getDescForFilterTags(const LumoPagesInfo& info, bool includeNewLines) {
+  std::string description;
+  const size_t groups = std::min(info.taggedParentLumoPagesFilters.size(), info.taggedChildLumoPagesFilters.size());
+  for (size_t i = 0; i < groups; ++i) {
+    if (!description.empty()) description += includeNewLines ? "\n" : ", ";
+    description += info.taggedParentLumoPagesFilters[i]->name;
+    const auto& children = info.taggedChildLumoPagesFilters[i];
+    for (size_t child = 0; child < children.size(); ++child) {
+      description += child == 0 ? ": " : ", ";
+      description += children[child]->name;
+    }
+  }
+  return description;
+}
+
+std::array<std::string, 2> LumoPagesController::getParentAndChildrenDescForTaggedFilters(const LumoPagesInfo& info,
+                                                                                         int32_t parentFilterIndex) {
+  if (parentFilterIndex < 0 || static_cast<size_t>(parentFilterIndex) >= info.taggedParentLumoPagesFilters.size() ||
+      static_cast<size_t>(parentFilterIndex) >= info.taggedChildLumoPagesFilters.size()) {
+    return {};
+  }
+  const auto index = static_cast<size_t>(parentFilterIndex);
+  const auto& children = info.taggedChildLumoPagesFilters[index];
+  std::array<std::string, 2> texts{info.taggedParentLumoPagesFilters[index]->name, ""};
+  if (!children.empty()) texts[0] += ':';
+  for (size_t child = 0; child < children.size(); ++child) {
+    if (child > 0) texts[1] += ", ";
+    texts[1] += children[child]->name;
+  }
+  return texts;
+}
+
+void LumoPagesController::recordViewOfLumoPagesInfo(const LumoPagesInfo& info, const std::string& action) {
+  const auto section = getCurrentLumoPagesSectionInfo();
+  if (!section) return;
+  lumoPagesDatabase_.insertListingIntoLumoPagesDatabase(info.lumoPagesId, Clock::current(), section.get());
+  if (auto tracker = TrackerDatabase::sharedTracker()) {
+    tracker->insertLumoPagesDataIntoDatabase(info.lumoPagesId, action, section->sectionType);
+  }
+}
+
+// ---- Across the sections of one type ----
+
+template <typename Visit>
+void LumoPagesController::forEachSectionOfType(int32_t sectionType, Visit visit) {
+  // Reading a section reports to the delegate, which may read the header again.
+  const auto sections = lumoPagesSections_;
+  for (const auto& section : sections) {
+    if (section->sectionType != sectionType || !section->sectionName) continue;
+    setSection(*section->sectionName);
+    visit(*section);
+  }
+}
+
+int32_t LumoPagesController::checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType) {
+  filterLumoPagesForLocation(location);
+  int32_t count = 0;
+  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo& section) {
+    const auto dates = lumoPagesDatabase_.getViewedDates(&section);
+    count += static_cast<int32_t>(std::count_if(lumoPagesInfoList_.begin(), lumoPagesInfoList_.end(),
+                                                [&](const LumoPagesInfoPtr& info) {
+                                                  return viewedDate(dates, info->lumoPagesId) == -1;
+                                                }));
+  });
+  return count;
+}
+
+std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForQuillaryListingDbId(
+    int32_t listingDbId) const {
+  std::vector<LumoPagesInfoPtr> linked;
+  for (const auto& info : lumoPagesInfoList_) {
+    const bool links = std::any_of(info->quillaryLinks.begin(), info->quillaryLinks.end(), [&](const std::string& link) {
+      const int32_t id = LumoPagesJSONValue::leadingInteger(link);
+      return id >= 0 && id == listingDbId;
+    });
+    if (links) linked.push_back(info);
+  }
+  return linked;
+}
+
+std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForDate(
+    TimeInterval, const std::optional<std::string>& location, int32_t sectionType) {
+  filterLumoPagesForLocation(location);
+  std::vector<LumoPagesInfoPtr> active;
+  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo&) {
+    const int64_t now = currentSecond();
+    std::copy_if(lumoPagesInfoList_.begin(), lumoPagesInfoList_.end(), std::back_inserter(active),
+                 [now](const LumoPagesInfoPtr& info) { return isActiveAt(*info, now); });
+  });
+  return active;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "feed/LumoPagesControllerDelegate.h"
+#include "feed/LumoPagesDatabase.h"
+#include "feed/LumoPagesFilter.h"
+#include "feed/LumoPagesInfo.h"
+#include "feed/LumoPagesSectionInfo.h"
+#include "platform/foundation/Clock.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace kestrova {
+
+class LumoPagesSectionFile;
+class LumoPagesSearchText;
+
+// The model controller of the LumoPages feed: the sections named by the
+// header, the items and filters of one current section, and the queries over
+// them. There is no shared instance: every owner makes its own, and all of
+// them work on the same files under Documents/data/LumoPages/LumoPagesJSONFiles
+// (the header "LumoPagesHeader" and its "etag"; per section a folder holding
+// "LumoPages" and its "etag").
+//
+// Downloads fetch the header from the product web host and each section from
+// the https address the header names, sending the stored entity tag as
+// "If-None-Match". A reply replaces its stored file only when it reads as a
+// valid file of that kind (a section file naming its own section); files are
+// written through a temporary file and renamed. Section names become folders
+// only when they are one plain path component.
+//
+// Reads build new lists and take them only when the whole file is valid;
+// otherwise the lists stay as they were. Every read of the current section is
+// reported to the delegate, before the call that started it returns.
+//
+// Main thread only. A download in progress keeps the controller alive until
+// its reply has been handled; the delegate is held weakly.
+class LumoPagesController : public std::enable_shared_from_this<LumoPagesController> {
+ public:
+  static constexpr const char* kAttemptKeyPrefix = "LastLumoPagesDownloadAttempt";
+  static constexpr const char* kHeaderPath = "/magazine/header.json";
+  static constexpr double kRequestTimeoutSeconds = 60;
+
+  // A controller that has read the stored header, or started its download
+  // when there is none.
+  static std::shared_ptr<LumoPagesController> create();
+  // The same with `sectionName` current; nothing is read or downloaded for it yet.
+  static std::shared_ptr<LumoPagesController> createWithSection(const std::string& sectionName);
+
+  std::shared_ptr<LumoPagesControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<LumoPagesControllerDelegate>& delegate) { delegate_ = delegate; }
+
+  // Makes the section current, empties the file-bound lists and reads its
+  // stored file; false (and nothing done) when it is current already.
+  bool setSection(const std::string& sectionName);
+  const std::optional<std::string>& getCurrentSectionName() const { return currentSectionName_; }
+
+  // ---- Downloads ----
+  void downloadLumoPagesHeaderFile();
+  void downloadLumoPagesJSONFilesForAllSections();
+  // Reported at once, without a request, for an unknown section (with no
+  // name), and for a section without a usable address or folder name.
+  void downloadLumoPagesJSONFile(const std::optional<std::string>& sectionName);
+  // Requests sent and not yet answered.
+  int32_t getDownloadsInProgress() const { return downloadsInProgress_; }
+
+  // ---- Files ----
+  static std::filesystem::path getLumoPagesJSONDirectoryPath();
+  // The section's folder; the top folder for none; none for a name that is
+  // not one plain path component (empty, ".", "..", separators, NUL).
+  static std::optional<std::filesystem::path> getLumoPagesJSONDirectoryPath(
+      const std::optional<std::string>& sectionName);
+  static std::filesystem::path getLumoPagesJSONHeaderFilePath();
+  static std::optional<std::filesystem::path> getLumoPagesJSONFilePath(const std::string& sectionName);
+  // The section's entity-tag file; the header's for none.
+  static std::optional<std::filesystem::path> getLumoPagesEtagFilePath(const std::optional<std::string>& sectionName);
+  static std::string getLumoPagesHeaderURLString();
+  // The address a section is requested at: its own address with the
+  // advertising identifier added as "adid" ("?" or "&" as the address asks),
+  // its value escaped; characters that cannot stand in an address are
+  // escaped, existing escapes kept. None for an address that is neither
+  // https nor on the configured product web host.
+  static std::optional<std::string> getSectionRequestURLString(const std::string& sectionURLString,
+                                                               const std::string& advertisingIdentifier);
+
+  // ---- Reading ----
+  void setLumoPagesSectionsFromHeaderFile();
+  void readLumoPagesJSONFile();
+  static nlohmann::json checkJSONDictForNulls(const nlohmann::json& object);
+  void setTaggedLumoPagesFiltersForLumoPagesInfo(LumoPagesInfo& info) const;
+
+  // ---- Narrowing and the filter tree in use ----
+  // Keeps the copies at `location` (none or "L00000000": every location)
+  // active now, the first copy of each id, sorted by the default order; resets
+  // the search text, viewed filter, filter selection and sort order.
+  void filterLumoPagesForLocation(const std::optional<std::string>& location);
+  void setLumoPagesFilters();
+
+  // ---- Access to the active list ----
+  // The active list is the filtered list while a filter is selected, a search
+  // text is typed (even only spaces) or a viewed filter is set; otherwise the
+  // location list.
+  int64_t getLumoPagesCount() const;
+  LumoPagesInfoPtr getLumoPagesInfoAtIndex(int64_t index) const;
+  int64_t getIndexForLumoPagesInfo(const LumoPagesInfoPtr& info) const;
+  LumoPagesSectionInfoPtr getCurrentLumoPagesSectionInfo() const;
+  LumoPagesSectionInfoPtr getLumoPagesSectionInfoForSection(const std::string& sectionName) const;
+  const std::vector<LumoPagesSectionInfoPtr>& getLumoPagesSections() const { return lumoPagesSections_; }
+  // The parents in use at the location, and parallel to them their children in use.
+  std::pair<std::vector<LumoPagesFilterPtr>, std::vector<std::vector<LumoPagesFilterPtr>>> getLumoPagesFilters() const;
+  int32_t getFilterLumoPagesCountForFilter(const LumoPagesFilter& filter) const;
+  const std::vector<LumoPagesFilterPtr>& getCurrentFilters() const { return currentFilters_; }
+  const std::optional<std::string>& getCurrentSearchString() const { return currentSearchString_; }
+  int32_t getCurrentViewedFilter() const { return currentViewedFilter_; }
+  int32_t getCurrentSortType() const { return currentSortType_; }
+  const std::optional<std::string>& getCurrentLocation() const { return currentLocation_; }
+  void updateCurrentFiltersTo(const std::vector<LumoPagesFilterPtr>& filters);
+
+  // The lists behind the queries, for reading.
+  const std::vector<LumoPagesInfoPtr>& getMasterLumoPagesInfoList() const { return masterLumoPagesInfoList_; }
+  const std::vector<LumoPagesInfoPtr>& getLocationLumoPagesInfoList() const { return lumoPagesInfoList_; }
+  const std::vector<LumoPagesInfoPtr>& getFilteredLumoPagesInfoList() const { return filteredLumoPagesInfoList_; }
+  const std::vector<LumoPagesFilterPtr>& getMasterFilters() const { return masterFilters_; }
+
+  // ---- Filtering and sorting ----
+  // Viewed type: 0 all, 1 never viewed, 2 viewed.
+  void filterLumoPagesToFilters(const std::vector<LumoPagesFilterPtr>& filters,
+                                const std::optional<std::string>& searchString, int32_t viewedType);
+  void filterLumoPagesToFilters(const std::vector<LumoPagesFilterPtr>& filters);
+  void filterLumoPagesToMatchString(const std::optional<std::string>& searchString);
+  void filterLumoPagesToViewed(int32_t viewedType);
+  // Title, else text, else the tag description, has a word that begins with the search text.
+  bool checkIfStringMatchesLumoPagesInfo(const std::optional<std::string>& searchString,
+                                         const LumoPagesInfo& info) const;
+  static bool searchStringMatches(std::string_view searchString, const std::optional<std::string>& text);
+  bool checkIfLumoPagesInfoMatchesFilters(const LumoPagesInfo& info) const;
+  bool checkIfFilterIsSelected(const LumoPagesFilterPtr& filter) const;
+  // 1 date descending, 2 date ascending, 3 title ascending, 4 title
+  // descending, anything else the default order (stored as 0).
+  void sortLumoPagesBySortType(int32_t sortType);
+
+  // ---- Descriptions ----
+  // "Size: Large, Small, Colour: Red"; with new lines each parent on its own line.
+  static std::string getDescForFilterTags(const LumoPagesInfo& info, bool includeNewLines);
+  // {"Size:", "Large, Small"} for tagged parent `parentFilterIndex`; two
+  // empty texts for a position the item does not have.
+  static std::array<std::string, 2> getParentAndChildrenDescForTaggedFilters(const LumoPagesInfo& info,
+                                                                             int32_t parentFilterIndex);
+
+  // ---- Across the sections of one type ----
+  // Each of these makes every section of the type current in turn (which
+  // reads its file) and leaves the last one current.
+  // Items at the location never viewed, summed over the sections.
+  int32_t checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType);
+  // Items of the location list linking to the directory listing.
+  std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForQuillaryListingDbId(int32_t listingDbId) const;
+  // Items active now; `date` is not consulted, the clock is.
+  std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForDate(TimeInterval date,
+                                                            const std::optional<std::string>& location,
+                                                            int32_t sectionType);
+
+  LumoPagesDatabase& getLumoPagesDatabase() { return lumoPagesDatabase_; }
+  // Records that the user saw an item of the current section, in the two
+  // places views are kept: its viewed date (now) in the viewed-items store
+  // and a row with `action` ("view", "display", ...) in the usage tracker.
+  // Nothing is recorded without a current section.
+  void recordViewOfLumoPagesInfo(const LumoPagesInfo& info, const std::string& action);
+
+ private:
+  LumoPagesController() = default;
+
+  void start();
+  void clearFileBoundLists();
+  void takeSectionFile(LumoPagesSectionFile file);
+  void headerReplied(const std::string& body);
+  void sectionReplied(const std::string& sectionName, const std::string* body, bool rereadAfter);
+  void reportDownloadComplete(const std::optional<std::string>& sectionName);
+  static void storeAttemptDate(const std::string& suffix);
+
+  const std::vector<LumoPagesInfoPtr>& activeList() const;
+  // Viewed dates of the current section's items, read once.
+  std::unordered_map<int32_t, double> currentViewedDates();
+  bool matchesSearch(const LumoPagesSearchText& search, const LumoPagesInfo& info) const;
+  bool isFilterSelected(const LumoPagesFilter* filter) const;
+  bool isTagged(const LumoPagesInfo& info, int32_t filterId) const;
+  // Makes each section of the type current in turn and calls `visit` on it.
+  template <typename Visit>
+  void forEachSectionOfType(int32_t sectionType, Visit visit);
+
+  std::vector<LumoPagesSectionInfoPtr> lumoPagesSections_;
+  std::optional<std::string> currentSectionName_;
+  std::vector<LumoPagesInfoPtr> masterLumoPagesInfoList_;
+  std::vector<LumoPagesInfoPtr> lumoPagesInfoList_;
+  std::optional<std::string> currentLocation_;
+  std::optional<std::string> currentSearchString_;
+  int32_t currentViewedFilter_ = 0;
+  std::vector<LumoPagesFilterPtr> currentFilters_;
+  std::vector<LumoPagesInfoPtr> filteredLumoPagesInfoList_;
+  std::vector<LumoPagesFilterPtr> masterFilters_;
+  std::vector<LumoPagesFilterPtr> lumoPagesParentFilters_;
+  std::vector<std::vector<LumoPagesFilterPtr>> lumoPagesChildrenFilters_;
+  std::unordered_map<int32_t, int32_t> filterLumoPagesCounts_;
+  int32_t currentSortType_ = 0;
+  LumoPagesDatabase lumoPagesDatabase_;
+  std::weak_ptr<LumoPagesControllerDelegate> delegate_;
+  int32_t downloadsInProgress_ = 0;
+};
+
+}  // namespace kestrova

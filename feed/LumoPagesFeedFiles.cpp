@@ -1,0 +1,131 @@
+#include "feed/LumoPagesFeedFiles.h"
+
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+#include "platform/net/ServerConfiguration.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kestrova {
+namespace {
+
+// The characters that may stand in a URL query besides letters and digits.
+constexpr std::string_view kQueryCharacters = "!$&'()*+,-./:;=?@_~";
+
+bool isAsciiAlphanumeric(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const auto relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
+  return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+
+}  // namespace
+
+std::filesystem::path LumoPagesFeedFiles::topFolder() {
+  return FileLocations::documents() / "data" / "LumoPages" / "LumoPagesJSONFiles";
+}
+
+std::optional<std::filesystem::path> LumoPagesFeedFiles::sectionFolder(std::string_view sectionName) {
+  if (!FileLocations::isPlainComponent(sectionName)) return std::nullopt;
+  auto folder = topFolder() / std::string(sectionName);
+  if (!isInside(folder, topFolder())) return std::nullopt;
+  return folder;
+}
+
+std::optional<std::filesystem::path> LumoPagesFeedFiles::sectionFile(std::string_view sectionName) {
+  auto folder = sectionFolder(sectionName);
+  if (!folder) return std::nullopt;
+  return *folder / "LumoPages";
+}
+
+std::optional<std::filesystem::path> LumoPagesFeedFiles::sectionTagFile(std::string_view sectionName) {
+  auto folder = sectionFolder(sectionName);
+  if (!folder) return std::nullopt;
+  return *folder / "etag";
+}
+
+std::optional<std::string> LumoPagesFeedFiles::read(const std::filesystem::path& file) {
+  try {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    std::string bytes;
+    if (!FileLocations::readFile(file, bytes)) return std::nullopt;
+    return bytes;
+  } catch (const std::exception& error) {
+    Log::error("Cannot read {}: {}", file.string(), error.what());
+    return std::nullopt;
+  }
+}
+
+bool LumoPagesFeedFiles::replace(const std::filesystem::path& file, std::string_view bytes) {
+  try {
+    return FileLocations::createFolder(file.parent_path()) && FileLocations::writeAtomically(file, bytes);
+  } catch (const std::exception& error) {
+    Log::error("Cannot write {}: {}", file.string(), error.what());
+    return false;
+  }
+}
+
+bool LumoPagesFeedFiles::isSendableTag(std::string_view tag) {
+  return !tag.empty() && std::none_of(tag.begin(), tag.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
+}
+
+std::string LumoPagesFeedFiles::headerURLString(std::string_view path) {
+  return ServerConfiguration::shared()
+      ->address(ServerRole::ProductWebHost, ServerPort::Site, HostChoice::Production)
+      .url(path);
+}
+
+bool LumoPagesFeedFiles::isAllowedSectionURL(std::string_view url) {
+  if (startsWithIgnoringCase(url, "https://")) return true;
+  // Configuration may point the host at plain http for loopback tests.
+  const std::string origin = headerURLString("");
+  if (!startsWithIgnoringCase(url, origin)) return false;
+  return url.size() == origin.size() || url[origin.size()] == '/' || url[origin.size()] == '?';
+}
+
+std::string LumoPagesFeedFiles::withAdvertisingIdentifier(std::string_view url,
+                                                          std::string_view advertisingIdentifier) {
+  // Escapes already in the address stay as they are.
+  std::string allowed(kQueryCharacters);
+  allowed += '%';
+  std::string address = percentEncode(url, allowed);
+  if (advertisingIdentifier.empty()) return address;
+  address += address.find('?') == std::string::npos ? "?adid=" : "&adid=";
+  // The value may not end the parameter or start another.
+  std::string valueCharacters(kQueryCharacters);
+  std::erase_if(valueCharacters, [](char c) { return c == '&' || c == '=' || c == '+'; });
+  return address + percentEncode(advertisingIdentifier, valueCharacters);
+}
+
+std::string LumoPagesFeedFiles::percentEncode(std::string_view text, std::string_view allowed) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (isAsciiAlphanumeric(byte) || (byte != 0 && allowed.find(c) != std::string_view::npos)) {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0x0F];
+    }
+  }
+  return encoded;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// Where the feed keeps its files and where it fetches them from. The top
+// folder is Documents/data/LumoPages/LumoPagesJSONFiles, holding the header
+// ("LumoPagesHeader"), its entity tag ("etag") and one folder per section with
+// the section file ("LumoPages") and its tag ("etag").
+//
+// Section names come from a server: one becomes a folder only when it is one
+// plain path component, and the joined path must stay inside the top folder.
+class LumoPagesFeedFiles {
+ public:
+  static std::filesystem::path topFolder();
+  static std::filesystem::path headerFile() { return topFolder() / "LumoPagesHeader"; }
+  static std::filesystem::path headerTagFile() { return topFolder() / "etag"; }
+  // None for a name that may not become a folder.
+  static std::optional<std::filesystem::path> sectionFolder(std::string_view sectionName);
+  static std::optional<std::filesystem::path> sectionFile(std::string_view sectionName);
+  static std::optional<std::filesystem::path> sectionTagFile(std::string_view sectionName);
+
+  // The whole file as text; none when it cannot be read.
+  static std::optional<std::string> read(const std::filesystem::path& file);
+  // Makes the folder when missing and replaces the file whole (a temporary
+  // file renamed into place). False when either step failed.
+  static bool replace(const std::filesystem::path& file, std::string_view bytes);
+  // A tag that may go out as "If-None-Match": not empty, no control characters.
+  static bool isSendableTag(std::string_view tag);
+
+  // The header's address on the product web host.
+  static std::string headerURLString(std::string_view path);
+  // Whether a section may be fetched from this address (and receive the
+  // advertising identifier): https, or the configured product web host itself.
+  static bool isAllowedSectionURL(std::string_view url);
+  // The address with the advertising identifier added as "adid"; see
+  // LumoPagesController::getSectionRequestURLString.
+  static std::string withAdvertisingIdentifier(std::string_view url, std::string_view advertisingIdentifier);
+  // Percent-encodes every byte outside `allowed`, with upper-case hex digits.
+  static std::string percentEncode(std::string_view text, std::string_view allowed);
+};
+
+}  // namespace kestrova

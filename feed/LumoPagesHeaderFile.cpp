@@ -1,0 +1,52 @@
+#include "feed/LumoPagesHeaderFile.h"
+
+#include "feed/LumoPagesJSONValue.h"
+
+#include <utility>
+
+namespace kestrova {
+namespace {
+
+using json = nlohmann::json;
+using Value = LumoPagesJSONValue;
+
+constexpr std::string_view kSyntaxError =
+    "Error attempting to read Lumo Pages header data from JSON file using JSON serialization";
+constexpr std::string_view kListError = "Cannot read Lumo Pages header data from JSON file, incorrect format!";
+constexpr std::string_view kVersionError = "Unsupported version of Lumo Pages JSON header file!";
+
+void appendSections(const json& data, std::string_view key, int32_t type,
+                    std::vector<LumoPagesSectionInfoPtr>& sections) {
+  const json* list = Value::member(data, key);
+  if (!list) return;
+  for (const json& entry : Value::list(*list, key)) {
+    const json& section = Value::object(entry, key);
+    sections.push_back(std::make_shared<LumoPagesSectionInfo>(Value::textMember(section, "name"),
+                                                              Value::textMember(section, "url").value_or(""), type));
+  }
+}
+
+}  // namespace
+
+std::optional<LumoPagesHeaderFile> LumoPagesHeaderFile::parse(std::string_view bytes, std::string* failure) {
+  try {
+    const auto top = Value::parseFile(bytes, kSyntaxError, kListError, failure);
+    if (!top) return std::nullopt;
+    const json* data = Value::member(*top, "data");
+    if (!data || !Value::isSupportedVersion(Value::object(*data, "data"))) {
+      if (failure) *failure = std::string(kVersionError);
+      return std::nullopt;
+    }
+    LumoPagesHeaderFile header;
+    header.eTag = Value::textMember(*data, "eTag");
+    appendSections(*data, "magazineSections", LumoPagesSectionInfo::kMagazine, header.sections);
+    appendSections(*data, "classifiedSections", LumoPagesSectionInfo::kClassifieds, header.sections);
+    appendSections(*data, "notificationSections", LumoPagesSectionInfo::kNotifications, header.sections);
+    return header;
+  } catch (const std::exception& error) {
+    if (failure) *failure = error.what();
+    return std::nullopt;
+  }
+}
+
+}  // namespace kestrova

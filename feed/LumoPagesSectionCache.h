@@ -1,0 +1,51 @@
+#pragma once
+
+#include "feed/LumoPagesSectionFile.h"
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// The last section files read, by their exact bytes. Every controller reads
+// the same few files again and again (each list screen, the home screen's
+// counts, the detail screen); a file whose bytes are unchanged is not parsed
+// again. A read always gets new objects (a clone), so no two controllers ever
+// share an item or a filter.
+class LumoPagesSectionCache {
+ public:
+  static constexpr size_t kCapacity = 8;
+
+  // The process's cache.
+  static LumoPagesSectionCache& shared();
+
+  // The section read from `bytes`, parsing only when these bytes were not read
+  // for this section before. On failure none and the line to log in *failure
+  // (see LumoPagesSectionFile::parse).
+  std::optional<LumoPagesSectionFile> read(std::string_view bytes, std::string_view sectionName,
+                                           std::string* failure = nullptr);
+  // Whether `bytes` read as a file of the section, kept for the next read.
+  bool accepts(std::string_view bytes, std::string_view sectionName, std::string* failure = nullptr);
+  void clear();
+
+ private:
+  struct Entry {
+    std::string sectionName;
+    std::string bytes;
+    std::shared_ptr<const LumoPagesSectionFile> file;
+  };
+
+  std::shared_ptr<const LumoPagesSectionFile> find(std::string_view bytes, std::string_view sectionName);
+  std::shared_ptr<const LumoPagesSectionFile> parse(std::string_view bytes, std::string_view sectionName,
+                                                    std::string* failure);
+  void remember(Entry entry);
+
+  std::mutex mutex_;
+  std::list<Entry> entries_;  // most recently used first
+};
+
+}  // namespace kestrova

@@ -1,0 +1,55 @@
+// The composition root builds the ad client and then the registry on the main
+// thread; a search or caller-ID queue that opens a location afterwards gets the
+// same client while the main thread goes on using it.
+#include "ads/AdClientCore.h"
+#include "engine/ContactsDBController.h"
+#include "testkit/AdNetworkTest.h"
+#include "testkit/LocationBuilder.h"
+
+#include <atomic>
+#include <thread>
+
+namespace kestrova {
+namespace {
+
+class AdClientStartThreadsTest : public test::AdNetworkTest {};
+
+TEST_F(AdClientStartThreadsTest, QueuesOpeningLocationsGetTheClientTheRootBuilt) {
+  test::LocationBuilder().name("alpha").listing("Smith", "Ann").build(ContactsDBController::getFilePath("alpha"));
+  AdClientCore::Collaborators collaborators;
+  collaborators.transport = &transport();
+  collaborators.geocoder = std::make_shared<Geocoder>();
+  AdClient::installFactory(AdClientCore::factory(collaborators));
+
+  // The root's order: the ad client (whose start asks the registry for the
+  // installed locations), then the registry.
+  const auto client = AdClient::sharedAdClient();
+  ASSERT_NE(client, nullptr);
+  const auto registry = ContactsDBController::getController();
+  ASSERT_EQ(registry->getAdClient(), client);
+
+  std::atomic<int> opened{0};
+  std::atomic<int> sameClient{0};
+  std::thread queue([&] {
+    for (int i = 0; i < 20; ++i) {
+      auto copy = ContactsDBController::openDatabaseDirect(*registry, 0);
+      if (!copy.db) continue;
+      ++opened;
+      if (copy.db->getAdClient() == client) ++sameClient;
+    }
+  });
+  // The main thread keeps serving the adverts and the network replies meanwhile.
+  waitFor([&] {
+    client->filterBannersToCategory("alpha", true);
+    client->getNextAdClientAdvert('b', -1, {});
+    return opened.load() == 20;
+  });
+  queue.join();
+  EXPECT_EQ(opened.load(), 20);
+  EXPECT_EQ(sameClient.load(), 20);
+  EXPECT_TRUE(waitForRequests(test::AdNetworkServer::kSmartBannerPath));
+  EXPECT_EQ(fieldsOf(network().requestsTo(test::AdNetworkServer::kSmartBannerPath)[0]).at("categories"), "alpha");
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,191 @@
+#include "ads/DownloadSmartBannerFile.h"
+#include "ads/DownloadSmartBannerImages.h"
+
+#include "ads/AdClientAdvertBanner.h"
+#include "platform/foundation/FileLocations.h"
+#include "testkit/AdNetworkTest.h"
+#include "testkit/RecordingAdClient.h"
+
+#include <set>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::AdNetworkServer;
+using test::LoopbackServer;
+using test::SmartBannerFileBuilder;
+
+struct RecordingDelegate : DownloadSmartBannerFilesDelegate {
+  std::vector<json> results;
+  void smartBannerDownloadRequestDone(const json& result) override { results.push_back(result); }
+};
+
+// An ad client whose adverts and default adverts a test sets.
+struct AdvertsClient : test::RecordingAdClient {
+  AdvertList defaults;
+  AdvertList getAllDefaultAdClientAdverts() override { return defaults; }
+};
+
+std::shared_ptr<AdClientAdvert> advert(std::string base, std::vector<std::string> categories,
+                                       std::map<std::string, std::string> images) {
+  auto a = std::make_shared<AdClientAdvertBanner>();
+  a->advertId = 1;
+  a->baseURL = std::move(base);
+  a->categories = std::move(categories);
+  a->imageNames = std::move(images);
+  return a;
+}
+
+std::set<std::string> folderNames(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    names.insert(it->path().filename().string());
+  }
+  return names;
+}
+
+class SmartBannerDownloadTest : public test::AdNetworkTest {
+ protected:
+  std::shared_ptr<RecordingDelegate> requestFile(const std::vector<std::string>& categories) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    DownloadSmartBannerFile::create(delegate, {{"deviceUuid", "D"}, {"bannerVersion", "3000"}}, transport())
+        ->downloadSmartBannerFile(categories);
+    EXPECT_TRUE(waitFor([&] { return !delegate->results.empty(); }));
+    return delegate;
+  }
+
+  std::shared_ptr<DownloadSmartBannerImages> images(const std::shared_ptr<AdClient>& client) {
+    return DownloadSmartBannerImages::create(client, transport());
+  }
+
+  // The image folder, created.
+  fs::path imageFolder() const { return AdClient::getImageDirectory(); }
+  fs::path tempFile() const { return AdClient::getSmartBannerTempJSONFilePath(); }
+};
+
+TEST_F(SmartBannerDownloadTest, AFileReplyIsStoredInTheTemporaryFolder) {
+  const fs::path earlier = AdClient::getSmartBannerTempJSONDirectoryPath().parent_path() / "2000";
+  ASSERT_TRUE(FileLocations::createFolder(earlier));
+  SmartBannerFileBuilder file;
+  file.banner(SmartBannerFileBuilder::advert(5));
+  network().smartBannerFile(file);
+
+  auto delegate = requestFile({"alpha", "beta"});
+  EXPECT_EQ(delegate->results, std::vector<json>{(json{{"Failed", false}, {"Message", nullptr}})});
+  std::string stored;
+  ASSERT_TRUE(FileLocations::readFile(tempFile(), stored));
+  EXPECT_EQ(stored, file.text());  // as it came
+  EXPECT_FALSE(fs::exists(earlier));
+
+  const auto request = network().requestsTo(AdNetworkServer::kSmartBannerPath).at(0);
+  EXPECT_EQ(request.form,
+            (LoopbackServer::Fields{{"deviceUuid", "D"}, {"bannerVersion", "3000"}, {"categories", "alpha|beta"}}));
+}
+
+TEST_F(SmartBannerDownloadTest, ABadReplyIsAFailureAndDropsAWaitingFile) {
+  struct Case {
+    const char* name;
+    LoopbackServer::Reply reply;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"server error", LoopbackServer::Reply::with(500, "{}"), DownloadSmartBannerFile::kConnectFailure},
+      {"empty", LoopbackServer::Reply::with(200), DownloadSmartBannerFile::kEmptyReply},
+      {"not JSON", LoopbackServer::Reply::with(200, "<html>busy</html>"), DownloadSmartBannerFile::kUnreadableReply},
+      {"JSON but no object", LoopbackServer::Reply::with(200, "[3000]"), DownloadSmartBannerFile::kUnreadableReply},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SmartBannerFileBuilder().writeTo(tempFile()));  // an earlier download not installed yet
+    network().smartBannerReply(c.reply);
+    auto delegate = requestFile({"None"});
+    EXPECT_EQ(delegate->results, std::vector<json>{(json{{"Failed", true}, {"Message", c.message}})});
+    EXPECT_FALSE(fs::exists(tempFile()));
+  }
+}
+
+TEST_F(SmartBannerDownloadTest, FetchesOnlyMissingImagesWithPlainNamesAndStoresOnlyNonEmptyReplies) {
+  const std::string base = network().imageBaseURL();
+  auto client = std::make_shared<AdvertsClient>();
+  client->adverts = {
+      advert(base, {"alpha"}, {{"R_0320_0050", "a.png"}, {"R_0480_0050", "have.png"}}),
+      advert(base, {"beta"}, {{"R_0320_0050", "beta-only.png"}}),
+      advert(base, {"All"}, {{"R_0320_0050", "../evil.png"}, {"R_0480_0050", "sub/b.png"}, {"x", ".."}}),
+      advert(base, {"All"}, {{"R_0320_0050", "empty.png"}, {"R_0480_0050", "gone.png"}, {"x", "c.png"}}),
+  };
+  network().image("a.png", "A-bytes");
+  network().image("c.png", "C-bytes");
+  network().failingImage("empty.png", 200);  // an empty success
+  network().failingImage("gone.png", 404, "not found page");
+  ASSERT_TRUE(FileLocations::writeAtomically(imageFolder() / "have.png", "old bytes"));
+
+  auto chain = images(client);
+  chain->downloadImages({"alpha"});
+  // In advert order, each advert's images in the order of their size keys.
+  EXPECT_EQ(chain->getImagesToDownload(),
+            (std::vector<std::string>{base + "a.png", base + "empty.png", base + "gone.png", base + "c.png"}));
+  ASSERT_TRUE(waitFor([&] { return network().imageRequests().size() == 4 && chain->getNumFailures() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return fs::exists(imageFolder() / "c.png"); }));
+
+  EXPECT_EQ(folderNames(imageFolder()), (std::set<std::string>{"a.png", "c.png", "have.png"}));
+  std::string bytes;
+  ASSERT_TRUE(FileLocations::readFile(imageFolder() / "a.png", bytes));
+  EXPECT_EQ(bytes, "A-bytes");
+  ASSERT_TRUE(FileLocations::readFile(imageFolder() / "have.png", bytes));
+  EXPECT_EQ(bytes, "old bytes");  // on disk, so never fetched again
+  EXPECT_TRUE(folderNames(FileLocations::temporary() / "AdvertImages").empty());
+  EXPECT_FALSE(fs::exists(root() / "Documents/data/evil.png"));
+  EXPECT_TRUE(logged("unusable name: ../evil.png"));
+}
+
+TEST_F(SmartBannerDownloadTest, TheChainStopsAtTheFifthFailure) {
+  const std::string base = network().imageBaseURL();
+  std::map<std::string, std::string> names;
+  const std::vector<std::string> order = {"f1", "f2", "f3", "f4", "ok1", "f5", "ok2"};
+  auto client = std::make_shared<AdvertsClient>();
+  for (const std::string& name : order) {
+    client->adverts.push_back(advert(base, {"All"}, {{"R", name + ".png"}}));
+    if (name.starts_with("ok")) {
+      network().image(name + ".png", "bytes");
+    } else {
+      network().failingImage(name + ".png", 500);
+    }
+  }
+  auto chain = images(client);
+  chain->downloadImages({});
+  ASSERT_TRUE(waitFor([&] { return chain->getNumFailures() == 5; }));
+  waitFor([] { return false; }, 0.2);  // nothing follows
+  EXPECT_EQ(network().imageRequests(),
+            (std::vector<std::string>{"f1.png", "f2.png", "f3.png", "f4.png", "ok1.png", "f5.png"}));
+  EXPECT_EQ(folderNames(imageFolder()), std::set<std::string>{"ok1.png"});
+}
+
+TEST_F(SmartBannerDownloadTest, DeletesWhatNoAdvertForTheCategoriesNorAnyDefaultNames) {
+  auto client = std::make_shared<AdvertsClient>();
+  client->adverts = {advert("b/", {"All"}, {{"R", "all.png"}}), advert("b/", {"alpha"}, {{"R", "alpha.png"}}),
+                     advert("b/", {}, {{"R", "nowhere.png"}})};
+  client->defaults = {advert("d/", {}, {{"R", "default.png"}})};
+  for (const char* name : {"all.png", "alpha.png", "nowhere.png", "default.png", "stray.png"}) {
+    ASSERT_TRUE(FileLocations::writeAtomically(imageFolder() / name, "x"));
+  }
+  ASSERT_TRUE(FileLocations::createFolder(imageFolder() / "folder"));
+
+  auto pass = images(client);
+  EXPECT_EQ(pass->getImageNames({"None"}, true, true), (std::vector<std::string>{"b/all.png", "d/default.png"}));
+  EXPECT_EQ(pass->getImageNames({}, false, false), (std::vector<std::string>{"all.png", "alpha.png", "nowhere.png"}));
+  pass->deleteUnusedImages({"None"});
+  EXPECT_EQ(folderNames(imageFolder()), (std::set<std::string>{"all.png", "default.png"}));
+}
+
+TEST(DownloadSmartBannerImagesTest, TheFileNameIsTheAddressesLastPathComponent) {
+  EXPECT_EQ(DownloadSmartBannerImages::lastPathComponent("https://h/files/a.png"), "a.png");
+  EXPECT_EQ(DownloadSmartBannerImages::lastPathComponent("https://h/files/a.png?v=2#top"), "a.png");
+  EXPECT_EQ(DownloadSmartBannerImages::lastPathComponent("https://h/files/"), "");
+  EXPECT_EQ(DownloadSmartBannerImages::lastPathComponent("a.png"), "a.png");
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,380 @@
+#include "feed/LumoPagesController.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UserDefaults.h"
+#include "testkit/LumoPagesFeedServer.h"
+#include "testkit/LumoPagesFeedTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace kestrova {
+namespace {
+
+using test::LumoPagesFeedServer;
+using test::LumoPagesHeaderBuilder;
+using test::LumoPagesItemBuilder;
+using test::LumoPagesSectionBuilder;
+using Reply = LumoPagesFeedServer::Reply;
+
+class LumoPagesDownloadTest : public test::LumoPagesFeedTest {
+ protected:
+  void SetUp() override {
+    LumoPagesFeedTest::SetUp();
+    server_ = std::make_unique<LumoPagesFeedServer>();
+    DeviceInfo device;
+    device.advertisingIdentifier = "";
+    Device::set(device);
+  }
+
+  void TearDown() override {
+    server_.reset();
+    LumoPagesFeedTest::TearDown();
+  }
+
+  // Dining (magazine), Cars (classifieds) and Inbox (notifications) on the loopback server.
+  LumoPagesHeaderBuilder header(const std::optional<std::string>& tag = "header-1") const {
+    return LumoPagesHeaderBuilder()
+        .eTag(tag)
+        .magazine("Dining", server_->sectionURL("Dining"))
+        .classifieds("Cars", server_->sectionURL("Cars"))
+        .notifications("Inbox", server_->sectionURL("Inbox"));
+  }
+
+  static std::string section(const std::string& name, const std::string& tag, size_t items = 1) {
+    auto builder = LumoPagesSectionBuilder(name).eTag(tag);
+    for (size_t i = 0; i < items; ++i) {
+      builder.item(LumoPagesItemBuilder(static_cast<int32_t>(i + 1)).title("Item").at("L00000000"));
+    }
+    return builder.text();
+  }
+
+  void answerEverySection(const Reply& reply) {
+    for (const char* name : {"Dining", "Cars", "Inbox"}) server_->answerSection(name, reply);
+  }
+
+  static std::set<std::string> asSet(const std::vector<std::string>& events) { return {events.begin(), events.end()}; }
+
+  std::optional<TimeInterval> attemptDate(const std::string& suffix) const {
+    return UserDefaults::standard().dateForKey(std::string("LastLumoPagesDownloadAttempt") + suffix);
+  }
+
+  std::unique_ptr<LumoPagesFeedServer> server_;
+};
+
+TEST_F(LumoPagesDownloadTest, WithoutAHeaderTheControllerFetchesItAndEverySection) {
+  server_->answerHeader(LumoPagesFeedServer::ok(header().text()));
+  server_->answerSection("Dining", LumoPagesFeedServer::ok(section("Dining", "Dining-1")));
+  server_->answerSection("Cars", LumoPagesFeedServer::ok(section("Cars", "Cars-1")));
+  server_->answerSection("Inbox", LumoPagesFeedServer::notModified());
+
+  auto controller = makeController();
+  EXPECT_TRUE(controller->getLumoPagesSections().empty());
+  EXPECT_EQ(attemptDate("Header"), clock().now());  // stored before any reply
+  ASSERT_TRUE(settle(*controller));
+
+  EXPECT_EQ(storedFile(LumoPagesController::getLumoPagesJSONHeaderFilePath()), header().text());
+  EXPECT_EQ(storedFile(*LumoPagesController::getLumoPagesEtagFilePath(std::nullopt)), "header-1");
+  ASSERT_EQ(controller->getLumoPagesSections().size(), 3u);
+  EXPECT_EQ(controller->getLumoPagesSections()[2]->sectionName, "Inbox");
+  EXPECT_EQ(server_->paths().front(), LumoPagesFeedServer::kHeaderPath);
+  EXPECT_EQ(server_->paths().size(), 4u);
+  ASSERT_FALSE(delegate().events.empty());
+  EXPECT_EQ(delegate().events.front(), "header");
+  EXPECT_EQ(asSet(delegate().events), (std::set<std::string>{"header", "download:Dining", "download:Cars",
+                                                             "download:Inbox"}));
+  EXPECT_EQ(storedSection("Dining"), section("Dining", "Dining-1"));
+  EXPECT_EQ(storedSection("Cars"), section("Cars", "Cars-1"));
+  EXPECT_EQ(storedSection("Inbox"), std::nullopt);
+  // A section's tag is stored when the section is read, not when it is downloaded.
+  EXPECT_EQ(storedSectionTag("Dining"), std::nullopt);
+  for (const char* name : {"Dining", "Cars", "Inbox"}) EXPECT_EQ(attemptDate(name), clock().now()) << name;
+}
+
+TEST_F(LumoPagesDownloadTest, AStoredHeaderIsReadWithoutARequest) {
+  storeHeader(header());
+  auto controller = makeController();
+  EXPECT_EQ(controller->getLumoPagesSections().size(), 3u);
+  EXPECT_EQ(controller->getDownloadsInProgress(), 0);
+  EXPECT_EQ(attemptDate("Header"), std::nullopt);
+  EXPECT_TRUE(server_->paths().empty());
+}
+
+TEST_F(LumoPagesDownloadTest, WithoutAStoredHeaderTagTheNextControllerFetchesEverySection) {
+  answerEverySection(LumoPagesFeedServer::notModified());
+  storeHeader(header(), /*withTag=*/false);
+  auto controller = makeController();
+  ASSERT_TRUE(settle(*controller));
+  EXPECT_EQ(server_->paths().size(), 3u);
+  EXPECT_EQ(storedFile(*LumoPagesController::getLumoPagesEtagFilePath(std::nullopt)), "header-1");
+  // The tag is stored now: the next controller fetches nothing.
+  auto next = makeController();
+  EXPECT_EQ(next->getDownloadsInProgress(), 0);
+}
+
+TEST_F(LumoPagesDownloadTest, HeaderReplies) {
+  const auto stored = LumoPagesHeaderBuilder().eTag("header-0").magazine("Dining", server_->sectionURL("Dining"));
+  struct Case {
+    const char* name;
+    Reply reply;
+    bool stored;            // the reply replaced the stored header
+    bool sectionsFetched;   // every section was downloaded
+    std::string tagAfter;
+  };
+  const Case cases[] = {
+      {"same tag", LumoPagesFeedServer::ok(header("header-0").text()), true, false, "header-0"},
+      {"new tag", LumoPagesFeedServer::ok(header("header-2").text()), true, true, "header-2"},
+      {"no tag", LumoPagesFeedServer::ok(header(std::nullopt).text()), true, true, "header-0"},
+      {"not modified", LumoPagesFeedServer::notModified(), false, false, "header-0"},
+      {"server error", LumoPagesFeedServer::serverError(), false, false, "header-0"},
+      {"empty", LumoPagesFeedServer::empty(), false, false, "header-0"},
+      {"not JSON", LumoPagesFeedServer::notJson(), false, false, "header-0"},
+      {"unsupported version", LumoPagesFeedServer::ok(header("header-3").version(1200).text()), false, false,
+       "header-0"},
+      {"a list", LumoPagesFeedServer::ok("[1]"), false, false, "header-0"},
+  };
+  answerEverySection(LumoPagesFeedServer::notModified());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(LumoPagesController::getLumoPagesJSONDirectoryPath());
+    storeHeader(stored);
+    server_->answerHeader(c.reply);
+    const size_t before = server_->server().requests().size();
+    delegate().events.clear();
+
+    auto controller = makeController();
+    ASSERT_EQ(controller->getLumoPagesSections().size(), 1u);
+    clock().advance(60);
+    controller->downloadLumoPagesHeaderFile();
+    EXPECT_EQ(attemptDate("Header"), clock().now());
+    ASSERT_TRUE(settle(*controller));
+
+    const auto requests = server_->server().requests();
+    ASSERT_GT(requests.size(), before);
+    EXPECT_EQ(requests[before].path, LumoPagesFeedServer::kHeaderPath);
+    EXPECT_EQ(requests[before].header("If-None-Match"), "header-0");
+    const size_t sectionRequests = requests.size() - before - 1;
+    EXPECT_EQ(sectionRequests, c.sectionsFetched ? 3u : 0u);
+    EXPECT_EQ(storedFile(LumoPagesController::getLumoPagesJSONHeaderFilePath()),
+              c.stored ? c.reply.body : stored.text());
+    EXPECT_EQ(controller->getLumoPagesSections().size(), c.stored ? 3u : 1u);
+    EXPECT_EQ(storedFile(*LumoPagesController::getLumoPagesEtagFilePath(std::nullopt)), c.tagAfter);
+    const bool reported = std::count(delegate().events.begin(), delegate().events.end(), "header") == 1;
+    EXPECT_EQ(reported, c.stored);
+    if (!c.stored) {
+      EXPECT_TRUE(delegate().events.empty());
+    }
+  }
+}
+
+TEST_F(LumoPagesDownloadTest, EntityTagsAreSentOnlyWhenSafe) {
+  server_->answerHeader(LumoPagesFeedServer::notModified());
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"\"W/abc\"", "\"W/abc\""},
+      {"abc\r\nX-Injected: 1", std::nullopt},
+      {"tab\there", std::nullopt},
+      {"", std::nullopt},
+  };
+  storeHeader(header());
+  auto controller = makeController();
+  for (const auto& [tag, sent] : cases) {
+    ASSERT_TRUE(FileLocations::writeAtomically(*LumoPagesController::getLumoPagesEtagFilePath(std::nullopt), tag));
+    const size_t before = server_->headerRequests().size();
+    controller->downloadLumoPagesHeaderFile();
+    ASSERT_TRUE(settle(*controller));
+    ASSERT_EQ(server_->headerRequests().size(), before + 1);
+    EXPECT_EQ(server_->headerRequests().back().ifNoneMatch, sent) << tag;
+  }
+}
+
+TEST_F(LumoPagesDownloadTest, SectionRepliesForTheCurrentSection) {
+  const std::string original = section("Dining", "Dining-0", 2);
+  struct Case {
+    const char* name;
+    Reply reply;
+    bool stored;
+    std::vector<std::string> events;
+  };
+  const std::vector<std::string> reportedAndRead = {"download:Dining", "read:Dining"};
+  const Case cases[] = {
+      {"new file", LumoPagesFeedServer::ok(section("Dining", "Dining-2", 3)), true, reportedAndRead},
+      {"not modified", LumoPagesFeedServer::notModified(), false, reportedAndRead},
+      {"server error", LumoPagesFeedServer::serverError(), false, reportedAndRead},
+      {"empty", LumoPagesFeedServer::empty(), false, {}},
+      {"not JSON", LumoPagesFeedServer::notJson(), false, reportedAndRead},
+      {"another section's file", LumoPagesFeedServer::ok(section("Cars", "Cars-9", 3)), false, reportedAndRead},
+      {"unsupported version",
+       LumoPagesFeedServer::ok(LumoPagesSectionBuilder("Dining").eTag("Dining-5").version(1099).text()), false,
+       reportedAndRead},
+      {"a member of the wrong kind",
+       LumoPagesFeedServer::ok(LumoPagesSectionBuilder("Dining").eTag("Dining-6").set("items", 3).text()), false,
+       reportedAndRead},
+  };
+  storeHeader(header());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    storeSection("Dining", original);
+    std::filesystem::remove(*LumoPagesController::getLumoPagesEtagFilePath("Dining"));
+    server_->answerSection("Dining", c.reply);
+    auto controller = makeController();
+    ASSERT_TRUE(controller->setSection("Dining"));
+    ASSERT_EQ(controller->getLumoPagesCount(), 2);
+    ASSERT_EQ(storedSectionTag("Dining"), "Dining-0");
+    delegate().events.clear();
+
+    controller->downloadLumoPagesJSONFile("Dining");
+    ASSERT_TRUE(settle(*controller));
+
+    EXPECT_EQ(server_->sectionRequests("Dining").back().ifNoneMatch, "Dining-0");
+    EXPECT_EQ(delegate().events, c.events);
+    EXPECT_EQ(storedSection("Dining"), c.stored ? c.reply.body : original);
+    EXPECT_EQ(storedSectionTag("Dining"), c.stored ? "Dining-2" : "Dining-0");
+    EXPECT_EQ(controller->getLumoPagesCount(), c.stored ? 3 : 2);
+  }
+}
+
+TEST_F(LumoPagesDownloadTest, ASectionThatIsNotCurrentIsOnlyReported) {
+  storeHeader(header());
+  server_->answerSection("Cars", LumoPagesFeedServer::ok(section("Cars", "Cars-1")));
+  auto controller = makeController();
+  controller->setSection("Dining");
+  delegate().events.clear();
+  controller->downloadLumoPagesJSONFile("Cars");
+  EXPECT_EQ(attemptDate("Cars"), clock().now());
+  ASSERT_TRUE(settle(*controller));
+  EXPECT_EQ(delegate().events, std::vector<std::string>{"download:Cars"});
+  EXPECT_EQ(storedSection("Cars"), section("Cars", "Cars-1"));
+}
+
+TEST_F(LumoPagesDownloadTest, SectionsThatAreNotRequested) {
+  const std::string unused = "https://127.0.0.1:" + std::to_string(test::LoopbackServer::unusedPort()) + "/s.json";
+  auto listed = header();
+  listed.magazine("Empty", "")
+      .magazine("Plain", "http://elsewhere.example.test/s.json")
+      .magazine("Sneaky", server_->server().url("@elsewhere.example.test/s.json"))
+      .magazine("Secure", unused);
+  const std::vector<std::string> hostile = {"..", ".", "", "../outside", "a/b", "a\\b", std::string("nul\0x", 5)};
+  for (const auto& name : hostile) listed.magazine(name, server_->sectionURL("Dining"));
+  storeHeader(listed);
+  server_->answerSection("Dining", LumoPagesFeedServer::ok(section("Dining", "x")));
+  auto controller = makeController();
+
+  // Reported before the call returns, and nothing is requested.
+  const std::pair<std::optional<std::string>, std::string> immediate[] = {
+      {"Unlisted", "download:(none)"}, {std::nullopt, "download:(none)"}, {"Empty", "download:Empty"},
+      {"Plain", "download:Plain"},     {"Sneaky", "download:Sneaky"},
+  };
+  for (const auto& [name, event] : immediate) {
+    delegate().events.clear();
+    controller->downloadLumoPagesJSONFile(name);
+    EXPECT_EQ(delegate().events, std::vector<std::string>{event}) << name.value_or("(none)");
+    EXPECT_EQ(controller->getDownloadsInProgress(), 0);
+  }
+  EXPECT_EQ(attemptDate("Empty"), clock().now());
+  for (const auto& name : hostile) {
+    delegate().events.clear();
+    controller->downloadLumoPagesJSONFile(name);
+    EXPECT_EQ(delegate().events, std::vector<std::string>{"download:" + name});
+    EXPECT_EQ(LumoPagesController::getLumoPagesJSONDirectoryPath(name), std::nullopt);
+  }
+  EXPECT_TRUE(server_->paths().empty());
+
+  // An https address is requested; this one fails and is reported.
+  delegate().events.clear();
+  controller->downloadLumoPagesJSONFile("Secure");
+  EXPECT_EQ(controller->getDownloadsInProgress(), 1);
+  ASSERT_TRUE(settle(*controller));
+  EXPECT_EQ(delegate().events, std::vector<std::string>{"download:Secure"});
+
+  // Nothing was written beside the feed folder.
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(FileLocations::documents())) {
+    if (entry.is_regular_file()) written.push_back(entry.path().lexically_relative(FileLocations::documents()).string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"classifieds/ClassifiedsUsage.db", "data/LumoPages/LumoPagesJSONFiles/LumoPagesHeader",
+                                               "data/LumoPages/LumoPagesJSONFiles/etag", "lumoPages/LumoPagesUsage.db",
+                                               "notifications/NotificationsUsage.db"}));
+}
+
+TEST_F(LumoPagesDownloadTest, SectionAddresses) {
+  const std::string local = server_->server().url();
+  struct Case {
+    std::string url;
+    std::string advertisingIdentifier;
+    std::optional<std::string> requested;
+  };
+  const Case cases[] = {
+      {"https://h.test/s.json", "AB-12", "https://h.test/s.json?adid=AB-12"},
+      {"https://h.test/s.json?x=1", "AB-12", "https://h.test/s.json?x=1&adid=AB-12"},
+      {"https://h.test/s.json", "", "https://h.test/s.json"},
+      {"https://h.test/a b.json", "", "https://h.test/a%20b.json"},
+      {"https://h.test/a%20b.json", "", "https://h.test/a%20b.json"},
+      {"https://h.test/caf\xC3\xA9#x", "", "https://h.test/caf%C3%A9%23x"},
+      {"https://h.test/s", "a&b=c d+e", "https://h.test/s?adid=a%26b%3Dc%20d%2Be"},
+      {"HTTPS://h.test/s", "", "HTTPS://h.test/s"},
+      {local + "/s.json", "AB-12", local + "/s.json?adid=AB-12"},
+      {local, "", local},
+      {"http://h.test/s.json", "AB-12", std::nullopt},
+      {local + "@evil.test/s", "", std::nullopt},
+      {local + "0/s", "", std::nullopt},
+      {"ftp://h.test/s", "", std::nullopt},
+      {"file:///etc/passwd", "", std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LumoPagesController::getSectionRequestURLString(c.url, c.advertisingIdentifier), c.requested) << c.url;
+  }
+}
+
+TEST_F(LumoPagesDownloadTest, TheAdvertisingIdentifierGoesWithTheRequest) {
+  DeviceInfo device;
+  device.advertisingIdentifier = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
+  Device::set(device);
+  auto listed = header().magazine("Query", server_->sectionURL("Query") + "?v=2");
+  storeHeader(listed);
+  server_->answerSection("Dining", LumoPagesFeedServer::notModified());
+  server_->answerSection("Query", LumoPagesFeedServer::notModified());
+  auto controller = makeController();
+  controller->downloadLumoPagesJSONFile("Dining");
+  controller->downloadLumoPagesJSONFile("Query");
+  ASSERT_TRUE(settle(*controller));
+  EXPECT_EQ(server_->sectionRequests("Dining").at(0).target,
+            "/sections/Dining.json?adid=6D92078A-8246-4BA4-AE5B-76104861E7DC");
+  EXPECT_EQ(server_->sectionRequests("Query").at(0).target,
+            "/sections/Query.json?v=2&adid=6D92078A-8246-4BA4-AE5B-76104861E7DC");
+  EXPECT_EQ(server_->sectionRequests("Dining").at(0).ifNoneMatch, std::nullopt);
+}
+
+TEST_F(LumoPagesDownloadTest, ADownloadKeepsItsControllerAliveButNotTheDelegate) {
+  storeHeader(header());
+  server_->answerSection("Cars", LumoPagesFeedServer::ok(section("Cars", "Cars-1")));
+
+  // A delegate that owns its controller: dropping it frees both.
+  struct Owner : test::RecordingLumoPagesDelegate {
+    std::shared_ptr<LumoPagesController> controller;
+  };
+  auto owner = std::make_shared<Owner>();
+  owner->controller = LumoPagesController::create();
+  owner->controller->setDelegate(owner);
+  std::weak_ptr<Owner> ownerAlive = owner;
+  std::weak_ptr<LumoPagesController> controllerAlive = owner->controller;
+  owner.reset();
+  EXPECT_TRUE(ownerAlive.expired());
+  EXPECT_TRUE(controllerAlive.expired());
+
+  // A controller dropped while its request is open lives until the reply is stored.
+  auto controller = makeController();
+  controllerAlive = controller;
+  controller->downloadLumoPagesJSONFile("Cars");
+  controller.reset();
+  EXPECT_FALSE(controllerAlive.expired());
+  ASSERT_TRUE(waitFor([&] { return controllerAlive.expired(); }));
+  EXPECT_EQ(storedSection("Cars"), section("Cars", "Cars-1"));
+  EXPECT_EQ(delegate().events, std::vector<std::string>{"download:Cars"});
+}
+
+}  // namespace
+}  // namespace kestrova

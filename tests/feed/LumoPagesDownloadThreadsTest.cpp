@@ -1,0 +1,60 @@
+#include "feed/LumoPagesController.h"
+#include "testkit/LumoPagesFeedServer.h"
+#include "testkit/LumoPagesFeedTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kestrova {
+namespace {
+
+using test::LumoPagesFeedServer;
+using test::LumoPagesHeaderBuilder;
+using test::LumoPagesSectionBuilder;
+
+class LumoPagesDownloadThreadsTest : public test::LumoPagesFeedTest {};
+
+// Several controllers fetch the same files at once: the transport's worker
+// hands every reply to the main loop, where each is stored whole and read.
+TEST_F(LumoPagesDownloadThreadsTest, ManyControllersDownloadTheSameSectionsAtOnce) {
+  LumoPagesFeedServer server;
+  const auto header = LumoPagesHeaderBuilder()
+                          .magazine("Dining", server.sectionURL("Dining"))
+                          .classifieds("Cars", server.sectionURL("Cars"))
+                          .notifications("Inbox", server.sectionURL("Inbox"));
+  server.answerHeader(LumoPagesFeedServer::ok(header.text()));
+  const std::string dining = LumoPagesSectionBuilder::generated("Dining", 300).text();
+  const std::string cars = LumoPagesSectionBuilder::generated("Cars", 200, 2).text();
+  server.answerSection("Dining", LumoPagesFeedServer::ok(dining));
+  server.answerSection("Cars", LumoPagesFeedServer::ok(cars).chunked());
+  server.answerSection("Inbox", LumoPagesFeedServer::serverError());
+
+  std::vector<std::shared_ptr<LumoPagesController>> controllers;
+  for (int i = 0; i < 6; ++i) controllers.push_back(makeController());  // each fetches the header
+  const auto settled = [&] {
+    return waitFor([&] {
+      return std::all_of(controllers.begin(), controllers.end(),
+                         [](const auto& controller) { return controller->getDownloadsInProgress() == 0; });
+    });
+  };
+  ASSERT_TRUE(settled());
+  for (size_t i = 0; i < controllers.size(); ++i) {
+    controllers[i]->setSection(i % 2 == 0 ? "Dining" : "Cars");
+    controllers[i]->downloadLumoPagesJSONFilesForAllSections();
+  }
+  ASSERT_TRUE(settled());
+
+  EXPECT_EQ(server.headerRequests().size(), 6u);
+  EXPECT_GE(server.sectionRequests("Dining").size(), 6u);
+  EXPECT_EQ(storedSection("Dining"), dining);
+  EXPECT_EQ(storedSection("Cars"), cars);
+  for (size_t i = 0; i < controllers.size(); ++i) {
+    EXPECT_EQ(controllers[i]->getLumoPagesSections().size(), 3u) << i;
+    EXPECT_EQ(controllers[i]->getMasterLumoPagesInfoList().size(), i % 2 == 0 ? 300u : 400u) << i;
+  }
+  EXPECT_EQ(std::count(delegate().events.begin(), delegate().events.end(), "download:Inbox"), 6 + 1);
+}
+
+}  // namespace
+}  // namespace kestrova
