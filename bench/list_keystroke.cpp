@@ -4,7 +4,8 @@
 // hand-over (mixing, re-ranking, unregistered notes), and the table's reload
 // with the visible rows drawn. Beside each, in the same run: the engine's
 // word search alone for the same text, and the same query as an SQLite FTS5
-// prefix query with its results sorted in the list's order.
+// prefix query with its results sorted as the list sorts them (the same
+// exact-prefix rank, then the list's order).
 //
 // Counters of BM_Keystroke: "main_ms" (main-thread work of the keystroke:
 // handling plus hand-over and drawing), "search_ms" (engine search alone),
@@ -91,6 +92,7 @@ ListScreen& listScreen() {
     ListScreen made;
     made.registry = std::make_shared<ContactsDBController>();
     ContactsDBController::install(made.registry);
+    made.registry->openDatabaseName("bench500k");  // the category benchmark's location lives beside it
     made.screen = ListViewController::make(false);
     made.screen->setYellowPages(false);
     const Size size = Application::shared().screenSize();
@@ -129,27 +131,32 @@ KeystrokeTimes keystroke(ListViewController& screen, const std::string& text) {
 
 // ---------------------------------------------------------------- FTS5 peer
 
+// The listings' fields in an FTS5 table (rowid = record number, which is the
+// location's name order). A query finds every word as a prefix, then sorts
+// as the list does: by the same exact-prefix rank (texts of two characters or
+// more), then in the list's order.
 class Fts5Listings {
  public:
   explicit Fts5Listings(const ListingDB& db) {
     sqlite3_open(":memory:", &sqlite_);
-    exec("CREATE VIRTUAL TABLE listings USING fts5(names, addresses, prefix='1 2 3 4 5')");
+    exec("CREATE VIRTUAL TABLE listings USING fts5(last, first, spouse, company, street, address, "
+         "prefix='1 2 3 4 5')");
     exec("CREATE VIRTUAL TABLE phones USING fts5(phone, prefix='3 4 5 6 7')");
     exec("BEGIN");
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* phone = nullptr;
-    sqlite3_prepare_v2(sqlite_, "INSERT INTO listings(rowid, names, addresses) VALUES(?, ?, ?)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(sqlite_, "INSERT INTO listings(rowid, last, first, spouse, company, street, address) "
+                       "VALUES(?, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
     sqlite3_prepare_v2(sqlite_, "INSERT INTO phones(rowid, phone) VALUES(?, ?)", -1, &phone, nullptr);
     RecordPacked record;
     for (int64_t n = 0; n < db.getMaxRecords(); ++n) {
       if (!db.getActualRawRecord(n, record)) continue;
-      const std::string names = db.getLastName(record) + " " + db.getFirstName(record) + " " +
-                                db.getSpouseName(record) + " " + db.getCompanyName(record);
-      const std::string addresses = db.getHouseNumber(record) + " " + db.getStreetName(record) + " " +
-                                    db.getApartmentName(record) + " " + db.getBuildingName(record);
+      const std::string fields[] = {db.getLastName(record), db.getFirstName(record), db.getSpouseName(record),
+                                    db.getCompanyName(record), db.getStreetName(record),
+                                    db.getHouseNumber(record) + " " + db.getApartmentName(record) + " " +
+                                        db.getBuildingName(record)};
       sqlite3_bind_int64(insert, 1, n);
-      sqlite3_bind_text(insert, 2, names.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(insert, 3, addresses.c_str(), -1, SQLITE_TRANSIENT);
+      for (int i = 0; i < 6; ++i) sqlite3_bind_text(insert, i + 2, fields[i].c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_step(insert);
       sqlite3_reset(insert);
       // Without the country code, as a person types a number.
@@ -162,38 +169,64 @@ class Fts5Listings {
     sqlite3_finalize(insert);
     sqlite3_finalize(phone);
     exec("COMMIT");
-    // Results in the list's order: the location's record order is its name order.
-    sqlite3_prepare_v2(sqlite_, "SELECT rowid FROM listings WHERE listings MATCH ? ORDER BY rowid", -1, &query_,
-                       nullptr);
-    sqlite3_prepare_v2(sqlite_, "SELECT rowid FROM phones WHERE phones MATCH ? ORDER BY phone LIMIT 1", -1,
-                       &phoneQuery_, nullptr);
   }
-  ~Fts5Listings() {
-    sqlite3_finalize(query_);
-    sqlite3_finalize(phoneQuery_);
-    sqlite3_close(sqlite_);
-  }
+  ~Fts5Listings() { sqlite3_close(sqlite_); }
 
-  static std::string matchExpression(const std::string& text) {
-    std::string expression;
+  static std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
     size_t start = 0;
-    while (start < text.size()) {
+    while (start <= text.size()) {
       size_t end = text.find(' ', start);
       if (end == std::string::npos) end = text.size();
-      if (end > start) expression += (expression.empty() ? "\"" : " AND \"") + text.substr(start, end - start) + "\"*";
+      out.push_back(text.substr(start, end - start));
       start = end + 1;
+    }
+    return out;
+  }
+  static std::string matchExpression(const std::vector<std::string>& words) {
+    std::string expression;
+    for (const auto& word : words) {
+      if (!word.empty()) expression += (expression.empty() ? "\"" : " AND \"") + word + "\"*";
     }
     return expression;
   }
+  // The list's rank as SQL: the first field (name order) that begins with a
+  // word, the first word above the others.
+  static std::string rankExpression(const std::vector<std::string>& words) {
+    static const char* const fields[] = {"last", "first", "spouse", "company", "street"};
+    std::string expression = "CASE";
+    for (int j = 0; j < 5; ++j) {
+      for (size_t k = 0; k < words.size(); ++k) {
+        if (words[k].empty()) continue;
+        const int rank = k == 0 ? 30 - 2 * j : 29 - 2 * j;
+        expression += std::string(" WHEN ") + fields[j] + " LIKE ?" + std::to_string(k + 2) + " || '%' THEN " +
+                      std::to_string(1 << rank);
+      }
+    }
+    return expression + " ELSE 0 END";
+  }
 
-  // Mean time of a query in milliseconds and its row count.
+  // Mean time of a query with its sorting, in milliseconds, and its row count.
   std::pair<double, size_t> time(const std::string& text, bool phone, int runs = 5) {
-    sqlite3_stmt* query = phone ? phoneQuery_ : query_;
-    const std::string expression = phone ? "\"" + text + "\"*" : matchExpression(text);
+    const auto typed = words(text);
+    std::string sql;
+    if (phone) {
+      sql = "SELECT rowid FROM phones WHERE phones MATCH ?1 ORDER BY phone LIMIT 1";
+    } else if (text.size() >= 2) {
+      sql = "SELECT rowid FROM listings WHERE listings MATCH ?1 ORDER BY " + rankExpression(typed) + " DESC, rowid";
+    } else {
+      sql = "SELECT rowid FROM listings WHERE listings MATCH ?1 ORDER BY rowid";
+    }
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(sqlite_, sql.c_str(), -1, &query, nullptr);
+    const std::string expression = phone ? "\"" + text + "\"*" : matchExpression(typed);
     size_t rows = 0;
     const auto run = [&] {
       rows = 0;
       sqlite3_bind_text(query, 1, expression.c_str(), -1, SQLITE_TRANSIENT);
+      for (size_t k = 0; !phone && k < typed.size(); ++k) {
+        sqlite3_bind_text(query, static_cast<int>(k) + 2, typed[k].c_str(), -1, SQLITE_TRANSIENT);
+      }
       while (sqlite3_step(query) == SQLITE_ROW) {
         benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
         ++rows;
@@ -203,6 +236,7 @@ class Fts5Listings {
     run();  // warm
     const auto start = Clock::now();
     for (int i = 0; i < runs; ++i) run();
+    sqlite3_finalize(query);
     return {millisecondsSince(start) / runs, rows};
   }
 
@@ -210,8 +244,6 @@ class Fts5Listings {
   void exec(const char* sql) { sqlite3_exec(sqlite_, sql, nullptr, nullptr, nullptr); }
 
   sqlite3* sqlite_ = nullptr;
-  sqlite3_stmt* query_ = nullptr;
-  sqlite3_stmt* phoneQuery_ = nullptr;
 };
 
 Fts5Listings& fts5() {

@@ -627,10 +627,12 @@ void ListViewController::wordSearchFinished(AllFieldSearchOperation& operation,
                                             const std::shared_ptr<ListingDB>& searchedDb,
                                             const std::shared_ptr<const LocationViewSnapshot>& searchedView) {
   if (!db_ || searchedDb != db_ || db_->getView() != searchedView) return;
-  std::vector<int64_t> positions = operation.takeResultList();
-  const int64_t count = std::clamp<int64_t>(operation.resultCount(), 0, static_cast<int64_t>(positions.size()));
-  positions.resize(static_cast<size_t>(count));
-  setResults(std::move(positions));
+  const std::vector<int64_t> taken = operation.takeResultList();
+  const auto count = static_cast<size_t>(
+      std::clamp<int64_t>(operation.resultCount(), 0, static_cast<int64_t>(taken.size())));
+  // The search's array has a slot per record of the view; keeping only the
+  // results frees it at once, so the next search reuses it warm.
+  setResults(std::vector<int64_t>(taken.begin(), taken.begin() + static_cast<int64_t>(count)));
   insertYellowPageMatchesIntoWhitePageList();
   sortResults();
   checkForUnregisteredSearchResults();
