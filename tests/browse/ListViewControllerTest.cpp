@@ -1,10 +1,13 @@
 #include "browse/BrowseScreenFactory.h"
 #include "browse/ExpiryNotice.h"
 #include "platform/foundation/AnalyticsClient.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/WebView.h"
+#include "shell/AppDelegateState.h"
 #include "testkit/ListScreenTest.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +181,39 @@ TEST_F(ListViewControllerTest, LayoutPlacesTheBannerListAreaAndButtons) {
   EXPECT_EQ(screen->listSearchBar()->frame().width(), view.width() - 42);
   EXPECT_TRUE(screen->popupAdButton()->isHidden());
   EXPECT_FLOAT_EQ(screen->listTableView()->frame().height(), area.height() - 44);
+}
+
+TEST_F(ListViewControllerTest, OnAPadTheTabBarIsTallerAndThePopUpButtonShows) {
+  DeviceInfo pad = Device::current();
+  pad.idiom = DeviceIdiom::Pad;
+  Device::set(pad);
+  Application::shared().setScreen(Size{768, 1024});
+  open();
+  const Rect view = screen->view()->frame();
+  EXPECT_EQ(screen->sortTabBar()->frame().height(), 98);
+  EXPECT_FLOAT_EQ(screen->sortTabBar()->frame().minY(), view.height() - 98);
+  EXPECT_FALSE(screen->popupAdButton()->isHidden());
+  EXPECT_EQ(screen->popupAdButton()->image(Button::State::Normal).name, "popup-48.png");
+  EXPECT_EQ(screen->popupAdButton()->frame(), Rect(768 - 52, 0, 52, 44));
+  EXPECT_EQ(screen->filterButton()->frame(), Rect(768 - 104, 0, 52, 44));
+  EXPECT_EQ(screen->listSearchBar()->frame().width(), 768 - 104);
+  EXPECT_EQ(screen->menuButton()->frame(), Rect(-5, -30, 60, 60));
+  EXPECT_EQ(screen->listTableView()->rowHeight(), 90);
+  for (const auto& item : screen->sortTabBar()->items()) EXPECT_NE(item.tag, ListViewController::kPopupAdTab);
+}
+
+TEST_F(ListViewControllerTest, TheMenuButtonTogglesTheMenuAndNoticesALogIn) {
+  open();
+  EXPECT_FALSE(screen->options().isLoggedIn);
+  UserDefaults::standard().setString("ConfirmedSessionLoginToken", "TOKEN");
+  screen->menuButton()->tap();
+  drain();
+  EXPECT_TRUE(AppDelegateState::rootContainer()->isRevealed());
+  EXPECT_TRUE(screen->options().isLoggedIn);
+  screen->menuButton()->tap();
+  drain();
+  EXPECT_FALSE(AppDelegateState::rootContainer()->isRevealed());
+  EXPECT_FALSE(screen->view()->gestureRecognizers().empty());  // the container's pan, added at appearing
 }
 
 TEST_F(ListViewControllerTest, TheKeyboardShortensTheListingTable) {
