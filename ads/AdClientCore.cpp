@@ -9,16 +9,12 @@
 #include "ads/TrackerDatabase.h"
 #include "ads/UploadDeviceToken.h"
 #include "ads/UploadLocation.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <cmath>
-#include <cstdlib>
-
-#ifndef KESTROVA_ADS_RESOURCES
-#define KESTROVA_ADS_RESOURCES ""
-#endif
 
 namespace kestrova {
 namespace {
@@ -42,10 +38,7 @@ void removeEarlierVersions(const fs::path& versionFolder) {
 
 }  // namespace
 
-std::filesystem::path AdClientCore::defaultResourceFolder() {
-  if (const char* configured = std::getenv("KESTROVA_RESOURCES"); configured && *configured) return configured;
-  return KESTROVA_ADS_RESOURCES;
-}
+std::filesystem::path AdClientCore::defaultResourceFolder() { return Bundle::resourceFolder(); }
 
 std::shared_ptr<AdClientCore> AdClientCore::create(Collaborators collaborators) {
   std::shared_ptr<AdClientCore> client(new AdClientCore(std::move(collaborators)));

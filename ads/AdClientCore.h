@@ -67,7 +67,7 @@ class AdClientCore : public AdClient,
   // A client that is not started yet; sharedAdClient() starts what the factory makes.
   static std::shared_ptr<AdClientCore> create(Collaborators collaborators);
   static Factory factory(Collaborators collaborators);
-  // The application resources: $KESTROVA_RESOURCES when set, else those of this build.
+  // The application resources (the bundle's resource folder).
   static std::filesystem::path defaultResourceFolder();
 
   // The in-app browser; without one, a request to show it is logged and dropped.

@@ -18,18 +18,23 @@ void RecordingAdClient::start() {
   if (AdClient::sharedAdClient().get() != this) calls.push_back("start saw another instance");
 }
 
-void RecordingAdClient::sendPushNotificationLiveTrackingToServer(const std::string&, const std::string& action) {
+void RecordingAdClient::sendPushNotificationLiveTrackingToServer(const std::string& notificationId,
+                                                                 const std::string& action) {
   calls.push_back("push:" + action);
+  pushEvents.push_back({notificationId, action});
 }
 
-void RecordingAdClient::displayAdClientWebView(const std::string& url, bool, const std::string&, const std::string&,
-                                               const std::string&) {
+void RecordingAdClient::displayAdClientWebView(const std::string& url, bool includeDimensions,
+                                               const std::string& title, const std::string& info,
+                                               const std::string& notificationId) {
   calls.push_back("webView:" + url);
+  webViews.push_back({url, {}, false, includeDimensions, title, info, notificationId});
 }
 
-void RecordingAdClient::displayAdClientWebViewHtml(const std::string&, const std::string& title, const std::string&,
-                                                   const std::string&) {
+void RecordingAdClient::displayAdClientWebViewHtml(const std::string& html, const std::string& title,
+                                                   const std::string& info, const std::string& notificationId) {
   calls.push_back("webViewHtml:" + title);
+  webViews.push_back({{}, html, true, false, title, info, notificationId});
 }
 
 void RecordingAdClient::smartBannerDownloadRequestDone(const nlohmann::json&) {
@@ -67,8 +72,9 @@ int32_t RecordingAdClient::currentAdvertIndex(char kind) {
   return 0;
 }
 
-void RecordingAdClient::sendAdvertLiveTracking(const Advert&, char kind, const std::string& action) {
+void RecordingAdClient::sendAdvertLiveTracking(const Advert& advert, char kind, const std::string& action) {
   calls.push_back(std::string("tracking:") + kind + ":" + action);
+  advertEvents.push_back({advert ? advert->advertId : 0, kind, action});
 }
 
 }  // namespace kestrova::test

@@ -25,7 +25,34 @@ class RecordingAdClient : public AdClient {
   // The installed instance, made on demand.
   static std::shared_ptr<RecordingAdClient> shared();
 
+  // One request to show the in-app browser: an address or (html set) a page text.
+  struct WebViewRequest {
+    std::string url;
+    std::string html;
+    bool isHtml = false;
+    bool includeDimensions = false;
+    std::string title;
+    std::string info;
+    std::string notificationId;
+    bool operator==(const WebViewRequest&) const = default;
+  };
+  struct PushEvent {
+    std::string notificationId;
+    std::string action;
+    bool operator==(const PushEvent&) const = default;
+  };
+
+  struct AdvertEvent {
+    int32_t advertId;
+    char kind;
+    std::string action;
+    bool operator==(const AdvertEvent&) const = default;
+  };
+
   std::vector<nlohmann::json> options;
+  std::vector<AdvertEvent> advertEvents;
+  std::vector<WebViewRequest> webViews;
+  std::vector<PushEvent> pushEvents;
   std::vector<Filter> filters;
   std::vector<std::string> calls;  // names of the other operations, in order
   AdvertList adverts;
@@ -42,11 +69,11 @@ class RecordingAdClient : public AdClient {
   AdvertList getAllDefaultAdClientAdverts() override { return {}; }
   std::optional<Coordinate> getCurrentLocation() override { return std::nullopt; }
   nlohmann::json getLocationParams() override { return nlohmann::json::object(); }
-  void sendPushNotificationLiveTrackingToServer(const std::string&, const std::string& action) override;
-  void displayAdClientWebView(const std::string&, bool, const std::string&, const std::string&,
-                              const std::string&) override;
-  void displayAdClientWebViewHtml(const std::string&, const std::string&, const std::string&,
-                                  const std::string&) override;
+  void sendPushNotificationLiveTrackingToServer(const std::string& notificationId, const std::string& action) override;
+  void displayAdClientWebView(const std::string& url, bool includeDimensions, const std::string& title,
+                              const std::string& info, const std::string& notificationId) override;
+  void displayAdClientWebViewHtml(const std::string& html, const std::string& title, const std::string& info,
+                                  const std::string& notificationId) override;
   void turnOnBeaconMonitoring() override { calls.push_back("turnOnBeaconMonitoring"); }
   void saveBeaconInfo() override { calls.push_back("saveBeaconInfo"); }
   void smartBannerDownloadRequestDone(const nlohmann::json&) override;
@@ -60,7 +87,7 @@ class RecordingAdClient : public AdClient {
   Advert nextAdvert(char kind, int64_t, const AdvertList&) override;
   AdvertList currentAdverts(char kind) override;
   int32_t currentAdvertIndex(char kind) override;
-  void sendAdvertLiveTracking(const Advert&, char kind, const std::string& action) override;
+  void sendAdvertLiveTracking(const Advert& advert, char kind, const std::string& action) override;
 };
 
 }  // namespace kestrova::test

@@ -32,6 +32,9 @@ class Application {
   static constexpr const char* DidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
   static constexpr const char* WillTerminateNotification = "ApplicationWillTerminateNotification";
 
+  // The launch option that holds the push payload the application was started for.
+  static constexpr const char* LaunchOptionsRemoteNotificationKey = "remoteNotification";
+
   static Application& shared();
 
   State state() const { return state_; }

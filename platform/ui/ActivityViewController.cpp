@@ -1,0 +1,85 @@
+#include "platform/ui/ActivityViewController.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace kestrova {
+namespace {
+
+constexpr float RowHeight = 30;
+
+std::string describe(const ActivityViewController::Item& item) {
+  if (const auto* text = std::get_if<std::string>(&item)) return *text;
+  const Image& image = std::get<Image>(item);
+  return fmt::format("[picture {}x{}]", image.size.width, image.size.height);
+}
+
+}  // namespace
+
+ActivityViewController::ActivityViewController(std::vector<Item> items) : items_(std::move(items)) {
+  setModalPresentationStyle(PresentationStyle::OverCurrentContext);
+  setTitle("Share");
+}
+
+std::shared_ptr<ActivityViewController> ActivityViewController::make(std::vector<Item> items) {
+  return std::make_shared<ActivityViewController>(std::move(items));
+}
+
+void ActivityViewController::setPopoverAnchor(std::shared_ptr<BarButtonItem> barButtonItem,
+                                              std::shared_ptr<View> sourceView) {
+  anchorItem_ = barButtonItem;
+  anchorView_ = sourceView;
+}
+
+void ActivityViewController::loadView() {
+  const Size screen = Application::shared().screenSize();
+  auto root = std::make_shared<View>(Rect(0, 0, screen.width, screen.height));
+  float y = 0;
+  auto addLabel = [&](std::string text) {
+    root->addSubview(std::make_shared<Label>(Rect(10, y, screen.width - 20, RowHeight), std::move(text)));
+    y += RowHeight;
+  };
+  addLabel("Share:");
+  for (const Item& item : items_) addLabel(describe(item));
+  std::vector<std::string> titles = activityTypes_;
+  titles.emplace_back(CancelTitle);
+  for (const std::string& title : titles) {
+    auto button = Button::make(Button::Type::System, Rect(10, y, screen.width - 20, RowHeight));
+    button->setTitle(title);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    button->addTarget(Control::Event::TouchUpInside, [weak, title](Control&) {
+      auto self = std::static_pointer_cast<ActivityViewController>(weak.lock());
+      if (!self) return;
+      if (title == CancelTitle) {
+        self->cancel();
+      } else {
+        self->choose(title);
+      }
+    });
+    root->addSubview(button);
+    y += RowHeight;
+  }
+  setView(root);
+}
+
+bool ActivityViewController::choose(const std::string& activityType) {
+  if (std::find(activityTypes_.begin(), activityTypes_.end(), activityType) == activityTypes_.end()) return false;
+  return finish(activityType, true);
+}
+
+bool ActivityViewController::cancel() { return finish({}, false); }
+
+bool ActivityViewController::finish(const std::string& activityType, bool completed) {
+  if (!presentingViewController()) return false;
+  auto keep = weak_from_this().lock();
+  dismiss(true);
+  if (completion_) completion_(activityType, completed);
+  return true;
+}
+
+}  // namespace kestrova
