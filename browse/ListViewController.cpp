@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegateState.h"
 #include "shell/AppSettings.h"
+#include "shell/LinkClickController.h"
 #include "shell/LocationInstallServices.h"
 
 #include <algorithm>
@@ -147,6 +148,7 @@ void ListViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->locationButtonAction();
   });
   navigationItem().setRightBarButtonItem(layout_.locationButton);
+  layout_.topBannerAd->setDelegate(sharedAs<AdClientBannerViewDelegate>());
 
   ypSectionHeaderArray_.clear();
   filterInfoList_.clear();
@@ -223,7 +225,7 @@ void ListViewController::showExpiryNoticeIfDue() {
 void ListViewController::viewWillAppear(bool) {
   auto registry = ContactsDBController::getController();
   db_ = registry->getDB();
-  layout_.topBannerAd->initBannerValues(db_ ? db_->getAdClient() : nullptr);
+  layout_.topBannerAd->initBannerValues(db_ ? db_->getAdClient() : nullptr, {});
   yellowPagesCategoryReader_ = db_ ? db_->getYellowPagesCategoryReader() : nullptr;
   categoryTree_.reset();
   databaseSearcher_ = db_ ? std::make_unique<DatabaseSearcher>(db_) : nullptr;
@@ -486,6 +488,25 @@ void ListViewController::decidePolicy(WebView&, const NavigationAction& action,
 
 void ListViewController::didFinishNavigation(WebView&) {
   // Fitting the page to its content comes with the splash page's advert handling.
+}
+
+void ListViewController::bannerClicked(const std::string& advertId) {
+  FirebaseAnalyticsTracker::logAdClickEvent("Banner", advertId);
+}
+
+bool ListViewController::viewListingForBanner(int32_t listingId) {
+  dbBeforeViewingBannerAd_ = db_;
+  sortBeforeViewingBannerAd_ = sortOrder();
+  filterBeforeViewingBannerAd_ = db_ ? db_->getCurrentFilter() : kNoFilter;
+  viewedBannerAd_ = true;
+  return LinkClickController(shared_from_this()).viewListingForBanner(listingId);
+}
+
+bool ListViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
+                                              int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
+                                              bool inAppNotif) {
+  return LinkClickController(shared_from_this())
+      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 void ListViewController::revealSideMenu() {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ads/AdClientBannerViewDelegate.h"
 #include "ads/TrackerDatabase.h"
-#include "browse/BannerStripView.h"
 #include "browse/CategoryMatchList.h"
 #include "browse/ListScreenOptions.h"
 #include "browse/ListViewLayout.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "shell/FontsAndColors.h"
+#include "shell/LinkClickTarget.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,7 +58,9 @@ class ListViewController : public ViewController,
                            public SearchBarDelegate,
                            public TabBarDelegate,
                            public AlertControllerDelegate,
-                           public WebViewNavigationDelegate {
+                           public WebViewNavigationDelegate,
+                           public AdClientBannerViewDelegate,
+                           public LinkClickTarget {
  public:
   static constexpr const char* kNibName = "ListViewController";
   static constexpr const char* kScreenName = "List";
@@ -104,7 +107,7 @@ class ListViewController : public ViewController,
   const std::shared_ptr<Button>& menuButton() const { return layout_.menuButton; }
   const std::shared_ptr<View>& listSubView() const { return layout_.listSubView; }
   const std::shared_ptr<BarButtonItem>& locationButton() const { return layout_.locationButton; }
-  const std::shared_ptr<BannerStripView>& topBannerAd() const { return layout_.topBannerAd; }
+  const std::shared_ptr<AdClientBannerView>& topBannerAd() const { return layout_.topBannerAd; }
 
   // State the typed search shares with the rows.
   const std::shared_ptr<ListingDB>& db() const { return db_; }
@@ -180,10 +183,17 @@ class ListViewController : public ViewController,
   void scrollToRow(int64_t row, int64_t position);
   void expandYellowPagesToLastCategory();
 
-  // Splash page and menu button.
+  // Splash page, menu button and banner.
   void splashScreenTimerFired();
   void closeSplashScreen();
-  void revealSideMenu();
+  void revealSideMenu() override;
+  void bannerClicked(const std::string& advertId) override;
+
+  // Links sent to the screen on top. A listing link notes the location and
+  // view shown, which the next appearance puts back.
+  bool viewListingForBanner(int32_t listingId) override;
+  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // Tables.
   int numberOfSections(TableView& table) override;

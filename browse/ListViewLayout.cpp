@@ -15,7 +15,7 @@ ListViewLayout ListViewLayout::build(Size size, bool pad) {
 
   l.view = std::make_shared<View>(Rect(0, 0, width, size.height));
   l.view->setBackgroundColor(Color::white());
-  l.topBannerAd = std::make_shared<BannerStripView>(Rect(0, 0, width, bannerHeight));
+  l.topBannerAd = AdClientBannerView::make(Rect(0, 0, width, bannerHeight));
   l.listSubView = std::make_shared<View>(Rect(0, bannerHeight, width, listHeight));
   l.sortTabBar = std::make_shared<TabBar>(Rect(0, size.height - tabHeight, width, tabHeight));
   l.menuButton = Button::make(Button::Type::Custom, Rect(0, 0, 30, 30));

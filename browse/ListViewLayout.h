@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browse/BannerStripView.h"
+#include "ads/AdClientBannerView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SearchBar.h"
@@ -22,7 +22,7 @@ struct ListViewLayout {
   static constexpr float kSearchBarHeight = 44;
 
   std::shared_ptr<View> view;
-  std::shared_ptr<BannerStripView> topBannerAd;
+  std::shared_ptr<AdClientBannerView> topBannerAd;
   std::shared_ptr<View> listSubView;
   std::shared_ptr<SearchBar> listSearchBar;
   std::shared_ptr<Button> filterButton;

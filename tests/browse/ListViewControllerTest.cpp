@@ -1,3 +1,4 @@
+#include "ads/AdClientBannerViewDelegate.h"
 #include "browse/BrowseScreenFactory.h"
 #include "browse/ExpiryNotice.h"
 #include "platform/foundation/AnalyticsClient.h"
@@ -54,7 +55,7 @@ TEST_F(ListViewControllerTest, EveryAppearanceReportsTheScreenAndBindsTheBanner)
   EXPECT_EQ(screens.back().screenName, "List");
   EXPECT_EQ(screens.back().screenClass, "ListViewController");
   EXPECT_EQ(AnalyticsClient::shared().userProperty("SectionName"), "Quillary");
-  EXPECT_EQ(screen->topBannerAd()->adClient(), screen->db()->getAdClient());
+  EXPECT_EQ(screen->topBannerAd()->delegate(), screen->sharedAs<AdClientBannerViewDelegate>());
   EXPECT_EQ(adClient()->nextListingIds, (std::vector<int64_t>{-1, -1}));  // bound, then the next advert
 }
 
@@ -214,6 +215,43 @@ TEST_F(ListViewControllerTest, TheMenuButtonTogglesTheMenuAndNoticesALogIn) {
   drain();
   EXPECT_FALSE(AppDelegateState::rootContainer()->isRevealed());
   EXPECT_FALSE(screen->view()->gestureRecognizers().empty());  // the container's pan, added at appearing
+}
+
+TEST_F(ListViewControllerTest, AListingLinkPutsBackTheLocationAndViewShownBeforeIt) {
+  test::BuiltListing zed;
+  zed.lastName = "Zed";
+  zed.phones.push_back({19995550000, "Home", "", false});
+  install(test::LocationBuilder().displayName("Second Town").listing(zed), "second");
+  open();
+  screen->sortTabBar()->tapItem(2);  // Street
+  screen->filterButton()->tap();
+  shownAlert()->press("Shuls");
+  drain();
+  ASSERT_EQ(screen->db()->getCurrentFilter(), 3);
+
+  EXPECT_TRUE(screen->viewListingForBanner(ListFixtureLocation::kSmithJohn));
+  drain();
+  ASSERT_EQ(stack->topViewController()->nibName(), "DetailViewController");
+  EXPECT_EQ(services().madeOf("DetailViewController").back().arguments["listingIds"],
+            nlohmann::json::array({ListFixtureLocation::kSmithJohn}));
+
+  // The linked listing lives in another location, which the detail screen opened.
+  ASSERT_FALSE(registry()->openDatabase(registry()->getIndexForDatabaseName("second")));
+  registry()->getDB()->setSortFilterOrder(0, 16, 0);
+  stack->pop(false);
+  drain();
+  EXPECT_EQ(screen->db()->getDatabaseName(), "fixture");
+  EXPECT_EQ(screen->db()->getSortOrder(), 3);
+  EXPECT_EQ(screen->db()->getCurrentFilter(), 3);
+  EXPECT_EQ(screen->title(), "White Pages - Fixture Town");
+  // What the screen reads of the location follows it back: the phone jump
+  // finds Adams (row 5 of the phone order) in the location shown.
+  screen->filterButton()->tap();
+  shownAlert()->press("All");
+  screen->sortTabBar()->tapItem(1);  // Phone
+  screen->listSearchBar()->insertText("2125550104");
+  drain();
+  EXPECT_GT(screen->listTableView()->contentOffset().y, 4 * 45);  // as far down as the table scrolls
 }
 
 TEST_F(ListViewControllerTest, TheKeyboardShortensTheListingTable) {
