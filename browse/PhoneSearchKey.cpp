@@ -6,20 +6,54 @@
 #include <phonenumbers/phonenumberutil.h>
 
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace kestrova {
 
+namespace {
+
+using i18n::phonenumbers::AsYouTypeFormatter;
+
+// Making a formatter reads the region's formats; a cleared one types afresh
+// like a new one, so each region's formatter is kept.
+class FormatterCache {
+ public:
+  template <typename Use>
+  auto with(const std::string& regionCode, Use use) {
+    std::lock_guard lock(mutex_);
+    auto& formatter = formatters_[regionCode];
+    if (!formatter) {
+      formatter.reset(i18n::phonenumbers::PhoneNumberUtil::GetInstance()->GetAsYouTypeFormatter(regionCode));
+    }
+    formatter->Clear();
+    return use(*formatter);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::unique_ptr<AsYouTypeFormatter>> formatters_;
+};
+
+FormatterCache& formatterCache() {
+  static FormatterCache cache;
+  return cache;
+}
+
+}  // namespace
+
 std::optional<std::string> PhoneSearchKey::formattedText(std::string_view typed, const std::string& regionCode) {
-  using i18n::phonenumbers::AsYouTypeFormatter;
-  using i18n::phonenumbers::PhoneNumberUtil;
-  std::unique_ptr<AsYouTypeFormatter> formatter(PhoneNumberUtil::GetInstance()->GetAsYouTypeFormatter(regionCode));
+  return formatterCache().with(regionCode, [&](AsYouTypeFormatter& formatter) { return format(typed, formatter); });
+}
+
+std::optional<std::string> PhoneSearchKey::format(std::string_view typed, AsYouTypeFormatter& formatter) {
   std::optional<std::string> formatted;
   for (const char16_t unit : SearchText::utf16(typed)) {
     const auto narrowed = static_cast<unsigned char>(unit & 0xFF);
     if (narrowed < '0' || narrowed > '9') continue;
     std::string result;
-    formatter->InputDigit(narrowed, &result);
+    formatter.InputDigit(narrowed, &result);
     formatted = std::move(result);
   }
   return formatted;

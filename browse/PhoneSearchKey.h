@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace i18n::phonenumbers {
+class AsYouTypeFormatter;
+}
+
 namespace kestrova {
 
 // What typing into the list of the phone order yields: the text the search
@@ -20,6 +24,9 @@ class PhoneSearchKey {
   // not 0) in front, read as a signed 64-bit number (saturating) and written
   // in decimal: "0 12" with code 1 gives "112"; no digits give "0".
   static std::string searchKey(std::string_view typed, int32_t dialingCode);
+
+ private:
+  static std::optional<std::string> format(std::string_view typed, i18n::phonenumbers::AsYouTypeFormatter& formatter);
 };
 
 }  // namespace kestrova
