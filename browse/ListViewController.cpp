@@ -486,10 +486,6 @@ void ListViewController::decidePolicy(WebView&, const NavigationAction& action,
   decisionHandler(NavigationPolicy::Allow);
 }
 
-void ListViewController::didFinishNavigation(WebView&) {
-  // Fitting the page to its content comes with the splash page's advert handling.
-}
-
 void ListViewController::bannerClicked(const std::string& advertId) {
   FirebaseAnalyticsTracker::logAdClickEvent("Banner", advertId);
 }

@@ -205,10 +205,9 @@ class ListViewController : public ViewController,
   void willDisplayCell(TableView& table, TableViewCell& cell, IndexPath indexPath) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override;
 
-  // The splash page's web view.
+  // The splash page's web view: its links open outside the application.
   void decidePolicy(WebView& webView, const NavigationAction& action,
                     std::function<void(NavigationPolicy)> decisionHandler) override;
-  void didFinishNavigation(WebView& webView) override;
 
  private:
   enum class SearchPath { kWordSearch, kOldStyle, kJump };
