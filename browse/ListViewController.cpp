@@ -394,7 +394,7 @@ void ListViewController::viewWillLayoutSubviews() {
   if (AppDelegateState::adjustsLayoutsForSafeAreas()) {
     float y = bounds.height() - tabBar.frame().height();
     if (Application::shared().systemMajorVersion() >= 11 &&
-        Device::current().machineIdentifier.rfind("iPhone12,", 0) == 0) {
+        Device::current().machineName.rfind("iPhone12,", 0) == 0) {
       y -= Application::shared().safeAreaInsets().bottom;
     }
     const Rect t = tabBar.frame();

@@ -23,7 +23,6 @@ struct DeviceInfo {
   std::string displayName = "Kestrova";
   std::string carrierCountryCode = "ZZ";      // mobile carrier's country; "ZZ" when unknown
   std::vector<std::string> preferredLanguages = {"en"};  // the user's languages, most preferred first
-  std::string machineIdentifier = "iPhone14,2";  // the hardware model, e.g. "iPhone12,1"
 };
 
 class Device {
