@@ -18,6 +18,7 @@
 #include "shell/AppDelegateState.h"
 #include "shell/AppSettings.h"
 #include "shell/LinkClickController.h"
+#include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
 
 #include <algorithm>
@@ -1497,14 +1498,84 @@ void ListViewController::didSelectRow(TableView& table, IndexPath indexPath) {
     didSelectCategoryMatchRow(indexPath);
   } else if (showingYellowPages_) {
     didSelectTreeRow(table, indexPath);
+  } else {
+    didSelectListingRow(indexPath.row);
   }
-  // Opening a listing's detail screen comes with the detail screens.
+}
+
+bool ListViewController::isOldStyleLookupKind() const {
+  if (treoStyleLookupString_.empty() || options_.allNameSearchOption) return false;
+  const int32_t order = sortOrder();
+  return order <= 2 || (order == 3 && !options_.allAddressSearchOption);
+}
+
+// A row at or beyond the rows shown, or an old-style row whose match is not
+// looked up (-1), opens nothing: it never falls back to the first listing.
+void ListViewController::didSelectListingRow(int64_t row) {
+  if (!db_ || row < 0) return;
+  const bool wordSearch = !treoStyleLookupString_.empty() && isWordSearchKind();
+  int64_t position = row;
+  if (wordSearch) {
+    const auto shown = treoLookupArray();
+    const int64_t count = std::min<int64_t>(treoShowingCount_, static_cast<int64_t>(shown.size()));
+    if (row >= count) return;
+    db_->setSearchedList(shown.first(static_cast<size_t>(count)));
+    if (row >= db_->getNumRecords()) return;
+    db_->setCurrentRecordNumber(row);
+    pushDetailScreen(searchResults(), count, kWhitePages);
+    return;
+  }
+  if (isOldStyleLookupKind()) {
+    const auto shown = treoLookupArray();
+    if (row >= treoShowingCount_ || static_cast<size_t>(row) >= shown.size()) return;
+    position = shown[static_cast<size_t>(row)];
+  }
+  if (position < 0 || position >= db_->getNumRecords()) return;
+  db_->setCurrentRecordNumber(position);
+  pushDetailScreen(nullptr, 0, kWhitePages);
+}
+
+void ListViewController::didSelectTreeListing(int64_t position) {
+  if (!db_ || position < 0 || position >= db_->getNumRecords()) return;
+  db_->setCurrentRecordNumber(position);
+  pushDetailScreen(nullptr, 0, kYellowPages);
+}
+
+void ListViewController::didSelectCategoryMatchListing(const CategoryMatchList::Row& row) {
+  if (!db_) return;
+  viewedMatchingYellowPageCategoryListing_ = true;
+  sortBeforeViewingMatchingYellowPageCategoryListing_ = db_->getSortOrder();
+  filterBeforeViewingMatchingYellowPageCategoryListing_ = db_->getCurrentFilter();
+  db_->setSortFilterOrder(0, kNoFilter, row.category.getCategoryIndex());
+  const int64_t position = row.recordNumber >= 0 ? db_->getVirtualIndex(row.recordNumber) : -1;
+  if (position < 0) {
+    viewedMatchingYellowPageCategoryListing_ = false;
+    db_->setSortFilterOrder(sortBeforeViewingMatchingYellowPageCategoryListing_,
+                            filterBeforeViewingMatchingYellowPageCategoryListing_, 0);
+    return;
+  }
+  db_->setCurrentRecordNumber(position);
+  pushDetailScreen(nullptr, 0, "Yellow Pages Matches on White Pages");
+}
+
+void ListViewController::pushDetailScreen(Positions results, int64_t count, const std::string& source) {
+  auto services = ListingDetailServices::shared();
+  auto* navigation = navigationController();
+  if (!services || !navigation) return;
+  RecordClass listing;
+  const bool found = db_ && db_->getRecord(db_->getCurrentRecordNumber(), listing);
+  FirebaseAnalyticsTracker::logSelectItemEvent(std::to_string(found ? listing.listingDbId() : -1), "", source);
+  auto screen = services->makeDetailScreenForCurrentView(std::move(results), count);
+  if (screen) navigation->push(screen, true);
 }
 
 void ListViewController::didSelectCategoryMatchRow(IndexPath indexPath) {
   const auto& rows = matches_.rows();
   if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows.size()) return;
-  if (rows[static_cast<size_t>(indexPath.row)].type != CategoryMatchList::RowType::kCategory) return;
+  if (rows[static_cast<size_t>(indexPath.row)].type == CategoryMatchList::RowType::kListing) {
+    didSelectCategoryMatchListing(rows[static_cast<size_t>(indexPath.row)]);
+    return;
+  }
   if (indexPath.row == matches_.openMatchingCategoryRow()) {
     collapseMatchingCategoryRow(indexPath);
     changeBannerAdUsingMatchingYellowPageCategories(false);
@@ -1515,7 +1586,10 @@ void ListViewController::didSelectCategoryMatchRow(IndexPath indexPath) {
 
 void ListViewController::didSelectTreeRow(TableView&, IndexPath indexPath) {
   const int64_t value = getRowValue(indexPath);
-  if (YellowPagesTreeRows::isListing(value)) return;
+  if (YellowPagesTreeRows::isListing(value)) {
+    didSelectTreeListing(value - YellowPagesTreeRows::kListingBase);
+    return;
+  }
   const bool inOpenSection = indexPath.section == tree_.openSection;
   if (inOpenSection && indexPath.row == tree_.openRow) {
     closeRows(RowAnimation::Top);

@@ -267,6 +267,15 @@ class ListViewController : public ViewController,
   void showNextBannerForCategoryView();
   void didSelectTreeRow(TableView& table, IndexPath indexPath);
   void didSelectCategoryMatchRow(IndexPath indexPath);
+  // A listing row of the White Pages list, of the open Yellow Pages branch or
+  // of the category-match table: made current and opened in the detail screen.
+  void didSelectListingRow(int64_t row);
+  void didSelectTreeListing(int64_t position);
+  void didSelectCategoryMatchListing(const CategoryMatchList::Row& row);
+  bool isOldStyleLookupKind() const;
+  // Pushes the detail screen over the location's current view, or over the
+  // shown results when given.
+  void pushDetailScreen(Positions results, int64_t count, const std::string& source);
 
   // Made by the initializers.
   bool displayDbSplashScreen_ = false;

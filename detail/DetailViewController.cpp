@@ -12,6 +12,7 @@
 #include "feed/LumoPagesController.h"
 #include "feed/LumoPagesInfo.h"
 #include "feed/LumoPagesSectionInfo.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -197,7 +198,7 @@ void DetailViewController::styleViews() {
     button->setTitleFont(rowInfoFont_);
     button->setTitleColor(fontsAndColors_.mediumBlueColor());
   }
-  favoritesButton_->setImage(Image::named("star_grayscale.png", Size{24, 24}));
+  setFavoritesImage();
 }
 
 void DetailViewController::viewWillAppear(bool) {
@@ -399,8 +400,19 @@ void DetailViewController::fillTexts() {
   texts_ = DetailDisplayTexts::make(record, inputs);
 }
 
-// Favourites and recents are stored by the browse library; see recordVisit in the stores' section.
-void DetailViewController::recordVisit() {}
+// Every refresh with a record, tracked or not, re-dates the listing's
+// "Viewed" row in recents and reads its favourites star.
+void DetailViewController::recordVisit() {
+  const int32_t id = currentRecord_->listingDbId();
+  listingIsInFavorites_ = favoritesDatabase_.checkIfListingIsInFavorites(id, FavoritesDatabase::kFavoritesGroup);
+  setFavoritesImage();
+  recentDatabase_.insertListingIntoRecent(id, RecentDatabase::kViewed, Clock::current());
+}
+
+void DetailViewController::setFavoritesImage() {
+  if (!favoritesButton_) return;
+  favoritesButton_->setImage(Image::named(listingIsInFavorites_ ? "star.png" : "star_grayscale.png", Size{24, 24}));
+}
 
 void DetailViewController::addTracking(const std::string& action) {
   if (!currentRecord_ || currentRecord_->category() == kResidentialCategory || !sharedTracker_) return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ads/AdClientBannerViewDelegate.h"
+#include "browse/FavoritesDatabase.h"
+#include "browse/RecentDatabase.h"
 #include "detail/DetailDisplayTexts.h"
 #include "detail/DetailRowList.h"
 #include "detail/DetailViewData.h"
@@ -38,7 +40,7 @@ class TrackerDatabase;
 // paging through the listings of its adapter. The record comes from the
 // adapter, or from a server fetch when no installed location holds it.
 // Each record shown is stored as "Viewed" in recents, and each newly shown
-// position as a "view" in the tracker store.
+// position as a "view" in the tracker store (not for residential listings).
 //
 // The adapter, the banners and the feed controller report back to the
 // screen; they hold it weakly (the screen holds them). Main thread only.
@@ -152,6 +154,8 @@ class DetailViewController : public ViewController,
   void startFetch();
   void fillTexts();
   void recordVisit();
+  // The star of the favourites button for listingIsInFavorites.
+  void setFavoritesImage();
   void refreshLinkValues();
   void addLinkRow(int32_t linkTypeId, const std::string& name, int32_t listingDbId,
                   std::vector<std::pair<int32_t, LinkRows>>& groups) const;
@@ -206,6 +210,8 @@ class DetailViewController : public ViewController,
   float mapImageTopPadding_ = 5;
   SafeAreaLayout safeArea_;
   std::shared_ptr<TrackerDatabase> sharedTracker_;
+  FavoritesDatabase favoritesDatabase_;
+  RecentDatabase recentDatabase_;
 
   std::shared_ptr<View> detailSubView_;
   std::shared_ptr<TableView> detailsTableView_;

@@ -2,6 +2,8 @@
 
 #include "ads/AdClientBannerView.h"
 #include "ads/TrackerDatabase.h"
+#include "browse/FavoritesDatabase.h"
+#include "browse/RecentDatabase.h"
 #include "detail/DbDetailViewData.h"
 #include "detail/ListingCodeDetailViewData.h"
 #include "detail/ListingDbIdsDetailViewData.h"
@@ -14,6 +16,7 @@
 #include "feed/LumoPagesController.h"
 #include "feed/LumoPagesInfo.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UserDefaults.h"
 #include "testkit/ListingRecordServer.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesItemBuilder.h"
@@ -187,6 +190,32 @@ TEST_F(DetailViewControllerTest, PagingEnablesSegmentsAndTracksEachNewPositionOn
   EXPECT_EQ(screen->currentRecord()->lastName(), "Evans");
   EXPECT_EQ(count(trackerXml(), "<action>view</action>"), 3u);
   EXPECT_EQ(StoreReview::requestCount(), 1u);
+}
+
+TEST_F(DetailViewControllerTest, EveryRefreshWithARecordIsViewedInRecentsButTrackedOnlyWhenNew) {
+  install();
+  FavoritesDatabase().insertListingIntoFavorites(102, FavoritesDatabase::kFavoritesGroup);
+  auto screen = showPosition(0);
+  auto viewed = [] { return RecentDatabase().getRecentList(std::string(RecentDatabase::kViewed)); };
+  EXPECT_EQ(viewed().listingIds, std::vector<int32_t>{101});
+  EXPECT_EQ(viewed().actionDates.front(), clock().now());
+  EXPECT_FALSE(screen->listingIsInFavorites());
+  EXPECT_EQ(screen->favoritesButton()->image(Button::State::Normal).name, "star_grayscale.png");
+  advance(10);
+  screen->recordNavigateAction(1);
+  EXPECT_TRUE(screen->listingIsInFavorites());
+  EXPECT_EQ(screen->favoritesButton()->image(Button::State::Normal).name, "star.png");
+  EXPECT_EQ(viewed().listingIds, (std::vector<int32_t>{102, 101}));
+
+  // Logging in and pressing the menu button rebuilds the texts: a new
+  // "Viewed" date, no new tracker row.
+  advance(60);
+  const size_t tracked = count(trackerXml(), "<action>view</action>");
+  UserDefaults::standard().setString("ConfirmedSessionLoginToken", "TOKEN");
+  screen->revealSideMenu();
+  EXPECT_TRUE(screen->isLoggedIn());
+  EXPECT_EQ(viewed().actionDates.front(), clock().now());
+  EXPECT_EQ(count(trackerXml(), "<action>view</action>"), tracked);
 }
 
 TEST_F(DetailViewControllerTest, OneListingDisablesBothSegments) {
