@@ -410,9 +410,7 @@ TEST_F(DetailFetchTest, AListingNoLocationHoldsIsFetchedAndShown) {
   auto adapter = ListingDbIdsDetailViewData::make();
   adapter->setList({103, 999});
   adapter->setCurrentIndex(1);
-  auto screen = showDetail(adapter);
-  EXPECT_FALSE(screen->currentRecord());
-  EXPECT_TRUE(screen->activityIndicator()->isAnimating());
+  auto screen = showDetail(adapter);  // the fetch may answer while the screen appears
   ASSERT_TRUE(waitFor([&] { return screen->currentRecord() != nullptr; }));
   EXPECT_FALSE(screen->activityIndicator()->isAnimating());
   EXPECT_EQ(screen->nameLabel()->text(), "DR. FIONA FETCHED");
@@ -453,6 +451,13 @@ TEST_F(DetailFetchTest, FailedFetchesLeaveTheScreenEmptyAndStopTheSpinner) {
     EXPECT_TRUE(screen->tableDataCodes().empty());
     EXPECT_EQ(screen->nameLabel()->text(), "");
   }
+  // While the server has not answered, the spinner turns and no rows show.
+  server_->answer(test::LoopbackServer::Reply::with(200, "").delayed(-1));
+  auto waiting = ListingDbIdsDetailViewData::make();
+  waiting->setList({889});
+  auto pending = showDetail(waiting);
+  EXPECT_TRUE(pending->activityIndicator()->isAnimating());
+  EXPECT_TRUE(pending->tableDataCodes().empty());
   // No id and no code: nothing is fetched and no spinner starts.
   auto screen = showDetail(ListingCodeDetailViewData::make(""));
   EXPECT_FALSE(screen->activityIndicator()->isAnimating());
