@@ -5,6 +5,8 @@
 // getActualRecord per page in the same run.
 
 #include "ads/TrackerDatabase.h"
+#include "browse/RecentDatabase.h"
+#include "platform/foundation/Clock.h"
 #include "detail/DbDetailViewData.h"
 #include "detail/DetailViewController.h"
 #include "engine/ContactsDBController.h"
@@ -163,6 +165,23 @@ void BM_SixteenLinksOneRestore(benchmark::State& state) { resolveLinks(state, fa
 void BM_SixteenLinksRestoreEachSlot(benchmark::State& state) { resolveLinks(state, true); }
 BENCHMARK(BM_SixteenLinksOneRestore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixteenLinksRestoreEachSlot)->Unit(benchmark::kMillisecond);
+
+// The two stores a page writes, alone: a recents "Viewed" row for a new
+// listing and a tracker "view" row.
+void BM_RecentsViewedRow(benchmark::State& state) {
+  fixture();
+  RecentDatabase recents;
+  int32_t id = 1;
+  for (auto _ : state) recents.insertListingIntoRecent(id++, RecentDatabase::kViewed, Clock::current());
+}
+BENCHMARK(BM_RecentsViewedRow)->Unit(benchmark::kMillisecond);
+
+void BM_TrackerViewRow(benchmark::State& state) {
+  fixture();
+  auto tracker = TrackerDatabase::sharedTracker();
+  for (auto _ : state) tracker->insertListingDataIntoDatabase("benchtown|100|1|1", "12175550101", 1, "view");
+}
+BENCHMARK(BM_TrackerViewRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
