@@ -1,11 +1,11 @@
-// kestrova: the telephone-directory application. This is the composition root:
-// it builds the process-wide services in their one order and starts the loop.
+// kestrova: the telephone-directory application. The composition root
+// (CompositionRoot) builds the process-wide services in their one order; this
+// entry reads the options and starts the screens in a terminal or a script.
 
+#include "app/CompositionRoot.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/Window.h"
@@ -35,33 +35,15 @@ void printUsage() {
       kestrova::FileLocations::root().c_str());
 }
 
-// Shown until the application delegate builds the real screens.
-class PlaceholderScreen : public kestrova::ViewController {
- public:
-  PlaceholderScreen() { setTitle(kestrova::Device::current().displayName); }
-  void loadView() override {
-    ViewController::loadView();
-    auto label = std::make_shared<kestrova::Label>(kestrova::Rect(10, 10, 355, 40));
-    label->setText("No screens are installed in this build yet.");
-    view()->addSubview(label);
-  }
-};
-
-// Launches the application and returns its key window, or a placeholder window
-// when no delegate made one.
-std::shared_ptr<kestrova::Window> launchWindow() {
-  auto& app = kestrova::Application::shared();
-  app.launch();
-  if (auto window = app.keyWindow()) return window;
-  const kestrova::Size screen = app.screenSize();
-  auto window = kestrova::Window::make(kestrova::Rect(0, 0, screen.width, screen.height));
-  window->setRootViewController(kestrova::NavigationController::make(std::make_shared<PlaceholderScreen>()));
-  window->makeKeyAndVisible();
-  return window;
+// Builds the process and launches the application; returns its key window.
+std::shared_ptr<kestrova::Window> launchWindow(kestrova::CompositionRoot& root) {
+  root.launch();
+  return kestrova::Application::shared().keyWindow();
 }
 
 int runScript(const char* path) {
-  kestrova::ScriptRunner runner(launchWindow(), std::cout);
+  auto root = kestrova::CompositionRoot::build();
+  kestrova::ScriptRunner runner(launchWindow(*root), std::cout);
   kestrova::Error error;
   if (!runner.runFile(path, &error)) {
     std::cerr << "kestrova: " << error.message << "\n";
@@ -75,7 +57,8 @@ int runTerminal() {
     std::fprintf(stderr, "kestrova: --terminal needs a terminal; use --script FILE otherwise\n");
     return 2;
   }
-  kestrova::TerminalDriver driver(launchWindow(), std::cout);
+  auto root = kestrova::CompositionRoot::build();
+  kestrova::TerminalDriver driver(launchWindow(*root), std::cout);
   return driver.run(STDIN_FILENO);
 }
 

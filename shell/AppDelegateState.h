@@ -51,8 +51,9 @@ class AppDelegateState {
   void setWindow(std::shared_ptr<Window> window) { window_ = std::move(window); }
   void setViewController(std::shared_ptr<SlideOutContainer> container) { viewController_ = std::move(container); }
   // Runs the safe-area rule over the application's system version,
-  // orientation and the key window's insets. REQUIRES: the window was made
-  // key and visible.
+  // orientation and safe-area insets (the toolkit's windows all have the
+  // application's insets). Launch runs it before the window is made key and
+  // visible, since the toolkit lays the screens out at once then.
   void settleSafeAreaFlag(const Application& application);
 
  private:

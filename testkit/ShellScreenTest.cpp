@@ -40,10 +40,10 @@ std::shared_ptr<NavigationController> ShellScreenTest::show(std::shared_ptr<View
   window_ = Window::make(Rect(0, 0, screen.width, screen.height));
   delegate_->setWindow(window_);
   delegate_->setViewController(container);
+  delegate_->settleSafeAreaFlag(Application::shared());
   window_->setRootViewController(container);
   window_->makeKeyAndVisible();
   Application::shared().setKeyWindow(window_);
-  delegate_->settleSafeAreaFlag(Application::shared());
   drain();
   return front;
 }

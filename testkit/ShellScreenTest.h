@@ -28,8 +28,8 @@ class ShellScreenTest : public PlatformTest {
 
   // A key window whose root container fronts a navigation stack rooted at
   // `root` (with `menu`, or a plain screen, behind it); the delegate's state
-  // holds the window and container and settles its safe-area flag. Returns
-  // the front stack.
+  // holds the window and container and settles its safe-area flag from the
+  // application's insets before the first layout. Returns the front stack.
   std::shared_ptr<NavigationController> show(std::shared_ptr<ViewController> root,
                                              std::shared_ptr<ViewController> menu = nullptr);
 

@@ -1,0 +1,127 @@
+#include "app/CompositionRoot.h"
+
+#include "ads/AdClientCore.h"
+#include "ads/AdClientWebViewControllerPresenter.h"
+#include "ads/TrackerDatabase.h"
+#include "app/PlaceholderServices.h"
+#include "app/StandInAppDelegate.h"
+#include "engine/ContactsDBController.h"
+#include "platform/foundation/AnalyticsClient.h"
+#include "platform/foundation/CrashReporter.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/net/ServerConfiguration.h"
+#include "platform/ui/Application.h"
+#include "shell/ListingBrowseServices.h"
+#include "shell/ListingDetailServices.h"
+#include "shell/LocationInstallServices.h"
+#include "shell/LumoPagesScreens.h"
+
+namespace kestrova {
+namespace {
+
+bool& rootExists() {
+  static bool exists = false;
+  return exists;
+}
+
+// The product's ad client over the process's own collaborators and the
+// tracker store just built; it shows its in-app browser over the key window.
+AdClient::Factory productAdClientFactory(const std::shared_ptr<TrackerDatabase>& tracker) {
+  AdClientCore::Collaborators collaborators;
+  collaborators.tracker = tracker;
+  return [collaborators]() -> std::shared_ptr<AdClient> {
+    auto client = AdClientCore::create(collaborators);
+    client->setWebViewPresenter(std::make_shared<AdClientWebViewControllerPresenter>());
+    return client;
+  };
+}
+
+}  // namespace
+
+std::unique_ptr<CompositionRoot> CompositionRoot::build(Options options) {
+  if (rootExists()) Log::warning("A second composition root replaces the first one's services");
+  std::unique_ptr<CompositionRoot> root(new CompositionRoot());
+  rootExists() = true;
+  root->installPlatform(options);
+  root->installTracker();
+  root->installAdClient(options.adClientFactory ? std::move(options.adClientFactory)
+                                                : productAdClientFactory(root->tracker_));
+  root->installRegistry();
+  root->installScreens();
+  return root;
+}
+
+void CompositionRoot::installPlatform(Options& options) {
+  if (!options.home.empty()) FileLocations::setRoot(options.home);
+  FileLocations::createFolder(FileLocations::documents());
+  FileLocations::createFolder(FileLocations::temporary());
+
+  defaults_ = options.defaults ? options.defaults : UserDefaults::persistent(UserDefaults::defaultFile());
+  UserDefaults::install(defaults_);
+
+  // The main run loop is the process's own; only its clock is chosen here.
+  Clock::install(options.clock);
+
+  // The analytics service and the crash reporter, which knows the device by
+  // its advertising identifier.
+  AnalyticsClient::shared().configure();
+  CrashReporter::shared().configure();
+  CrashReporter::shared().setUserId(Device::current().advertisingIdentifier);
+
+  servers_ = options.servers ? options.servers : ServerConfiguration::load(ServerConfiguration::defaultFile());
+  ServerConfiguration::install(servers_);
+  HttpTransport::shared();  // starts its worker
+}
+
+void CompositionRoot::installTracker() {
+  tracker_ = TrackerDatabase::create();
+  TrackerDatabase::install(tracker_);
+}
+
+void CompositionRoot::installAdClient(AdClient::Factory factory) {
+  AdClient::installFactory(std::move(factory));
+  // Made and started now, before the registry asks for it.
+  adClient_ = AdClient::sharedAdClient();
+}
+
+void CompositionRoot::installRegistry() {
+  registry_ = std::make_shared<ContactsDBController>();
+  ContactsDBController::install(registry_);
+}
+
+// Each seam's subsystem installs its own services here once it is built; the
+// placeholders stand in for those not yet in this build.
+void CompositionRoot::installScreens() {
+  placeholders_ = std::make_shared<PlaceholderServices>();
+  LocationInstallServices::install(placeholders_);  // the install subsystem
+  ListingBrowseServices::install(placeholders_);    // the browse subsystem
+  ListingDetailServices::install(placeholders_);    // the detail subsystem
+  LumoPagesScreens::install(placeholders_);         // the feed list and notification screens
+}
+
+bool CompositionRoot::launch() {
+  delegate_ = std::make_shared<StandInAppDelegate>();
+  auto& application = Application::shared();
+  application.setDelegate(delegate_);
+  return application.launch();
+}
+
+CompositionRoot::~CompositionRoot() {
+  if (Application::shared().delegate() == delegate_) Application::shared().setDelegate(nullptr);
+  LumoPagesScreens::install(nullptr);
+  ListingDetailServices::install(nullptr);
+  ListingBrowseServices::install(nullptr);
+  LocationInstallServices::install(nullptr);
+  ContactsDBController::install(nullptr);
+  AdClient::installFactory({});
+  TrackerDatabase::install(nullptr);
+  ServerConfiguration::install(nullptr);
+  Clock::install(nullptr);
+  rootExists() = false;
+}
+
+}  // namespace kestrova

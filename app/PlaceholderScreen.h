@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrova {
+
+// Stands where a screen of a subsystem not yet in this build will be: it
+// carries that screen's class as its nib name, shows its name, and keeps the
+// arguments it was asked for with. Optional buttons open other screens.
+class PlaceholderScreen : public ViewController {
+ public:
+  using Action = std::pair<std::string, std::function<void(PlaceholderScreen&)>>;
+
+  PlaceholderScreen(std::string className, nlohmann::json arguments = nlohmann::json::object(),
+                    std::string nibName = {});
+
+  const std::string& className() const { return className_; }
+  const nlohmann::json& arguments() const { return arguments_; }
+  void addAction(std::string title, std::function<void(PlaceholderScreen&)> action);
+
+  void loadView() override;
+
+ private:
+  std::string className_;
+  nlohmann::json arguments_;
+  std::vector<Action> actions_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,118 @@
+#include "app/PlaceholderServices.h"
+
+#include "app/PlaceholderScreen.h"
+#include "platform/foundation/Log.h"
+
+namespace kestrova {
+namespace {
+
+std::shared_ptr<ViewController> placeholder(const std::string& className,
+                                            nlohmann::json arguments = nlohmann::json::object(),
+                                            const std::string& nibName = {}) {
+  return std::make_shared<PlaceholderScreen>(className, std::move(arguments), nibName);
+}
+
+const PlaceholderScreen* asPlaceholder(const ViewController& screen) {
+  return dynamic_cast<const PlaceholderScreen*>(&screen);
+}
+
+}  // namespace
+
+std::shared_ptr<ViewController> PlaceholderServices::makeLocationsScreen() {
+  return placeholder("UpdateDatabasesViewController");
+}
+
+std::shared_ptr<ViewController> PlaceholderServices::makeMigrationScreen() {
+  return placeholder("DatabaseVersionUpdateViewController");
+}
+
+bool PlaceholderServices::checkForUpdates(int32_t hours) {
+  Log::info("The update check ({} hours) is not in this build yet", hours);
+  return false;
+}
+
+std::shared_ptr<ViewController> PlaceholderServices::makeListScreen(bool displaySplashScreen, bool searchBarInEditMode,
+                                                                    const std::optional<std::string>& searchText,
+                                                                    bool yellowPages) {
+  return placeholder("ListViewController", {{"displaySplashScreen", displaySplashScreen},
+                                            {"searchBarInEditMode", searchBarInEditMode},
+                                            {"searchText", searchText ? nlohmann::json(*searchText) : nlohmann::json()},
+                                            {"yellowPages", yellowPages}});
+}
+
+std::shared_ptr<ViewController> PlaceholderServices::makeBluePagesScreen() {
+  return placeholder("BluePagesViewController");
+}
+
+std::shared_ptr<ViewController> PlaceholderServices::makeFavoritesScreen() {
+  return placeholder("FavoritesViewController");
+}
+
+std::shared_ptr<ViewController> PlaceholderServices::makeRecentScreen() { return placeholder("RecentViewController"); }
+
+std::shared_ptr<ViewController> PlaceholderServices::makeSearchScreen(int32_t searchType,
+                                                                      const std::string& callingView) {
+  return placeholder("SearchViewController", {{"searchType", searchType}, {"callingView", callingView}});
+}
+
+void PlaceholderServices::deleteOldestListingsIfMaxReachedForAction(const std::string& action) {
+  Log::info("The recents store is not in this build yet; nothing to trim for {}", action);
+}
+
+std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForListingIds(
+    const std::vector<uint32_t>& listingIds, int64_t currentIndex) {
+  return placeholder("DetailViewController", {{"listingIds", listingIds}, {"currentIndex", currentIndex}});
+}
+
+std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForListingCode(const std::string& listingCode) {
+  return placeholder("DetailViewController", {{"listingCode", listingCode}});
+}
+
+std::shared_ptr<ViewController> PlaceholderServices::makeDetailEditScreen(
+    char type, int32_t listingRecordId, std::shared_ptr<RecordClass> listing, const std::string& dbName,
+    const std::string& dbDisplayName, const std::string& dbVersion, const std::string& dbCountryCode) {
+  return placeholder("DetailEditViewController", {{"type", std::string(1, type)},
+                                                  {"listingRecordId", listingRecordId},
+                                                  {"hasListing", listing != nullptr},
+                                                  {"dbName", dbName},
+                                                  {"dbDisplayName", dbDisplayName},
+                                                  {"dbVersion", dbVersion},
+                                                  {"dbCountryCode", dbCountryCode}});
+}
+
+std::optional<char> PlaceholderServices::correctionOrAdditionIndicator(const ViewController& screen) const {
+  const auto* made = asPlaceholder(screen);
+  if (!made || made->className() != "DetailEditViewController") return std::nullopt;
+  const std::string type = made->arguments().value("type", std::string());
+  return type.empty() ? std::nullopt : std::optional<char>(type[0]);
+}
+
+std::shared_ptr<void> PlaceholderServices::shareApp() {
+  Log::info("Sharing is not in this build yet");
+  return nullptr;
+}
+
+std::shared_ptr<ViewController> PlaceholderServices::makeLumoPagesScreen(Kind kind, const std::string& sectionName,
+                                                                         std::shared_ptr<ListingDB> db,
+                                                                         int32_t lumoPagesId,
+                                                                         bool inAppNotification) {
+  const char* className = kind == Kind::Classifieds     ? "LumoPagesClassifiedsViewController"
+                          : kind == Kind::Notifications ? "NotificationsViewController"
+                                                        : "LumoPagesViewController";
+  return placeholder(className,
+                     {{"sectionName", sectionName},
+                      {"hasLocation", db != nullptr},
+                      {"lumoPagesId", lumoPagesId},
+                      {"inAppNotif", inAppNotification}},
+                     "LumoPagesViewController");
+}
+
+std::optional<std::string> PlaceholderServices::currentSectionName(const ViewController& screen) const {
+  const auto* made = asPlaceholder(screen);
+  if (!made || made->nibName() != "LumoPagesViewController") return std::nullopt;
+  const auto name = made->arguments().find("sectionName");
+  if (name == made->arguments().end() || !name->is_string()) return std::nullopt;
+  return name->get<std::string>();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "shell/ListingBrowseServices.h"
+#include "shell/ListingDetailServices.h"
+#include "shell/LocationInstallServices.h"
+#include "shell/LumoPagesScreens.h"
+
+namespace kestrova {
+
+// The screens and services of the subsystems above the shell that this build
+// does not have yet: each screen asked for is a PlaceholderScreen naming it,
+// and each service logs that it is missing and does nothing. The composition
+// root installs it behind every seam whose subsystem is missing.
+class PlaceholderServices : public LocationInstallServices,
+                            public ListingBrowseServices,
+                            public ListingDetailServices,
+                            public LumoPagesScreens {
+ public:
+  std::shared_ptr<ViewController> makeLocationsScreen() override;
+  std::shared_ptr<ViewController> makeMigrationScreen() override;
+  bool checkForUpdates(int32_t hours) override;
+
+  std::shared_ptr<ViewController> makeListScreen(bool displaySplashScreen, bool searchBarInEditMode,
+                                                 const std::optional<std::string>& searchText,
+                                                 bool yellowPages) override;
+  std::shared_ptr<ViewController> makeBluePagesScreen() override;
+  std::shared_ptr<ViewController> makeFavoritesScreen() override;
+  std::shared_ptr<ViewController> makeRecentScreen() override;
+  std::shared_ptr<ViewController> makeSearchScreen(int32_t searchType, const std::string& callingView) override;
+  void deleteOldestListingsIfMaxReachedForAction(const std::string& action) override;
+
+  std::shared_ptr<ViewController> makeDetailScreenForListingIds(const std::vector<uint32_t>& listingIds,
+                                                               int64_t currentIndex) override;
+  std::shared_ptr<ViewController> makeDetailScreenForListingCode(const std::string& listingCode) override;
+  std::shared_ptr<ViewController> makeDetailEditScreen(char type, int32_t listingRecordId,
+                                                       std::shared_ptr<RecordClass> listing, const std::string& dbName,
+                                                       const std::string& dbDisplayName, const std::string& dbVersion,
+                                                       const std::string& dbCountryCode) override;
+  std::optional<char> correctionOrAdditionIndicator(const ViewController& screen) const override;
+  std::shared_ptr<void> shareApp() override;
+
+  std::shared_ptr<ViewController> makeLumoPagesScreen(Kind kind, const std::string& sectionName,
+                                                      std::shared_ptr<ListingDB> db, int32_t lumoPagesId,
+                                                      bool inAppNotification) override;
+  std::optional<std::string> currentSectionName(const ViewController& screen) const override;
+};
+
+}  // namespace kestrova

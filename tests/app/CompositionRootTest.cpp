@@ -1,0 +1,184 @@
+#include "ads/AdClientCore.h"
+#include "ads/TrackerDatabase.h"
+#include "app/CompositionRoot.h"
+#include "app/PlaceholderScreen.h"
+#include "engine/ContactsDBController.h"
+#include "platform/foundation/CrashReporter.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/ServerConfiguration.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NotificationCenter.h"
+#include "platform/ui/ScriptRunner.h"
+#include "platform/ui/SlideOutContainer.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegateState.h"
+#include "shell/ListingBrowseServices.h"
+#include "shell/ListingDetailServices.h"
+#include "shell/LocationInstallServices.h"
+#include "shell/LumoPagesScreens.h"
+#include "testkit/LoopbackServer.h"
+#include "testkit/PlatformTest.h"
+#include "testkit/RecordingAdClient.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace kestrova {
+namespace {
+
+using test::LoopbackServer;
+
+class CompositionRootTest : public test::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    Application::shared().reset();
+    NotificationCenter::defaultCenter().reset();
+    Keyboard::reset();
+    WebView::resetForTests();
+    home = root() / "home";
+  }
+  void TearDown() override {
+    built.reset();
+    Application::shared().reset();
+    PlatformTest::TearDown();
+  }
+
+  // Builds over the temporary home with the fake clock and an ad client
+  // factory that counts how often it is asked.
+  void build() {
+    CompositionRoot::Options options;
+    options.home = home;
+    options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});
+    options.adClientFactory = [this] {
+      ++adClientsMade;
+      return std::make_shared<test::RecordingAdClient>();
+    };
+    built = CompositionRoot::build(std::move(options));
+  }
+
+  std::filesystem::path home;
+  std::unique_ptr<CompositionRoot> built;
+  int adClientsMade = 0;
+};
+
+TEST_F(CompositionRootTest, EveryServiceIsBuiltOnceAndInstalledWhereItIsReached) {
+  auto info = Device::current();
+  info.advertisingIdentifier = "6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6";
+  Device::set(info);
+  build();
+
+  EXPECT_EQ(FileLocations::root(), home);
+  EXPECT_EQ(&UserDefaults::standard(), built->defaults().get());
+  UserDefaults::standard().setBool("SmartSearch", false);
+  EXPECT_TRUE(std::filesystem::exists(home / "Library" / "Preferences" / "kestrova.plist"));
+  EXPECT_EQ(Clock::current(), clock().now());
+
+  EXPECT_EQ(TrackerDatabase::sharedTracker(), built->tracker());
+  EXPECT_EQ(built->tracker()->databasePath().string().rfind(home.string(), 0), 0u);
+  EXPECT_EQ(ServerConfiguration::shared(), built->servers());
+  EXPECT_TRUE(CrashReporter::shared().isConfigured());
+  EXPECT_EQ(CrashReporter::shared().userId(), "6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6");
+
+  // The ad client is made before the registry, which takes the same one.
+  EXPECT_EQ(adClientsMade, 1);
+  ASSERT_TRUE(built->adClient());
+  EXPECT_EQ(AdClient::sharedAdClient(), built->adClient());
+  EXPECT_EQ(ContactsDBController::getController(), built->registry());
+  EXPECT_EQ(built->registry()->getAdClient(), built->adClient());
+  EXPECT_EQ(adClientsMade, 1);
+
+  const auto install = LocationInstallServices::shared();
+  ASSERT_TRUE(install);
+  EXPECT_TRUE(ListingBrowseServices::shared());
+  EXPECT_TRUE(ListingDetailServices::shared());
+  EXPECT_TRUE(LumoPagesScreens::shared());
+}
+
+// Without a factory given, the product's ad client is made, over the root's
+// tracker store, before the registry takes it.
+TEST_F(CompositionRootTest, TheProductAdClientIsBuiltBeforeTheRegistry) {
+  CompositionRoot::Options options;
+  options.home = home;
+  options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});
+  auto servers = std::make_shared<ServerConfiguration>();
+  auto nowhere = ServerRoleSettings{"127.0.0.1", "127.0.0.1", "http", LoopbackServer::unusedPort(),
+                                    LoopbackServer::unusedPort(), "http", LoopbackServer::unusedPort()};
+  for (auto role : {ServerRole::AdServer, ServerRole::ProductWebHost, ServerRole::TrackerEndpoint}) {
+    servers->setSettings(role, nowhere);
+  }
+  options.servers = servers;
+  built = CompositionRoot::build(std::move(options));
+  ASSERT_TRUE(std::dynamic_pointer_cast<AdClientCore>(built->adClient()));
+  EXPECT_EQ(AdClient::sharedAdClient(), built->adClient());
+  EXPECT_EQ(built->registry()->getAdClient(), built->adClient());
+}
+
+TEST_F(CompositionRootTest, ServerRolesComeFromTheHomesFile) {
+  FileLocations::createFolder(home);
+  FileLocations::writeAtomically(home / "servers.json",
+                                 R"({"accountService": {"host": "accounts.example.test", "port": 9443}})");
+  build();
+  EXPECT_EQ(ServerConfiguration::shared()->address(ServerRole::AccountService).url("/registration/gettoken"),
+            "https://accounts.example.test:9443/registration/gettoken");
+}
+
+TEST_F(CompositionRootTest, LaunchBuildsTheRootScreensAndTheShellsState) {
+  Application::shared().setSafeAreaInsets({47, 0, 34, 0});
+  build();
+  ASSERT_TRUE(built->launch());
+  auto* state = AppDelegateState::current();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(Application::shared().keyWindow(), state->window());
+  EXPECT_EQ(state->window()->rootViewController(), state->viewController());
+  EXPECT_TRUE(state->adjustLayoutsForSafeAreas());
+  auto front = state->navigationController();
+  ASSERT_TRUE(front);
+  EXPECT_EQ(front->topViewController()->nibName(), "HomeViewController");
+}
+
+TEST_F(CompositionRootTest, DestroyingTheRootUninstallsItsServices) {
+  build();
+  built.reset();
+  EXPECT_EQ(LocationInstallServices::shared(), nullptr);
+  EXPECT_EQ(LumoPagesScreens::shared(), nullptr);
+  EXPECT_EQ(AdClient::sharedAdClient(), nullptr);
+}
+
+// A scripted session over the real root: the disclosure, accepted, then the tips.
+TEST_F(CompositionRootTest, AScriptAcceptsTheDisclosure) {
+  build();
+  built->launch();
+  std::ostringstream out;
+  ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) { advance(seconds); });
+  Error error;
+  std::istringstream script("tap \"Disclosure\"\nwait 1\ntap \"Accept\"\nwait 1\n");
+  ASSERT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
+  EXPECT_NE(out.str().find("== Disclosure =="), std::string::npos) << out.str();
+  EXPECT_EQ(UserDefaults::standard().integerForKey("DisclosureAgreed"), 1);
+  EXPECT_EQ(AppDelegateState::frontNavigationController()->topViewController()->nibName(), "HomeViewController");
+}
+
+// A scripted session over the real root: home, then the tips screen.
+TEST_F(CompositionRootTest, AScriptWalksFromHomeToTheTips) {
+  build();
+  built->launch();
+  std::ostringstream out;
+  ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) { advance(seconds); });
+  Error error;
+  std::istringstream script("screen\ntap \"Tips\"\nwait 1\n");
+  ASSERT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("HomeViewController"), std::string::npos) << text;
+  EXPECT_NE(text.find("Smart Replace"), std::string::npos) << text;
+  EXPECT_NE(text.find("Quillary Tips"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace kestrova
