@@ -181,3 +181,22 @@ TEST_F(NavigationControllerTest, APushedScreenIsLaidOutBetweenWillAppearAndDidAp
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST_F(NavigationControllerTest, BarsTakeTheAppearanceSetBeforeTheyAreMade) {
+  const auto before = NavigationController::make(std::make_shared<ViewController>());
+  NavigationBar::appearance().titleFont = Font{"SourceSansPro-Semibold", 36};
+  NavigationBar::appearance().barButtonFont = Font{"SourceSansPro-Semibold", 28};
+  const auto after = NavigationController::make(std::make_shared<ViewController>());
+  EXPECT_EQ(after->navigationBar().titleFont(), (Font{"SourceSansPro-Semibold", 36}));
+  EXPECT_EQ(after->navigationBar().barButtonFont(), (Font{"SourceSansPro-Semibold", 28}));
+  EXPECT_NE(before->navigationBar().titleFont(), after->navigationBar().titleFont());
+  EXPECT_EQ(before->navigationBar().barButtonFont(), std::nullopt);
+  Application::shared().reset();
+  EXPECT_EQ(NavigationBar::appearance().titleFont, std::nullopt);
+}
+
+}  // namespace
+}  // namespace kestrova
