@@ -1,5 +1,7 @@
 #include "engine/DatabaseInstaller.h"
 
+#include "engine/PinnedFolder.h"
+
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
@@ -41,19 +43,23 @@ DatabaseInstaller::DatabaseInstaller(fs::path installFolder, fs::path databasesF
     : installFolder_(std::move(installFolder)),
       databasesFolder_(std::move(databasesFolder)),
       stagingFolder_(workFolder / "staging"),
-      setAsideFolder_(workFolder / "replaced") {}
+      setAsideFolder_(workFolder / "replaced"),
+      retiredFolder_(workFolder / "retired") {}
 
 int32_t DatabaseInstaller::moveDownloadedLocations() const {
   FileLocations::createFolder(databasesFolder_);
   FileLocations::createFolder(stagingFolder_);
   FileLocations::createFolder(setAsideFolder_);
+  FileLocations::createFolder(retiredFolder_);
   restoreSetAsideLocations();
+  removeUnusedRetiredFolders();
   std::vector<std::string> names;
   if (!listFolder(installFolder_, names)) return 0;
   int32_t moved = 0;
   for (const std::string& name : names) {
     if (moveIntoPlace(name)) ++moved;
   }
+  removeUnusedRetiredFolders();
   return moved;
 }
 
@@ -86,7 +92,7 @@ bool DatabaseInstaller::moveIntoPlace(const std::string& name) const {
     removeAll(staged);
     return false;
   }
-  removeAll(setAside);
+  retire(setAside);
   return true;
 }
 
@@ -96,10 +102,29 @@ void DatabaseInstaller::restoreSetAsideLocations() const {
   for (const std::string& name : names) {
     const fs::path setAside = setAsideFolder_ / name;
     if (present(databasesFolder_ / name)) {
-      removeAll(setAside);  // the replacement was complete
+      retire(setAside);  // the replacement was complete
     } else {
       renameItem(setAside, databasesFolder_ / name);
     }
+  }
+}
+
+void DatabaseInstaller::retire(const fs::path& folder) const {
+  if (!present(folder)) return;
+  // A name of its own, so a location replaced twice keeps both old copies apart.
+  std::string pattern = (retiredFolder_ / (folder.filename().string() + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr || !renameItem(folder, fs::path(pattern) / "location")) {
+    removeAll(pattern);
+    removeAll(folder);
+  }
+}
+
+void DatabaseInstaller::removeUnusedRetiredFolders() const {
+  std::vector<std::string> names;
+  if (!listFolder(retiredFolder_, names)) return;
+  for (const std::string& name : names) {
+    const fs::path retired = retiredFolder_ / name;
+    if (!PinnedFolder::isInUse(retired / "location" / "data")) removeAll(retired);
   }
 }
 

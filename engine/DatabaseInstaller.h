@@ -20,6 +20,9 @@ struct Error;
 // installed location is set aside there, the new one is renamed into place,
 // and only then is the old one removed; a failed rename puts the old one
 // back. All folders lie on one file system, so every step is one rename.
+// A replaced location is not removed while a ListingDB still reads it (its
+// folder is pinned, see PinnedFolder): it waits among the retired folders
+// until a later install finds it no longer in use.
 //
 // Runs on the main thread.
 class DatabaseInstaller {
@@ -48,11 +51,16 @@ class DatabaseInstaller {
   bool moveIntoPlace(const std::string& name) const;
   // Puts back the locations an interrupted install had set aside.
   void restoreSetAsideLocations() const;
+  // Moves a replaced location folder among the retired ones.
+  void retire(const std::filesystem::path& folder) const;
+  // Removes the retired folders that no open location reads any more.
+  void removeUnusedRetiredFolders() const;
 
   std::filesystem::path installFolder_;
   std::filesystem::path databasesFolder_;
   std::filesystem::path stagingFolder_;
   std::filesystem::path setAsideFolder_;
+  std::filesystem::path retiredFolder_;
 };
 
 }  // namespace kestrova

@@ -57,7 +57,7 @@ bool ListingDB::openRequired(Error* error) {
   numRecords_ = header_->getNumRecords();
   smartReplaceLevel_ = header_->getNumSmartReplaceLevels() > 0 ? 0 : -1;
 
-  records_ = std::make_unique<RecordReader>(filePath_);
+  records_ = std::make_unique<RecordReader>(folder_.path());
   // Every record the header counts must have an index entry.
   if (numRecords_ < 0 || static_cast<uint32_t>(numRecords_) > records_->indexSize()) {
     std::string reason = fmt::format("Record count {} does not fit the record index of {} entries!", numRecords_,

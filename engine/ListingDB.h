@@ -6,6 +6,7 @@
 #include "engine/HeaderReader.h"
 #include "engine/LinkTypesReader.h"
 #include "engine/LocationView.h"
+#include "engine/PinnedFolder.h"
 #include "engine/RecordClass.h"
 #include "engine/RecordPacked.h"
 #include "engine/RecordReader.h"
@@ -65,8 +66,10 @@ class ListingDB {
 
   static std::filesystem::path getFilePath(const std::filesystem::path& directory, uint8_t fileType,
                                            uint8_t fileIncrement = 0);
+  // A file of this location, read through the folder held since opening:
+  // after a replacement of the installed folder it is still this copy's file.
   std::filesystem::path getFilePath(uint8_t fileType, uint8_t fileIncrement = 0) const {
-    return getFilePath(filePath_, fileType, fileIncrement);
+    return getFilePath(folder_.path(), fileType, fileIncrement);
   }
   // Facts of a location read from its header alone; empty when unreadable.
   static nlohmann::json getDatabaseInfo(const std::filesystem::path& directory);
@@ -235,7 +238,7 @@ class ListingDB {
   template <typename T, typename Load>
   const T* lazyGet(Lazy<T>& member, Load load) const;
 
-  explicit ListingDB(std::filesystem::path directory) : filePath_(std::move(directory)) {}
+  explicit ListingDB(std::filesystem::path directory) : filePath_(std::move(directory)), folder_(filePath_) {}
   bool openRequired(Error* error);
   bool checkHeader(Error* error);
   void openOptionalTables(Error* error);
@@ -256,6 +259,7 @@ class ListingDB {
   void fillTables(const RecordPacked& r, RecordClass& listing) const;
 
   std::filesystem::path filePath_;
+  PinnedFolder folder_;  // every file is opened through it
   std::string dbName_;
   std::string dbDisplayName_;
   std::string dbSplashScreen_;

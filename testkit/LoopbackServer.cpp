@@ -75,7 +75,7 @@ std::optional<std::string> LoopbackServer::Request::field(const std::string& nam
   return lookup(form, name, false);
 }
 
-LoopbackServer::LoopbackServer(Scheme scheme)
+LoopbackServer::LoopbackServer(Scheme scheme, int port)
     : scheme_(scheme),
       certificate_(scheme == Scheme::Https ? std::make_unique<SelfSignedCertificate>() : nullptr),
       server_(makeServer(certificate_.get())) {
@@ -94,7 +94,12 @@ LoopbackServer::LoopbackServer(Scheme scheme)
   // the acknowledgement of the previous one.
   server_->set_tcp_nodelay(true);
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
-  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port == 0) {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+  } else {
+    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
+  }
+  if (port_ <= 0) return;
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() only works once the server runs; the socket already listens.
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -107,11 +112,16 @@ LoopbackServer::~LoopbackServer() {
   }
   changed_.notify_all();
   server_->stop();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 std::string LoopbackServer::url(const std::string& path) const {
   return std::string(scheme_ == Scheme::Https ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void LoopbackServer::route(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  routes_[path] = std::move(handler);
 }
 
 std::string LoopbackServer::certificatePem() const { return certificate_ ? certificate_->pem() : std::string(); }
@@ -156,12 +166,18 @@ void LoopbackServer::handle(const void* rawRequest, void* rawResponse) {
     recorded.form = decodeForm(request.body);
   }
   std::optional<Reply> reply;
+  Handler handler;
   {
     std::lock_guard lock(mutex_);
-    requests_.push_back(std::move(recorded));
-    if (auto it = replies_.find(request.path); it != replies_.end()) reply = it->second;
+    requests_.push_back(recorded);
+    if (auto it = routes_.find(request.path); it != routes_.end()) {
+      handler = it->second;
+    } else if (auto fixed = replies_.find(request.path); fixed != replies_.end()) {
+      reply = fixed->second;
+    }
   }
   changed_.notify_all();
+  if (handler) reply = handler(recorded);
   if (!reply) {
     response.status = 404;
     return;

@@ -4,6 +4,7 @@
 #include "testkit/SelfSignedCertificate.h"
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -94,13 +95,19 @@ class LoopbackServer {
     std::optional<std::string> field(const std::string& name) const;
   };
 
-  explicit LoopbackServer(Scheme scheme = Scheme::Http);
+  // Computes the reply to a request, on one of the server's threads.
+  using Handler = std::function<Reply(const Request&)>;
+
+  // Listens on `port` of 127.0.0.1; 0 picks a free port.
+  explicit LoopbackServer(Scheme scheme = Scheme::Http, int port = 0);
   ~LoopbackServer();
 
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   int port() const { return port_; }
+  // False when the port could not be bound (then nothing is served).
+  bool listening() const { return port_ > 0; }
   // "http://127.0.0.1:PORT" (or "https://...") followed by `path`.
   std::string url(const std::string& path = {}) const;
   // The certificate an https server presents, in PEM form; empty over http.
@@ -108,6 +115,8 @@ class LoopbackServer {
 
   // Every request to `path` (any method) gets this reply; unknown paths get 404.
   void answer(const std::string& path, Reply reply);
+  // Every request to `path` is answered by the handler (before any fixed reply).
+  void route(const std::string& path, Handler handler);
   std::vector<Request> requests() const;
   // Waits in real time until at least `count` requests have arrived.
   bool waitForRequests(size_t count, double timeoutSeconds = 10) const;
@@ -137,6 +146,7 @@ class LoopbackServer {
   mutable std::condition_variable changed_;
   bool stopping_ = false;
   std::map<std::string, Reply> replies_;
+  std::map<std::string, Handler> routes_;
   std::vector<Request> requests_;
 };
 

@@ -1,0 +1,179 @@
+#include "install/ZipExtractor.h"
+
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+
+#include <fcntl.h>
+#include <minizip/unzip.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+constexpr size_t kBlockSize = 64 * 1024;
+constexpr unsigned kMaxNameLength = 255;
+constexpr uLong kMadeByUnix = 3;
+constexpr uLong kDosDirectoryBit = 0x10;
+constexpr uLong kEncryptedFlag = 0x1;
+
+struct ArchiveCloser {
+  void operator()(void* archive) const { unzClose(archive); }
+};
+using Archive = std::unique_ptr<void, ArchiveCloser>;
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool writeFully(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The current entry's name and whether it may be extracted; logs why not.
+bool acceptableEntry(unzFile archive, std::string& name) {
+  unz_file_info64 info{};
+  char buffer[kMaxNameLength + 1] = {};
+  if (unzGetCurrentFileInfo64(archive, &info, buffer, sizeof(buffer), nullptr, 0, nullptr, 0) != UNZ_OK) {
+    Log::error("Refusing the archive: an entry cannot be read");
+    return false;
+  }
+  if (info.size_filename == 0 || info.size_filename > kMaxNameLength) {
+    Log::error("Refusing the archive: an entry's name is empty or too long");
+    return false;
+  }
+  name.assign(buffer, info.size_filename);
+  if (name.find('\0') != std::string::npos || !FileLocations::isPlainComponent(name)) {
+    Log::error("Refusing the archive: the entry \"{}\" is not a plain file name", name);
+    return false;
+  }
+  const bool unix = (info.version >> 8) == kMadeByUnix;
+  const auto mode = static_cast<mode_t>(info.external_fa >> 16);
+  const bool special = unix && (mode & S_IFMT) != 0 && !S_ISREG(mode);
+  if ((info.external_fa & kDosDirectoryBit) != 0 || special) {
+    Log::error("Refusing the archive: the entry \"{}\" is a folder, a link or a special file", name);
+    return false;
+  }
+  if ((info.flag & kEncryptedFlag) != 0) {
+    Log::error("Refusing the archive: the entry \"{}\" is encrypted", name);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint64_t ZipExtractionLimits::totalBytesFor(uint64_t archiveSize) const {
+  const uint64_t byRatio = archiveSize > UINT64_MAX / std::max<uint64_t>(maxRatio, 1) ? UINT64_MAX
+                                                                                     : archiveSize * maxRatio;
+  return std::min(maxTotalBytes, std::max(byRatio, ratioFloorBytes));
+}
+
+ZipExtractor::Result ZipExtractor::extract(const std::filesystem::path& archivePath,
+                                           const std::filesystem::path& folder) const {
+  bytesWritten_ = 0;
+  Archive archive(unzOpen64(archivePath.c_str()));
+  if (!archive) return Result::CannotOpen;
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(archive.get(), &global) != UNZ_OK) return Result::CannotOpen;
+  if (global.number_entry > limits_.maxEntries) {
+    Log::error("Refusing the archive: {} entries, more than {}", global.number_entry, limits_.maxEntries);
+    return Result::Refused;
+  }
+
+  // First every entry is checked, so a hostile archive writes nothing.
+  std::vector<std::string> names;
+  for (int status = unzGoToFirstFile(archive.get()); status != UNZ_END_OF_LIST_OF_FILE;
+       status = unzGoToNextFile(archive.get())) {
+    std::string name;
+    if (status != UNZ_OK || names.size() >= limits_.maxEntries || !acceptableEntry(archive.get(), name)) {
+      return Result::Refused;
+    }
+    names.push_back(std::move(name));
+  }
+
+  std::error_code sizeError;
+  const uint64_t archiveSize = std::filesystem::file_size(archivePath, sizeError);
+  const uint64_t limit = limits_.totalBytesFor(sizeError ? 0 : archiveSize);
+  Fd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (directory.get() < 0) {
+    Log::error("Cannot open the extraction folder {}", folder.string());
+    return Result::Refused;
+  }
+  std::vector<char> block(kBlockSize);
+  size_t index = 0;
+  for (int status = unzGoToFirstFile(archive.get()); status == UNZ_OK;
+       status = unzGoToNextFile(archive.get()), ++index) {
+    if (index >= names.size()) return Result::Refused;
+    const std::string& name = names[index];
+    if (unzOpenCurrentFile(archive.get()) != UNZ_OK) {
+      Log::error("Cannot read the entry \"{}\" of the archive", name);
+      return Result::Refused;
+    }
+    Fd out(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (out.get() < 0) {
+      Log::error("Cannot create {} in {}", name, folder.string());
+      unzCloseCurrentFile(archive.get());
+      return Result::Refused;
+    }
+    for (;;) {
+      const int n = unzReadCurrentFile(archive.get(), block.data(), static_cast<unsigned>(block.size()));
+      if (n == 0) break;
+      if (n < 0) {
+        Log::error("The entry \"{}\" of the archive is damaged", name);
+        unzCloseCurrentFile(archive.get());
+        return Result::Refused;
+      }
+      if (static_cast<uint64_t>(n) > limit - bytesWritten_) {
+        Log::error("Refusing the archive: it inflates to more than {} bytes", limit);
+        unzCloseCurrentFile(archive.get());
+        return Result::Refused;
+      }
+      if (!writeFully(out.get(), block.data(), static_cast<size_t>(n))) {
+        Log::error("Cannot write {} in {}", name, folder.string());
+        unzCloseCurrentFile(archive.get());
+        return Result::Refused;
+      }
+      bytesWritten_ += static_cast<uint64_t>(n);
+    }
+    if (unzCloseCurrentFile(archive.get()) != UNZ_OK) {
+      Log::error("The entry \"{}\" of the archive fails its check", name);
+      return Result::Refused;
+    }
+    if (!out.close()) {
+      Log::error("Cannot write {} in {}", name, folder.string());
+      return Result::Refused;
+    }
+  }
+  return Result::Extracted;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,102 @@
+#include "testkit/LocationDownloadServer.h"
+
+#include "engine/HeaderReader.h"
+#include "engine/ListingDB.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/net/ServerConfiguration.h"
+#include "testkit/DatabasePackageWriter.h"
+#include "testkit/DownloadServiceRoutes.h"
+
+#include <algorithm>
+
+namespace kestrova::test {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// The location's header file.
+fs::path headerOf(const fs::path& folder) { return ListingDB::getFilePath(folder, 0x01); }
+
+}  // namespace
+
+LocationDownloadServer::LocationDownloadServer(const fs::path& folder, int port)
+    : server_(std::make_unique<LoopbackServer>(LoopbackServer::Scheme::Http, port)) {
+  std::error_code error;
+  if (fs::exists(headerOf(folder), error)) addLocation(folder);
+  std::vector<fs::path> folders;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_directory()) folders.push_back(it->path());
+  }
+  std::sort(folders.begin(), folders.end());
+  for (const auto& location : folders) {
+    if (fs::exists(headerOf(location), error)) addLocation(location);
+  }
+  const auto handler = [this](const LoopbackServer::Request& request) { return answer(request); };
+  server_->route("/quillary/updatesplist", handler);
+  server_->route("/api/downloads/updatesplist", handler);
+}
+
+void LocationDownloadServer::addLocation(const fs::path& folder) {
+  const auto header = HeaderReader::open(headerOf(folder).string());
+  if (!header) return;
+  std::string name = header->getName();
+  if (!FileLocations::isPlainComponent(name)) name = folder.filename().string();
+  if (!FileLocations::isPlainComponent(name) || locations_.count(name) > 0) return;
+  const std::string displayName =
+      header->getDisplayNameEnglish().empty() ? name : header->getDisplayNameEnglish();
+  json entry = DownloadServiceRoutes::entry(name, displayName, header->getVersionCode(), header->getVersionYear());
+  entry["LINK"] = server_->url("/packages/" + name + ".pkg");
+  DatabasePackageWriter writer(name);
+  writer.filesOf(folder);
+  Location location{std::move(entry), writer.bytes()};
+  server_->answer("/packages/" + name + ".pkg",
+                  LoopbackServer::Reply::with(200, location.package).type("application/octet-stream"));
+  locations_.emplace(name, std::move(location));
+}
+
+std::vector<std::string> LocationDownloadServer::names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, location] : locations_) names.push_back(name);
+  return names;
+}
+
+const LocationDownloadServer::Location* LocationDownloadServer::location(const std::string& name) const {
+  const auto it = locations_.find(name);
+  return it == locations_.end() ? nullptr : &it->second;
+}
+
+LoopbackServer::Reply LocationDownloadServer::answer(const LoopbackServer::Request& request) const {
+  const auto action = request.field("action");
+  json reply;
+  if (action == "list") {
+    json files = json::array();
+    for (const auto& [name, location] : locations_) files.push_back(location.entry);
+    reply = DownloadServiceRoutes::listReply(files);
+  } else if (action == "download") {
+    const std::string recordId = request.field("recordID").value_or("");
+    const auto it = std::find_if(locations_.begin(), locations_.end(),
+                                 [&](const auto& item) { return item.second.entry["RECORDID"] == recordId; });
+    reply = it == locations_.end()
+                ? DownloadServiceRoutes::refusal(2, "Unknown Database", "No location has that record id.")
+                : DownloadServiceRoutes::listReply(json::array({it->second.entry}));
+  } else {
+    reply = DownloadServiceRoutes::refusal(1, "Unknown Action", "The action is neither \"list\" nor \"download\".");
+  }
+  return LoopbackServer::Reply::with(200, DownloadServiceRoutes::encode(reply, PropertyList::Format::Xml))
+      .type("application/xml");
+}
+
+json LocationDownloadServer::serversJson() const {
+  const ServerRoleSettings settings = server_->roleSettings();
+  return {{std::string(ServerConfiguration::key(ServerRole::DownloadService)),
+           {{"host", settings.host},
+            {"testHost", settings.testHost},
+            {"scheme", settings.scheme},
+            {"port", settings.port},
+            {"testPort", settings.testPort}}}};
+}
+
+void LocationDownloadServer::serveRole() const { server_->serveRole(ServerRole::DownloadService); }
+
+}  // namespace kestrova::test

@@ -1,0 +1,62 @@
+// kestrova-devserver FOLDER [--port N]
+// A download service on 127.0.0.1 for demos and end-to-end tests: answers the
+// location list and package downloads of "updatesplist" for the locations in
+// FOLDER (one sub-folder each, written with kestrova-locgen) and serves their
+// packages. Point the download role of "servers.json" at it (printed below).
+
+#include "testkit/LocationDownloadServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: kestrova-devserver FOLDER [--port N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 4) return usage();
+  int port = 0;
+  if (argc == 4) {
+    if (std::string(argv[2]) != "--port") return usage();
+    char* end = nullptr;
+    const long value = std::strtol(argv[3], &end, 10);
+    if (end == argv[3] || *end != '\0' || value < 1 || value > 65535) return usage();
+    port = static_cast<int>(value);
+  }
+  // Blocked before the server's threads start, so only sigwait sees them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  try {
+    kestrova::test::LocationDownloadServer server(argv[1], port);
+    if (!server.listening()) {
+      std::fprintf(stderr, "kestrova-devserver: cannot listen on 127.0.0.1 port %d\n", port);
+      return 1;
+    }
+    const auto names = server.names();
+    if (names.empty()) {
+      std::fprintf(stderr, "kestrova-devserver: no locations in %s\n", argv[1]);
+      return 1;
+    }
+    std::printf("Serving %zu location(s) on %s:", names.size(), server.url().c_str());
+    for (const auto& name : names) std::printf(" %s", name.c_str());
+    std::printf("\nservers.json: %s\n", server.serversJson().dump().c_str());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop, &signal);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kestrova-devserver: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
