@@ -200,3 +200,24 @@ TEST_F(NavigationControllerTest, BarsTakeTheAppearanceSetBeforeTheyAreMade) {
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// The root screen pushes from its viewDidLoad while the stack loads (as the
+// home screen pushes the disclosure at launch): the pushed screen is shown.
+TEST_F(NavigationControllerTest, AScreenPushedWhileTheStackLoadsIsTheOneShown) {
+  auto root = std::make_shared<test::LoggingScreen>("Root", log);
+  auto second = std::make_shared<test::LoggingScreen>("Second", log);
+  root->onLoad = [&](test::LoggingScreen& self) { self.navigationController()->push(second, true); };
+  auto nav = NavigationController::make(root);
+  show(nav);
+  EXPECT_EQ(nav->topViewController(), second);
+  EXPECT_TRUE(second->view()->isDescendantOf(*nav->view()));
+  EXPECT_FALSE(root->view()->isDescendantOf(*nav->view()));
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_FALSE(root->isVisible());
+}
+
+}  // namespace
+}  // namespace kestrova
