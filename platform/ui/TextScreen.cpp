@@ -409,6 +409,7 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
   size_t at = first;
   for (const auto& link : page.links()) {
     const std::string text = link.text.empty() ? link.url : link.text;
+    if (text.empty()) continue;  // a picture that links nowhere: nothing to read or press
     const int target = addTarget(TargetKind::Link, text, [web = shared(&web), url = link.url] {
       web->tapLink(url);
       return true;

@@ -97,7 +97,9 @@ TEST_F(TextScreenTest, DrawsControlsAndAWebPage) {
   disabled->setEnabled(false);
   auto web = std::make_shared<WebView>(Rect(0, 120, 375, 300));
   for (const auto& v : std::vector<std::shared_ptr<View>>{tabs, web, disabled, password, segments}) root->addSubview(v);
-  web->loadHTMLString("<p>Welcome</p><a href='https://x.example/'>Open</a>", "https://own.example/");
+  // A picture that links nowhere shows nothing.
+  web->loadHTMLString("<p>Welcome</p><a href='https://x.example/'>Open</a><a href=''><img src='dot.png'></a>",
+                      "https://own.example/");
   drain();
   TextScreen text(window());
   EXPECT_EQ(text.render(),
