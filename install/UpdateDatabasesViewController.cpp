@@ -278,6 +278,8 @@ std::shared_ptr<TableViewCell> UpdateDatabasesViewController::cellForRow(TableVi
   const bool installed = entry->isInstalled();
   const float size = isPad() ? 36 : 18;
   Label& text = cell->textLabel();
+  // A strip belongs to the location it was opened for, not to the cell.
+  if (text.text() != entry->displayName) removeStrips(*cell);
   text.setText(entry->displayName);
   text.setTextColor(installed ? fontsAndColors_.mediumBlueColor() : fontsAndColors_.grayTextColor(false));
   text.setFont(FontsAndColors::font(installed ? fontsAndColors_.semiBoldFontName() : fontsAndColors_.fontName(), size));
@@ -478,6 +480,7 @@ void UpdateDatabasesViewController::openStripAt(const IndexPath& row) {
   const Entry entry = entryAt(row);
   auto cell = databaseTableView_ ? databaseTableView_->cellForRow(row) : nullptr;
   if (!entry || !cell) return;  // a row with no cell on screen gets no strip
+  removeStrips(*cell);            // one strip a row
   auto locations = registry();
   const bool pad = isPad();
   const auto items = LocationOptionStrip::itemsFor(entry->isInstalled(), databaseIndexOf(entry->name),
@@ -513,8 +516,11 @@ void UpdateDatabasesViewController::openStripAt(const IndexPath& row) {
 void UpdateDatabasesViewController::closeButtonPressed(View& sender) {
   const auto row = rowOf(sender);
   auto cell = row && databaseTableView_ ? databaseTableView_->cellForRow(*row) : nullptr;
-  if (!cell) return;
-  const auto subviews = cell->contentView()->subviews();
+  if (cell) removeStrips(*cell);
+}
+
+void UpdateDatabasesViewController::removeStrips(TableViewCell& cell) {
+  const auto subviews = cell.contentView()->subviews();
   for (const auto& v : subviews) {
     if (v->tag() == LocationOptionStrip::kTag) v->removeFromSuperview();
   }

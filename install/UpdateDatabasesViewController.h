@@ -23,6 +23,7 @@
 
 namespace kestrova {
 
+class TableViewCell;
 class View;
 
 // The locations screen ("Databases"): every location the download service
@@ -126,6 +127,7 @@ class UpdateDatabasesViewController : public ViewController,
   void reloadRowOf(const DownloadDatabaseInfo& entry);
   ActiveDownload* activeDownloadOf(const DownloadDatabaseInfo& entry);
   void openStripAt(const IndexPath& row);
+  static void removeStrips(TableViewCell& cell);
   void offerSwitchTo(const DownloadDatabaseInfo& entry);
   void reopen(const std::optional<std::string>& databaseName);
   void showAlert(const std::string& title, const std::string& message);

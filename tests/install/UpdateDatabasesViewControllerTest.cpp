@@ -299,6 +299,8 @@ TEST_F(UpdateDatabasesViewControllerTest, DeleteActsOnTheNameTakenWhenTheSheetOp
   ASSERT_EQ(rowNames(), (std::vector<std::string>{"beta", "alpha", "gamma"}));
   ASSERT_TRUE(sheet->press("Yes"));
   EXPECT_EQ(registry->dbList(), (std::vector<std::string>{"alpha", "gamma"}));
+  // No row shows a strip opened for another location.
+  for (int row = 0; row < 2; ++row) EXPECT_EQ(cell(row)->contentView()->viewWithTag(Strip::kTag), nullptr) << row;
   EXPECT_FALSE(std::filesystem::exists(ContactsDBController::getFilePath("beta")));
   ASSERT_NE(registry->getDB(), nullptr);
   EXPECT_EQ(registry->getDB()->getDatabaseName(), "gamma");
