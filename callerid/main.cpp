@@ -1,8 +1,10 @@
 // kestrova-callerid: the call-directory extension. The system runs it to
 // reload the call directory from the caller-ID list; `--list` serves one
-// request against a context that prints what the system would load.
+// request against a context that prints what the system would load, one
+// entry a line, labels as JSON strings.
 
 #include "callerid/CallDirectoryHandler.h"
+#include "callerid/DirectoryEntryLine.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -15,11 +17,8 @@ namespace {
 int listEntries(const char* path) {
   using Kind = CallDirectoryExtensionContext::EntryKind;
   CallDirectoryExtensionContext context(20'000'000, [](Kind kind, int64_t number, const std::string& label) {
-    if (kind == Kind::Blocking) {
-      std::printf("block\t+%" PRId64 "\n", number);
-    } else {
-      std::printf("identify\t+%" PRId64 "\t%s\n", number, label.c_str());
-    }
+    const std::string line = DirectoryEntryLine::format(kind, number, label) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
   });
   auto handler = std::make_shared<CallDirectoryHandler>();
   if (path) handler->setListPath(path);

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kestrova {
@@ -33,7 +35,9 @@ class ChunkWriter {
  public:
   explicit ChunkWriter(std::FILE* file) : file_(file), buffer_(CallerIdUtil::kChunkSize + 16) {}
 
+  // REQUIRES: label no longer than CallerIdUtil::kMaxLabelBytes (false otherwise).
   bool add(uint64_t number, const std::string& label) {
+    if (label.size() > CallerIdUtil::kMaxLabelBytes) return false;
     if (position_ + CallerIdUtil::kRecordPrefix + label.size() > CallerIdUtil::kChunkSize) {
       if (!flush(CallerIdUtil::kChunkSize)) return false;
     }
@@ -67,6 +71,33 @@ class ChunkWriter {
   uint32_t inChunk_ = 0;
 };
 
+// Cuts UTF-8 text to at most maxBytes, at the start of a character.
+void cutToWholeCharacters(std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return;
+  size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+}
+
+// The temporary list beside the real one; removed unless it was renamed into place.
+class TemporaryList {
+ public:
+  explicit TemporaryList(std::string path) : path_(std::move(path)) {}
+  ~TemporaryList() {
+    if (!kept_) ::unlink(path_.c_str());
+  }
+  TemporaryList(const TemporaryList&) = delete;
+  TemporaryList& operator=(const TemporaryList&) = delete;
+  bool renameTo(const std::filesystem::path& target) {
+    kept_ = std::rename(path_.c_str(), target.c_str()) == 0;
+    return kept_;
+  }
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
 // The phone number as decimal digits read as one number, when it is usable.
 std::optional<uint64_t> usableNumber(const std::string& digits, size_t expected, uint64_t last) {
   if (digits.size() != expected) return std::nullopt;
@@ -92,7 +123,8 @@ std::string& CallerIdOperation::extensionIdentifier() {
 void CallerIdOperation::request(SerialOperationQueue& queue, bool force, LocationOpener opener) {
   if (compareNumeric(Device::current().systemVersion, "10.0") < 0) return;
   const auto path = CallerIdUtil::getCallerIdFilePath();
-  if (path && std::filesystem::exists(*path) && !force) return;
+  std::error_code ec;
+  if (path && std::filesystem::exists(*path, ec) && !force) return;
   queue.cancelAllOperations();
   if (!path) {
     // Without the shared folder there is nothing to write; the reload is still asked for.
@@ -137,20 +169,30 @@ std::string CallerIdOperation::labelFor(const RecordClass& listing) {
   }
   std::string label;
   text.toUTF8String(label);
+  // One character may carry thousands of combining marks: keep what a record holds.
+  cutToWholeCharacters(label, CallerIdUtil::kMaxLabelBytes);
   return label;
 }
 
 void CallerIdOperation::main() {
-  std::string temp = (listPath_.parent_path() / ".CIList.XXXXXX").string();
-  const int fd = ::mkstemp(temp.data());  // mode 0600
+  try {
+    writeAndReplace();
+  } catch (const std::exception& e) {
+    Log::error("Cannot write the caller-ID list {}: {}", listPath_.string(), e.what());
+  }
+}
+
+void CallerIdOperation::writeAndReplace() {
+  std::string tempPath = (listPath_.parent_path() / ".CIList.XXXXXX").string();
+  const int fd = ::mkstemp(tempPath.data());  // mode 0600
   if (fd < 0) {
     Log::error("Cannot create the caller-ID list in {}", listPath_.parent_path().string());
     return;
   }
+  TemporaryList temp(tempPath);
   std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
   if (!file) {
     ::close(fd);
-    ::unlink(temp.c_str());
     return;
   }
   uint32_t count = 0;
@@ -161,14 +203,12 @@ void CallerIdOperation::main() {
     ok = std::fseek(file.get(), long(CallerIdUtil::kCountOffset), SEEK_SET) == 0 &&
          std::fwrite(field, 1, 4, file.get()) == 4 && std::fflush(file.get()) == 0 && ::fsync(fd) == 0;
   }
-  file.reset();
+  ok = std::fclose(file.release()) == 0 && ok;
   if (!ok || isCancelled()) {
-    ::unlink(temp.c_str());
     if (!ok) Log::error("Cannot write the caller-ID list {}", listPath_.string());
     return;
   }
-  if (std::rename(temp.c_str(), listPath_.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  if (!temp.renameTo(listPath_)) {
     Log::error("Cannot replace the caller-ID list {}", listPath_.string());
     return;
   }

@@ -43,10 +43,14 @@ class CallerIdOperation : public Operation {
   static size_t expectedDigits(const std::string& countryCode, int32_t dialingCode);
   // The listing's name as the call directory shows it (the persons, last name
   // first, or else the company): at most 25 UTF-16 units, widened to whole
-  // composed characters.
+  // composed characters, and never longer than a record may hold
+  // (CallerIdUtil::kMaxLabelBytes, cut at a character boundary).
   static std::string labelFor(const RecordClass& listing);
 
  private:
+  // Writes the list to a temporary file and renames it into place; the
+  // temporary file is removed on every other way out.
+  void writeAndReplace();
   bool writeList(std::FILE* file, uint32_t& count);
   void requestReload();
 

@@ -10,7 +10,8 @@ std::optional<std::filesystem::path> CallerIdUtil::getCallerIdFilePath() {
   const auto group = FileLocations::appGroup();
   if (group.empty()) return std::nullopt;
   const auto folder = group / "cilist";
-  if (!std::filesystem::exists(folder)) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
     if (!FileLocations::createFolder(folder)) return std::nullopt;
     // Only the two deliverables (the same user here) read the list.
     ::chmod(folder.c_str(), 0700);

@@ -22,6 +22,8 @@ class CallerIdUtil {
   static constexpr size_t kCountOffset = 16;
   // Bytes a record takes before its label: length, high and low number parts.
   static constexpr size_t kRecordPrefix = 10;
+  // The longest label a record may hold: one record alone fills a chunk.
+  static constexpr size_t kMaxLabelBytes = kChunkSize - 4 - kRecordPrefix;
 
   // <app group>/cilist/CIList. Creates the "cilist" folder (mode 0700) when
   // it is missing; nullopt when the app-group folder is unavailable.

@@ -39,9 +39,15 @@ std::shared_ptr<ContactsDBController>& installedController() {
 
 // Creates a missing folder (failure is ignored: the caller's next step
 // decides) and, when asked, marks it excluded from backup right after.
+// A home under which the folder cannot be made (a symbolic-link loop, no
+// permission, a path too long) is logged; the path is still given.
 fs::path createdFolder(const fs::path& folder, bool excludeFromBackup = false) {
   std::error_code ec;
-  if (!fs::exists(folder, ec) && FileLocations::createFolder(folder) && excludeFromBackup) {
+  if (fs::is_directory(folder, ec)) return folder;
+  Error error;
+  if (!FileLocations::createFolder(folder, &error)) {
+    Log::error("{}", error.message);
+  } else if (excludeFromBackup) {
     FileLocations::excludeFromBackup(folder);
   }
   return folder;
@@ -64,10 +70,8 @@ void reportCurrentDatabase(const std::string& displayName) {
 std::map<std::string, int64_t> readSavedOrder(const fs::path& file) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return {};
-  std::string bytes;
   Error error;
-  std::optional<nlohmann::json> list;
-  if (FileLocations::readFile(file, bytes, &error)) list = PropertyList::parse(bytes, &error);
+  const std::optional<nlohmann::json> list = PropertyList::readFile(file, &error);
   if (!list || !list->is_array()) {
     Log::warning("Ignoring the saved order of locations in {}: {}", file.string(),
                  error.message.empty() ? "not a list" : error.message);

@@ -342,8 +342,9 @@ std::optional<std::string> DatabaseSearcher::findKey(const RecordPacked& record,
         if (record.spouseNameOffset() != 0) key = db_->getSpouseNameRaw(record);
         break;
       case kPhone:
-        if (const uint64_t phone = db_->readPhoneNumber(record, 0); phone != 0) {
-          key = std::to_string(static_cast<long long>(phone));
+        // Absent by its header offset, whatever number the footer makes.
+        if (record.getPhoneHeaderOffset(0) != 0) {
+          key = std::to_string(static_cast<long long>(db_->readPhoneNumber(record, 0)));
         }
         break;
       case kStreet:
@@ -359,12 +360,13 @@ std::optional<std::string> DatabaseSearcher::findKey(const RecordPacked& record,
   return std::nullopt;
 }
 
+// Bytes are read as in the zero-terminated text: past the end comes the
+// terminator, which is not a digit, so '5' sorts as '05' and 'E 5' as 'E 05'.
 std::string DatabaseSearcher::fixStreetNameForSorting(std::string_view street) {
   std::string text(street);
-  if (text.size() >= 2 && isDigit19(text[0]) && !isDigit(text[1])) return "0" + text;
-  if (text.size() >= 4 && text[0] == 'E' && text[1] == ' ' && isDigit19(text[2]) && !isDigit(text[3])) {
-    return text.insert(2, "0");
-  }
+  const auto at = [&](size_t i) { return i < text.size() ? text[i] : '\0'; };
+  if (isDigit19(at(0)) && !isDigit(at(1))) return "0" + text;
+  if (at(0) == 'E' && at(1) == ' ' && isDigit19(at(2)) && !isDigit(at(3))) return text.insert(2, "0");
   return text;
 }
 

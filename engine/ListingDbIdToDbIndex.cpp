@@ -96,15 +96,16 @@ class IndexFileReader {
   uint64_t size_ = 0;
 };
 
-// The installed name a slot name stands for: the equal name, else (for a
-// name cut to fit its slot) the name at the entry's own database index when
-// it begins with it, else the first that does; the slot name when none fits.
+// The installed name a slot name stands for: the name at the entry's own
+// database index when the slot holds its cut (or the name itself), else an
+// equal name, else the first name whose cut the slot holds; the slot name
+// when none fits. A cut that falls inside a multi-byte character ends short
+// of the slot's width, so slots of any length are resolved.
 std::string resolveName(const std::string& slot, uint32_t databaseIndex, std::span<const std::string> installed) {
-  const auto beginsWithSlot = [&](const std::string& name) { return name.starts_with(slot); };
+  const auto cutsToSlot = [&](const std::string& name) { return ListingDbIdToDbIndex::slotName(name) == slot; };
+  if (databaseIndex < installed.size() && cutsToSlot(installed[databaseIndex])) return installed[databaseIndex];
   if (std::find(installed.begin(), installed.end(), slot) != installed.end()) return slot;
-  if (slot.size() + 1 < ListingDbIdToDbIndex::kSlotWidth) return slot;  // not cut
-  if (databaseIndex < installed.size() && beginsWithSlot(installed[databaseIndex])) return installed[databaseIndex];
-  const auto found = std::find_if(installed.begin(), installed.end(), beginsWithSlot);
+  const auto found = std::find_if(installed.begin(), installed.end(), cutsToSlot);
   return found != installed.end() ? *found : slot;
 }
 

@@ -174,7 +174,7 @@ std::shared_ptr<const LocationViewSnapshot> LocationView::filtered(const SortFil
     for (int64_t entry = first; entry < end && view.index.size() < maxRecords_; ++entry) {
       view.add(entries.getRecordIndexAt(entry));
     }
-  } else {
+  } else if (base.sorted) {  // an order without a usable sorted index stays empty
     keepCategory(*base.sorted, baseCount, filter, view);
   }
   const auto count = static_cast<int64_t>(view.index.size());
@@ -194,8 +194,14 @@ bool LocationView::setSearchedList(std::span<const int64_t> positions) {
   ViewBuilder view(maxRecords_);
   view.index.reserve(positions.size());
   for (int64_t position : positions) {
+    // Dropping a position would shift every later one, and a screen showing
+    // row i at position i would open the wrong listing: refuse the list.
     const int64_t record = covered->actualRecordNum(position);  // -1 for a position outside the view
-    if (record >= 0) view.add(static_cast<uint32_t>(record));
+    if (record < 0) {
+      Log::warning("Searched list refused: position {} lies outside the view of {}", position, covered->count());
+      return false;
+    }
+    view.add(static_cast<uint32_t>(record));
   }
   const auto count = static_cast<int64_t>(view.index.size());
   publish(std::make_shared<LocationViewSnapshot>(

@@ -44,9 +44,10 @@ class LocationView {
 
   std::shared_ptr<const LocationViewSnapshot> snapshot() const;
 
-  // Shows only the records at these positions of the current view, in this
-  // order. Positions outside the view are dropped; more positions than the
-  // location has records are refused (false, nothing changes).
+  // Shows only the records at these positions of the current view (the view
+  // a searched list covers, when one is set), in this order. A list with a
+  // position outside that view, or with more positions than the location has
+  // records, is refused as a whole: false, and nothing changes.
   bool setSearchedList(std::span<const int64_t> positions);
   // Puts back the view a searched list covered; false when none was set.
   bool clearSearchedList();

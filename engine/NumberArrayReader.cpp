@@ -1,5 +1,7 @@
 #include "engine/NumberArrayReader.h"
 
+#include <algorithm>
+
 namespace kestrova {
 
 std::unique_ptr<NumberArrayReader> NumberArrayReader::open(const std::string& path, Error* error) {
@@ -31,9 +33,15 @@ uint32_t NumberArrayReader::get(int64_t index) const {
   return readNumber(value.data(), variableSize_);
 }
 
-std::vector<uint8_t> NumberArrayReader::readFully() const {
-  std::span<const uint8_t> values = fileReader().readAt(headerSize_, fileReader().bodySize());
+std::vector<uint8_t> NumberArrayReader::readFully(size_t maxBytes) const {
+  const uint64_t length = std::min<uint64_t>(valueBytesSize(), maxBytes);
+  std::span<const uint8_t> values = fileReader().readAt(headerSize_, static_cast<size_t>(length));
   return std::vector<uint8_t>(values.begin(), values.end());
+}
+
+uint64_t NumberArrayReader::valueBytesSize() const {
+  const uint64_t body = fileReader().bodySize();
+  return body > headerSize_ ? body - headerSize_ : 0;
 }
 
 }  // namespace kestrova

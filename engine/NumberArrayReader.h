@@ -2,6 +2,7 @@
 
 #include "engine/DataReader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,8 +25,11 @@ class NumberArrayReader : public DataReader {
   // Value n, or kAbsent when n is negative, not below the count, or past the
   // end of the file.
   uint32_t get(int64_t index) const;
-  // The raw bytes from the first value to the end of the file.
-  std::vector<uint8_t> readFully() const;
+  // The raw bytes from the first value to the end of the file, at most
+  // maxBytes of them (a table that uses a fixed number of bytes reads no more).
+  std::vector<uint8_t> readFully(size_t maxBytes = SIZE_MAX) const;
+  // The number of bytes from the first value to the end of the file.
+  uint64_t valueBytesSize() const;
 
   uint32_t getCount() const { return count_; }
   uint16_t getVariableSize() const { return variableSize_; }

@@ -1,8 +1,10 @@
 #include "engine/StringManager.h"
 
+#include "engine/LocationFileError.h"
 #include "engine/NumberArrayReader.h"
 #include "platform/foundation/Log.h"
 
+#include <fmt/format.h>
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumberutil.h>
 #include <unicode/ustring.h>
@@ -33,21 +35,35 @@ std::shared_ptr<StringManager> StringManager::create(const std::string& codePage
   return manager;
 }
 
-bool StringManager::loadCaselessTable(const std::string& path, Error* error) {
+// A table file: a flat number file of which only the first bytes count. One
+// far larger than a table can use is refused rather than mapped and read.
+std::unique_ptr<NumberArrayReader> StringManager::openTableFile(const std::string& path, Error* error) {
   auto reader = NumberArrayReader::open(path, error);
+  if (reader && reader->valueBytesSize() > kMaxTableFileBytes) {
+    const std::string reason = fmt::format("Table file {} holds {} bytes for a table of 256 entries!", path,
+                                           reader->valueBytesSize());
+    Log::error("{}", reason);
+    setError(error, LocationFileError::formatViolation(reason));
+    return nullptr;
+  }
+  return reader;
+}
+
+bool StringManager::loadCaselessTable(const std::string& path, Error* error) {
+  auto reader = openTableFile(path, error);
   if (!reader) return false;
   // Entries the file does not reach compare as 0, the end of a text.
-  std::vector<uint8_t> bytes = reader->readFully();
+  std::vector<uint8_t> bytes = reader->readFully(256);
   compareValuesList_.fill(0);
   std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), 256), compareValuesList_.begin());
   return true;
 }
 
 bool StringManager::loadCodePage(const std::string& path, Error* error) {
-  auto reader = NumberArrayReader::open(path, error);
+  auto reader = openTableFile(path, error);
   if (!reader) return false;
   // Upper bytes that a short file does not name keep their identity character.
-  std::vector<uint8_t> bytes = reader->readFully();
+  std::vector<uint8_t> bytes = reader->readFully(2 * 128);
   const size_t stored = std::min<size_t>(bytes.size() / 2, 128);
   for (size_t j = 0; j < stored; ++j) {
     characters_[128 + j] = static_cast<char16_t>(bytes[2 * j] | (bytes[2 * j + 1] << 8));

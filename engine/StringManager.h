@@ -11,6 +11,8 @@
 
 namespace kestrova {
 
+class NumberArrayReader;
+
 // The location's 8-bit code page and its caseless comparison table. Bytes
 // 0-127 are ASCII; bytes 128-255 are the characters of the code page file.
 // Texts on the program's side are UTF-8. Immutable once built, so any thread
@@ -20,9 +22,11 @@ class StringManager {
   // Identity tables: byte c is character c and compares as c.
   StringManager();
 
-  // Reads the code page file (0400.dat) and the caseless table file (0600.dat).
-  // Always gives a manager: a file that cannot be read leaves its half as the
-  // identity table and its error in *error.
+  // Reads the code page file (0400.dat) and the caseless table file (0600.dat),
+  // only the 256 bytes each table uses. Always gives a manager: a file that
+  // cannot be read, or whose values run far beyond a table (more than
+  // kMaxTableFileBytes), leaves its half as the identity table and its error
+  // in *error.
   static std::shared_ptr<StringManager> create(const std::string& codePagePath, const std::string& caselessPath,
                                                Error* error = nullptr);
 
@@ -56,6 +60,10 @@ class StringManager {
   static int64_t getLongPhone(std::string_view phone, std::string_view region);
 
  private:
+  // Value bytes a code page or caseless table file may hold; the tables use 256.
+  static constexpr uint64_t kMaxTableFileBytes = 64 * 1024;
+
+  static std::unique_ptr<NumberArrayReader> openTableFile(const std::string& path, Error* error);
   bool loadCaselessTable(const std::string& path, Error* error);
   bool loadCodePage(const std::string& path, Error* error);
   void buildUtf8Table();

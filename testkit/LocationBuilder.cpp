@@ -75,12 +75,16 @@ std::vector<std::string> words(std::string_view text) {
 }
 
 // A street name made sortable: a leading single digit gets a "0" in front,
-// also after "E ".
+// also after "E ". The byte after the digit may be the text's end ('5' is
+// '05', 'E 5' is 'E 05').
 std::string sortableStreet(std::string s) {
   auto digit19 = [](char c) { return c >= '1' && c <= '9'; };
   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  if (s.size() >= 2 && digit19(s[0]) && !isDigit(s[1])) return "0" + s;
-  if (s.size() >= 4 && s[0] == 'E' && s[1] == ' ' && digit19(s[2]) && !isDigit(s[3])) return s.insert(2, "0");
+  auto singleDigitAt = [&](size_t i) {
+    return s.size() > i && digit19(s[i]) && (s.size() == i + 1 || !isDigit(s[i + 1]));
+  };
+  if (singleDigitAt(0)) return "0" + s;
+  if (s.size() >= 3 && s[0] == 'E' && s[1] == ' ' && singleDigitAt(2)) return s.insert(2, "0");
   return s;
 }
 

@@ -11,6 +11,7 @@ enum class DeviceIdiom { Phone, Pad };
 // to servers and shows. All of them are settable, for tests and configuration.
 struct DeviceInfo {
   std::string model = "iPhone";
+  std::string machineName = "iPhone14,2";  // the hardware identifier the system reports
   std::string systemName = "iOS";
   std::string systemVersion = "17.0";
   DeviceIdiom idiom = DeviceIdiom::Phone;

@@ -66,7 +66,7 @@ bool FileLocations::createFolder(const std::filesystem::path& folder, Error* err
   std::filesystem::create_directories(folder, ec);
   std::error_code statusError;
   if (std::filesystem::is_directory(folder, statusError)) return true;
-  if (!ec) ec = statusError;
+  if (!ec) ec = statusError ? statusError : std::make_error_code(std::errc::not_a_directory);
   setError(error, Error(ec.value(), fmt::format("Cannot create folder {}: {}", folder.string(), ec.message())));
   return false;
 }
@@ -94,29 +94,66 @@ bool FileLocations::writeAtomically(const std::filesystem::path& file, std::stri
   return ok;
 }
 
-bool FileLocations::readFile(const std::filesystem::path& file, std::string& bytes, Error* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+bool FileLocations::readFile(const std::filesystem::path& file, std::string& bytes, Error* error, uint64_t maxBytes) {
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
     setError(error, ioError("Cannot open", file));
     return false;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  bytes = std::move(content).str();
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    setError(error, ioError("Cannot open", file));
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    setError(error, Error(EINVAL, fmt::format("Cannot read {}: not a regular file", file.string())));
+    return false;
+  }
+  const auto tooLarge = [&] {
+    setError(error, Error(EFBIG, fmt::format("Cannot read {}: larger than {} bytes", file.string(), maxBytes)));
+    return false;
+  };
+  if (static_cast<uint64_t>(info.st_size) > maxBytes) return tooLarge();
+  std::string content;
+  content.reserve(static_cast<size_t>(info.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      setError(error, ioError("Cannot read", file));
+      return false;
+    }
+    if (n == 0) break;
+    if (static_cast<uint64_t>(n) > maxBytes - content.size()) return tooLarge();  // it grew meanwhile
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  bytes = std::move(content);
   return true;
 }
 
 bool FileLocations::excludeFromBackup(const std::filesystem::path& path) {
-  if (!std::filesystem::exists(path)) return false;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
   if (isExcludedFromBackup(path)) return true;
+  const auto absolute = std::filesystem::absolute(path, ec);
+  if (ec) return false;
   std::ofstream out(backupListPath(), std::ios::app);
-  out << std::filesystem::absolute(path).lexically_normal().string() << '\n';
+  out << absolute.lexically_normal().string() << '\n';
   return bool(out);
 }
 
 bool FileLocations::isExcludedFromBackup(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(path, ec);
+  if (ec) return false;
   std::ifstream in(backupListPath());
-  const std::string wanted = std::filesystem::absolute(path).lexically_normal().string();
+  const std::string wanted = absolute.lexically_normal().string();
   for (std::string line; std::getline(in, line);) {
     if (line == wanted) return true;
   }

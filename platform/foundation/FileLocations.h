@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <string_view>
 
@@ -25,14 +27,19 @@ class FileLocations {
   static std::filesystem::path appGroup() { return root() / "AppGroup"; }
   static std::filesystem::path temporary() { return root() / "tmp"; }
 
-  // Creates a folder and its parents; true when it exists afterwards.
+  // Creates a folder and its parents; true when it exists afterwards. A path
+  // that cannot be made a folder (a symbolic-link loop, a folder without
+  // permission, a name too long) is an error, never an exception.
   static bool createFolder(const std::filesystem::path& folder, Error* error = nullptr);
 
   // Writes the whole file through a temporary file in the same folder, flushed
   // and renamed into place: a reader sees the old file or the new one, never half.
   static bool writeAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode = 0644,
                               Error* error = nullptr);
-  static bool readFile(const std::filesystem::path& file, std::string& bytes, Error* error = nullptr);
+  // Reads a whole regular file of at most maxBytes. Anything else (a device,
+  // a FIFO, a folder, a larger file) is refused without blocking or reading it.
+  static bool readFile(const std::filesystem::path& file, std::string& bytes, Error* error = nullptr,
+                       uint64_t maxBytes = std::numeric_limits<uint64_t>::max());
 
   // The backup-exclusion mark of the phone's file manager. Recorded in a list
   // under the root, since not every file system keeps extended attributes.

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,12 +18,26 @@ namespace kestrova {
 // nlohmann::json values. Two plist types have no JSON counterpart:
 //   data  -> json binary
 //   date  -> {"$date": seconds since 1970}   (see dateValue / makeDate)
+//
+// Lists come from files that anyone may have damaged: arrays and dictionaries
+// nested deeper than kMaxDepth are refused before libplist builds them (its
+// reading and freeing recurse per level, and so would the conversion), and a
+// list file is read only when it is a regular file of at most kMaxFileBytes.
 class PropertyList {
  public:
   enum class Format { Xml, Binary };
 
-  // Parses XML or binary bytes. A malformed list gives nullopt and an error.
+  // Levels of arrays and dictionaries a list may nest.
+  static constexpr size_t kMaxDepth = 512;
+  static constexpr uint64_t kMaxFileBytes = 16u << 20;
+
+  // Parses XML or binary bytes. A malformed or too deeply nested list gives
+  // nullopt and an error.
   static std::optional<nlohmann::json> parse(std::string_view bytes, Error* error = nullptr);
+  // Reads and parses a list file: nullopt and an error for a missing file, a
+  // file that is not a regular file or is larger than kMaxFileBytes, and
+  // whatever parse refuses.
+  static std::optional<nlohmann::json> readFile(const std::filesystem::path& file, Error* error = nullptr);
   // Serialises a value; nullopt when it holds something a property list cannot (null).
   static std::optional<std::string> serialize(const nlohmann::json& value, Format format = Format::Xml);
 

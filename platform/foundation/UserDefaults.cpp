@@ -49,15 +49,14 @@ std::shared_ptr<UserDefaults> UserDefaults::inMemory() {
 
 std::shared_ptr<UserDefaults> UserDefaults::persistent(std::filesystem::path file) {
   auto defaults = std::shared_ptr<UserDefaults>(new UserDefaults(file));
-  std::string bytes;
-  if (std::filesystem::exists(file) && FileLocations::readFile(file, bytes)) {
-    Error error;
-    auto values = PropertyList::parse(bytes, &error);
-    if (values && values->is_object()) {
-      defaults->values_ = std::move(*values);
-    } else {
-      Log::error("User defaults {} are unreadable; starting empty", file.string());
-    }
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return defaults;
+  Error error;
+  auto values = PropertyList::readFile(file, &error);
+  if (values && values->is_object()) {
+    defaults->values_ = std::move(*values);
+  } else {
+    Log::error("User defaults {} are unreadable; starting empty: {}", file.string(), error.message);
   }
   return defaults;
 }

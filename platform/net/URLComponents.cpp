@@ -4,10 +4,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 namespace kestrova {
 namespace {
+
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned int flags = 0) {
+  char* text = nullptr;
+  if (curl_url_get(url, which, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+  std::string value(text);
+  curl_free(text);
+  return value;
+}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -15,52 +27,78 @@ std::string lower(std::string text) {
   return text;
 }
 
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-std::optional<std::string> part(CURLU* url, CURLUPart which) {
-  char* text = nullptr;
-  if (curl_url_get(url, which, &text, 0) != CURLUE_OK || !text) return std::nullopt;
-  std::string value(text);
-  curl_free(text);
-  return value;
+int defaultPort(const std::string& scheme) {
+  if (scheme == "https") return 443;
+  if (scheme == "http") return 80;
+  return 0;
 }
 
 }  // namespace
 
-std::string URLComponents::schemeOf(std::string_view url) {
+std::string URLComponents::schemeOf(std::string_view address) {
   // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ), ended by ':'.
-  const size_t colon = url.find(':');
+  const size_t colon = address.find(':');
   if (colon == std::string_view::npos || colon == 0) return {};
-  if (!std::isalpha(static_cast<unsigned char>(url[0]))) return {};
+  if (!std::isalpha(static_cast<unsigned char>(address.front()))) return {};
   for (size_t i = 1; i < colon; ++i) {
-    const unsigned char c = static_cast<unsigned char>(url[i]);
+    const auto c = static_cast<unsigned char>(address[i]);
     if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
   }
-  return lower(std::string(url.substr(0, colon)));
+  return lower(std::string(address.substr(0, colon)));
 }
 
-std::optional<URLComponents> URLComponents::parse(std::string_view url) {
-  URLComponents parts;
-  parts.scheme = schemeOf(url);
-  if (parts.scheme.empty() || url.find('\0') != std::string_view::npos) return std::nullopt;
-  const std::string_view rest = url.substr(parts.scheme.size() + 1);
-  if (rest.substr(0, 2) != "//") {
-    parts.path = std::string(rest);
-    return parts;
+std::string URLComponents::percentDecoded(std::string_view text) {
+  if (text.empty() || text.size() > static_cast<size_t>(INT32_MAX)) return std::string(text);
+  int length = 0;
+  char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+  if (!decoded) return std::string(text);
+  std::string value(decoded, static_cast<size_t>(length));
+  curl_free(decoded);
+  return value;
+}
+
+std::optional<std::string> URLComponents::queryValue(std::string_view query, std::string_view name) {
+  size_t start = 0;
+  while (start <= query.size()) {
+    const size_t end = std::min(query.find('&', start), query.size());
+    const std::string_view field = query.substr(start, end - start);
+    const size_t equals = field.find('=');
+    if (field.substr(0, equals) == name) {
+      return equals == std::string_view::npos ? std::string() : percentDecoded(field.substr(equals + 1));
+    }
+    start = end + 1;
   }
-  std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
-  if (!handle) return std::nullopt;
-  const std::string text(url);
-  if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+  return std::nullopt;
+}
+
+std::optional<URLComponents> URLComponents::parse(std::string_view address) {
+  auto scheme = schemeOf(address);
+  if (scheme.empty()) return std::nullopt;
+  if (address.find('\0') != std::string_view::npos) return std::nullopt;
+  const size_t colon = address.find(':');
+  if (address.substr(colon + 1, 2) != "//") {
+    // No authority: nothing but the scheme says where it leads.
+    URLComponents components;
+    components.scheme = std::move(scheme);
+    components.path = std::string(address.substr(colon + 1));
+    return components;
+  }
+  UrlHandle url(curl_url(), &curl_url_cleanup);
+  if (!url) return std::nullopt;
+  const std::string text(address);
+  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::nullopt;
   }
-  parts.host = lower(part(handle.get(), CURLUPART_HOST).value_or(""));
-  if (auto port = part(handle.get(), CURLUPART_PORT)) parts.port = std::atoi(port->c_str());
-  parts.path = part(handle.get(), CURLUPART_PATH).value_or("");
-  parts.query = part(handle.get(), CURLUPART_QUERY).value_or("");
-  return parts;
+  auto host = part(url.get(), CURLUPART_HOST);
+  if (!host) return std::nullopt;
+  URLComponents components;
+  components.scheme = std::move(scheme);
+  components.host = lower(std::move(*host));
+  const auto port = part(url.get(), CURLUPART_PORT);
+  components.port = port ? std::atoi(port->c_str()) : defaultPort(components.scheme);
+  components.path = part(url.get(), CURLUPART_PATH).value_or("/");
+  components.query = part(url.get(), CURLUPART_QUERY).value_or("");
+  return components;
 }
 
 }  // namespace kestrova

@@ -6,21 +6,33 @@
 
 namespace kestrova {
 
-// The parts of a URL, parsed as a browser would (libcurl's URL parser), so
-// that a decision about a link rests on the host the link really goes to:
-// "https://own.example@other.example/" goes to other.example, and
-// "https://own.example.other.example/" is not own.example.
+// An absolute address taken apart by libcurl's URL parser, for deciding
+// where an address leads: the scheme and host in lower case (as browsers
+// compare them), the port (the scheme's default when none is written), the
+// path with dot segments resolved, and the query. Addresses without an
+// authority ("tel:", "mailto:", "about:blank") give their scheme alone.
 struct URLComponents {
-  std::string scheme;  // lower case
-  std::string host;    // lower case; empty for a URL without an authority (tel:, mailto:)
-  std::optional<int> port;
-  std::string path;    // for a URL without an authority, everything after the scheme's colon
+  std::string scheme;
+  std::string host;
+  int port = 0;  // 0 when the scheme has no default and none is written
+  std::string path;
   std::string query;
 
-  // None when the text has no valid scheme, or has an authority that does not parse.
-  static std::optional<URLComponents> parse(std::string_view url);
-  // The scheme alone ("https", "tel"), lower case; empty when there is none.
-  static std::string schemeOf(std::string_view url);
+  // None for text that is not an absolute address.
+  static std::optional<URLComponents> parse(std::string_view address);
+  // The scheme of an address ("https", "tel"), lower case; empty when it has none.
+  static std::string schemeOf(std::string_view address);
+  // Text with its percent-escapes decoded ("%2F" is "/"; '+' stays).
+  static std::string percentDecoded(std::string_view text);
+  // The decoded value of the first field of that name in a query
+  // ("a=1&b=2"); none when there is none.
+  static std::optional<std::string> queryValue(std::string_view query, std::string_view name);
+
+  // Scheme, host, port and path equal (the query is not compared).
+  bool samePage(const URLComponents& other) const {
+    return scheme == other.scheme && host == other.host && port == other.port && path == other.path;
+  }
+  bool operator==(const URLComponents&) const = default;
 };
 
 }  // namespace kestrova

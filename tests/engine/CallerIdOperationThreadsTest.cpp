@@ -3,7 +3,9 @@
 #include "engine/ListingDB.h"
 #include "platform/foundation/Device.h"
 #include "platform/services/CallDirectoryManager.h"
+#include "testkit/FlatNumberFileWriter.h"
 #include "testkit/LocationBuilder.h"
+#include "testkit/LocationFileWriter.h"
 #include "testkit/PlatformTest.h"
 
 #include <sys/stat.h>
@@ -67,7 +69,7 @@ BuiltListing person(std::string last, std::string first, uint64_t phone) {
   BuiltListing l;
   l.lastName = std::move(last);
   l.firstName = std::move(first);
-  if (phone) l.phones.push_back({phone});
+  if (phone) l.phones.push_back({phone, "", "", false});
   return l;
 }
 
@@ -160,6 +162,57 @@ TEST_F(CallerIdOperationTest, LabelsKeepTwentyFiveUnitsWidenedToWholeCharacters)
   // A surrogate pair starting at unit 25 is kept whole.
   listing.setLastName(std::string(24, 'x') + "\xF0\x9F\x93\x9E" + "tail");
   EXPECT_EQ(CallerIdOperation::labelFor(listing), std::string(24, 'x') + "\xF0\x9F\x93\x9E");
+}
+
+// One composed character may carry thousands of combining marks; the label
+// keeps what a record may hold, cut at a character boundary.
+TEST_F(CallerIdOperationTest, LabelOfOneHugeCharacterIsCutToWhatARecordHolds) {
+  const std::string acute = "\xCC\x81";
+  RecordClass listing;
+  std::string name = "e";
+  for (int i = 0; i < 6000; ++i) name += acute;
+  listing.setLastName(name);
+  const std::string label = CallerIdOperation::labelFor(listing);
+  const size_t marks = (CallerIdUtil::kMaxLabelBytes - 1) / 2;
+  std::string expected = "e";
+  for (size_t i = 0; i < marks; ++i) expected += acute;
+  EXPECT_EQ(label.size(), expected.size());  // sizes first: the texts are too long to print
+  EXPECT_TRUE(label == expected);
+}
+
+// The same through a location whose code page maps a byte to a combining
+// mark: the list stays valid and no temporary file is left.
+TEST_F(CallerIdOperationTest, HugeCharacterInALocationGivesAValidList) {
+  const auto folder = root() / "location";
+  BuiltListing huge = person("e", "", 15551230001);
+  for (int i = 0; i < 9000; ++i) huge.lastName += "\xC3\xBF";  // byte FF, which the code page below makes U+0301
+  LocationBuilder().listing(huge).listing(person("Zed", "Zoe", 15551230002)).build(folder);
+  std::vector<char16_t> upper(128);
+  for (size_t j = 0; j < upper.size(); ++j) upper[j] = char16_t(0x80 + j);
+  upper[0x7F] = u'\u0301';
+  test::LocationFileWriter().fileType(0x04).write(test::LocationFileWriter::path(folder, 0x04),
+                                                 test::FlatNumberFileWriter::codePage(upper));
+
+  const auto list = write([folder] { return ListingDB::open(folder); });
+  ASSERT_EQ(list.count, 2u);
+  ASSERT_EQ(list.records.size(), 2u);
+  EXPECT_EQ(list.records[0].first, 15551230001u);
+  EXPECT_EQ(list.records[0].second.size(), CallerIdUtil::kMaxLabelBytes - 1);  // the last mark did not fit whole
+  EXPECT_EQ(list.records[0].second.substr(0, 3), "e\xCC\x81");
+  EXPECT_EQ(list.records[1], (std::pair<uint64_t, std::string>{15551230002, "Zed, Zoe"}));
+  EXPECT_EQ(list.chunkLengths, (std::vector<size_t>{8192, 22}));  // the first record alone fills a chunk
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(listPath_.parent_path()), {}), 1);
+}
+
+// A writer that fails half-way leaves the previous list and no temporary file.
+TEST_F(CallerIdOperationTest, FailedWriterRemovesItsTemporaryFile) {
+  std::ofstream(listPath_) << "old";
+  CallerIdOperation operation(listPath_, []() -> std::shared_ptr<ListingDB> { throw std::runtime_error("no memory"); });
+  EXPECT_NO_THROW(operation.main());
+  EXPECT_EQ(std::filesystem::file_size(listPath_), 3u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(listPath_.parent_path()), {}), 1);
+  EXPECT_TRUE(CallDirectoryManager::shared().reloadRequests().empty());
+  EXPECT_TRUE(logged("Cannot write the caller-ID list"));
 }
 
 TEST_F(CallerIdOperationTest, LargeListsFillWholeChunksAndCountsAddUp) {

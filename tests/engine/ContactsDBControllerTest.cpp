@@ -8,7 +8,10 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/RegistryTest.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 namespace kestrova {
 namespace {
@@ -65,6 +68,48 @@ TEST_F(ContactsDBControllerTest, CorruptOrderFileIsLoggedAndIgnored) {
   writeOrderFile("<?xml version=\"1.0\"?><plist><array><string>b</str");
   EXPECT_EQ(fresh()->dbList(), (Names{"a", "b"}));
   EXPECT_TRUE(logged("Ignoring the saved order of locations"));
+}
+
+// An order file that is too deep, too large or no regular file at all is
+// handled like a corrupt one: logged, and no saved order.
+TEST_F(ContactsDBControllerTest, OrderFileThatCannotBeAListIsIgnored) {
+  installFolder("b");
+  installFolder("a");
+  const fs::path file = ContactsDBController::getListOrderFilePath();
+  std::string deep = "<plist>";
+  for (int i = 0; i < 5000; ++i) deep += "<array>";
+  deep += "<string>b</string>";
+  for (int i = 0; i < 5000; ++i) deep += "</array>";
+  deep += "</plist>";
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"thousands of nested arrays", [&] { writeOrderFile(deep); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a huge sparse file", [&] {
+         std::ofstream(file).close();
+         fs::resize_file(file, uint64_t{1} << 33);
+       }},
+      {"a folder", [&] { fs::create_directories(file); }},
+  };
+  for (const auto& [what, make] : cases) {
+    fs::remove_all(file);
+    make();
+    EXPECT_EQ(fresh()->dbList(), (Names{"a", "b"})) << what;
+    EXPECT_TRUE(logged("Ignoring the saved order of locations")) << what;
+  }
+}
+
+// A home where the registry's folders cannot be made is logged, not thrown.
+TEST_F(ContactsDBControllerTest, HomeWhereFoldersCannotBeMadeIsLogged) {
+  fs::remove_all(FileLocations::documents());
+  fs::create_symlink(FileLocations::documents(), FileLocations::documents());  // a loop
+  std::shared_ptr<ContactsDBController> registry;
+  EXPECT_NO_THROW(registry = fresh());
+  ASSERT_TRUE(registry);
+  EXPECT_TRUE(registry->dbList().empty());
+  EXPECT_NO_THROW(ContactsDBController::getGlobalPrefsPath());
+  EXPECT_NO_THROW(ContactsDBController::getTrackingDirectoryPath());
+  EXPECT_NO_THROW(ContactsDBController::getSmartBannerDatabasesDefaultDirectoryPath());
+  EXPECT_TRUE(logged("Cannot create folder"));
 }
 
 TEST_F(ContactsDBControllerTest, OnlyFoldersWithADataFolderAreLocations) {

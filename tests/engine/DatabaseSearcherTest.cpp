@@ -349,6 +349,74 @@ TEST_F(DatabaseSearcherTest, JumpLookUpInThePhoneAndStreetOrders) {
   }
 }
 
+// A typed street of a lone digit is made sortable like a stored one: the
+// byte after the digit is the end of the text, which is not a digit.
+TEST_F(DatabaseSearcherTest, StreetJumpOfALoneDigit) {
+  auto db = open(LocationBuilder()
+                     .listing(person("A", "X", "1", "4 Ave"))
+                     .listing(person("B", "X", "1", "5 Ave"))
+                     .listing(person("C", "X", "1", "50 St"))
+                     .listing(person("D", "X", "1", "E 5 St"))
+                     .listing(person("E", "X", "1", "E 50 St")));
+  db->setSortOrder(3);
+  DatabaseSearcher searcher(db);
+  const std::pair<const char*, const char*> cases[] = {
+      {"5", "B"}, {"E 5", "D"}, {"e 5", "D"}, {"50", "C"}, {"E 50", "E"}, {"4", "A"}};
+  for (const auto& [text, expected] : cases) {
+    int64_t position = -1;
+    bool complete = false;
+    ASSERT_TRUE(searcher.lookupString(text, &position, &complete)) << text;
+    EXPECT_EQ(db->getRecord(position)->lastName(), expected) << text;
+    EXPECT_TRUE(complete) << text;
+  }
+}
+
+// The street order of the test kit's locations and the searcher's keys agree,
+// lone digits included.
+TEST_F(DatabaseSearcherTest, StreetOrderFollowsTheSortableStreet) {
+  auto db = open(LocationBuilder()
+                     .listing(person("A", "X", "1", "5 Ave"))
+                     .listing(person("B", "X", "1", "5"))
+                     .listing(person("C", "X", "1", "4 Ave"))
+                     .listing(person("D", "X", "1", "E 5"))
+                     .listing(person("E", "X", "1", "E 05 Rd")));
+  db->setSortOrder(3);
+  DatabaseSearcher searcher(db);
+  Names order;
+  std::vector<std::string> keys;
+  for (int64_t p = 0; p < db->getNumRecords(); ++p) {
+    order.push_back(db->getRecord(p)->lastName());
+    int which = 1;
+    keys.push_back(searcher.findKey(*db->getActualRawRecord(db->getActualRecordNum(p)), 3, &which).value_or("?"));
+  }
+  EXPECT_EQ(order, (Names{"C", "B", "A", "D", "E"}));
+  EXPECT_EQ(keys, (Names{"04 Ave", "05", "05 Ave", "E 05", "E 05 Rd"}));
+}
+
+// The phone key is absent by the phone header offset, not by the number.
+TEST_F(DatabaseSearcherTest, PhoneKeyIsAbsentByItsHeaderOffset) {
+  BuiltListing listing = person("A", "X");
+  listing.phones.push_back({12125550001, "Home", "", false});
+  auto db = open(LocationBuilder().listing(listing));
+  DatabaseSearcher searcher(db);
+  auto record = db->getActualRawRecord(0);
+  ASSERT_TRUE(record);
+  ASSERT_NE(record->getPhoneHeaderOffset(0), 0u);
+  int which = 1;
+  EXPECT_EQ(searcher.findKey(*record, 2, &which), "12125550001");
+
+  record->setPhoneFooter(0, 0);  // a present phone whose number reads 0
+  which = 1;
+  EXPECT_EQ(searcher.findKey(*record, 2, &which), "0");
+  EXPECT_EQ(which, 2);
+
+  record->setPhoneHeaderOffset(0, 0);  // absent, though its footer makes a number
+  record->setPhoneFooter(0, 0x1234);
+  which = 1;
+  EXPECT_EQ(searcher.findKey(*record, 2, &which), std::nullopt);
+  EXPECT_EQ(which, 5);
+}
+
 TEST_F(DatabaseSearcherTest, SortKeys) {
   auto db = open(LocationBuilder().listing(person("", "Ann", "1", "5 Ave")).listing(person("Lee", "", "2", "")));
   DatabaseSearcher searcher(db);
@@ -368,7 +436,8 @@ TEST_F(DatabaseSearcherTest, SortKeys) {
 
   const std::pair<const char*, const char*> streets[] = {
       {"5 Ave", "05 Ave"}, {"E 5 St", "E 05 St"}, {"55 Ave", "55 Ave"}, {"0 Ave", "0 Ave"},
-      {"E 55 St", "E 55 St"}, {"5", "5"}, {"", ""}, {"W 5 St", "W 5 St"}};
+      {"E 55 St", "E 55 St"}, {"5", "05"}, {"E 5", "E 05"}, {"E 50", "E 50"}, {"E ", "E "},
+      {"", ""}, {"W 5 St", "W 5 St"}};
   for (const auto& [in, out] : streets) EXPECT_EQ(DatabaseSearcher::fixStreetNameForSorting(in), out) << in;
   EXPECT_EQ(DatabaseSearcher::fixPhoneNumberForSorting("(212) 555-01 x2"), "212555012");
   EXPECT_EQ(searcher.strCmpMatches("SMIth", "smart"), 2);

@@ -171,6 +171,29 @@ TEST_F(ListingDbIdToDbIndexTest, CutNameResolvesToTheInstalledName) {
   EXPECT_EQ(index().getDatabasesForListingId(8, Names{"other"}), Names{"springfield"});
 }
 
+// A cut inside a multi-byte character leaves fewer than 11 bytes in the slot;
+// the look-up still gives back the installed name.
+TEST_F(ListingDbIdToDbIndexTest, NameCutInsideAMultiByteCharacterResolves) {
+  struct Case {
+    std::string name, slot;
+  };
+  const Case cases[] = {
+      {"Trois-Rivi\xC3\xA8res", "Trois-Rivi"},     // 12th byte inside a 2-byte letter
+      {"aaaaaaaaa\xE2\x82\xAC-x", "aaaaaaaaa"},     // inside a 3-byte sign
+      {"aaaaaaaa\xF0\x9F\x93\x9E-x", "aaaaaaaa"},  // inside a 4-byte character
+  };
+  int32_t id = 100;
+  for (const Case& c : cases) install(c.name, {++id});
+  install("aaaaaaaa", {++id});  // an installed name equal to a cut stays itself
+  ASSERT_TRUE(build());
+  const std::string bytes = fileBytes();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(bytes.substr(8 + 12 * i, 12), cases[i].slot + std::string(12 - cases[i].slot.size(), '\0'));
+    EXPECT_EQ(lookup(101 + static_cast<int32_t>(i)), Names{cases[i].name}) << cases[i].slot;
+  }
+  EXPECT_EQ(lookup(104), Names{"aaaaaaaa"});
+}
+
 TEST_F(ListingDbIdToDbIndexTest, LeavesOutIdsBeyondTheLastAndCountsOnlyWrittenEntries) {
   install("alpha", {5, 0x7FFFFFE, 0x7FFFFFF, 0x7FFFFFFF});
   ASSERT_TRUE(build());

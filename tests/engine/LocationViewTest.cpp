@@ -204,18 +204,32 @@ TEST_F(LocationViewTest, SearchedListOverRecordsFiveTwoNine) {
   EXPECT_FALSE(db->clearSearchedList());
 }
 
-TEST_F(LocationViewTest, SearchedListDropsPositionsOutsideTheView) {
+// A dropped position would shift every later entry, so that a screen showing
+// row i at position i opens the wrong listing: such a list is refused whole.
+TEST_F(LocationViewTest, SearchedListWithAPositionOutsideTheViewIsRefused) {
   auto db = open();
   writeThreeRecordOrder();
   db->setSortOrder(1);
-  const int64_t picked[] = {7, 1, -1, 3, 0};
-  ASSERT_TRUE(db->setSearchedList(picked));
-  EXPECT_EQ(positions(*db), (std::vector<int64_t>{2, 5}));
-  expectConsistent(*db);
+  const std::vector<int64_t> refused[] = {
+      {7, 1, 0},    // past the three positions
+      {1, -1, 0},   // negative
+      {2, 3},       // just past the end
+      std::vector<int64_t>(kListings + 1, 0),  // more positions than records
+  };
+  for (const auto& picked : refused) {
+    EXPECT_FALSE(db->setSearchedList(picked)) << picked.size();
+    EXPECT_EQ(positions(*db), (std::vector<int64_t>{5, 2, 9})) << "a refused list changes nothing";
+    EXPECT_FALSE(db->clearSearchedList());
+  }
 
-  const std::vector<int64_t> tooMany(kListings + 1, 0);
-  EXPECT_FALSE(db->setSearchedList(tooMany));
-  EXPECT_EQ(positions(*db), (std::vector<int64_t>{2, 5})) << "a refused list changes nothing";
+  const int64_t picked[] = {1, 0};
+  ASSERT_TRUE(db->setSearchedList(picked));
+  const int64_t outsideTheCoveredView[] = {0, 3};
+  EXPECT_FALSE(db->setSearchedList(outsideTheCoveredView));
+  EXPECT_EQ(positions(*db), (std::vector<int64_t>{2, 5})) << "the list already set stays";
+  expectConsistent(*db);
+  EXPECT_TRUE(db->clearSearchedList());
+  EXPECT_EQ(positions(*db), (std::vector<int64_t>{5, 2, 9}));
 }
 
 TEST_F(LocationViewTest, RebuildDropsTheSearchedListEvenWithoutChange) {
@@ -326,6 +340,23 @@ TEST_F(LocationViewTest, ReverseEntryPastTheViewAnswersMinusOne) {
   db->setSortOrder(1);
   EXPECT_EQ(db->getVirtualIndex(5), 0);
   EXPECT_EQ(db->getVirtualIndex(9), -1);
+}
+
+// A category filter over an order whose sorted index is missing or rejected
+// filters an empty view.
+TEST_F(LocationViewTest, CategoryFilterOverAnUnusableSortOrderIsEmpty) {
+  std::vector<uint32_t> tooLong(kListings + 1, 0);
+  std::iota(tooLong.begin(), tooLong.end(), 0);
+  for (const bool missing : {true, false}) {
+    auto db = open(missing ? twelveListings().without(0x12) : twelveListings());
+    if (!missing) writeNumbers(0x12, tooLong, {32});
+    db->setSortFilterOrder(1, 1, 0);
+    EXPECT_EQ(db->getNumRecords(), 0) << (missing ? "missing" : "rejected");
+    EXPECT_EQ(db->getCurrentFilter(), 1);
+    for (int64_t r = 0; r < kListings; ++r) EXPECT_EQ(db->getVirtualIndex(r), -1) << r;
+    db->setSortFilterOrder(0, 1, 0);  // an order that can be read still filters
+    EXPECT_EQ(positions(*db), (std::vector<int64_t>{0, 3, 6, 9}));
+  }
 }
 
 TEST_F(LocationViewTest, MissingSortFileGivesAnEmptyViewAndIsTriedAgain) {

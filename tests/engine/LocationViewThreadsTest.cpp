@@ -48,7 +48,6 @@ TEST_F(LocationViewThreadsTest, SearchesReadWhileTheMainThreadChangesTheView) {
     }
   });
 
-  const int64_t picked[] = {40, 3, 17, 599, 250};
   // Keep changing the view until the search thread has run its batches
   // against it; a loaded machine may start that thread late.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -56,7 +55,10 @@ TEST_F(LocationViewThreadsTest, SearchesReadWhileTheMainThreadChangesTheView) {
     db->setSortFilterOrder(round % 5, 16, 0);
     db->setFilter(1 + round % 3);
     db->setSortFilterOrder(0, 16, 1 + round % 8);
-    db->setSearchedList(picked);
+    if (const int64_t n = db->getNumRecords(); n >= 3) {
+      const int64_t picked[] = {n - 1, 0, n / 2};  // inside the view, or the list is refused
+      EXPECT_TRUE(db->setSearchedList(picked));
+    }
     db->setCurrentRecordNumber(round);
     db->getCurrentRecordNumber();
     db->clearSearchedList();

@@ -35,6 +35,9 @@ TEST_F(NumberArrayReaderTest, ReadFullyGivesTheRawValueBytes) {
   auto reader = NumberArrayReader::open(write(FlatNumberFileWriter().headerSize(16).variableSize(2).values({0x0102, 0x0304}).body()));
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->readFully(), (std::vector<uint8_t>{0x02, 0x01, 0x04, 0x03}));
+  EXPECT_EQ(reader->valueBytesSize(), 4u);
+  EXPECT_EQ(reader->readFully(3), (std::vector<uint8_t>{0x02, 0x01, 0x04}));  // only what is asked for
+  EXPECT_EQ(reader->readFully(100), reader->readFully());
   EXPECT_EQ(reader->get(1), 0x0304u);
 }
 

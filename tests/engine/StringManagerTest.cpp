@@ -5,6 +5,7 @@
 #include "testkit/LocationFileWriter.h"
 #include "testkit/PlatformTest.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,35 @@ TEST_F(StringManagerTest, BadTableFileFallsBackToIdentity) {
   auto manager = StringManager::create(codePagePath(), caselessPath(), &error);
   EXPECT_EQ(manager->toLowerChar('Q'), 'Q');
   EXPECT_NE(error.code, 0);
+}
+
+// Only the 256 bytes of a table are read; a file out of all proportion to
+// them is refused, and its half stays the identity table.
+TEST_F(StringManagerTest, OversizedTableFilesAreRefused) {
+  std::vector<char16_t> upper(128, u'\u05D0');
+  const auto grow = [](const std::string& path, uint64_t size) { std::filesystem::resize_file(path, size); };
+  struct Case {
+    const char* what;
+    uint64_t codePageSize, caselessSize;  // 0: as written
+    bool codePageKept, caselessKept;
+  };
+  const Case cases[] = {
+      {"tables with a little more than they use", 16 + 12 + 1000, 16 + 12 + 1000, true, true},
+      {"an oversized caseless table", 0, uint64_t{8} << 20, true, false},
+      {"an oversized code page", uint64_t{64} << 20, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    LocationFileWriter().write(codePagePath(), FlatNumberFileWriter::codePage(upper));
+    LocationFileWriter().write(caselessPath(), FlatNumberFileWriter::caselessTable(foldingTable()));
+    if (c.codePageSize) grow(codePagePath(), c.codePageSize);
+    if (c.caselessSize) grow(caselessPath(), c.caselessSize);
+    Error error;
+    auto manager = StringManager::create(codePagePath(), caselessPath(), &error);
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->cstringToUnicode("\x80"), c.codePageKept ? "\xD7\x90" : "\xC2\x80") << c.what;
+    EXPECT_EQ(manager->toLowerChar('A'), c.caselessKept ? 'a' : 'A') << c.what;
+    EXPECT_EQ(error.code, c.codePageKept && c.caselessKept ? 0 : LocationFileError::kFormatViolation) << c.what;
+  }
 }
 
 TEST_F(StringManagerTest, CaselessComparison) {

@@ -2,8 +2,11 @@
 #include "testkit/PlatformTest.h"
 
 #include <sys/resource.h>
-#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
 
 namespace kestrova {
 namespace {
@@ -78,6 +81,73 @@ TEST_F(FileLocationsTest, BackupExclusionIsRemembered) {
   EXPECT_TRUE(FileLocations::excludeFromBackup(folder));
   EXPECT_TRUE(FileLocations::isExcludedFromBackup(folder));
   EXPECT_FALSE(FileLocations::excludeFromBackup(root() / "missing"));
+}
+
+// A home where folders cannot be made is an error, never an exception.
+TEST_F(FileLocationsTest, FoldersThatCannotBeMadeAreErrors) {
+  namespace fs = std::filesystem;
+  fs::create_symlink(root() / "loop", root() / "loop");  // resolving it never ends
+  std::ofstream(root() / "file") << "x";
+  fs::create_directories(root() / "locked");
+  const bool privileged = ::geteuid() == 0;  // a privileged user passes every permission
+  if (!privileged) fs::permissions(root() / "locked", fs::perms::none);
+  struct Case {
+    const char* what;
+    fs::path folder;
+    bool onlyUnprivileged = false;
+  };
+  const Case cases[] = {
+      {"a symbolic-link loop", root() / "loop" / "data"},
+      {"the loop itself", root() / "loop"},
+      {"a name too long", root() / std::string(300, 'a') / "data"},
+      {"a file in the way", root() / "file" / "data"},
+      {"a folder without permission", root() / "locked" / "inner" / "data", true},
+  };
+  for (const Case& c : cases) {
+    if (privileged && c.onlyUnprivileged) continue;
+    Error error;
+    bool made = true;
+    EXPECT_NO_THROW(made = FileLocations::createFolder(c.folder, &error)) << c.what;
+    EXPECT_FALSE(made) << c.what;
+    EXPECT_NE(error.code, 0) << c.what;
+    EXPECT_NE(error.message.find("Cannot create folder"), std::string::npos) << c.what;
+    EXPECT_NO_THROW(EXPECT_FALSE(FileLocations::excludeFromBackup(c.folder))) << c.what;
+  }
+  if (!privileged) fs::permissions(root() / "locked", fs::perms::owner_all);
+}
+
+// Only regular files are read, up to the size asked for; a device or a FIFO
+// is refused at once instead of filling memory or waiting for a writer.
+TEST_F(FileLocationsTest, ReadsOnlyRegularFilesUpToTheCap) {
+  const auto fifo = root() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto sparse = root() / "sparse";
+  std::ofstream(sparse).close();
+  std::filesystem::resize_file(sparse, uint64_t{1} << 32);  // 4 GiB of nothing on disk
+  const auto small = root() / "small";
+  std::ofstream(small) << "0123456789";
+  struct Case {
+    const char* what;
+    std::filesystem::path file;
+    uint64_t cap;
+    bool read;
+  };
+  const Case cases[] = {
+      {"a device without end", "/dev/zero", 1 << 20, false},
+      {"a FIFO without writer", fifo, 1 << 20, false},
+      {"a folder", root(), 1 << 20, false},
+      {"a sparse file above the cap", sparse, 1 << 20, false},
+      {"a missing file", root() / "missing", 1 << 20, false},
+      {"a file one byte above the cap", small, 9, false},
+      {"a file of the cap", small, 10, true},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "untouched";
+    Error error;
+    EXPECT_EQ(FileLocations::readFile(c.file, bytes, &error, c.cap), c.read) << c.what;
+    EXPECT_EQ(bytes, c.read ? "0123456789" : "untouched") << c.what;
+    EXPECT_EQ(error.code != 0, !c.read) << c.what;
+  }
 }
 
 TEST_F(FileLocationsTest, PlainComponentCheck) {

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace kestrova {
@@ -83,6 +84,23 @@ TEST_F(UserDefaultsTest, CorruptFileStartsEmptyAndIsLogged) {
   EXPECT_TRUE(logged("unreadable"));
   defaults->setInteger("x", 1);
   EXPECT_EQ(UserDefaults::persistent(file)->integerForKey("x"), 1);
+}
+
+TEST_F(UserDefaultsTest, DefaultsThatCannotBeAListStartEmpty) {
+  const auto deep = root() / "deep.plist";
+  std::string text = "<plist><dict><key>x</key>";
+  for (int i = 0; i < 100'000; ++i) text += "<array>";
+  for (int i = 0; i < 100'000; ++i) text += "</array>";
+  std::ofstream(deep) << text << "</dict></plist>";
+  const auto fifo = root() / "fifo.plist";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& file : {deep, fifo}) {
+    EXPECT_FALSE(UserDefaults::persistent(file)->contains("x")) << file;
+  }
+  const auto lines = logLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("unreadable") != std::string::npos; }),
+            2);
 }
 
 TEST_F(UserDefaultsTest, PropertyListRejectsGarbageAndKeepsBinaryRoundTrip) {

@@ -1,0 +1,196 @@
+#include "shell/LogInViewController.h"
+
+#include "ads/FirebaseAnalyticsTracker.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SlideOutContainer.h"
+#include "shell/GoogleLoginAccess.h"
+#include "shell/LinkClickController.h"
+#include "shell/LoginConfirmation.h"
+#include "shell/LoginInfoDownload.h"
+#include "shell/LoginWebViewController.h"
+#include "shell/SafeAreaLayout.h"
+#include "shell/SessionTokenStore.h"
+
+namespace kestrova {
+namespace {
+
+constexpr int32_t kSectionNameProperty = 1;
+
+void showAlert(const std::string& message) {
+  auto alert = AlertController::make("", message);
+  alert->addButton("OK", AlertController::ButtonStyle::Cancel);
+  alert->show();
+}
+
+std::optional<std::string> messageOf(const nlohmann::json& result) {
+  const auto message = result.is_object() ? result.find("Message") : result.end();
+  if (message == result.end() || !message->is_string()) return std::nullopt;
+  return message->get<std::string>();
+}
+
+bool failedIn(const nlohmann::json& result) {
+  const auto failed = result.is_object() ? result.find("Failed") : result.end();
+  return failed == result.end() || !failed->is_boolean() || failed->get<bool>();
+}
+
+}  // namespace
+
+LogInViewController::LogInViewController() : ViewController("LogInViewController") {}
+
+// The layout resource: the heading, the Google button and the own-account
+// button down the middle, the menu button at the bottom left.
+void LogInViewController::loadView() {
+  ViewController::loadView();
+  const Size screen = Application::shared().screenSize();
+  view()->setFrame(Rect(0, 0, screen.width, screen.height));
+  titleLabel_ = std::make_shared<Label>(Rect(20, 40, screen.width - 40, 30), "Log in or register with Quillary");
+  titleLabel_->setAlignment(Label::Alignment::Center);
+  googleLoginButton_ = GoogleSignInButton::make(Rect(40, 100, screen.width - 80, 44));
+  tarnwickLoginButton_ = Button::make(Button::Type::System, Rect(40, 164, screen.width - 80, 44));
+  tarnwickLoginButton_->setTitle("Log in with a Quillary account");
+  menuButton_ = Button::make(Button::Type::Custom, Rect(8, screen.height - 40, 32, 32));
+  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
+  menuButton_->setAccessibilityLabel("Menu");
+  activityIndicator_ = std::make_shared<ActivityIndicator>(Rect(0, 0, 20, 20));
+  for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+           titleLabel_, googleLoginButton_, tarnwickLoginButton_, menuButton_, activityIndicator_}) {
+    view()->addSubview(v);
+  }
+}
+
+void LogInViewController::viewDidLoad() {
+  setTitle("Login");
+  view()->setBackgroundColor(fontsAndColors_.lightGrayBackgroundColor());
+  SessionTokenStore().ensureSubmitted();
+  displayLoginAlertAndExit_ = false;
+  slideOutMenuOpen_ = false;
+  activityIndicator_->setHidden(true);
+  styleForDevice();
+  tarnwickLoginButton_->addTarget(Control::Event::TouchUpInside, [this](Control&) { loginWithTarnwick(); });
+  menuButton_->addTarget(Control::Event::TouchUpInside, [this](Control&) { revealSideMenu(); });
+  GoogleSignIn& signIn = GoogleSignIn::sharedInstance();
+  signIn.setDelegate(sharedAs<GoogleSignInDelegate>());
+  signIn.setPresentingViewController(sharedAs<ViewController>());
+}
+
+void LogInViewController::styleForDevice() {
+  const bool pad = Application::shared().isPad();
+  titleLabel_->setFont(FontsAndColors::font(fontsAndColors_.boldFontName(), pad ? 40 : 20));
+  titleLabel_->setTextColor(fontsAndColors_.darkBlueColor());
+  tarnwickLoginButton_->setBackgroundColor(Color::white());
+  tarnwickLoginButton_->setBorderWidth(1);
+  tarnwickLoginButton_->setBorderColor(fontsAndColors_.lightGrayBackgroundColor());
+  tarnwickLoginButton_->setTitleColor(fontsAndColors_.grayTextColor(false));
+  tarnwickLoginButton_->setTitleFont(FontsAndColors::font(fontsAndColors_.semiBoldFontName(), pad ? 32 : 16));
+  if (!pad) return;
+  const Rect google = googleLoginButton_->frame();
+  googleLoginButton_->setFrame(Rect(google.minX(), google.minY(), google.width(), google.height() * 2));
+  const Rect own = tarnwickLoginButton_->frame();
+  tarnwickLoginButton_->setFrame(
+      Rect(own.minX(), googleLoginButton_->frame().maxY() + 30, own.width(), own.height() * 2));
+  const Rect menu = menuButton_->frame();
+  menuButton_->setFrame(Rect(menu.minX() - 8, menu.minY() - menu.height() + 8, menu.width() * 2, menu.height() * 2));
+  menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+}
+
+void LogInViewController::viewWillAppear(bool) {
+  auto* stack = navigationController();
+  auto* container = slideOutContainer();
+  if (stack && container) stack->navigationBarView()->addGestureRecognizer(container->panGestureRecognizer());
+}
+
+void LogInViewController::viewDidAppear(bool) {
+  FirebaseAnalyticsTracker::updateScreenName(kScreenName, "LoginViewController");
+  FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
+}
+
+void LogInViewController::viewWillLayoutSubviews() {
+  const float inset = SafeAreaLayout::bottomInsetToClear();
+  if (inset <= 0) return;
+  const Rect menu = menuButton_->frame();
+  menuButton_->setFrame(
+      Rect(menu.minX(), view()->frame().height() - inset - menu.height(), menu.width(), menu.height()));
+}
+
+void LogInViewController::loginWithTarnwick() {
+  if (auto* stack = navigationController()) stack->push(std::make_shared<LoginWebViewController>(), true);
+}
+
+void LogInViewController::revealSideMenu() {
+  auto* container = slideOutContainer();
+  if (!container) return;
+  container->toggle(true);
+  slideOutMenuOpen_ = container->position() == SlideOutContainer::Position::Revealed;
+}
+
+void LogInViewController::didSignIn(GoogleSignIn&, const GoogleSignInUser* user, const Error*) {
+  auto access = GoogleLoginAccess::make();
+  access->setDelegate(sharedAs<GoogleLoginAccessDelegate>());
+  access->submitGoogleAccessToken(user ? user->serverAuthCode : std::nullopt, SessionTokenStore().submitted());
+}
+
+void LogInViewController::requestComplete(const nlohmann::json& result) {
+  if (failedIn(result)) {
+    Log::error("Failed to post Google Access Token: {}", messageOf(result).value_or(""));
+    showAlert(kGoogleLoginFailedMessage);
+    return;
+  }
+  displayLoginAlertAndExit_ = true;
+  checkLoginStatus();
+}
+
+void LogInViewController::checkLoginStatus() {
+  if (const auto token = SessionTokenStore().submitted()) {
+    activityIndicator_->setHidden(false);
+    auto request = LoginInfoDownload::make();
+    request->setDelegate(sharedAs<LoginInfoDownloadDelegate>());
+    request->downloadLoginInfo(token);
+    const Rect bounds = view()->bounds();
+    const Rect spinner = activityIndicator_->frame();
+    activityIndicator_->setFrame(Rect(bounds.width() / 2 - spinner.width() / 2,
+                                      bounds.height() / 2 - spinner.height() / 2, spinner.width(), spinner.height()));
+    activityIndicator_->startAnimating();
+    return;
+  }
+  if (!displayLoginAlertAndExit_) return;
+  showAlert(LoginConfirmation::kStatusFailedMessage);
+  close();
+}
+
+void LogInViewController::loginInfoRequestDone(const nlohmann::json& result) {
+  const std::string message = LoginConfirmation::apply(result);
+  if (displayLoginAlertAndExit_) showAlert(message);
+  activityIndicator_->stopAnimating();
+  if (!displayLoginAlertAndExit_) return;
+  closeMenu();
+  close();
+}
+
+// Closes the menu this screen opened; one closed meanwhile stays closed.
+void LogInViewController::closeMenu() {
+  auto* container = slideOutContainer();
+  if (slideOutMenuOpen_ && container && container->isRevealed()) revealSideMenu();
+  slideOutMenuOpen_ = false;
+}
+
+// Pops this screen, when it is still the top of its stack.
+void LogInViewController::close() {
+  auto* stack = navigationController();
+  if (stack && stack->topViewController().get() == this) stack->pop(false);
+}
+
+bool LogInViewController::viewListingForBanner(int32_t listingId) {
+  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
+}
+
+bool LogInViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
+                                               int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
+                                               bool inAppNotif) {
+  return LinkClickController(sharedAs<ViewController>())
+      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
+}
+
+}  // namespace kestrova

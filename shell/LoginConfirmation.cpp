@@ -1,0 +1,28 @@
+#include "shell/LoginConfirmation.h"
+
+#include "platform/foundation/Log.h"
+#include "shell/SessionToken.h"
+#include "shell/SessionTokenStore.h"
+
+namespace kestrova {
+namespace {
+
+std::optional<std::string> textOf(const nlohmann::json& result, const char* key) {
+  const auto value = result.is_object() ? result.find(key) : result.end();
+  if (value == result.end() || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+}  // namespace
+
+std::string LoginConfirmation::apply(const nlohmann::json& result) {
+  const auto status = SessionTokenStore().applyConfirmation(result);
+  if (!status) {
+    Log::error("Failed to get login info for session token {}, {}",
+               SessionToken::describe(textOf(result, "SessionLoginToken")), textOf(result, "Message").value_or(""));
+    return kStatusFailedMessage;
+  }
+  return *status ? kLoggedInMessage : kNotLoggedInMessage;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,34 @@
+#include "testkit/PresentedAlerts.h"
+
+#include "platform/ui/Application.h"
+
+namespace kestrova::test {
+
+std::vector<std::shared_ptr<AlertController>> PresentedAlerts::all() {
+  std::vector<std::shared_ptr<AlertController>> alerts;
+  for (const auto& screen : Application::shared().presentedLog()) {
+    if (auto alert = std::dynamic_pointer_cast<AlertController>(screen)) alerts.push_back(alert);
+  }
+  return alerts;
+}
+
+std::vector<std::string> PresentedAlerts::texts() {
+  std::vector<std::string> out;
+  for (const auto& alert : all()) out.push_back(alert->alertTitle() + "|" + alert->message());
+  return out;
+}
+
+std::shared_ptr<AlertController> PresentedAlerts::last() {
+  const auto alerts = all();
+  return alerts.empty() ? nullptr : alerts.back();
+}
+
+std::shared_ptr<AlertController> PresentedAlerts::shown() {
+  const auto alerts = all();
+  for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
+    if ((*it)->isShown()) return *it;
+  }
+  return nullptr;
+}
+
+}  // namespace kestrova::test

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ui/AlertController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova::test {
+
+// The alerts and action sheets the application has presented, read from its
+// presentation log, oldest first.
+class PresentedAlerts {
+ public:
+  static std::vector<std::shared_ptr<AlertController>> all();
+  // "title|message" of each, for comparing a sequence at once.
+  static std::vector<std::string> texts();
+  // The newest one; none when nothing was presented.
+  static std::shared_ptr<AlertController> last();
+  // The newest one still shown; none when none is.
+  static std::shared_ptr<AlertController> shown();
+};
+
+}  // namespace kestrova::test
