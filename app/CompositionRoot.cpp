@@ -4,7 +4,6 @@
 #include "ads/AdClientWebViewControllerPresenter.h"
 #include "ads/TrackerDatabase.h"
 #include "app/PlaceholderServices.h"
-#include "app/PlaceholderScreen.h"
 #include "engine/ContactsDBController.h"
 #include "install/InstallServices.h"
 #include "platform/foundation/AnalyticsClient.h"
@@ -16,12 +15,7 @@
 #include "platform/net/HttpTransport.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/SlideOutContainer.h"
 #include "shell/AppDelegate.h"
-#include "shell/AppDelegateState.h"
-#include "shell/DisclosureViewController.h"
-#include "shell/TipsViewController.h"
 #include "shell/ListingBrowseServices.h"
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
@@ -45,29 +39,6 @@ AdClient::Factory productAdClientFactory(const std::shared_ptr<TrackerDatabase>&
     client->setWebViewPresenter(std::make_shared<AdClientWebViewControllerPresenter>());
     return client;
   };
-}
-
-// The side menu until the shell's own is in this build: it opens the shell's
-// screens that exist on the front stack and covers itself again.
-std::shared_ptr<ViewController> makeMenu() {
-  auto menu = std::make_shared<PlaceholderScreen>("MenuViewController");
-  auto open = [](std::function<std::shared_ptr<ViewController>()> make) {
-    return [make = std::move(make)](PlaceholderScreen&) {
-      auto stack = AppDelegateState::frontNavigationController();
-      if (auto container = AppDelegateState::rootContainer()) container->setPosition(SlideOutContainer::Position::Closed, true);
-      if (!stack) return;
-      stack->popToRoot(false);
-      if (auto screen = make ? make() : nullptr) stack->push(screen, false);
-    };
-  };
-  menu->addAction("Home", open({}));
-  menu->addAction("Locations", open([] {
-    auto services = LocationInstallServices::shared();
-    return services ? services->makeLocationsScreen() : nullptr;
-  }));
-  menu->addAction("Tips", open([] { return std::make_shared<TipsViewController>(); }));
-  menu->addAction("Disclosure", open([] { return std::make_shared<DisclosureViewController>(); }));
-  return menu;
 }
 
 }  // namespace
@@ -134,7 +105,7 @@ void CompositionRoot::installScreens() {
 }
 
 bool CompositionRoot::launch() {
-  delegate_ = std::make_shared<AppDelegate>(makeMenu);
+  delegate_ = std::make_shared<AppDelegate>();
   auto& application = Application::shared();
   application.setDelegate(delegate_);
   return application.launch();

@@ -16,6 +16,7 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TableViewCell.h"
 #include "shell/AppDelegateState.h"
+#include "shell/InfoViewController.h"
 #include "shell/LinkClickController.h"
 #include "shell/UserDefaultsKeys.h"
 
@@ -604,6 +605,13 @@ void UpdateDatabasesViewController::infoButtonPressed(View& sender) {
   const auto row = rowOf(sender);
   const Entry entry = row ? entryAt(*row) : nullptr;
   if (!entry) return;
+  const int64_t index = databaseIndexOf(entry->name);
+  if (entry->isInstalled() && index >= 0) {
+    // The information screen comes in with a flip from the right.
+    auto info = std::make_shared<InfoViewController>(index, entry->versionCode, entry->installedVersionCode);
+    if (auto* stack = navigationController()) stack->push(info, false, NavigationController::TransitionKind::Flip);
+    return;
+  }
   auto alert = AlertController::make("", infoMessage(*entry, ReplyValues::applicationVersionNumber()));
   alert->addButton("OK");
   alert->show();

@@ -10,8 +10,8 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumericText.h"
-#include "platform/net/ServerConfiguration.h"
 #include "platform/net/URLComponents.h"
+#include "platform/services/GoogleSignIn.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -22,8 +22,10 @@
 #include "shell/HomeViewController.h"
 #include "shell/LinkClickTarget.h"
 #include "shell/ListingDetailServices.h"
+#include "shell/MenuViewController.h"
 #include "shell/QuillaryLink.h"
 #include "shell/UserDefaultsKeys.h"
+#include "shell/WebSites.h"
 
 #include <sqlite3.h>
 
@@ -42,8 +44,7 @@ std::string lastPathComponent(const std::string& url) {
 
 }  // namespace
 
-AppDelegate::AppDelegate(ScreenFactory makeMenu, HttpTransport& transport)
-    : AdClientAppDelegate(transport), makeMenu_(std::move(makeMenu)) {}
+AppDelegate::AppDelegate(HttpTransport& transport) : AdClientAppDelegate(transport) {}
 
 // ---- Launch ----
 
@@ -54,6 +55,7 @@ bool AppDelegate::didFinishLaunching(Application& app, const nlohmann::json& opt
   window()->setBackgroundColor(Color::white());
   AnalyticsClient::shared().configure();
   CrashReporter::shared().setUserId(Device::current().advertisingIdentifier);
+  configureSignIn();
   loadHTTPCookies();
   buildRoot(app);
   exportCount().clear();
@@ -69,8 +71,7 @@ bool AppDelegate::didFinishLaunching(Application& app, const nlohmann::json& opt
 // settled before the window's first layout pass.
 void AppDelegate::buildRoot(Application& app) {
   home_ = std::make_shared<HomeViewController>();
-  auto menu = makeMenu_ ? makeMenu_() : nullptr;
-  if (!menu) menu = std::make_shared<ViewController>();
+  auto menu = std::make_shared<MenuViewController>();
   auto front = NavigationController::make(home_);
   auto rear = NavigationController::make(menu);
   setViewController(SlideOutContainer::make(rear, front));
@@ -78,6 +79,15 @@ void AppDelegate::buildRoot(Application& app) {
   settleSafeAreaFlag(app);
   window()->setRootViewController(viewController());
   window()->makeKeyAndVisible();
+}
+
+void AppDelegate::configureSignIn() {
+  GoogleSignIn& signIn = GoogleSignIn::sharedInstance();
+  signIn.setClientID(kGoogleClientID);
+  signIn.setServerClientID(kGoogleServerClientID);
+  auto scopes = signIn.scopes();
+  for (const char* scope : {"profile", "openid", "email"}) scopes.push_back(scope);
+  signIn.setScopes(std::move(scopes));
 }
 
 AppDelegate::VersionStep AppDelegate::versionStep(const std::optional<std::string>& lastVersionRun,
@@ -145,11 +155,11 @@ void AppDelegate::saveContext() {
 // ---- Cookie ----
 
 HttpCookie AppDelegate::aidCookie() {
-  const auto servers = ServerConfiguration::shared();
+  const auto sites = WebSites::shared();
   HttpCookie cookie;
   cookie.name = kCookieName;
   cookie.value = Device::current().advertisingIdentifier + "]";
-  cookie.domain = servers ? servers->settings(ServerRole::ProductWebHost).host : std::string();
+  cookie.domain = sites ? sites->hosts().productDomain : std::string();
   cookie.path = "/";
   return cookie;
 }
@@ -181,7 +191,8 @@ std::shared_ptr<ViewController> AppDelegate::frontScreen() const {
 
 bool AppDelegate::openURL(Application&, const std::string& url, const nlohmann::json&) {
   if (url.find("quillary") != std::string::npos) return openQuillaryURL(url);
-  return false;
+  // The end of a Google sign-in that the log-in screen started.
+  return GoogleSignIn::sharedInstance().handleURL(url);
 }
 
 bool AppDelegate::openQuillaryURL(const std::string& url) {

@@ -5,7 +5,6 @@
 #include "platform/ui/UserActivity.h"
 #include "shell/AppDelegateState.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,17 +26,20 @@ class ViewController;
 // termination. Main thread only.
 class AppDelegate : public AdClientAppDelegate, public AppDelegateState {
  public:
-  using ScreenFactory = std::function<std::shared_ptr<ViewController>()>;
   // What the version bookkeeping does at a launch.
   enum class VersionStep { Nothing, StoreVersion, ExcludeFromBackupAndStoreVersion };
 
   static constexpr const char* kCookieName = "aid";
   static constexpr const char* kObjectStoreFile = "quillary.sqlite";
   static constexpr double kBackupExclusionBelowVersion = 2.23;
+  // The application's two Google sign-in client identifiers (public values).
+  static constexpr const char* kGoogleClientID =
+      "480126935172-k2b9q7m4x1c8v5n3j6h0d4s7f2g9a1e5.apps.googleusercontent.com";
+  static constexpr const char* kGoogleServerClientID =
+      "480126935172-p8t3w6y1r4u7i0o2l5z9x3c6v8b1n4m7.apps.googleusercontent.com";
 
-  // `makeMenu` makes the rear screen (the slide-out menu); `transport`
-  // carries the device-token upload of the base.
-  explicit AppDelegate(ScreenFactory makeMenu, HttpTransport& transport = HttpTransport::shared());
+  // `transport` carries the device-token upload of the base.
+  explicit AppDelegate(HttpTransport& transport = HttpTransport::shared());
 
   bool didFinishLaunching(Application& app, const nlohmann::json& options) override;
   void willEnterForeground(Application& app) override;
@@ -70,11 +72,11 @@ class AppDelegate : public AdClientAppDelegate, public AppDelegateState {
 
  private:
   void buildRoot(Application& app);
+  static void configureSignIn();
   void bookkeepVersion();
   void enlargeBarsOnPad(const Application& app);
   std::shared_ptr<ViewController> frontScreen() const;
 
-  ScreenFactory makeMenu_;
   std::shared_ptr<HomeViewController> home_;
 };
 

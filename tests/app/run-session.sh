@@ -104,4 +104,5 @@ while IFS= read -r line; do
   esac
 done <"$session"
 echo "$(basename "$session"): passed"
-[ -n "${KESTROVA_SESSION_SHOW:-}" ] && echo "$output"
+# KESTROVA_SESSION_SHOW=1 prints the session's screens too.
+if [ -n "${KESTROVA_SESSION_SHOW:-}" ]; then echo "$output"; fi

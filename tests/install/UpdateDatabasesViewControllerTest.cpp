@@ -4,6 +4,7 @@
 #include "platform/ui/CircularProgressView.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AppSettings.h"
+#include "shell/InfoViewController.h"
 #include "shell/UserDefaultsKeys.h"
 #include "tests/install/LocationsScreenTest.h"
 
@@ -345,6 +346,25 @@ TEST_F(UpdateDatabasesViewControllerTest, InformationOfALocationNotInstalled) {
   EXPECT_EQ(alert->message(), UpdateDatabasesViewController::infoMessage(*offered, 2.3f));
   button(0, "Delete");  // none for a location not installed
   EXPECT_EQ(button(0, "Delete"), nullptr);
+}
+
+TEST_F(UpdateDatabasesViewControllerTest, InformationOfAnInstalledLocationOpensItsScreen) {
+  install(town("alpha", "Alpha"), "alpha");
+  install(town("beta", "Beta Bay"), "beta");
+  freshRegistry();
+  startService();
+  openScreen();
+  listResult({entry("alpha", 100, 2024, 100, 2024), entry("beta", 101, 2024, 100, 2024)});
+  button(1, "Options")->tap();
+  button(1, "Info")->tap();
+  drain();
+  EXPECT_TRUE(alerts().empty());
+  auto info = std::dynamic_pointer_cast<InfoViewController>(frontStack()->topViewController());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->facts().displayName, "Beta Bay");
+  const auto& last = frontStack()->transitions().back();
+  EXPECT_EQ(last.kind, NavigationController::TransitionKind::Flip);
+  EXPECT_FALSE(last.animated);
 }
 
 TEST_F(UpdateDatabasesViewControllerTest, ListValuesForThePopUpTimerAreStored) {

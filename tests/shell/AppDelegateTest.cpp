@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/Window.h"
+#include "platform/services/GoogleSignIn.h"
 #include "shell/DisplayedNotificationMessageIds.h"
 #include "tests/shell/HomeScreenTest.h"
 
@@ -16,21 +17,18 @@ namespace {
 using test::LumoPagesHeaderBuilder;
 using Step = AppDelegate::VersionStep;
 
-class MenuScreen : public ViewController {
- public:
-  MenuScreen() : ViewController("MenuViewController") { setTitle("Menu"); }
-};
-
 class AppDelegateTest : public test::HomeScreenTest {
  protected:
   void SetUp() override {
     HomeScreenTest::SetUp();
     CookieStorage::shared().reset();
+    GoogleSignIn::sharedInstance().reset();
     device = Device::current();
   }
   void TearDown() override {
     Device::set(device);
     CookieStorage::shared().reset();
+    GoogleSignIn::sharedInstance().reset();
     app.reset();
     HomeScreenTest::TearDown();
   }
@@ -38,7 +36,7 @@ class AppDelegateTest : public test::HomeScreenTest {
   // Launches the application with its own delegate over the test's services.
   void launchApplication() {
     freshRegistry();
-    app = std::make_shared<AppDelegate>([] { return std::make_shared<MenuScreen>(); });
+    app = std::make_shared<AppDelegate>();
     Application::shared().setDelegate(app);
     ASSERT_TRUE(Application::shared().launch());
     drain();
@@ -75,8 +73,15 @@ TEST_F(AppDelegateTest, LaunchBuildsTheRootAndRecordsTheStart) {
   EXPECT_EQ(CrashReporter::shared().userId(), info.advertisingIdentifier);
   const auto cookies = CookieStorage::shared().cookies();
   ASSERT_EQ(cookies.size(), 1u);
-  EXPECT_EQ(cookies[0], (HttpCookie{"aid", "8C6F1A2B-0000-4000-8000-00000000ABCD]", "www.kestrova.invalid", "/",
+  EXPECT_EQ(cookies[0], (HttpCookie{"aid", "8C6F1A2B-0000-4000-8000-00000000ABCD]", "kestrova.invalid", "/",
                                     std::nullopt}));
+  // The sign-in client knows the application's identifiers and scopes.
+  const auto& signIn = GoogleSignIn::sharedInstance();
+  EXPECT_EQ(signIn.clientID(), AppDelegate::kGoogleClientID);
+  EXPECT_EQ(signIn.serverClientID(), AppDelegate::kGoogleServerClientID);
+  ASSERT_GE(signIn.scopes().size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(signIn.scopes().end() - 3, signIn.scopes().end()),
+            (std::vector<std::string>{"profile", "openid", "email"}));
   EXPECT_EQ(settings.text(K::kLastAppVersionRun), info.shortVersion);
   const std::string events = TrackerDatabase::sharedTracker()->convertQuillaryTrackerDataToXML()["xmlString"];
   EXPECT_NE(events.find("<action>open_app</action>"), std::string::npos) << events;
@@ -140,7 +145,7 @@ TEST_F(AppDelegateTest, ApplicationLinksOpenOnTheFrontScreen) {
       {"quillary://magazine_details?sectionType=1", false, "HomeViewController"},
       {"quillary://magazine_details?sectionName=Inbox&sectionType=3", true, "LumoPagesViewController"},
       {"quillary://settings", false, "HomeViewController"},
-      {"com.googleusercontent.apps.123:/oauth2callback?code=x", false, "HomeViewController"},
+      {"com.example.other:/callback", false, "HomeViewController"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.url);
@@ -161,6 +166,9 @@ TEST_F(AppDelegateTest, ApplicationLinksOpenOnTheFrontScreen) {
   const auto inbox = services().madeOf("NotificationsViewController");
   ASSERT_EQ(inbox.size(), 1u);
   EXPECT_EQ(inbox[0].arguments["lumoPagesId"], -1);
+  // A URL without "quillary" is the sign-in client's: its own return address is taken.
+  const std::string signInReturn = GoogleSignIn::sharedInstance().redirectScheme() + ":/oauth2callback?code=x";
+  EXPECT_TRUE(Application::shared().handleURL(signInReturn));
 }
 
 TEST_F(AppDelegateTest, UniversalLinksOpenTheListingOfTheirCode) {
