@@ -3,7 +3,7 @@
 namespace kestrova {
 
 std::vector<LocationOptionStrip::Item> LocationOptionStrip::itemsFor(bool installed, int64_t databaseIndex,
-                                                                      int64_t installedCount, bool pad) {
+                                                                     int64_t installedCount, bool pad) {
   const char* size = pad ? "70" : "35";
   auto image = [size](const char* stem, const char* colour) {
     return std::string("icons8-") + stem + "-" + size + "_" + colour + ".png";

@@ -29,9 +29,9 @@ std::optional<LocationRowState::StatusButton> LocationRowState::statusButton(con
     return StatusButton{pad ? "icons8-available-updates-70.png" : "icons8-available-updates-35.png", true, "Update"};
   }
   if (state == kDownload) {
-    return StatusButton{pad ? "icons8-downloading-updates-filled-70_blue.png"
-                            : "icons8-downloading-updates-filled-35_blue.png",
-                        true, "Download"};
+    return StatusButton{
+        pad ? "icons8-downloading-updates-filled-70_blue.png" : "icons8-downloading-updates-filled-35_blue.png", true,
+        "Download"};
   }
   if (state == kDownloadComplete) return StatusButton{"icons8-ok-70_blue.png", false, "Downloaded"};
   if (state == kUnavailable) {

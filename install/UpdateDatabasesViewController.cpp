@@ -123,7 +123,8 @@ void UpdateDatabasesViewController::viewDidAppear(bool) {
   // A grey spinner of the standard size drawn at twice its size, in the middle.
   const float side = 2 * 20;
   const Rect b = view()->bounds();
-  activityIndicator_ = std::make_shared<ActivityIndicator>(Rect((b.width() - side) / 2, (b.height() - side) / 2, side, side));
+  activityIndicator_ =
+      std::make_shared<ActivityIndicator>(Rect((b.width() - side) / 2, (b.height() - side) / 2, side, side));
   activityIndicator_->setHidesWhenStopped(true);
   view()->addSubview(activityIndicator_);
   activityIndicator_->startAnimating();
@@ -248,8 +249,8 @@ std::shared_ptr<TableViewCell> UpdateDatabasesViewController::makeCell(const std
     return cell;
   }
   auto options = Button::make(Button::Type::Custom, Rect(rowWidth - g - w, y, w, w));
-  options->setImage(Image::named(isPad() ? "icons8-menu-filled-70_blue.png" : "icons8-menu-filled-35_blue.png",
-                                 Size{w, w}));
+  options->setImage(
+      Image::named(isPad() ? "icons8-menu-filled-70_blue.png" : "icons8-menu-filled-35_blue.png", Size{w, w}));
   options->setAccessibilityLabel("Options");
   options->addTarget(Control::Event::TouchUpInside, [self](Control& sender) {
     if (auto s = self()) s->optionButtonPressed(sender);
@@ -325,9 +326,8 @@ ActiveDownload* UpdateDatabasesViewController::activeDownloadOf(const DownloadDa
 }
 
 void UpdateDatabasesViewController::removeDbInfoFromActiveDownloads(const DownloadDatabaseInfo& entry) {
-  auto it = std::find_if(activeDownloads_.begin(), activeDownloads_.end(), [&entry](const ActiveDownload& a) {
-    return a.dbInfo && sameLocation(*a.dbInfo, entry);
-  });
+  auto it = std::find_if(activeDownloads_.begin(), activeDownloads_.end(),
+                         [&entry](const ActiveDownload& a) { return a.dbInfo && sameLocation(*a.dbInfo, entry); });
   if (it != activeDownloads_.end()) activeDownloads_.erase(it);
 }
 
@@ -379,7 +379,8 @@ void UpdateDatabasesViewController::downloadRequestFailed(const DownloadDatabase
   if (!report.dbInfo) return;
   removeDbInfoFromActiveDownloads(*report.dbInfo);
   reloadRowOf(*report.dbInfo);
-  showAlert("Error", fmt::format("An error has occurred while downloading the {} database.", report.dbInfo->displayName));
+  showAlert("Error",
+            fmt::format("An error has occurred while downloading the {} database.", report.dbInfo->displayName));
   FirebaseAnalyticsTracker::logDatabaseInstallEvent(report.dbInfo->displayName, "Failure", kInstallSource);
 }
 
@@ -434,8 +435,9 @@ void UpdateDatabasesViewController::offerSwitchTo(const DownloadDatabaseInfo& en
   auto current = locations->getDB();
   if (!current) return;
   auto alert = AlertController::make(
-      "Switch Locations?", fmt::format("You are currently in the {} location.\nDo you want to switch to the {} location?",
-                                       current->getDatabaseDisplayName(), entry.displayName));
+      "Switch Locations?",
+      fmt::format("You are currently in the {} location.\nDo you want to switch to the {} location?",
+                  current->getDatabaseDisplayName(), entry.displayName));
   const std::string name = entry.name;
   alert->addButton("Yes", AlertController::ButtonStyle::Default, [name](AlertController&, int) {
     auto locations = registry();
@@ -454,7 +456,8 @@ void UpdateDatabasesViewController::installDatabases() {
   std::optional<std::string> current;
   const auto names = locations->dbList();
   const int64_t last = locations->getLastOpenedDatabaseIndex();
-  if (!names.empty() && last >= 0 && static_cast<size_t>(last) < names.size()) current = names[static_cast<size_t>(last)];
+  if (!names.empty() && last >= 0 && static_cast<size_t>(last) < names.size())
+    current = names[static_cast<size_t>(last)];
   locations->saveListOrder(false);
   locations->installDatabases(false);
   reopen(current);
@@ -481,20 +484,20 @@ void UpdateDatabasesViewController::openStripAt(const IndexPath& row) {
   const Entry entry = entryAt(row);
   auto cell = databaseTableView_ ? databaseTableView_->cellForRow(row) : nullptr;
   if (!entry || !cell) return;  // a row with no cell on screen gets no strip
-  removeStrips(*cell);            // one strip a row
+  removeStrips(*cell);          // one strip a row
   auto locations = registry();
   const bool pad = isPad();
   const auto items = LocationOptionStrip::itemsFor(entry->isInstalled(), databaseIndexOf(entry->name),
                                                    locations ? locations->getNumberDatabases() : 0, pad);
   const Rect rowBounds = cell->bounds();
-  auto strip = std::make_shared<View>(
-      LocationOptionStrip::frame(items.size(), rowBounds.width(), rowBounds.height(), pad));
+  auto strip =
+      std::make_shared<View>(LocationOptionStrip::frame(items.size(), rowBounds.width(), rowBounds.height(), pad));
   strip->setTag(LocationOptionStrip::kTag);
   strip->setBackgroundColor(fontsAndColors_.lightGrayBackgroundColor());
   std::weak_ptr<ViewController> weak = weak_from_this();
   for (const auto& item : items) {
-    auto button = Button::make(Button::Type::Custom,
-                               LocationOptionStrip::buttonFrame(item.k, strip->frame().width(), rowBounds.height(), pad));
+    auto button = Button::make(Button::Type::Custom, LocationOptionStrip::buttonFrame(item.k, strip->frame().width(),
+                                                                                      rowBounds.height(), pad));
     button->setImage(Image::named(item.imageName, Size{buttonSize(), buttonSize()}));
     button->setAccessibilityLabel(item.label);
     const auto action = item.action;
@@ -502,11 +505,21 @@ void UpdateDatabasesViewController::openStripAt(const IndexPath& row) {
       auto s = std::static_pointer_cast<UpdateDatabasesViewController>(weak.lock());
       if (!s) return;
       switch (action) {
-        case LocationOptionStrip::Action::Close: s->closeButtonPressed(sender); break;
-        case LocationOptionStrip::Action::Info: s->infoButtonPressed(sender); break;
-        case LocationOptionStrip::Action::Delete: s->deleteButtonPressed(sender); break;
-        case LocationOptionStrip::Action::Down: s->downButtonPressed(sender); break;
-        case LocationOptionStrip::Action::Up: s->upButtonPressed(sender); break;
+        case LocationOptionStrip::Action::Close:
+          s->closeButtonPressed(sender);
+          break;
+        case LocationOptionStrip::Action::Info:
+          s->infoButtonPressed(sender);
+          break;
+        case LocationOptionStrip::Action::Delete:
+          s->deleteButtonPressed(sender);
+          break;
+        case LocationOptionStrip::Action::Down:
+          s->downButtonPressed(sender);
+          break;
+        case LocationOptionStrip::Action::Up:
+          s->upButtonPressed(sender);
+          break;
       }
     });
     strip->addSubview(button);
@@ -561,8 +574,9 @@ void UpdateDatabasesViewController::deleteButtonPressed(View& sender) {
     showAlert("Error", fmt::format("Unable to Delete Database {}", entry->displayName));
     return;
   }
-  auto sheet = AlertController::make(fmt::format("Are you sure you want to delete the {} location?", entry->displayName),
-                                     "", AlertController::Style::ActionSheet);
+  auto sheet =
+      AlertController::make(fmt::format("Are you sure you want to delete the {} location?", entry->displayName), "",
+                            AlertController::Style::ActionSheet);
   sheet->setTag(row->row);
   // The name is taken now: a download that ends while the sheet is open may
   // move the rows.
@@ -618,18 +632,19 @@ void UpdateDatabasesViewController::infoButtonPressed(View& sender) {
 }
 
 std::string UpdateDatabasesViewController::infoMessage(const DownloadDatabaseInfo& entry, float applicationVersion) {
-  std::string message =
-      fmt::format("Name: {}\nYear: {}\nVersion: {}\nInstalled: {}", entry.displayName, entry.versionYear,
-                  entry.versionCode, entry.installedVersionCode < 1 ? std::string("No")
-                                                                    : fmt::format("{}", entry.installedVersionCode));
+  std::string message = fmt::format(
+      "Name: {}\nYear: {}\nVersion: {}\nInstalled: {}", entry.displayName, entry.versionYear, entry.versionCode,
+      entry.installedVersionCode < 1 ? std::string("No") : fmt::format("{}", entry.installedVersionCode));
   if (!entry.info.empty()) message += fmt::format("\nInfo: {}", entry.info);
   if (applicationVersion < entry.minVersion) {
-    message += fmt::format("\n\nYou will first have to upgrade Quillary to at least version {:2.2f} to download this "
-                           "database!",
-                           entry.minVersion);
+    message += fmt::format(
+        "\n\nYou will first have to upgrade Quillary to at least version {:2.2f} to download this "
+        "database!",
+        entry.minVersion);
   } else if (applicationVersion > entry.maxVersion) {
-    message += "\n\nThere is no database available for your version of Quillary. Please visit website for more "
-               "information!";
+    message +=
+        "\n\nThere is no database available for your version of Quillary. Please visit website for more "
+        "information!";
   }
   return message;
 }
@@ -648,7 +663,8 @@ bool UpdateDatabasesViewController::viewListingForBanner(int32_t listingId) {
 
 bool UpdateDatabasesViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
                                                          int32_t lumoPagesId,
-                                                         const std::optional<std::string>& linkMedium, bool inAppNotif) {
+                                                         const std::optional<std::string>& linkMedium,
+                                                         bool inAppNotif) {
   return LinkClickController(shared_from_this())
       .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }

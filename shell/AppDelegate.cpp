@@ -29,7 +29,6 @@
 
 #include <sqlite3.h>
 
-
 namespace kestrova {
 namespace {
 
@@ -93,8 +92,7 @@ void AppDelegate::configureSignIn() {
 AppDelegate::VersionStep AppDelegate::versionStep(const std::optional<std::string>& lastVersionRun,
                                                   const std::string& currentVersion) {
   if (lastVersionRun == currentVersion) return VersionStep::Nothing;
-  if (!lastVersionRun ||
-      static_cast<double>(NumericText::floatValue(*lastVersionRun)) < kBackupExclusionBelowVersion) {
+  if (!lastVersionRun || static_cast<double>(NumericText::floatValue(*lastVersionRun)) < kBackupExclusionBelowVersion) {
     return VersionStep::ExcludeFromBackupAndStoreVersion;
   }
   return VersionStep::StoreVersion;

@@ -4,7 +4,6 @@
 #include "shell/AppSettings.h"
 #include "shell/UserDefaultsKeys.h"
 
-
 namespace kestrova {
 
 nlohmann::json DisplayedNotificationMessageIds::load() {

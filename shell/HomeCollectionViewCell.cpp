@@ -23,9 +23,9 @@ HomeCollectionViewCell::HomeCollectionViewCell(std::string reuseIdentifier)
       badgeImageView_(std::make_shared<ImageView>()),
       badgeLabel_(std::make_shared<Label>()) {
   setFrame(Rect(0, 0, kNibWidth, kNibHeight));
-  for (const auto& view : {std::static_pointer_cast<View>(imageView_), std::static_pointer_cast<View>(titleLabel_),
-                           std::static_pointer_cast<View>(badgeImageView_),
-                           std::static_pointer_cast<View>(badgeLabel_)}) {
+  for (const auto& view :
+       {std::static_pointer_cast<View>(imageView_), std::static_pointer_cast<View>(titleLabel_),
+        std::static_pointer_cast<View>(badgeImageView_), std::static_pointer_cast<View>(badgeLabel_)}) {
     contentView()->addSubview(view);
   }
   badgeLabel_->setAlignment(Label::Alignment::Center);

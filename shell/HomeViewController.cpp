@@ -76,7 +76,8 @@ std::string displayNameOf(const std::string& databaseName) {
 
 }  // namespace
 
-HomeViewController::HomeViewController() : ViewController(kClassName), sharedTracker_(TrackerDatabase::sharedTracker()) {
+HomeViewController::HomeViewController()
+    : ViewController(kClassName), sharedTracker_(TrackerDatabase::sharedTracker()) {
   collectionItemOptions_.reserve(6);
 }
 
@@ -106,27 +107,28 @@ void HomeViewController::buildLayoutResource() {
   menuButton_->setAccessibilityLabel("Menu");
   homeSearchBar_ = std::make_shared<SearchBar>(Rect(kContentLeft, 0, w - kContentLeft, kSearchBarHeight));
   homeSearchBar_->setPlaceholder("Search White Pages");
-  downloadButton_ = Button::make(Button::Type::Custom, Rect(kContentLeft, 2, w - kContentLeft - 8, kDownloadButtonHeight));
+  downloadButton_ =
+      Button::make(Button::Type::Custom, Rect(kContentLeft, 2, w - kContentLeft - 8, kDownloadButtonHeight));
   downloadButton_->setTitle("Download Locations");
   homeCollectionView_ =
       std::make_shared<CollectionView>(Rect(0, kSearchBarHeight, w, homeSubview_->frame().height() - kSearchBarHeight));
-  for (const auto& v : std::vector<std::shared_ptr<View>>{homeSearchBar_, downloadButton_, homeCollectionView_,
-                                                           menuButton_}) {
+  for (const auto& v :
+       std::vector<std::shared_ptr<View>>{homeSearchBar_, downloadButton_, homeCollectionView_, menuButton_}) {
     homeSubview_->addSubview(v);
   }
 
   notificationSubview_ = std::make_shared<View>(Rect(0, h - kBannerHeight - kStripHeight, w, kStripHeight));
   notificationCloseButton_ = Button::make(
-      Button::Type::Custom, Rect(w - kCloseButtonSize - 8, (kStripHeight - kCloseButtonSize) / 2, kCloseButtonSize,
-                                 kCloseButtonSize));
+      Button::Type::Custom,
+      Rect(w - kCloseButtonSize - 8, (kStripHeight - kCloseButtonSize) / 2, kCloseButtonSize, kCloseButtonSize));
   notificationCloseButton_->setImage(Image::named("close_icon_3.png", Size{kCloseButtonSize, kCloseButtonSize}));
   notificationCloseButton_->setAccessibilityLabel("Close");
   notificationSubview_->addSubview(notificationCloseButton_);
 
   locationButton_ = BarButtonItem::titled("");
 
-  for (const auto& v : std::vector<std::shared_ptr<View>>{topBannerAd_, homeSubview_, notificationSubview_,
-                                                           bottomBannerAd_}) {
+  for (const auto& v :
+       std::vector<std::shared_ptr<View>>{topBannerAd_, homeSubview_, notificationSubview_, bottomBannerAd_}) {
     view()->addSubview(v);
   }
   anchoredViewHeight_ = h;
@@ -396,13 +398,15 @@ void HomeViewController::layoutHomeSubview() {
   const float top = topBannerAd_->frame().maxY();
   float bottom = bottomBannerAd_->frame().minY();
   if (isNotificationStripShown()) bottom -= notificationSubview_->frame().height();
-  homeSubview_->setFrame(Rect(homeSubview_->frame().minX(), top, view()->bounds().width(), std::max(0.0f, bottom - top)));
+  homeSubview_->setFrame(
+      Rect(homeSubview_->frame().minX(), top, view()->bounds().width(), std::max(0.0f, bottom - top)));
   // The grid reaches the bottom of the content, below the search bar or download button.
   const Rect g = homeCollectionView_->frame();
-  homeCollectionView_->setFrame(
-      Rect(g.minX(), g.minY(), homeSubview_->frame().width(), std::max(0.0f, homeSubview_->frame().height() - g.minY())));
+  homeCollectionView_->setFrame(Rect(g.minX(), g.minY(), homeSubview_->frame().width(),
+                                     std::max(0.0f, homeSubview_->frame().height() - g.minY())));
   const Rect sb = homeSearchBar_->frame();
-  homeSearchBar_->setFrame(Rect(sb.minX(), sb.minY(), std::max(0.0f, homeSubview_->frame().width() - sb.minX()), sb.height()));
+  homeSearchBar_->setFrame(
+      Rect(sb.minX(), sb.minY(), std::max(0.0f, homeSubview_->frame().width() - sb.minX()), sb.height()));
 }
 
 void HomeViewController::viewDidLayoutSubviews() {
@@ -434,7 +438,8 @@ int32_t HomeViewController::openDatabase() {
   if (locations->openDatabase(index)) {
     const auto names = locations->dbList();
     std::string displayName;
-    if (index >= 0 && static_cast<size_t>(index) < names.size()) displayName = displayNameOf(names[static_cast<size_t>(index)]);
+    if (index >= 0 && static_cast<size_t>(index) < names.size())
+      displayName = displayNameOf(names[static_cast<size_t>(index)]);
     displayDownloadDatabasesAlert(
         displayName.empty() ? kNoLocationTitle : fmt::format("Error Opening {} Database", displayName),
         kUpdateLocationsMessage);
@@ -564,7 +569,8 @@ void HomeViewController::searchBarTextDidChange(SearchBar&, const std::string& t
 void HomeViewController::openWhitePagesSearch(const std::optional<std::string>& text) {
   if (!openDb_) {
     if (!hasInstalledLocations()) {
-      displayDownloadDatabasesAlert("White Pages Unavailable", "Please download locations in order to search White Pages");
+      displayDownloadDatabasesAlert("White Pages Unavailable",
+                                    "Please download locations in order to search White Pages");
     }
     return;
   }
@@ -681,7 +687,8 @@ void HomeViewController::selectTile(int32_t code) {
   auto push = [stack](const std::shared_ptr<ViewController>& screen) {
     if (stack && screen) stack->push(screen, true);
   };
-  const bool pagesTile = code == HomeTiles::kWhitePages || code == HomeTiles::kYellowPages || code == HomeTiles::kVoruDodev;
+  const bool pagesTile =
+      code == HomeTiles::kWhitePages || code == HomeTiles::kYellowPages || code == HomeTiles::kVoruDodev;
   if (pagesTile && !openDb_) {
     if (hasInstalledLocations()) {
       displayDownloadDatabasesAlert(kNoLocationTitle, kUpdateLocationsMessage);
@@ -710,7 +717,8 @@ void HomeViewController::selectTile(int32_t code) {
       if (browse) push(browse->makeListScreen(true, false, std::nullopt, true));
       return;
     case HomeTiles::kVoruDodev: {
-      const std::string comingSoon = fmt::format("Voru Dodev not yet available for {}", openDb_->getDatabaseDisplayName());
+      const std::string comingSoon =
+          fmt::format("Voru Dodev not yet available for {}", openDb_->getDatabaseDisplayName());
       if (!openDb_->getBluePageSupportFlag()) {
         showAlert("Voru Dodev Coming Soon", comingSoon);
         return;
@@ -749,8 +757,10 @@ void HomeViewController::selectTile(int32_t code) {
 
 void HomeViewController::pushFeedList(int32_t code) {
   const bool notifications = code == HomeTiles::kNotifications;
-  if (notifications ? !defaultNotificationsSectionInfo_ : !defaultClassifiedsSectionInfo_) setDefaultLumoPagesSections();
-  const LumoPagesSectionInfoPtr& section = notifications ? defaultNotificationsSectionInfo_ : defaultClassifiedsSectionInfo_;
+  if (notifications ? !defaultNotificationsSectionInfo_ : !defaultClassifiedsSectionInfo_)
+    setDefaultLumoPagesSections();
+  const LumoPagesSectionInfoPtr& section =
+      notifications ? defaultNotificationsSectionInfo_ : defaultClassifiedsSectionInfo_;
   std::string name;
   if (!notifications) name = AppSettings().text(UserDefaultsKeys::kLastViewedClassifiedsSection).value_or("");
   if (name.empty() && section && section->sectionName) name = *section->sectionName;
@@ -819,7 +829,8 @@ void HomeViewController::lumoPagesFileRead(const std::optional<std::string>& sec
   if (!sectionName || !lumoPagesController_) return;
   const auto sections = lumoPagesController_->getLumoPagesSections();
   for (const auto& section : sections) {
-    if (section && section->sectionType == LumoPagesSectionInfo::kNotifications && section->sectionName == sectionName) {
+    if (section && section->sectionType == LumoPagesSectionInfo::kNotifications &&
+        section->sectionName == sectionName) {
       notificationReadTime_ = Clock::current();
       if (sectionWalks_ > 0) {
         pendingNotificationSection_ = section;  // shown once the walk is over
@@ -869,7 +880,8 @@ void HomeViewController::displayNotification(const LumoPagesSectionInfoPtr& sect
   DisplayedNotificationMessageIds::store(ids);
 
   const std::string id = fmt::format("{}", item->lumoPagesId);
-  if (auto adClient = AdClient::sharedAdClient()) adClient->sendPushNotificationLiveTrackingToServer(id, "received_in_app");
+  if (auto adClient = AdClient::sharedAdClient())
+    adClient->sendPushNotificationLiveTrackingToServer(id, "received_in_app");
   FirebaseAnalyticsTracker::logNotificationEvent("Receive", "In App", id);
 }
 
@@ -894,7 +906,8 @@ void HomeViewController::onNotificationTap() {
   const int32_t itemId = displayedNotificationItem_->lumoPagesId;
   if (!viewLumoPagesListing(displayedNotificationSection_, itemId, std::nullopt, true)) return;
   const std::string id = fmt::format("{}", itemId);
-  if (auto adClient = AdClient::sharedAdClient()) adClient->sendPushNotificationLiveTrackingToServer(id, "opened_in_app");
+  if (auto adClient = AdClient::sharedAdClient())
+    adClient->sendPushNotificationLiveTrackingToServer(id, "opened_in_app");
   FirebaseAnalyticsTracker::logNotificationEvent("Open", "In App", id);
   hideNotificationStrip();
 }
@@ -903,7 +916,8 @@ void HomeViewController::onNotificationTap() {
 void HomeViewController::notificationCloseButtonPressed() {
   if (!displayedNotificationItem_) return;
   const std::string id = fmt::format("{}", displayedNotificationItem_->lumoPagesId);
-  if (auto adClient = AdClient::sharedAdClient()) adClient->sendPushNotificationLiveTrackingToServer(id, "dismissed_in_app");
+  if (auto adClient = AdClient::sharedAdClient())
+    adClient->sendPushNotificationLiveTrackingToServer(id, "dismissed_in_app");
   FirebaseAnalyticsTracker::logNotificationEvent("Close", "In App", id);
   hideNotificationStrip();
 }
@@ -918,9 +932,8 @@ bool HomeViewController::viewListingForBanner(int32_t listingId) {
   return LinkClickController(shared_from_this()).viewListingForBanner(listingId);
 }
 
-bool HomeViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                              int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                              bool inAppNotif) {
+bool HomeViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
+                                              const std::optional<std::string>& linkMedium, bool inAppNotif) {
   return LinkClickController(shared_from_this())
       .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }

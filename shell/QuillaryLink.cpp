@@ -31,8 +31,9 @@ std::vector<std::pair<std::string, std::string>> splitQuery(std::string_view que
     const std::string_view part = query.substr(0, amp);
     if (!part.empty()) {
       const size_t eq = part.find('=');
-      pairs.emplace_back(QuillaryLink::percentDecode(part.substr(0, eq)),
-                         eq == std::string_view::npos ? std::string() : QuillaryLink::percentDecode(part.substr(eq + 1)));
+      pairs.emplace_back(
+          QuillaryLink::percentDecode(part.substr(0, eq)),
+          eq == std::string_view::npos ? std::string() : QuillaryLink::percentDecode(part.substr(eq + 1)));
     }
     if (amp == std::string_view::npos) break;
     query.remove_prefix(amp + 1);

@@ -42,8 +42,12 @@ class LocationsScreenTest : public ShellScreenTest {
 
   static LocationBuilder town(const std::string& name, const std::string& displayName, int32_t version = 100,
                               int32_t year = 2024) {
-    return std::move(LocationBuilder().name(name).displayName(displayName).version(version, year)
-                         .listing("Smith", "Ann").listing("Jones", "Bob"));
+    return std::move(LocationBuilder()
+                         .name(name)
+                         .displayName(displayName)
+                         .version(version, year)
+                         .listing("Smith", "Ann")
+                         .listing("Jones", "Bob"));
   }
   static void install(const LocationBuilder& builder, const std::string& name) {
     builder.build(ContactsDBController::getFilePath(name));

@@ -99,8 +99,11 @@ class UpdateDatabasesViewControllerTest : public test::LocationsScreenTest {
   // The rows a list result with these entries gives.
   void listResult(const std::vector<std::shared_ptr<DownloadDatabaseInfo>>& entries) {
     UpdatesDownloadResult result;
-    result.values = {{"Failed", false}, {"FileSpecs", nlohmann::json::array()}, {"PopupInterval", 0},
-                     {"PopupFrequency", 0}, {"Message", nullptr}};
+    result.values = {{"Failed", false},
+                     {"FileSpecs", nlohmann::json::array()},
+                     {"PopupInterval", 0},
+                     {"PopupFrequency", 0},
+                     {"Message", nullptr}};
     for (const auto& e : entries) result.fileData.push_back(e);
     screen->updatesDownloadRequestDone(result);
   }
@@ -138,8 +141,8 @@ TEST_F(UpdateDatabasesViewControllerTest, RowsFollowTheirStatesAndTheirButtons) 
               entry("upd", 9, 2020, 8, 2020, 9.0f)});
   // The application's own version (2.30) is newer than "old" allows: not shown.
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"inst", "upd", "new", "future"}));
-  EXPECT_EQ(states(), (std::vector<std::string>{State::kInstalled, State::kUpdateAvail, State::kDownload,
-                                                State::kUnavailable}));
+  EXPECT_EQ(states(),
+            (std::vector<std::string>{State::kInstalled, State::kUpdateAvail, State::kDownload, State::kUnavailable}));
   EXPECT_EQ(screen->headerText(), std::nullopt);
   // Rows alternate light blue and white, starting with light blue.
   const FontsAndColors theme;
@@ -182,7 +185,8 @@ TEST_F(UpdateDatabasesViewControllerTest, DownloadsInstallAndTheFirstOffersTheSw
   EXPECT_EQ(states()[1], State::kDownloadInProgress);
   EXPECT_EQ(cell(1)->reuseIdentifier(), State::kDownloadInProgress);
   bool circle = false;
-  for (const auto& v : cell(1)->contentView()->subviews()) circle |= dynamic_cast<CircularProgressView*>(v.get()) != nullptr;
+  for (const auto& v : cell(1)->contentView()->subviews())
+    circle |= dynamic_cast<CircularProgressView*>(v.get()) != nullptr;
   EXPECT_TRUE(circle);
 
   ASSERT_TRUE(waitForDownloads());
@@ -372,8 +376,11 @@ TEST_F(UpdateDatabasesViewControllerTest, ListValuesForThePopUpTimerAreStored) {
   startService();
   openScreen();
   UpdatesDownloadResult result;
-  result.values = {{"Failed", false}, {"FileSpecs", nlohmann::json::array()}, {"PopupInterval", 600},
-                   {"PopupFrequency", 0}, {"Message", nullptr}};
+  result.values = {{"Failed", false},
+                   {"FileSpecs", nlohmann::json::array()},
+                   {"PopupInterval", 600},
+                   {"PopupFrequency", 0},
+                   {"Message", nullptr}};
   screen->updatesDownloadRequestDone(result);
   EXPECT_EQ(UserDefaults::standard().integerForKey(UserDefaultsKeys::kPopupInterval), 600);
   EXPECT_FALSE(UserDefaults::standard().contains(UserDefaultsKeys::kPopupFrequency));

@@ -12,9 +12,18 @@ TEST(NumericTextTest, IntegerValueReadsTheLeadingNumber) {
     const char* text;
     int64_t value;
   } cases[] = {
-      {"12", 12},     {"  12abc", 12}, {"-4", -4},  {"+7", 7},         {"12&medium=x", 12},
-      {"", 0},        {"abc", 0},      {"-", 0},    {" - 3", 0},       {"3.9", 3},
-      {"007", 7},     {"\t42", 42},
+      {"12", 12},
+      {"  12abc", 12},
+      {"-4", -4},
+      {"+7", 7},
+      {"12&medium=x", 12},
+      {"", 0},
+      {"abc", 0},
+      {"-", 0},
+      {" - 3", 0},
+      {"3.9", 3},
+      {"007", 7},
+      {"\t42", 42},
       {"99999999999999999999", std::numeric_limits<int64_t>::max()},
       {"-99999999999999999999", std::numeric_limits<int64_t>::min()},
   };

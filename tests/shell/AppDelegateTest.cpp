@@ -73,8 +73,8 @@ TEST_F(AppDelegateTest, LaunchBuildsTheRootAndRecordsTheStart) {
   EXPECT_EQ(CrashReporter::shared().userId(), info.advertisingIdentifier);
   const auto cookies = CookieStorage::shared().cookies();
   ASSERT_EQ(cookies.size(), 1u);
-  EXPECT_EQ(cookies[0], (HttpCookie{"aid", "8C6F1A2B-0000-4000-8000-00000000ABCD]", "kestrova.invalid", "/",
-                                    std::nullopt}));
+  EXPECT_EQ(cookies[0],
+            (HttpCookie{"aid", "8C6F1A2B-0000-4000-8000-00000000ABCD]", "kestrova.invalid", "/", std::nullopt}));
   // The sign-in client knows the application's identifiers and scopes.
   const auto& signIn = GoogleSignIn::sharedInstance();
   EXPECT_EQ(signIn.clientID(), AppDelegate::kGoogleClientID);
@@ -113,8 +113,7 @@ TEST_F(AppDelegateTest, VersionBookkeeping) {
 TEST_F(AppDelegateTest, PushedMessageIdsGoFirstAsTheyArrived) {
   launchApplication();
   settings.setList(K::kDisplayedNotificationMessageIds, nlohmann::json::array({"7"}));
-  app->addMessageFromRemoteNotification({{"aps", {{"alert", "Fair: today"}, {"pnid", "p1"}, {"messageid", 42}}}},
-                                        true);
+  app->addMessageFromRemoteNotification({{"aps", {{"alert", "Fair: today"}, {"pnid", "p1"}, {"messageid", 42}}}}, true);
   app->addMessageFromRemoteNotification({{"aps", {{"alert", "News"}, {"messageid", "43"}}}}, false);
   app->addMessageFromRemoteNotification({{"aps", {{"alert", "No id"}}}}, true);
   app->addMessageFromRemoteNotification({{"other", 1}}, true);

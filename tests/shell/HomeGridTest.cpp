@@ -21,12 +21,10 @@ TEST(HomeGridTest, GridAtEachWidth) {
     Size item;
   };
   const Row rows[] = {
-      {320, false, 10, 145, 2, 10, {145, 107}},
-      {375, false, 10, 164, 2, 18, {164, 124}},
-      {414, false, 10, 182, 2, 20, {182, 138}},
-      {768, true, 30, 326.25f, 2, 42, {326.25f, 240.75f}},
+      {320, false, 10, 145, 2, 10, {145, 107}}, {375, false, 10, 164, 2, 18, {164, 124}},
+      {414, false, 10, 182, 2, 20, {182, 138}}, {768, true, 30, 326.25f, 2, 42, {326.25f, 240.75f}},
       {768, false, 10, 182, 4, 10, {182, 138}},  // a phone-idiom grid that wide: four columns, spare 10
-      {100, false, 10, 145, 1, 10, {145, 107}},              // narrower than one column: still one
+      {100, false, 10, 145, 1, 10, {145, 107}},  // narrower than one column: still one
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.width);
@@ -57,8 +55,8 @@ TEST(HomeGridTest, ClassifiedsTileOnlyWithAClassifiedsSection) {
 }
 
 TEST(HomeGridTest, TileFacesAndBadges) {
-  const char* titles[] = {"White Pages", "Yellow Pages", "Voru Dodev", "Favorites", "Recents", "Notifications",
-                          "Classifieds"};
+  const char* titles[] = {"White Pages", "Yellow Pages",  "Voru Dodev", "Favorites",
+                          "Recents",     "Notifications", "Classifieds"};
   for (int32_t code = 0; code < 7; ++code) {
     EXPECT_EQ(HomeTiles::title(code), titles[code]);
     EXPECT_NE(HomeTiles::imageName(code, false), HomeTiles::imageName(code, true));

@@ -74,8 +74,8 @@ TEST_F(HomeViewControllerTest, FirstLoadRunsItsDutiesInOrder) {
 
   launch();
 
-  EXPECT_EQ(transitions(), (std::vector<std::string>{"push DisclosureViewController",
-                                                      "push DatabaseVersionUpdateViewController"}));
+  EXPECT_EQ(transitions(),
+            (std::vector<std::string>{"push DisclosureViewController", "push DatabaseVersionUpdateViewController"}));
   EXPECT_EQ(log, (std::vector<std::string>{"migration screen", "filter None forced"}));
   EXPECT_TRUE(SessionToken::isWellFormed(settings.text(K::kSubmittedSessionLoginToken).value_or("")));
   EXPECT_EQ(AnalyticsClient::shared().userProperty("LoginStatus"), "Logged Out");
@@ -266,8 +266,10 @@ TEST_F(HomeViewControllerTest, SearchBarOpensTheWhitePagesInSearchMode) {
   drain();
   auto made = services().madeOf("ListViewController");
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(made[0].arguments, (nlohmann::json{{"displaySplashScreen", true}, {"searchBarInEditMode", true},
-                                               {"searchText", nullptr}, {"yellowPages", false}}));
+  EXPECT_EQ(made[0].arguments, (nlohmann::json{{"displaySplashScreen", true},
+                                               {"searchBarInEditMode", true},
+                                               {"searchText", nullptr},
+                                               {"yellowPages", false}}));
   EXPECT_FALSE(frontStack()->transitions().back().animated);
   frontStack()->pop(false);
   drain();
@@ -290,13 +292,15 @@ TEST_F(HomeViewControllerTest, SearchWithoutLocationsAsksForADownload) {
 TEST_F(HomeViewControllerTest, TileTable) {
   struct Row {
     int32_t code;
-    const char* withLocation;     // screen pushed, or "alert:title|message"
+    const char* withLocation;  // screen pushed, or "alert:title|message"
     const char* withoutLocation;
   };
   const Row rows[] = {
       {0, "ListViewController", "alert:White Pages Unavailable|Please download locations in order to view White Pages"},
-      {1, "ListViewController", "alert:Yellow Pages Unavailable|Please download locations in order to view Yellow Pages"},
-      {2, "BluePagesViewController", "alert:Voru Dodev Unavailable|Please download locations in order to view Voru Dodev"},
+      {1, "ListViewController",
+       "alert:Yellow Pages Unavailable|Please download locations in order to view Yellow Pages"},
+      {2, "BluePagesViewController",
+       "alert:Voru Dodev Unavailable|Please download locations in order to view Voru Dodev"},
       {3, "FavoritesViewController", "FavoritesViewController"},
       {4, "RecentViewController", "RecentViewController"},
       {5, "alert:Notifications Unavailable|Notifications Inbox temporarily unavailable.",

@@ -33,14 +33,10 @@ TEST(NotificationStripTest, TimeGatesTruncateToWholeUnits) {
     bool due;
   };
   const Row rows[] = {
-      {HomeTimeGates::headerDownloadDue, 4 * h + 59 * m, false},
-      {HomeTimeGates::headerDownloadDue, 5 * h, true},
-      {HomeTimeGates::sectionDownloadDue, 12 * h + 30 * m, false},
-      {HomeTimeGates::sectionDownloadDue, 13 * h, true},
-      {HomeTimeGates::notificationReadDue, 14 * m + 59, false},
-      {HomeTimeGates::notificationReadDue, 15 * m, true},
-      {HomeTimeGates::updateCheckDue, 12 * h + 59 * m, false},
-      {HomeTimeGates::updateCheckDue, 13 * h, true},
+      {HomeTimeGates::headerDownloadDue, 4 * h + 59 * m, false},   {HomeTimeGates::headerDownloadDue, 5 * h, true},
+      {HomeTimeGates::sectionDownloadDue, 12 * h + 30 * m, false}, {HomeTimeGates::sectionDownloadDue, 13 * h, true},
+      {HomeTimeGates::notificationReadDue, 14 * m + 59, false},    {HomeTimeGates::notificationReadDue, 15 * m, true},
+      {HomeTimeGates::updateCheckDue, 12 * h + 59 * m, false},     {HomeTimeGates::updateCheckDue, 13 * h, true},
       {HomeTimeGates::sectionDownloadDue, -30 * h, false},  // a date in the future
   };
   for (const auto& row : rows) {

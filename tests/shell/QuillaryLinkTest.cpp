@@ -16,11 +16,11 @@ TEST(QuillaryLinkTest, DetailsLinks) {
       {"quillary://details?id=12&medium=email", 12},
       {"quillary://details?id=-4", std::nullopt},
       {"quillary://details?medium=email", std::nullopt},
-      {"quillary://details?pnid=55&id=12", 12},     // keys match exactly: "pnid=" holds no id
+      {"quillary://details?pnid=55&id=12", 12},  // keys match exactly: "pnid=" holds no id
       {"quillary://details?xid=9", std::nullopt},
-      {"quillary://details?id=%31%32", 12},         // values are percent-decoded
-      {"quillary://details?id=12abc", 12},          // leading digits
-      {"quillary://details?id=abc", 0},             // no digits read as 0
+      {"quillary://details?id=%31%32", 12},                // values are percent-decoded
+      {"quillary://details?id=12abc", 12},                 // leading digits
+      {"quillary://details?id=abc", 0},                    // no digits read as 0
       {"quillary://details?id=4294967296", std::nullopt},  // beyond 32 bits names no listing
   };
   for (const auto& row : rows) {
@@ -33,8 +33,8 @@ TEST(QuillaryLinkTest, DetailsLinks) {
 }
 
 TEST(QuillaryLinkTest, MagazineLinks) {
-  const auto link = QuillaryLink::parse(
-      "quillary://magazine_details?sectionName=Town%20News&sectionType=1&id=7&medium=push");
+  const auto link =
+      QuillaryLink::parse("quillary://magazine_details?sectionName=Town%20News&sectionType=1&id=7&medium=push");
   EXPECT_EQ(link.form(), Form::MagazineDetails);
   EXPECT_EQ(link.sectionName(), "Town News");
   EXPECT_EQ(link.sectionType(), "1");
