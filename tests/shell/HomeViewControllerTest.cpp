@@ -164,8 +164,15 @@ TEST_F(HomeViewControllerTest, StartUpSettlesTokensAndShowsTheDisclosureUntilAcc
 }
 
 TEST_F(HomeViewControllerTest, AppearanceFollowsTheInstalledLocations) {
+  // Items for every location: without a location open there is still nothing new to count.
+  storeHeader(LumoPagesHeaderBuilder().notifications("Inbox", sectionURL("Inbox")));
+  sectionFetched("Inbox");
+  storeSection("Inbox", test::LumoPagesSectionBuilder("Inbox").item(
+                            test::LumoPagesItemBuilder(1).title("Everywhere").at("L00000000")));
   freshRegistry();
   launch();
+  EXPECT_EQ(home->newNotificationsCount(), 0);
+  EXPECT_EQ(home->newClassifiedsCount(), 0);
   EXPECT_EQ(home->navigationItem().rightBarButtonItem(), nullptr);
   EXPECT_FALSE(home->downloadButton()->isHidden());
   EXPECT_TRUE(home->homeSearchBar()->isHidden());
