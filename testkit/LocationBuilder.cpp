@@ -241,11 +241,21 @@ class LocationBuilder::Writer {
     file(0x07, 0, filters.body());
 
     TableFileWriter sorts;
-    sorts.column(0x0101, 2).column(0x0102, 2).column(0x0103, 1).column(0x0201, 1).column(0x0302, 2).column(0x0303, 24);
-    const char* titles[] = {"Name", "Phone", "Street", "Company"};
-    const uint64_t types[] = {0, 2, 3, 4};
-    for (uint64_t i = 0; i < 4; ++i) {
-      sorts.row({i + 1, i, uint64_t{1}, types[i], i + 1, std::string(titles[i])});
+    if (b_.sortTabs_.empty()) {
+      sorts.column(0x0101, 2).column(0x0102, 2).column(0x0103, 1).column(0x0201, 1).column(0x0302, 2).column(0x0303, 24);
+      const char* titles[] = {"Name", "Phone", "Street", "Company"};
+      const uint64_t types[] = {0, 2, 3, 4};
+      for (uint64_t i = 0; i < 4; ++i) {
+        sorts.row({i + 1, i, uint64_t{1}, types[i], i + 1, std::string(titles[i])});
+      }
+    } else {
+      sorts.column(0x0101, 2).column(0x0102, 2).column(0x0103, 1).column(0x0201, 1).column(0x0301, 2);
+      sorts.column(0x0302, 2).column(0x0303, 24);
+      for (size_t i = 0; i < b_.sortTabs_.size(); ++i) {
+        const auto& tab = b_.sortTabs_[i];
+        sorts.row({uint64_t{i + 1}, uint64_t{i}, uint64_t{1}, static_cast<uint64_t>(tab.sortType),
+                   static_cast<uint64_t>(tab.imageId), static_cast<uint64_t>(tab.nameId), tab.name});
+      }
     }
     file(0x08, 0, sorts.body());
 
@@ -486,14 +496,20 @@ class LocationBuilder::Writer {
     TextTable names;
     TableFileWriter table;
     table.column(0x0101, 4).column(0x0201, 4).column(0x0301, 4).column(0x0401, 4);
-    const auto& categories = yellowPagesNames();
-    const int32_t codes[] = {compressCode(1, 0, 0), compressCode(1, 1, 0), compressCode(1, 2, 0), compressCode(2, 0, 0),
-                             compressCode(2, 1, 0), compressCode(3, 0, 0), compressCode(3, 1, 0), compressCode(4, 0, 0)};
+    std::vector<YellowPagesRow> rows = b_.yellowPagesTree_;
+    if (rows.empty()) {
+      const auto& categories = yellowPagesNames();
+      const int32_t levels[][3] = {{1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {2, 0, 0}, {2, 1, 0}, {3, 0, 0}, {3, 1, 0}, {4, 0, 0}};
+      for (size_t row = 0; row < categories.size(); ++row) {
+        rows.push_back({categories[row].first, levels[row][0], levels[row][1], levels[row][2], categories[row].second});
+      }
+    }
     // Row 0 holds index 0, which listings use for an empty slot.
     table.row({uint64_t{0}, uint64_t{0}, uint64_t{0}, uint64_t{0}});
-    for (size_t row = 0; row < categories.size(); ++row) {
-      table.row({uint64_t{row + 1}, static_cast<uint64_t>(codes[row]), uint64_t{categories[row].first},
-                 uint64_t{names.add(toCodePage(categories[row].second))}});
+    for (size_t row = 0; row < rows.size(); ++row) {
+      const auto& r = rows[row];
+      table.row({uint64_t{row + 1}, static_cast<uint64_t>(compressCode(r.level1, r.level2, r.level3)), uint64_t{r.index},
+                 uint64_t{names.add(toCodePage(r.name))}});
     }
     file(0x52, 0, table.body());
     file(0x53, 0, names.body());

@@ -74,6 +74,20 @@ class LocationBuilder {
     smartReplaceRules_.emplace_back(std::move(search), std::move(replace));
     return *this;
   }
+  // A Yellow Pages category of the location's own tree (levels 1 to 255, 0
+  // for a level not given). Without any, the location gets the tree of
+  // yellowPagesNames().
+  LocationBuilder& yellowPagesCategory(uint32_t index, int32_t level1, int32_t level2, int32_t level3,
+                                       std::string name) {
+    yellowPagesTree_.push_back({index, level1, level2, level3, std::move(name)});
+    return *this;
+  }
+  // A row of the sort table, in display order. Without any, the location
+  // offers Name, Phone, Street and Company.
+  LocationBuilder& sortTab(int32_t sortType, int32_t nameId, int32_t imageId, std::string name) {
+    sortTabs_.push_back({sortType, nameId, imageId, std::move(name)});
+    return *this;
+  }
   // Leaves a file out of the folder.
   LocationBuilder& without(uint8_t fileType, uint8_t fileIncrement = 0);
 
@@ -120,6 +134,17 @@ class LocationBuilder {
   std::set<std::pair<uint8_t, uint8_t>> omitted_;
   std::vector<BuiltListing> listings_;
   std::vector<std::pair<std::string, std::string>> smartReplaceRules_;
+  struct YellowPagesRow {
+    uint32_t index;
+    int32_t level1, level2, level3;
+    std::string name;
+  };
+  std::vector<YellowPagesRow> yellowPagesTree_;
+  struct SortTabRow {
+    int32_t sortType, nameId, imageId;
+    std::string name;
+  };
+  std::vector<SortTabRow> sortTabs_;
 };
 
 }  // namespace kestrova::test

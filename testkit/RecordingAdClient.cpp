@@ -45,13 +45,20 @@ void RecordingAdClient::filterBanners(char kind, const std::string& category, bo
   filters.push_back({kind, category, force});
 }
 
-AdClient::Advert RecordingAdClient::findAdvert(int64_t, char kind) {
+AdClient::Advert RecordingAdClient::findAdvert(int64_t listingId, char kind) {
   calls.push_back(std::string("findAd:") + kind);
+  if (!advertisedListingIds.empty()) {
+    if (advertisedListingIds.count(listingId) == 0) return nullptr;
+    auto advert = std::make_shared<AdClientAdvert>();
+    advert->listingId = static_cast<int32_t>(listingId);
+    return advert;
+  }
   return adverts.empty() ? nullptr : adverts.front();
 }
 
-AdClient::Advert RecordingAdClient::nextAdvert(char kind, int64_t, const AdvertList&) {
+AdClient::Advert RecordingAdClient::nextAdvert(char kind, int64_t listingId, const AdvertList&) {
   calls.push_back(std::string("next:") + kind);
+  nextListingIds.push_back(listingId);
   return adverts.empty() ? nullptr : adverts.front();
 }
 

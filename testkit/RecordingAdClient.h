@@ -2,6 +2,7 @@
 
 #include "engine/AdClient.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ class RecordingAdClient : public AdClient {
   std::vector<Filter> filters;
   std::vector<std::string> calls;  // names of the other operations, in order
   AdvertList adverts;
+  // When not empty, only these listings have an advert (findAd answers one
+  // made for the listing); otherwise findAd answers the first of `adverts`.
+  std::set<int64_t> advertisedListingIds;
+  // The listing preferred by each request for the next advert, in order.
+  std::vector<int64_t> nextListingIds;
   int startCount = 0;
 
   void setOptions(const nlohmann::json& o) override { options.push_back(o); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/SearchBarDelegate.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -12,6 +13,8 @@ namespace kestrova {
 // fires no callback; a person's typing reports every change to the delegate.
 class SearchBar : public View {
  public:
+  enum class Capitalization { None, Words, Sentences, AllCharacters };
+
   using View::View;
 
   const std::string& text() const { return text_; }
@@ -21,6 +24,13 @@ class SearchBar : public View {
   bool showsCancelButton() const { return showsCancel_; }
   void setShowsCancelButton(bool shows, bool animated = false) { showsCancel_ = shows; }
   void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }
+  // The keyboard the field asks for while focused.
+  TextField::KeyboardType keyboardType() const { return keyboardType_; }
+  void setKeyboardType(TextField::KeyboardType type) { keyboardType_ = type; }
+  bool autocorrects() const { return autocorrects_; }
+  void setAutocorrects(bool on) { autocorrects_ = on; }
+  Capitalization capitalization() const { return capitalization_; }
+  void setCapitalization(Capitalization capitalization) { capitalization_ = capitalization; }
   std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
 
   bool canBecomeFirstResponder() const override;
@@ -44,6 +54,9 @@ class SearchBar : public View {
   std::string placeholder_;
   bool showsCancel_ = false;
   std::weak_ptr<SearchBarDelegate> delegate_;
+  TextField::KeyboardType keyboardType_ = TextField::KeyboardType::Default;
+  bool autocorrects_ = true;
+  Capitalization capitalization_ = Capitalization::Sentences;
 };
 
 }  // namespace kestrova

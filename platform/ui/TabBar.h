@@ -31,6 +31,8 @@ class TabBar : public View {
   const TabBarItem* selectedItem() const;
   void setSelectedIndex(int index);
   void setDelegate(std::weak_ptr<TabBarDelegate> delegate) { delegate_ = std::move(delegate); }
+  const Color& tintColor() const { return tint_; }
+  void setTintColor(Color color) { tint_ = color; }
 
   bool tapItem(size_t index);
 
@@ -38,6 +40,7 @@ class TabBar : public View {
   std::vector<TabBarItem> items_;
   int selected_ = NoItem;
   std::weak_ptr<TabBarDelegate> delegate_;
+  Color tint_ = Color::rgb(0, 0.48f, 1);
 };
 
 }  // namespace kestrova

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+
+#include <optional>
 
 #include <string>
 
@@ -13,6 +17,10 @@ struct TabBarItem {
   int tag = 0;
   std::string badgeValue;
   bool enabled = true;
+  Image selectedImage;  // none: the image
+  // The title's look; none: the tab bar's own.
+  std::optional<Font> titleFont;
+  std::optional<Color> titleColor;
 };
 
 }  // namespace kestrova

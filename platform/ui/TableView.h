@@ -62,6 +62,9 @@ class TableView : public ScrollView {
   void setSectionIndexColor(Color color) { indexColor_ = color; }
   const Color& sectionIndexBackgroundColor() const { return indexBackground_; }
   void setSectionIndexBackgroundColor(Color color) { indexBackground_ = color; }
+  // The section index shows only with at least this many rows.
+  int sectionIndexMinimumDisplayRowCount() const { return indexMinimumRows_; }
+  void setSectionIndexMinimumDisplayRowCount(int rows) { indexMinimumRows_ = rows; }
   bool allowsSelection() const { return allowsSelection_; }
   void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
   bool isEditing() const { return editing_; }
@@ -154,6 +157,7 @@ class TableView : public ScrollView {
   SeparatorStyle separatorStyle_ = SeparatorStyle::SingleLine;
   Color indexColor_ = Color::rgb(0, 0.48f, 1);
   Color indexBackground_ = Color::clear();
+  int indexMinimumRows_ = 0;
   bool allowsSelection_ = true;
   bool editing_ = false;
 

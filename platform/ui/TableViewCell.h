@@ -36,6 +36,11 @@ class TableViewCell : public View {
   void setAccessoryType(Accessory accessory) { accessory_ = accessory; }
   const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
   void setAccessoryView(std::shared_ptr<View> view);
+  // Content shifted right by level x width points (no effect on the layout here).
+  int indentationLevel() const { return indentationLevel_; }
+  void setIndentationLevel(int level) { indentationLevel_ = level; }
+  float indentationWidth() const { return indentationWidth_; }
+  void setIndentationWidth(float width) { indentationWidth_ = width; }
   SelectionStyle selectionStyle() const { return selectionStyle_; }
   void setSelectionStyle(SelectionStyle style) { selectionStyle_ = style; }
   bool isSelected() const { return selected_; }
@@ -61,6 +66,8 @@ class TableViewCell : public View {
   std::shared_ptr<View> accessoryView_;
   Accessory accessory_ = Accessory::None;
   SelectionStyle selectionStyle_ = SelectionStyle::Default;
+  int indentationLevel_ = 0;
+  float indentationWidth_ = 10;
   bool selected_ = false;
   bool highlighted_ = false;
 };

@@ -1,0 +1,383 @@
+// Keystrokes on the list screen over a generated 500,000-listing location,
+// end to end: the keystroke handling on the main thread (dispatch, category
+// matching, banner choice), the word search on the screen's queue, the
+// hand-over (mixing, re-ranking, unregistered notes), and the table's reload
+// with the visible rows drawn. Beside each, in the same run: the engine's
+// word search alone for the same text, and the same query as an SQLite FTS5
+// prefix query with its results sorted as the list sorts them (the same
+// exact-prefix rank, then the list's order).
+//
+// Counters of BM_Keystroke: "main_ms" (main-thread work of the keystroke:
+// handling plus hand-over and drawing), "search_ms" (engine search alone),
+// "fts5_ms", "vs_search" (whole keystroke over the engine's search alone:
+// aim at most 1.5) and "vs_fts5" (FTS5 over the whole keystroke: aim at least
+// 2). The phone keystroke compares with the engine's jump look-up and an FTS5
+// prefix query over the phone numbers.
+//
+// Also: the category matching of a word that matches one 5,000-listing
+// category (which is unfolded at once), and mixing 5,000 category listings
+// into 100,000 results.
+
+#include "browse/CategoryMatchList.h"
+#include "browse/ListViewController.h"
+#include "browse/YellowPagesCategoryTree.h"
+#include "engine/ContactsDBController.h"
+#include "engine/DatabaseSearcher.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "testkit/LocationBuilder.h"
+#include "testkit/RecordingAdClient.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace kestrova;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kListings = 500'000;
+constexpr size_t kCategoryListings = 200'000;  // about 5,000 listings per leaf category
+const char* const kTexts[] = {"s", "sm", "smi", "smit", "smith", "smith j", "jo sm"};
+constexpr const char* kPhonePrefix = "4155551";
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::filesystem::path benchRoot() {
+  static const std::filesystem::path root = std::filesystem::temp_directory_path() / "kestrova-bench-list";
+  return root;
+}
+
+// The location of the search benchmark: generated listings with the spelling
+// rules of a real location (Smart Replace on, which the re-ranking needs).
+void buildLocation(const std::string& name, size_t listings, uint32_t seed) {
+  const auto folder = ContactsDBController::getFilePath(name);
+  if (std::filesystem::exists(folder / "0100.dat")) return;
+  auto builder = test::LocationBuilder::generated(listings, seed);
+  builder.smartReplaceRule("ph", "f").smartReplaceRule("th", "t").smartReplaceRule("ck", "k");
+  builder.smartReplaceRule("y", "i").smartReplaceRule(" mc", " mac").smartReplaceRule("ie ", "y ");
+  builder.name(name).build(folder);
+}
+
+// ---------------------------------------------------------------- the screen
+
+struct ListScreen {
+  std::shared_ptr<ContactsDBController> registry;
+  std::shared_ptr<Window> window;
+  std::shared_ptr<ListViewController> screen;
+};
+
+ListScreen& listScreen() {
+  static ListScreen list = [] {
+    FileLocations::setRoot(benchRoot() / "home");
+    UserDefaults::install(UserDefaults::inMemory());
+    test::RecordingAdClient::install();
+    buildLocation("bench500k", kListings, 42);
+    ListScreen made;
+    made.registry = std::make_shared<ContactsDBController>();
+    ContactsDBController::install(made.registry);
+    made.registry->openDatabaseName("bench500k");  // the category benchmark's location lives beside it
+    made.screen = ListViewController::make(false);
+    made.screen->setYellowPages(false);
+    const Size size = Application::shared().screenSize();
+    made.window = Window::make(Rect(0, 0, size.width, size.height));
+    made.window->setRootViewController(NavigationController::make(made.screen));
+    made.window->makeKeyAndVisible();
+    RunLoop::main().drain();
+    return made;
+  }();
+  return list;
+}
+
+void waitForSearch(ListViewController& screen) {
+  if (auto operation = screen.allFieldSearchOperation()) {
+    while (!operation->isFinished()) std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
+}
+
+// One keystroke: the handling, the search, the hand-over and the drawing.
+struct KeystrokeTimes {
+  double mainMs = 0;
+  double wholeMs = 0;
+};
+
+KeystrokeTimes keystroke(ListViewController& screen, const std::string& text) {
+  const auto start = Clock::now();
+  screen.searchTextDidChange(text);
+  double mainMs = millisecondsSince(start);
+  waitForSearch(screen);
+  const auto handOver = Clock::now();
+  RunLoop::main().drain();
+  benchmark::DoNotOptimize(screen.listTableView()->visibleCells().size());
+  mainMs += millisecondsSince(handOver);
+  return {mainMs, millisecondsSince(start)};
+}
+
+// ---------------------------------------------------------------- FTS5 peer
+
+// The listings' fields in an FTS5 table (rowid = record number, which is the
+// location's name order). A query finds every word as a prefix, then sorts
+// as the list does: by the same exact-prefix rank (texts of two characters or
+// more), then in the list's order.
+class Fts5Listings {
+ public:
+  explicit Fts5Listings(const ListingDB& db) {
+    sqlite3_open(":memory:", &sqlite_);
+    exec("CREATE VIRTUAL TABLE listings USING fts5(last, first, spouse, company, street, address, "
+         "prefix='1 2 3 4 5')");
+    exec("CREATE VIRTUAL TABLE phones USING fts5(phone, prefix='3 4 5 6 7')");
+    exec("BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* phone = nullptr;
+    sqlite3_prepare_v2(sqlite_, "INSERT INTO listings(rowid, last, first, spouse, company, street, address) "
+                       "VALUES(?, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(sqlite_, "INSERT INTO phones(rowid, phone) VALUES(?, ?)", -1, &phone, nullptr);
+    RecordPacked record;
+    for (int64_t n = 0; n < db.getMaxRecords(); ++n) {
+      if (!db.getActualRawRecord(n, record)) continue;
+      const std::string fields[] = {db.getLastName(record), db.getFirstName(record), db.getSpouseName(record),
+                                    db.getCompanyName(record), db.getStreetName(record),
+                                    db.getHouseNumber(record) + " " + db.getApartmentName(record) + " " +
+                                        db.getBuildingName(record)};
+      sqlite3_bind_int64(insert, 1, n);
+      for (int i = 0; i < 6; ++i) sqlite3_bind_text(insert, i + 2, fields[i].c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+      // Without the country code, as a person types a number.
+      const std::string digits = std::to_string(db.readPhoneNumber(record, 0)).substr(1);
+      sqlite3_bind_int64(phone, 1, n);
+      sqlite3_bind_text(phone, 2, digits.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(phone);
+      sqlite3_reset(phone);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(phone);
+    exec("COMMIT");
+  }
+  ~Fts5Listings() { sqlite3_close(sqlite_); }
+
+  static std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find(' ', start);
+      if (end == std::string::npos) end = text.size();
+      out.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return out;
+  }
+  static std::string matchExpression(const std::vector<std::string>& words) {
+    std::string expression;
+    for (const auto& word : words) {
+      if (!word.empty()) expression += (expression.empty() ? "\"" : " AND \"") + word + "\"*";
+    }
+    return expression;
+  }
+  // The list's rank as SQL: the first field (name order) that begins with a
+  // word, the first word above the others.
+  static std::string rankExpression(const std::vector<std::string>& words) {
+    static const char* const fields[] = {"last", "first", "spouse", "company", "street"};
+    std::string expression = "CASE";
+    for (int j = 0; j < 5; ++j) {
+      for (size_t k = 0; k < words.size(); ++k) {
+        if (words[k].empty()) continue;
+        const int rank = k == 0 ? 30 - 2 * j : 29 - 2 * j;
+        expression += std::string(" WHEN ") + fields[j] + " LIKE ?" + std::to_string(k + 2) + " || '%' THEN " +
+                      std::to_string(1 << rank);
+      }
+    }
+    return expression + " ELSE 0 END";
+  }
+
+  // Mean time of a query with its sorting, in milliseconds, and its row count.
+  std::pair<double, size_t> time(const std::string& text, bool phone, int runs = 5) {
+    const auto typed = words(text);
+    std::string sql;
+    if (phone) {
+      sql = "SELECT rowid FROM phones WHERE phones MATCH ?1 ORDER BY phone LIMIT 1";
+    } else if (text.size() >= 2) {
+      sql = "SELECT rowid FROM listings WHERE listings MATCH ?1 ORDER BY " + rankExpression(typed) + " DESC, rowid";
+    } else {
+      sql = "SELECT rowid FROM listings WHERE listings MATCH ?1 ORDER BY rowid";
+    }
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(sqlite_, sql.c_str(), -1, &query, nullptr);
+    const std::string expression = phone ? "\"" + text + "\"*" : matchExpression(typed);
+    size_t rows = 0;
+    const auto run = [&] {
+      rows = 0;
+      sqlite3_bind_text(query, 1, expression.c_str(), -1, SQLITE_TRANSIENT);
+      for (size_t k = 0; !phone && k < typed.size(); ++k) {
+        sqlite3_bind_text(query, static_cast<int>(k) + 2, typed[k].c_str(), -1, SQLITE_TRANSIENT);
+      }
+      while (sqlite3_step(query) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
+        ++rows;
+      }
+      sqlite3_reset(query);
+    };
+    run();  // warm
+    const auto start = Clock::now();
+    for (int i = 0; i < runs; ++i) run();
+    sqlite3_finalize(query);
+    return {millisecondsSince(start) / runs, rows};
+  }
+
+ private:
+  void exec(const char* sql) { sqlite3_exec(sqlite_, sql, nullptr, nullptr, nullptr); }
+
+  sqlite3* sqlite_ = nullptr;
+};
+
+Fts5Listings& fts5() {
+  static Fts5Listings listings(*listScreen().screen->db());
+  return listings;
+}
+
+// ---------------------------------------------------------------- keystrokes
+
+// Mean time of the engine's word search alone.
+double engineSearchMilliseconds(const std::shared_ptr<ListingDB>& db, const std::string& text, bool smartReplace) {
+  std::vector<int64_t> positions(static_cast<size_t>(db->getNumRecords()));
+  constexpr int kRuns = 5;
+  const auto start = Clock::now();
+  for (int i = 0; i < kRuns; ++i) {
+    DatabaseSearcher searcher(db);
+    benchmark::DoNotOptimize(searcher.seekMatchingNamesAndAddresses(text, smartReplace, positions));
+  }
+  return millisecondsSince(start) / kRuns;
+}
+
+void selectSortOrder(ListViewController& screen, int tag) {
+  auto& tabs = *screen.sortTabBar();
+  for (size_t i = 0; i < tabs.items().size(); ++i) {
+    if (tabs.items()[i].tag == tag) tabs.tapItem(i);
+  }
+  RunLoop::main().drain();
+}
+
+void BM_Keystroke(benchmark::State& state) {
+  auto& list = listScreen();
+  auto& screen = *list.screen;
+  selectSortOrder(screen, 0);
+  const std::string text = kTexts[state.range(0)];
+  const auto [fts5Ms, fts5Rows] = fts5().time(text, false);
+  const double searchMs = engineSearchMilliseconds(screen.db(), text, screen.options().smartReplaceOption);
+  double mainMs = 0;
+  double wholeMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    screen.searchTextDidChange("");  // from an empty bar, as the first keystroke of a word
+    RunLoop::main().drain();
+    state.ResumeTiming();
+    const auto times = keystroke(screen, text);
+    mainMs += times.mainMs;
+    wholeMs += times.wholeMs;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.SetLabel("'" + text + "'");
+  state.counters["results"] = static_cast<double>(screen.treoShowingCount());
+  state.counters["fts5_rows"] = static_cast<double>(fts5Rows);
+  state.counters["main_ms"] = mainMs / runs;
+  state.counters["search_ms"] = searchMs;
+  state.counters["fts5_ms"] = fts5Ms;
+  state.counters["vs_search"] = wholeMs / runs / searchMs;
+  state.counters["vs_fts5"] = fts5Ms / (wholeMs / runs);
+}
+BENCHMARK(BM_Keystroke)->DenseRange(0, 6, 1)->Unit(benchmark::kMillisecond);
+
+void BM_PhoneKeystroke(benchmark::State& state) {
+  auto& list = listScreen();
+  auto& screen = *list.screen;
+  selectSortOrder(screen, 2);
+  const std::string text = kPhonePrefix;
+  const auto [fts5Ms, fts5Rows] = fts5().time(text, true);
+  double lookupMs = 0;
+  {
+    DatabaseSearcher searcher(screen.db());
+    int64_t position = -1;
+    bool complete = false;
+    const auto start = Clock::now();
+    for (int i = 0; i < 20; ++i) searcher.lookupString("1" + text, &position, &complete);
+    lookupMs = millisecondsSince(start) / 20;
+  }
+  double wholeMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    screen.listSearchBar()->setText("");
+    screen.viewWillAppear(false);  // forgets the last formatted text, as each appearance does
+    RunLoop::main().drain();
+    state.ResumeTiming();
+    wholeMs += keystroke(screen, text).wholeMs;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.SetLabel("phone '" + text + "'");
+  state.counters["main_ms"] = wholeMs / runs;
+  state.counters["lookup_ms"] = lookupMs;
+  state.counters["fts5_ms"] = fts5Ms;
+  state.counters["fts5_rows"] = static_cast<double>(fts5Rows);
+  state.counters["vs_fts5"] = fts5Ms / (wholeMs / runs);
+}
+BENCHMARK(BM_PhoneKeystroke)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- category matches
+
+void BM_CategoryMatchingOneCategory(benchmark::State& state) {
+  static std::shared_ptr<ListingDB> db = [] {
+    listScreen();
+    buildLocation("bench200k", kCategoryListings, 3);
+    return std::shared_ptr<ListingDB>(ListingDB::open(ContactsDBController::getFilePath("bench200k")));
+  }();
+  // "emerg" (one word) and "emerg acme" (every listing is read and tested).
+  const std::string text = state.range(0) == 0 ? "emerg" : "emerg acme";
+  YellowPagesCategoryTree tree(db->getYellowPagesCategoryReader());
+  CategoryMatchList matches;
+  for (auto _ : state) matches.match(*db, tree, text);
+  state.SetLabel("'" + text + "'");
+  state.counters["category_rows"] = static_cast<double>(matches.rows().size() - 1);
+  state.counters["joining"] = static_cast<double>(matches.uniqueMatchingListingPositions().size());
+}
+BENCHMARK(BM_CategoryMatchingOneCategory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_MixingIntoResults(benchmark::State& state) {
+  std::mt19937 random(1);
+  std::vector<int64_t> results(500'000);
+  std::iota(results.begin(), results.end(), 0);
+  std::shuffle(results.begin(), results.end(), random);
+  std::vector<int64_t> joining(results.begin(), results.begin() + 5'000);
+  results.erase(results.begin() + 2'500, results.begin() + 402'500);  // half of the joining ones also found
+  results.resize(100'000);
+  std::sort(results.begin(), results.end());
+  size_t mixed = 0;
+  for (auto _ : state) mixed = CategoryMatchList::sortedUnion(joining, results).size();
+  state.counters["mixed"] = static_cast<double>(mixed);
+}
+BENCHMARK(BM_MixingIntoResults)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Log::setMinimumLevel(LogLevel::Error);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

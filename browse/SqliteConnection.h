@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+namespace kestrova {
+
+// One connection to a store's SQLite file, open for one operation and closed
+// when it goes. Opening creates an empty file when none exists.
+class SqliteConnection {
+ public:
+  explicit SqliteConnection(const std::filesystem::path& path);
+  ~SqliteConnection();
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  bool isOpen() const { return db_ != nullptr; }
+  sqlite3* handle() const { return db_; }
+  // Runs a statement without values; true when it succeeded.
+  bool execute(const char* sql);
+  // SQLite's text for the last error of this connection.
+  std::string errorMessage() const;
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::string openError_;
+};
+
+}  // namespace kestrova
