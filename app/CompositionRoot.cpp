@@ -4,6 +4,7 @@
 #include "ads/AdClientWebViewControllerPresenter.h"
 #include "ads/TrackerDatabase.h"
 #include "app/PlaceholderServices.h"
+#include "browse/BrowseScreenFactory.h"
 #include "engine/ContactsDBController.h"
 #include "install/InstallServices.h"
 #include "platform/foundation/AnalyticsClient.h"
@@ -99,7 +100,7 @@ void CompositionRoot::installRegistry() {
 void CompositionRoot::installScreens() {
   placeholders_ = std::make_shared<PlaceholderServices>();
   LocationInstallServices::install(std::make_shared<InstallServices>());
-  ListingBrowseServices::install(placeholders_);    // the browse subsystem
+  ListingBrowseServices::install(std::make_shared<BrowseScreenFactory>());
   ListingDetailServices::install(placeholders_);    // the detail subsystem
   LumoPagesScreens::install(placeholders_);         // the feed list and notification screens
 }

@@ -11,7 +11,7 @@
 #                                  any, kestrova-devserver serves them and the
 #                                  home's servers.json points at it
 #   #! setting KEY TYPE VALUE      a user default before launch (TYPE: integer,
-#                                  bool, string)
+#                                  bool, string, date; a date may be "now")
 #   #> TEXT                        TEXT must appear in the output, after the
 #                                  text the previous #> line matched
 set -euo pipefail
@@ -45,6 +45,9 @@ while IFS= read -r line; do
         integer) settings+=("<key>$key</key><integer>$value</integer>") ;;
         bool) settings+=("<key>$key</key><$value/>") ;;
         string) settings+=("<key>$key</key><string>$value</string>") ;;
+        date) # "now", or an ISO 8601 UTC date
+          [ "$value" = now ] && value=$(date -u +%Y-%m-%dT%H:%M:%SZ)
+          settings+=("<key>$key</key><date>$value</date>") ;;
         *) echo "run-session: unknown setting type $type" >&2; exit 2 ;;
       esac
       ;;
