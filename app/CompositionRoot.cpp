@@ -4,9 +4,10 @@
 #include "ads/AdClientWebViewControllerPresenter.h"
 #include "ads/TrackerDatabase.h"
 #include "app/PlaceholderServices.h"
-#include "app/StandInAppDelegate.h"
+#include "browse/BrowseScreenFactory.h"
 #include "detail/DetailScreenFactory.h"
 #include "engine/ContactsDBController.h"
+#include "install/InstallServices.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Device.h"
@@ -16,6 +17,7 @@
 #include "platform/net/HttpTransport.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/ui/Application.h"
+#include "shell/AppDelegate.h"
 #include "shell/ListingBrowseServices.h"
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
@@ -98,14 +100,14 @@ void CompositionRoot::installRegistry() {
 // placeholders stand in for those not yet in this build.
 void CompositionRoot::installScreens() {
   placeholders_ = std::make_shared<PlaceholderServices>();
-  LocationInstallServices::install(placeholders_);  // the install subsystem
-  ListingBrowseServices::install(placeholders_);    // the browse subsystem
-  ListingDetailServices::install(std::make_shared<DetailScreenFactory>(placeholders_));  // the detail subsystem
+  LocationInstallServices::install(std::make_shared<InstallServices>());
+  ListingBrowseServices::install(std::make_shared<BrowseScreenFactory>());
+  ListingDetailServices::install(std::make_shared<DetailScreenFactory>(placeholders_));
   LumoPagesScreens::install(placeholders_);         // the feed list and notification screens
 }
 
 bool CompositionRoot::launch() {
-  delegate_ = std::make_shared<StandInAppDelegate>();
+  delegate_ = std::make_shared<AppDelegate>();
   auto& application = Application::shared();
   application.setDelegate(delegate_);
   return application.launch();

@@ -5,6 +5,8 @@
 #include "app/CompositionRoot.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TerminalDriver.h"
@@ -14,7 +16,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -35,17 +39,35 @@ void printUsage() {
       kestrova::FileLocations::root().c_str());
 }
 
-// Builds the process and launches the application; returns its key window.
+// Builds the process and launches the application; returns its key window
+// once what the launch queued has run.
 std::shared_ptr<kestrova::Window> launchWindow(kestrova::CompositionRoot& root) {
   root.launch();
+  kestrova::RunLoop::main().drain();
   return kestrova::Application::shared().keyWindow();
+}
+
+// The log goes to a file under the data folder while the terminal shows the
+// screens, so its lines do not run across them.
+void logToFile() {
+  const auto folder = kestrova::FileLocations::root() / "Library" / "Logs";
+  kestrova::FileLocations::createFolder(folder);
+  static std::ofstream file(folder / "kestrova.log", std::ios::app);
+  static std::mutex mutex;
+  if (!file) return;
+  kestrova::Log::setSink([](kestrova::LogLevel, const std::string& line) {
+    std::lock_guard lock(mutex);
+    file << line << '\n' << std::flush;
+  });
 }
 
 int runScript(const char* path) {
   auto root = kestrova::CompositionRoot::build();
   kestrova::ScriptRunner runner(launchWindow(*root), std::cout);
   kestrova::Error error;
-  if (!runner.runFile(path, &error)) {
+  const bool ran = runner.runFile(path, &error);
+  kestrova::Application::shared().terminate();
+  if (!ran) {
     std::cerr << "kestrova: " << error.message << "\n";
     return 1;
   }
@@ -58,8 +80,12 @@ int runTerminal() {
     return 2;
   }
   auto root = kestrova::CompositionRoot::build();
+  logToFile();
   kestrova::TerminalDriver driver(launchWindow(*root), std::cout);
-  return driver.run(STDIN_FILENO);
+  const int status = driver.run(STDIN_FILENO);
+  kestrova::Application::shared().terminate();
+  kestrova::Log::setSink({});
+  return status;
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 
 #include "install/AutoUpdates.h"
 #include "install/DatabaseVersionUpdateViewController.h"
-#include "platform/foundation/Log.h"
+#include "install/UpdateDatabasesViewController.h"
 
 namespace kestrova {
 
 std::shared_ptr<ViewController> InstallServices::makeLocationsScreen() {
-  Log::error("The locations screen is not available in this build");
-  return nullptr;
+  return std::make_shared<UpdateDatabasesViewController>();
 }
 
 std::shared_ptr<ViewController> InstallServices::makeMigrationScreen() {

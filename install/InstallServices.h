@@ -6,9 +6,8 @@
 
 namespace kestrova {
 
-// What the install subsystem gives the shell through its seam: the migration
-// screen and the periodic update check. The locations screen is not part of
-// this library yet: makeLocationsScreen() answers none until it is.
+// What the install subsystem gives the shell through its seam: the locations
+// screen, the migration screen and the periodic update check.
 class InstallServices : public LocationInstallServices {
  public:
   std::shared_ptr<ViewController> makeLocationsScreen() override;

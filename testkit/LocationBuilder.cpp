@@ -227,9 +227,17 @@ class LocationBuilder::Writer {
   void writeTables() const {
     TableFileWriter filters;
     filters.column(0x0101, 2).column(0x0102, 2).column(0x0103, 1).column(0x0201, 4).column(0x0302, 2).column(0x0303, 24);
-    filters.row({uint64_t{1}, uint64_t{0}, uint64_t{1}, uint64_t{1}, uint64_t{1}, std::string("Residential")});
-    filters.row({uint64_t{2}, uint64_t{1}, uint64_t{1}, uint64_t{2}, uint64_t{2}, std::string("Business")});
-    filters.row({uint64_t{3}, uint64_t{2}, uint64_t{1}, uint64_t{3}, uint64_t{4}, std::string("Government")});
+    if (b_.bluePagesFiltersHidden_) {
+      // The Voru Dodev column, with no filter shown there.
+      filters.column(0x0403, 1);
+      filters.row({uint64_t{1}, uint64_t{0}, uint64_t{1}, uint64_t{1}, uint64_t{1}, std::string("Residential"), uint64_t{0}});
+      filters.row({uint64_t{2}, uint64_t{1}, uint64_t{1}, uint64_t{2}, uint64_t{2}, std::string("Business"), uint64_t{0}});
+      filters.row({uint64_t{3}, uint64_t{2}, uint64_t{1}, uint64_t{3}, uint64_t{4}, std::string("Government"), uint64_t{0}});
+    } else {
+      filters.row({uint64_t{1}, uint64_t{0}, uint64_t{1}, uint64_t{1}, uint64_t{1}, std::string("Residential")});
+      filters.row({uint64_t{2}, uint64_t{1}, uint64_t{1}, uint64_t{2}, uint64_t{2}, std::string("Business")});
+      filters.row({uint64_t{3}, uint64_t{2}, uint64_t{1}, uint64_t{3}, uint64_t{4}, std::string("Government")});
+    }
     file(0x07, 0, filters.body());
 
     TableFileWriter sorts;

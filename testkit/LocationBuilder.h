@@ -59,6 +59,9 @@ class LocationBuilder {
   // The header's record count, instead of the number of listings.
   LocationBuilder& recordCount(int32_t value) { recordCountOverride_ = value; return *this; }
   LocationBuilder& pages(bool white, bool yellow, bool blue);
+  // Marks every filter as not shown in the Voru Dodev (by default the
+  // Business filter is).
+  LocationBuilder& hideFiltersFromBluePages() { bluePagesFiltersHidden_ = true; return *this; }
   LocationBuilder& unregisteredIndicator(int32_t value) { unregisteredIndicator_ = value; return *this; }
   LocationBuilder& splashScreen(std::string html) { splash_ = std::move(html); return *this; }
   LocationBuilder& warningText(std::string text) { warning_ = std::move(text); return *this; }
@@ -122,6 +125,7 @@ class LocationBuilder {
   int32_t structVersion_ = 1;
   int32_t recordCountOverride_ = -1;
   bool white_ = true, yellow_ = true, blue_ = true;
+  bool bluePagesFiltersHidden_ = false;
   int32_t unregisteredIndicator_ = 0x2F;
   std::string splash_;
   std::string warning_ = "Listings are provided as they are.";

@@ -41,9 +41,11 @@ std::shared_ptr<NavigationController> ShellScreenTest::show(std::shared_ptr<View
   delegate_->setWindow(window_);
   delegate_->setViewController(container);
   delegate_->settleSafeAreaFlag(Application::shared());
+  // Key before the root loads, as at launch, so an alert a screen shows while
+  // loading has a window to appear in.
+  Application::shared().setKeyWindow(window_);
   window_->setRootViewController(container);
   window_->makeKeyAndVisible();
-  Application::shared().setKeyWindow(window_);
   drain();
   return front;
 }

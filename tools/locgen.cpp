@@ -1,6 +1,7 @@
-// kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME]
+// kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME] [--display TEXT]
 // Writes a generated location of N listings (default 1000, seed 1) into FOLDER;
-// NAME is the database name in its header (default "generated<seed>").
+// NAME is the database name in its header (default "generated<seed>"), TEXT
+// its English display name (default "Generated <N>").
 
 #include "testkit/LocationBuilder.h"
 
@@ -12,7 +13,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME]\n");
+  std::fprintf(stderr, "usage: kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME] [--display TEXT]\n");
   return 2;
 }
 
@@ -28,11 +29,16 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   unsigned long long count = 1000, seed = 1;
   std::string name;
+  std::string display;
   for (int i = 2; i < argc; i += 2) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return usage();
     if (option == "--name") {
       name = argv[i + 1];
+      continue;
+    }
+    if (option == "--display") {
+      display = argv[i + 1];
       continue;
     }
     unsigned long long* target = option == "--count" ? &count : option == "--seed" ? &seed : nullptr;
@@ -41,6 +47,7 @@ int main(int argc, char** argv) {
   try {
     auto builder = kestrova::test::LocationBuilder::generated(count, static_cast<uint32_t>(seed));
     if (!name.empty()) builder.name(name);
+    if (!display.empty()) builder.displayName(display);
     builder.build(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestrova-locgen: cannot write %s: %s\n", argv[1], e.what());

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -91,6 +92,11 @@ bool Application::handleURL(const std::string& url, const nlohmann::json& option
   return delegate_ ? delegate_->openURL(*this, url, options) : false;
 }
 
+bool Application::continueUserActivity(const UserActivity& activity) {
+  if (!delegate_ || !delegate_->willContinueUserActivity(*this, activity.activityType)) return false;
+  return delegate_->continueUserActivity(*this, activity);
+}
+
 void Application::registerForRemoteNotifications(std::vector<std::string> types) {
   notificationTypes_ = std::move(types);
   registeredForRemote_ = true;
@@ -122,6 +128,7 @@ void Application::recordPresented(const std::shared_ptr<ViewController>& screen)
 void Application::reset() {
   if (auto first = View::firstResponder()) first->resignFirstResponder();
   Keyboard::reset();
+  NavigationBar::resetAppearance();
   state_ = State::Inactive;
   delegate_.reset();
   keyWindow_.reset();

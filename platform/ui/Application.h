@@ -57,6 +57,9 @@ class Application {
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
   // Hands a URL to the delegate as if another application had opened it.
   bool handleURL(const std::string& url, const nlohmann::json& options = nlohmann::json::object());
+  // Hands an activity to the delegate as the system does: it is continued
+  // only when the delegate says it will continue activities of its type.
+  bool continueUserActivity(const UserActivity& activity);
 
   void registerForRemoteNotifications(std::vector<std::string> types);
   const std::vector<std::string>& registeredNotificationTypes() const { return notificationTypes_; }

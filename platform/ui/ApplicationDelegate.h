@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/ui/UserActivity.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,9 @@ class ApplicationDelegate {
   virtual void didBecomeActive(Application& app) {}
   virtual void willTerminate(Application& app) {}
   virtual bool openURL(Application& app, const std::string& url, const nlohmann::json& options) { return false; }
+  // Whether the application will continue an activity of that type, and continuing it.
+  virtual bool willContinueUserActivity(Application& app, const std::string& activityType) { return false; }
+  virtual bool continueUserActivity(Application& app, const UserActivity& activity) { return false; }
   virtual void didRegisterForRemoteNotifications(Application& app, const std::vector<uint8_t>& deviceToken) {}
   virtual void didFailToRegisterForRemoteNotifications(Application& app, const Error& error) {}
   virtual void didReceiveRemoteNotification(Application& app, const nlohmann::json& payload) {}

@@ -26,8 +26,8 @@ Button::State Button::currentState() const {
 
 std::string Button::displayTitle() const {
   std::string text = currentTitle();
-  if (text.empty()) text = currentImage().name;
   if (text.empty()) text = accessibilityLabel();
+  if (text.empty()) text = currentImage().name;
   return text;
 }
 

@@ -35,7 +35,8 @@ class Button : public Control {
   State currentState() const;
   std::string currentTitle() const { return title(currentState()); }
   Image currentImage() const { return image(currentState()); }
-  // The text a person sees: the title, else the image name.
+  // The text a person sees: the title, else the accessibility label (an image
+  // button's name), else the image's resource name.
   std::string displayTitle() const;
 
   // A person's tap: touch-down then touch-up-inside, when the button accepts touches.

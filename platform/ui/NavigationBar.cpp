@@ -9,6 +9,16 @@ void NavigationBar::setScreens(std::weak_ptr<ViewController> top, std::weak_ptr<
   below_ = std::move(below);
 }
 
+NavigationBar::Appearance& NavigationBar::appearance() {
+  static Appearance look;
+  return look;
+}
+
+NavigationBar::NavigationBar(Rect frame) : View(frame) {
+  if (appearance().titleFont) titleFont_ = *appearance().titleFont;
+  barButtonFont_ = appearance().barButtonFont;
+}
+
 std::string NavigationBar::title() const {
   auto top = top_.lock();
   if (!top) return {};

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,16 @@ class NavigationBar : public View {
  public:
   static constexpr float Height = 44;
 
-  using View::View;
+  // The look every bar made afterwards starts with (the toolkit's appearance
+  // proxy): the title font, and the font of the bar buttons in normal state.
+  struct Appearance {
+    std::optional<Font> titleFont;
+    std::optional<Font> barButtonFont;
+  };
+  static Appearance& appearance();
+  static void resetAppearance() { appearance() = Appearance{}; }
+
+  explicit NavigationBar(Rect frame = {});
 
   const Color& barTintColor() const { return barTint_; }
   void setBarTintColor(Color color) { barTint_ = color; }
@@ -28,6 +38,8 @@ class NavigationBar : public View {
   void setTintColor(Color color) { tint_ = color; }
   const Font& titleFont() const { return titleFont_; }
   void setTitleFont(Font font) { titleFont_ = std::move(font); }
+  const std::optional<Font>& barButtonFont() const { return barButtonFont_; }
+  void setBarButtonFont(std::optional<Font> font) { barButtonFont_ = std::move(font); }
   const Color& titleColor() const { return titleColor_; }
   void setTitleColor(Color color) { titleColor_ = color; }
   bool isTranslucent() const { return translucent_; }
@@ -55,6 +67,7 @@ class NavigationBar : public View {
   Color barTint_ = Color::white();
   Color tint_ = Color::rgb(0, 0.48f, 1);
   Font titleFont_ = Font::boldSystem(17);
+  std::optional<Font> barButtonFont_;
   Color titleColor_ = Color::black();
   bool translucent_ = true;
 };

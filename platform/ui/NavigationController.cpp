@@ -72,6 +72,9 @@ void NavigationController::installTopView() {
   if (!isViewLoaded()) return;
   auto container = view();
   std::shared_ptr<View> next = top ? top->view() : nullptr;
+  // Loading the top screen may have pushed another one over it (a screen may
+  // push from viewDidLoad); that push has shown its own screen already.
+  if (top != topViewController()) return;
   if (shownView_ && shownView_ != next) shownView_->removeFromSuperview();
   shownView_ = next;
   if (next && next->superview() != container.get()) container->insertSubview(next, 0);

@@ -354,11 +354,16 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   if (auto* grid = dynamic_cast<CollectionView*>(&view)) {
     int n = 0;
     for (const IndexPath& ip : grid->indexPathsForVisibleItems()) {
+      auto cell = grid->cellForItem(ip);
+      if (!cell) continue;
       std::vector<Line> inner;
-      renderTree(*grid->cellForItem(ip), inner);
-      std::string text = fmt::format("#{}", n++);
-      for (const auto& line : inner) text += " " + line.text;
-      lines.push_back({text, addTarget(TargetKind::Row, text, [grid = shared(grid), ip] { return grid->tapItem(ip); })});
+      renderTree(*cell, inner);
+      std::string content;
+      for (const auto& line : inner) content += (content.empty() ? "" : " ") + line.text;
+      // An item is pressed by its name (the cell's accessibility label) or by what it shows.
+      const std::string label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
+      const std::string text = fmt::format("#{}", n++) + (content.empty() ? "" : " " + content);
+      lines.push_back({text, addTarget(TargetKind::Row, label, [grid = shared(grid), ip] { return grid->tapItem(ip); })});
     }
     return true;
   }
@@ -413,6 +418,7 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
   size_t at = first;
   for (const auto& link : page.links()) {
     const std::string text = link.text.empty() ? link.url : link.text;
+    if (text.empty()) continue;  // a picture that links nowhere: nothing to read or press
     const int target = addTarget(TargetKind::Link, text, [web = shared(&web), url = link.url] {
       web->tapLink(url);
       return true;

@@ -140,7 +140,13 @@ TEST_F(CompositionRootTest, LaunchBuildsTheRootScreensAndTheShellsState) {
   EXPECT_TRUE(state->adjustLayoutsForSafeAreas());
   auto front = state->navigationController();
   ASSERT_TRUE(front);
-  EXPECT_EQ(front->topViewController()->nibName(), "HomeViewController");
+  EXPECT_EQ(front->viewControllers().front()->nibName(), "HomeViewController");
+  // A first start: the disclosure waits on top of the home screen.
+  EXPECT_EQ(front->topViewController()->nibName(), "DisclosureViewController");
+  // The install subsystem's own screens stand behind its seam.
+  auto locations = LocationInstallServices::shared()->makeLocationsScreen();
+  ASSERT_TRUE(locations);
+  EXPECT_EQ(locations->nibName(), "UpdateDatabasesViewController");
 }
 
 TEST_F(CompositionRootTest, DestroyingTheRootUninstallsItsServices) {
@@ -151,31 +157,32 @@ TEST_F(CompositionRootTest, DestroyingTheRootUninstallsItsServices) {
   EXPECT_EQ(AdClient::sharedAdClient(), nullptr);
 }
 
-// A scripted session over the real root: the disclosure, accepted, then the tips.
+// A scripted session over the real root: the disclosure of a first start, accepted.
 TEST_F(CompositionRootTest, AScriptAcceptsTheDisclosure) {
   build();
   built->launch();
   std::ostringstream out;
   ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) { advance(seconds); });
   Error error;
-  std::istringstream script("tap \"Disclosure\"\nwait 1\ntap \"Accept\"\nwait 1\n");
+  std::istringstream script("screen\ntap \"Accept\"\nwait 1\n");
   ASSERT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
   EXPECT_NE(out.str().find("== Disclosure =="), std::string::npos) << out.str();
   EXPECT_EQ(UserDefaults::standard().integerForKey("DisclosureAgreed"), 1);
   EXPECT_EQ(AppDelegateState::frontNavigationController()->topViewController()->nibName(), "HomeViewController");
 }
 
-// A scripted session over the real root: home, then the tips screen.
+// A scripted session over the real root: home, then the tips screen from the menu.
 TEST_F(CompositionRootTest, AScriptWalksFromHomeToTheTips) {
   build();
+  UserDefaults::standard().setInteger("DisclosureAgreed", 1);
   built->launch();
   std::ostringstream out;
   ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) { advance(seconds); });
   Error error;
-  std::istringstream script("screen\ntap \"Tips\"\nwait 1\n");
+  std::istringstream script("screen\nmenu\ntap \"Tips\"\nwait 1\n");
   ASSERT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
   const std::string text = out.str();
-  EXPECT_NE(text.find("HomeViewController"), std::string::npos) << text;
+  EXPECT_NE(text.find("== Home =="), std::string::npos) << text;
   EXPECT_NE(text.find("Smart Replace"), std::string::npos) << text;
   EXPECT_NE(text.find("Quillary Tips"), std::string::npos) << text;
 }

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# scripts/run leaves standard output to the program (JSON lines now, the
-# screens later): what the set-up and the build print goes to standard error.
-# A copy of the script runs in a scratch tree whose set-up, cmake and tools
-# are stand-ins that print on standard output.
+# scripts/run leaves standard output to the program (the screens of the demo
+# script): what the set-up, the build, the location generator and the local
+# download service print goes to standard error. A copy of the script runs
+# in a scratch tree whose set-up, cmake, tools and application are stand-ins
+# that print on standard output.
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tree=$work/tree
-mkdir -p "$tree/scripts" "$tree/build/release/tools" "$work/bin"
+mkdir -p "$tree/scripts" "$tree/app" "$tree/build/release/tools" "$tree/build/release/app" "$work/bin"
 cp "$source_dir/scripts/run" "$tree/scripts/run"
+touch "$tree/app/demo.script"
 
 stand_in() {
   cat >"$1"
@@ -29,18 +31,26 @@ stand_in "$tree/build/release/tools/kestrova-locgen" <<'SH'
 mkdir -p "$1" && touch "$1/0100.dat"
 echo "generated $1"
 SH
-stand_in "$tree/build/release/tools/kestrova-locdump" <<'SH'
+stand_in "$tree/build/release/tools/kestrova-devserver" <<'SH'
 #!/usr/bin/env bash
-echo '{"listing":1}'
-echo '{"listing":2}'
+echo "Serving 2 location(s) on http://127.0.0.1:9: hillcrest lakeside"
+echo 'servers.json: {"downloadService":{"host":"127.0.0.1"}}'
+exec sleep 60
+SH
+stand_in "$tree/build/release/app/kestrova" <<'SH'
+#!/usr/bin/env bash
+[ "$1" = --script ] && [ -f "$KESTROVA_HOME/servers.json" ] || exit 3
+echo '$ screen'
+echo '  == Home - Demo Town == [Location]'
 SH
 
-expected=$'{"listing":1}\n{"listing":2}'
-for round in first second; do  # the first run also generates the demo location
-  out=$(PATH="$work/bin:$PATH" KESTROVA_HOME="$work/home" "$tree/scripts/run" 2>"$work/err")
+expected=$'$ screen\n  == Home - Demo Town == [Location]'
+for round in first second; do
+  out=$(PATH="$work/bin:$PATH" KESTROVA_HOME="$work/home" "$tree/scripts/run" 2>"$work/err" </dev/null) || { cat "$work/err"; exit 1; }
   if [ "$out" != "$expected" ]; then
     echo "$round run: standard output holds more than the program's lines:"
     printf '%s\n' "$out"
+    cat "$work/err"
     exit 1
   fi
   if ! grep -q "setup: installing libexample-dev" "$work/err"; then

@@ -22,6 +22,14 @@ class RecordingDelegate : public ApplicationDelegate {
     calls.push_back("open " + url);
     return true;
   }
+  bool willContinueUserActivity(Application&, const std::string& type) override {
+    calls.push_back("will " + type);
+    return type == UserActivity::kBrowsingWebType;
+  }
+  bool continueUserActivity(Application&, const UserActivity& activity) override {
+    calls.push_back("continue " + activity.webpageURL);
+    return true;
+  }
 };
 
 class ApplicationTest : public test::UiTest {};
@@ -46,6 +54,18 @@ TEST_F(ApplicationTest, TheDelegateHearsTheLifeCycleInOrderAndNoticesArePosted) 
                                                Application::DidEnterBackgroundNotification,
                                                Application::DidBecomeActiveNotification}));
   EXPECT_EQ(app.state(), Application::State::Active);
+}
+
+TEST_F(ApplicationTest, AnActivityIsContinuedOnlyWhenTheDelegateWillContinueItsType) {
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto& app = Application::shared();
+  EXPECT_FALSE(app.continueUserActivity({UserActivity::kBrowsingWebType, "https://x.example/l/AB12"}));
+  app.setDelegate(delegate);
+  EXPECT_TRUE(app.continueUserActivity({UserActivity::kBrowsingWebType, "https://x.example/l/AB12"}));
+  EXPECT_FALSE(app.continueUserActivity({"com.example.handoff", "https://x.example/"}));
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"will NSUserActivityTypeBrowsingWeb",
+                                                       "continue https://x.example/l/AB12",
+                                                       "will com.example.handoff"}));
 }
 
 TEST_F(ApplicationTest, OpeningURLsIsRecordedAndAnsweredByScheme) {

@@ -181,3 +181,43 @@ TEST_F(NavigationControllerTest, APushedScreenIsLaidOutBetweenWillAppearAndDidAp
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST_F(NavigationControllerTest, BarsTakeTheAppearanceSetBeforeTheyAreMade) {
+  const auto before = NavigationController::make(std::make_shared<ViewController>());
+  NavigationBar::appearance().titleFont = Font{"SourceSansPro-Semibold", 36};
+  NavigationBar::appearance().barButtonFont = Font{"SourceSansPro-Semibold", 28};
+  const auto after = NavigationController::make(std::make_shared<ViewController>());
+  EXPECT_EQ(after->navigationBar().titleFont(), (Font{"SourceSansPro-Semibold", 36}));
+  EXPECT_EQ(after->navigationBar().barButtonFont(), (Font{"SourceSansPro-Semibold", 28}));
+  EXPECT_NE(before->navigationBar().titleFont(), after->navigationBar().titleFont());
+  EXPECT_EQ(before->navigationBar().barButtonFont(), std::nullopt);
+  Application::shared().reset();
+  EXPECT_EQ(NavigationBar::appearance().titleFont, std::nullopt);
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// The root screen pushes from its viewDidLoad while the stack loads (as the
+// home screen pushes the disclosure at launch): the pushed screen is shown.
+TEST_F(NavigationControllerTest, AScreenPushedWhileTheStackLoadsIsTheOneShown) {
+  auto root = std::make_shared<test::LoggingScreen>("Root", log);
+  auto second = std::make_shared<test::LoggingScreen>("Second", log);
+  root->onLoad = [&](test::LoggingScreen& self) { self.navigationController()->push(second, true); };
+  auto nav = NavigationController::make(root);
+  show(nav);
+  EXPECT_EQ(nav->topViewController(), second);
+  EXPECT_TRUE(second->view()->isDescendantOf(*nav->view()));
+  EXPECT_FALSE(root->view()->isDescendantOf(*nav->view()));
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_FALSE(root->isVisible());
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -97,7 +97,9 @@ TEST_F(TextScreenTest, DrawsControlsAndAWebPage) {
   disabled->setEnabled(false);
   auto web = std::make_shared<WebView>(Rect(0, 120, 375, 300));
   for (const auto& v : std::vector<std::shared_ptr<View>>{tabs, web, disabled, password, segments}) root->addSubview(v);
-  web->loadHTMLString("<p>Welcome</p><a href='https://x.example/'>Open</a>", "https://own.example/");
+  // A picture that links nowhere shows nothing.
+  web->loadHTMLString("<p>Welcome</p><a href='https://x.example/'>Open</a><a href=''><img src='dot.png'></a>",
+                      "https://own.example/");
   drain();
   TextScreen text(window());
   EXPECT_EQ(text.render(),
@@ -108,6 +110,46 @@ TEST_F(TextScreenTest, DrawsControlsAndAWebPage) {
             "  Welcome\n"
             "  [Open]\n"
             "  ( *All* | New (3) )\n");
+}
+
+// A grid item is pressed by its cell's name when it has one, else by its text;
+// an image button by its accessibility label rather than its picture's name.
+TEST_F(TextScreenTest, GridItemsAndImageButtonsArePressedByName) {
+  class Tiles : public CollectionViewDataSource, public CollectionViewDelegate {
+   public:
+    std::vector<int> selected;
+    int numberOfItems(CollectionView&, int) override { return 2; }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, IndexPath ip) override {
+      auto cell = view.dequeueReusableCell("tile");
+      cell->contentView()->addSubview(std::make_shared<Label>(Rect(0, 0, 90, 20), ip.item() ? "3" : "Open"));
+      cell->contentView()->addSubview(std::make_shared<Label>(Rect(0, 60, 90, 20), ip.item() ? "Inbox" : "Files"));
+      if (ip.item() == 1) cell->setAccessibilityLabel("Inbox");
+      return cell;
+    }
+    void didSelectItem(CollectionView&, IndexPath ip) override { selected.push_back(ip.item()); }
+  };
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  auto tiles = std::make_shared<Tiles>();
+  auto grid = std::make_shared<CollectionView>(Rect(0, 0, 375, 200));
+  grid->setFlowLayout({Size{100, 100}, 10, 10, EdgeInsets{}});
+  grid->registerCell("tile", [] { return std::make_shared<CollectionViewCell>("tile"); });
+  grid->setDataSource(tiles);
+  grid->setDelegate(tiles);
+  auto close = Button::make(Button::Type::Custom, Rect(0, 300, 40, 40));
+  close->setImage(Image::named("icons8-multiply-filled-35_gray.png", Size{35, 35}));
+  close->setAccessibilityLabel("Close");
+  int closed = 0;
+  close->addTarget(Control::Event::TouchUpInside, [&closed](Control&) { ++closed; });
+  screen->view()->addSubview(grid);
+  screen->view()->addSubview(close);
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(), "  ==  ==\n  #0 Open Files\n  #1 3 Inbox\n  [Close]\n");
+  ASSERT_TRUE(driver.tap("Inbox", nullptr));
+  ASSERT_TRUE(driver.tap("Open Files", nullptr));
+  EXPECT_EQ(tiles->selected, (std::vector<int>{1, 0}));
+  ASSERT_TRUE(driver.tap("Close", nullptr));
+  EXPECT_EQ(closed, 1);
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Runs one end-to-end session: `kestrova --script SESSION` over a fresh
+# temporary home, and checks what it printed.
+#
+#   run-session.sh KESTROVA LOCGEN DEVSERVER SESSION
+#
+# The session is a kestrova script; some of its comment lines also set the
+# home up and say what must be seen:
+#   #! location NAME DISPLAY NAME  an installed location (generated)
+#   #! offer NAME DISPLAY NAME     a location the download service offers; with
+#                                  any, kestrova-devserver serves them and the
+#                                  home's servers.json points at it
+#   #! setting KEY TYPE VALUE      a user default before launch (TYPE: integer,
+#                                  bool, string, date; a date may be "now")
+#   #> TEXT                        TEXT must appear in the output, after the
+#                                  text the previous #> line matched
+set -euo pipefail
+
+kestrova=$1 locgen=$2 devserver=$3 session=$4
+work=$(mktemp -d)
+home=$work/home
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$home"
+
+seed=1
+settings=()
+offered=0
+while IFS= read -r line; do
+  case "$line" in
+    "#! location "*|"#! offer "*)
+      read -r _ kind name display <<<"$line"
+      if [ "$kind" = location ]; then folder=$home/Documents/data/databases/$name/data
+      else folder=$work/offered/$name; offered=1; fi
+      "$locgen" "$folder" --count 120 --seed "$seed" --name "$name" --display "$display" >/dev/null
+      seed=$((seed + 1))
+      ;;
+    "#! setting "*)
+      read -r _ _ key type value <<<"$line"
+      case "$type" in
+        integer) settings+=("<key>$key</key><integer>$value</integer>") ;;
+        bool) settings+=("<key>$key</key><$value/>") ;;
+        string) settings+=("<key>$key</key><string>$value</string>") ;;
+        date) # "now", or an ISO 8601 UTC date
+          [ "$value" = now ] && value=$(date -u +%Y-%m-%dT%H:%M:%SZ)
+          settings+=("<key>$key</key><date>$value</date>") ;;
+        *) echo "run-session: unknown setting type $type" >&2; exit 2 ;;
+      esac
+      ;;
+  esac
+done <"$session"
+
+if [ ${#settings[@]} -gt 0 ]; then
+  mkdir -p "$home/Library/Preferences"
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">'
+    echo '<plist version="1.0"><dict>'
+    printf '%s\n' "${settings[@]}"
+    echo '</dict></plist>'
+  } >"$home/Library/Preferences/kestrova.plist"
+fi
+
+if [ "$offered" = 1 ]; then
+  "$devserver" "$work/offered" >"$work/server.out" 2>"$work/server.err" &
+  server_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q '^servers.json: ' "$work/server.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  if ! grep -q '^servers.json: ' "$work/server.out"; then
+    echo "run-session: the download service did not start" >&2
+    cat "$work/server.err" >&2
+    exit 1
+  fi
+  sed -n 's/^servers.json: //p' "$work/server.out" >"$home/servers.json"
+fi
+
+status=0
+KESTROVA_HOME=$home "$kestrova" --script "$session" >"$work/out" 2>"$work/err" || status=$?
+output=$(cat "$work/out")
+if [ "$status" != 0 ]; then
+  echo "run-session: kestrova ended with status $status" >&2
+  cat "$work/out" "$work/err" >&2
+  exit 1
+fi
+
+rest=$output
+number=0
+while IFS= read -r line; do
+  number=$((number + 1))
+  case "$line" in
+    "#> "*)
+      expected=${line#"#> "}
+      if [[ "$rest" != *"$expected"* ]]; then
+        echo "run-session: $session line $number: \"$expected\" was not seen where expected" >&2
+        echo "----- output -----" >&2
+        echo "$output" >&2
+        exit 1
+      fi
+      rest=${rest#*"$expected"}
+      ;;
+  esac
+done <"$session"
+echo "$(basename "$session"): passed"
+# KESTROVA_SESSION_SHOW=1 prints the session's screens too.
+if [ -n "${KESTROVA_SESSION_SHOW:-}" ]; then echo "$output"; fi
