@@ -1,6 +1,8 @@
 #include "platform/ui/ScriptRunner.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/UserActivity.h"
 
 #include <charconv>
 #include <fstream>
@@ -109,6 +111,14 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   if (command == "back" && argument.empty()) return driver_.back(error);
   if (command == "menu" && argument.empty()) return driver_.toggleMenu(error);
   if (command == "screen" && argument.empty()) return true;
+  if (command == "link" && !text.empty()) {
+    if (!Application::shared().continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})) {
+      setError(error, Error(5, "The application does not open \"" + text + "\"", Domain));
+      return false;
+    }
+    RunLoop::main().drain();
+    return true;
+  }
   if (command == "wait" && numeric && number >= 0 && number <= MaxWaitSeconds) {
     waiter_(number);
     RunLoop::main().drain();

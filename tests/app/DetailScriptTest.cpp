@@ -4,6 +4,7 @@
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
@@ -43,9 +44,10 @@ test::BuiltListing listing(int32_t id, std::string last, std::string first, uint
   return l;
 }
 
-// A session over the real composition root: the detail screen of an
-// installed listing, paging to the next one, and a listing that only the
-// development server's API route has, fetched and shown.
+// A session over the real composition root, as a person walks it: home,
+// the search bar into the White Pages, a typed name, a result opened in the
+// detail screen, the next listing, and a listing opened by its web link that
+// only the development server's API route has.
 class DetailScriptTest : public test::PlatformTest {
  protected:
   void SetUp() override {
@@ -62,9 +64,14 @@ class DetailScriptTest : public test::PlatformTest {
     PlatformTest::TearDown();
   }
 
+  // `wait N` moves the fake clock and lets work on other threads (searches,
+  // requests) finish in real time.
   std::string run(const std::string& steps) {
     std::ostringstream out;
-    ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) { advance(seconds); });
+    ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) {
+      advance(seconds);
+      waitFor([] { return false; }, std::min(seconds, 1.0));
+    });
     Error error;
     std::istringstream script(steps);
     EXPECT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
@@ -75,12 +82,13 @@ class DetailScriptTest : public test::PlatformTest {
   std::unique_ptr<CompositionRoot> built_;
 };
 
-TEST_F(DetailScriptTest, ShowsPagesAndFetchesListings) {
+TEST_F(DetailScriptTest, HomeSearchResultNextListingAndAFetchedOne) {
   FileLocations::setRoot(home_);
   test::LocationBuilder()
       .name("testtown")
       .listing(listing(501, "Abbot", "Amy", 12175550501, "Oak St"))
       .listing(listing(502, "Barnes", "Ben", 12175550502, "Pine St"))
+      .listing(listing(503, "Barnett", "Bea", 12175550503, "Elm St"))
       .build(ContactsDBController::getFilePath("testtown"));
   // The development server's locations: one listing the device does not have.
   test::LocationBuilder().name("farville").listing(listing(900, "Zimmer", "Zoe", 12175550900, "Far Rd"))
@@ -98,30 +106,26 @@ TEST_F(DetailScriptTest, ShowsPagesAndFetchesListings) {
   options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});
   options.adClientFactory = [] { return std::make_shared<test::RecordingAdClient>(); };
   built_ = CompositionRoot::build(std::move(options));
+  UserDefaults::standard().setInteger("DisclosureAgreed", 1);
+  UserDefaults::standard().setBool("DisplayTips", false);
+  UserDefaults::standard().setDate("DateUpdatesLastChecked", clock().now());
   built_->launch();
-  ContactsDBController::getController()->createListingIdToDatabaseIndex(true);  // the home screen's start-up duty
-  drain();
-  auto stack = AppDelegateState::frontNavigationController();
-  ASSERT_TRUE(stack);
-  stack->push(ListingDetailServices::shared()->makeDetailScreenForListingIds({501, 502, 900}, 0), false);
   drain();
 
-  std::string text = run("screen\n");
-  EXPECT_NE(text.find("AMY ABBOT"), std::string::npos) << text;
-  EXPECT_NE(text.find("(217) 555-0501"), std::string::npos) << text;
-  EXPECT_NE(text.find("7 Oak St"), std::string::npos) << text;
-
-  text = run("tap \"Next\"\n");
+  std::string text = run("screen\ntap \"Search\"\ntype \"barn\"\nwait 1\n");
+  EXPECT_NE(text.find("Barnes"), std::string::npos) << text;
+  text = run("row 0\n");
+  EXPECT_NE(text.find("== Detail =="), std::string::npos) << text;
   EXPECT_NE(text.find("BEN BARNES"), std::string::npos) << text;
+  EXPECT_NE(text.find("(217) 555-0502"), std::string::npos) << text;
+  EXPECT_NE(text.find("7 Pine St"), std::string::npos) << text;
 
-  text = run("tap \"Next\"\n");
-  EXPECT_NE(text.find("(working...)"), std::string::npos) << text;
-  auto detail = std::dynamic_pointer_cast<DetailViewController>(stack->topViewController());
-  ASSERT_TRUE(detail);
-  ASSERT_TRUE(waitFor([&] { return detail->currentRecord() != nullptr; }));
-  text = run("screen\n");
+  text = run("tap \"Next\"\n");  // the next result
+  EXPECT_NE(text.find("BEA BARNETT"), std::string::npos) << text;
+
+  text = run("link \"https://www.kestrova.invalid/listing/900\"\nwait 2\n");
   EXPECT_NE(text.find("ZOE ZIMMER"), std::string::npos) << text;
-  EXPECT_NE(text.find("Far Rd"), std::string::npos) << text;
+  EXPECT_NE(text.find("7 Far Rd"), std::string::npos) << text;
 }
 
 }  // namespace

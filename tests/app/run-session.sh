@@ -10,6 +10,9 @@
 #   #! offer NAME DISPLAY NAME     a location the download service offers; with
 #                                  any, kestrova-devserver serves them and the
 #                                  home's servers.json points at it
+#   #! listingfetch WORD1 WORD2    the single-listing fetch's words, written to
+#                                  the home's listingfetch.json (the server reads
+#                                  them from there too)
 #   #! setting KEY TYPE VALUE      a user default before launch (TYPE: integer,
 #                                  bool, string, date; a date may be "now")
 #   #> TEXT                        TEXT must appear in the output, after the
@@ -39,6 +42,10 @@ while IFS= read -r line; do
       "$locgen" "$folder" --count 120 --seed "$seed" --name "$name" --display "$display" >/dev/null
       seed=$((seed + 1))
       ;;
+    "#! listingfetch "*)
+      read -r _ _ first second <<<"$line"
+      printf '{"firstWord":"%s","secondWord":"%s"}\n' "$first" "$second" >"$home/listingfetch.json"
+      ;;
     "#! setting "*)
       read -r _ _ key type value <<<"$line"
       case "$type" in
@@ -66,7 +73,7 @@ if [ ${#settings[@]} -gt 0 ]; then
 fi
 
 if [ "$offered" = 1 ]; then
-  "$devserver" "$work/offered" >"$work/server.out" 2>"$work/server.err" &
+  KESTROVA_HOME=$home "$devserver" "$work/offered" >"$work/server.out" 2>"$work/server.err" &
   server_pid=$!
   for _ in $(seq 1 100); do
     grep -q '^servers.json: ' "$work/server.out" 2>/dev/null && break

@@ -102,6 +102,7 @@ TEST_F(ScriptRunnerTest, TheRunStopsAtAStepThatCannotRun) {
       {"wait -1\n", "line 1: Cannot understand \"wait -1\""},
       {"press 1\n", "line 1: No alert is shown"},
       {"back\n", "line 1: No back button on the screen"},
+      {"link \"https://example.test/x\"\n", "line 1: The application does not open \"https://example.test/x\""},
   };
   for (const auto& c : cases) {
     out.str({});
@@ -110,6 +111,24 @@ TEST_F(ScriptRunnerTest, TheRunStopsAtAStepThatCannotRun) {
     EXPECT_EQ(error.message, c.message);
     EXPECT_NE(out.str().find("! " + c.message), std::string::npos) << out.str();
   }
+}
+
+TEST_F(ScriptRunnerTest, ALinkIsHandedToTheApplicationAsAWebPageToContinue) {
+  class Delegate : public ApplicationDelegate {
+   public:
+    bool willContinueUserActivity(Application&, const std::string& type) override { return true; }
+    bool continueUserActivity(Application&, const UserActivity& activity) override {
+      activities.push_back(activity.activityType + " " + activity.webpageURL);
+      return true;
+    }
+    std::vector<std::string> activities;
+  };
+  auto delegate = std::make_shared<Delegate>();
+  Application::shared().setDelegate(delegate);
+  ASSERT_TRUE(run("link \"https://example.test/listing/ABC\"\n"));
+  EXPECT_EQ(delegate->activities,
+            std::vector<std::string>{"NSUserActivityTypeBrowsingWeb https://example.test/listing/ABC"});
+  Application::shared().setDelegate(nullptr);
 }
 
 TEST_F(ScriptRunnerTest, AMissingScriptFileIsAnError) {
