@@ -31,11 +31,6 @@ bool isDenied(AuthorizationStatus status) {
          status == AuthorizationStatus::Denied;
 }
 
-void removeEarlierVersions(const fs::path& versionFolder) {
-  std::error_code error;
-  for (const char* earlier : {"2000", "1000"}) fs::remove_all(versionFolder.parent_path() / earlier, error);
-}
-
 }  // namespace
 
 std::filesystem::path AdClientCore::defaultResourceFolder() { return Bundle::resourceFolder(); }
@@ -196,7 +191,7 @@ void AdClientCore::installJSONFile() {
     fs::rename(source, live / source.filename(), error);
     if (error) Log::warning("Could not install the smart-banner file {}: {}", source.string(), error.message());
   }
-  removeEarlierVersions(live);
+  removeEarlierSmartBannerVersions(live);
 }
 
 // Location.

@@ -11,12 +11,12 @@
 namespace kestrova {
 namespace {
 
-std::mutex& sharedMutex() {
+std::mutex& linksMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-std::shared_ptr<const AdClientLinks>& installed() {
+std::shared_ptr<const AdClientLinks>& installedLinks() {
   static std::shared_ptr<const AdClientLinks> links;
   return links;
 }
@@ -31,14 +31,14 @@ bool sameHost(std::string_view host, std::string_view configured) {
 }  // namespace
 
 std::shared_ptr<const AdClientLinks> AdClientLinks::shared() {
-  std::lock_guard lock(sharedMutex());
-  if (!installed()) installed() = std::make_shared<const AdClientLinks>();
-  return installed();
+  std::lock_guard lock(linksMutex());
+  if (!installedLinks()) installedLinks() = std::make_shared<const AdClientLinks>();
+  return installedLinks();
 }
 
 void AdClientLinks::install(std::shared_ptr<const AdClientLinks> links) {
-  std::lock_guard lock(sharedMutex());
-  installed() = std::move(links);
+  std::lock_guard lock(linksMutex());
+  installedLinks() = std::move(links);
 }
 
 bool AdClientLinks::isOwnLink(std::string_view url) const {

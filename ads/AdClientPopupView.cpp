@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* HeightScript = "document.body.scrollHeight";
 
-bool isClick(NavigationAction::Type type) {
-  using Type = NavigationAction::Type;
-  return type == Type::LinkActivated || type == Type::FormSubmitted || type == Type::FormResubmitted;
-}
-
 }  // namespace
 
 AdClientPopupView::AdClientPopupView(Rect frame) : View(frame) {}
@@ -134,7 +129,7 @@ void AdClientPopupView::closePopup() {
 
 void AdClientPopupView::decidePolicy(WebView&, const NavigationAction& action,
                                      std::function<void(NavigationPolicy)> decisionHandler) {
-  if (!isClick(action.type)) {
+  if (!action.isLinkOrForm()) {
     decisionHandler(NavigationPolicy::Allow);
     return;
   }

@@ -14,14 +14,6 @@
 #include <fmt/format.h>
 
 namespace kestrova {
-namespace {
-
-bool isClick(NavigationAction::Type type) {
-  using Type = NavigationAction::Type;
-  return type == Type::LinkActivated || type == Type::FormSubmitted || type == Type::FormResubmitted;
-}
-
-}  // namespace
 
 AdClientWebViewController::AdClientWebViewController(bool htmlMode, std::string content, bool includeDimensions,
                                                      std::string title, std::string info, std::string notificationId)
@@ -158,7 +150,7 @@ void AdClientWebViewController::cancelButtonClicked() { dismiss(true); }
 
 void AdClientWebViewController::decidePolicy(WebView&, const NavigationAction& action,
                                              std::function<void(NavigationPolicy)> decisionHandler) {
-  if (!isClick(action.type)) {
+  if (!action.isLinkOrForm()) {
     decisionHandler(NavigationPolicy::Allow);
     return;
   }

@@ -17,13 +17,6 @@ std::string joined(const std::vector<std::string>& names, const char* separator)
   return text;
 }
 
-// The folders of earlier file versions beside the "3000" folder.
-void removeEarlierVersions(const std::filesystem::path& versionFolder) {
-  std::error_code error;
-  for (const char* earlier : {"2000", "1000"})
-    std::filesystem::remove_all(versionFolder.parent_path() / earlier, error);
-}
-
 }  // namespace
 
 std::shared_ptr<DownloadSmartBannerFile> DownloadSmartBannerFile::create(
@@ -62,7 +55,7 @@ void DownloadSmartBannerFile::requestFinished(const std::string& body) {
       !FileLocations::writeAtomically(AdClient::getSmartBannerTempJSONFilePath(), body)) {
     return requestFailed(kStoreFailure);
   }
-  removeEarlierVersions(folder);
+  AdClient::removeEarlierSmartBannerVersions(folder);
   failedMessage_.clear();
   tellDelegate();
 }

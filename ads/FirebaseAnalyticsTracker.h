@@ -12,8 +12,13 @@ namespace kestrova {
 // Called on the main thread.
 class FirebaseAnalyticsTracker {
  public:
-  // 0 "Database", 1 "SectionName", 2 "LoginStatus". Any other number sets
-  // nothing and answers false.
+  // The user properties by number: 0 "Database", 1 "SectionName",
+  // 2 "LoginStatus".
+  static constexpr int32_t kDatabaseProperty = 0;
+  static constexpr int32_t kSectionNameProperty = 1;
+  static constexpr int32_t kLoginStatusProperty = 2;
+
+  // Any number but the three above sets nothing and answers false.
   static bool updateUserProperty(int32_t propertyNumber, const std::string& value);
 
   // Reports the screen when at least one of the two is given.

@@ -247,12 +247,12 @@ std::string placeholders(size_t count) {
   return list;
 }
 
-std::mutex& sharedMutex() {
+std::mutex& trackerMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-std::shared_ptr<TrackerDatabase>& installed() {
+std::shared_ptr<TrackerDatabase>& installedTracker() {
   static std::shared_ptr<TrackerDatabase> tracker;
   return tracker;
 }
@@ -260,14 +260,14 @@ std::shared_ptr<TrackerDatabase>& installed() {
 }  // namespace
 
 std::shared_ptr<TrackerDatabase> TrackerDatabase::sharedTracker() {
-  std::lock_guard lock(sharedMutex());
-  if (!installed()) installed() = create();
-  return installed();
+  std::lock_guard lock(trackerMutex());
+  if (!installedTracker()) installedTracker() = create();
+  return installedTracker();
 }
 
 void TrackerDatabase::install(std::shared_ptr<TrackerDatabase> tracker) {
-  std::lock_guard lock(sharedMutex());
-  installed() = std::move(tracker);
+  std::lock_guard lock(trackerMutex());
+  installedTracker() = std::move(tracker);
 }
 
 std::shared_ptr<TrackerDatabase> TrackerDatabase::create() {

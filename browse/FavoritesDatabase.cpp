@@ -8,7 +8,7 @@
 namespace kestrova {
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateFavoritesTable =
     "CREATE TABLE IF NOT EXISTS FAVORITES (ID INTEGER PRIMARY KEY, LISTING_ID INTEGER, GROUP_NAME TEXT)";
 constexpr const char* kDeleteFailed = "Error deleting listing from favorites";
 
@@ -35,7 +35,7 @@ bool FavoritesDatabase::setDatabase() {
     Log::error("Failed to open/create FAVORITES database!");
     return false;
   }
-  if (!connection.execute(kCreateTable)) {
+  if (!connection.execute(kCreateFavoritesTable)) {
     Log::error("Failed to create FAVORITES table!");
     return false;
   }

@@ -13,7 +13,7 @@ namespace {
 
 using Values = std::vector<SqliteStatement::Value>;
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateRecentsTable =
     "CREATE TABLE IF NOT EXISTS RECENT (ID INTEGER PRIMARY KEY, LISTING_ID INTEGER, ACTION TEXT, ACTION_DATE DOUBLE)";
 
 // The statement with the action clause appended when an action is given.
@@ -43,7 +43,7 @@ bool RecentDatabase::setDatabase() {
     Log::error("Failed to open/create RECENT database!");
     return false;
   }
-  if (!connection.execute(kCreateTable)) {
+  if (!connection.execute(kCreateRecentsTable)) {
     Log::error("Failed to create RECENT table!");
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include "browse/SearchText.h"
 #include "engine/SearchResultsInfo.h"
+#include "platform/foundation/AsciiText.h"
 
 #include <algorithm>
 
@@ -19,10 +20,6 @@ std::string rawField(const ListingDB& db, const RecordPacked& record, SearchResu
     case SearchResultRanker::kStreetName: return db.getStreetNameRaw(record);
   }
   return {};
-}
-
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // beginsWith for an ASCII field against a lower-case ASCII word, without copying.

@@ -1,5 +1,7 @@
 #include "browse/SearchText.h"
 
+#include "platform/foundation/AsciiText.h"
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -9,10 +11,6 @@
 
 namespace kestrova {
 namespace {
-
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 std::string toUtf8(const icu::UnicodeString& text) {
   std::string out;

@@ -59,6 +59,11 @@ std::filesystem::path AdClient::getSmartBannerTempJSONFilePath() {
   return getSmartBannerTempJSONDirectoryPath() / "banners";
 }
 
+void AdClient::removeEarlierSmartBannerVersions(const std::filesystem::path& versionFolder) {
+  std::error_code error;
+  for (const char* earlier : {"2000", "1000"}) std::filesystem::remove_all(versionFolder.parent_path() / earlier, error);
+}
+
 AdClient::BannerSize AdClient::getSuggestedBannerAdSize(double frameWidth) {
   return BannerSize{frameWidth >= 414 ? 480.0 : 320.0, 50.0};
 }

@@ -54,6 +54,9 @@ class AdClient {
   static std::filesystem::path getSmartBannerJSONFilePath();
   static std::filesystem::path getSmartBannerTempJSONDirectoryPath();
   static std::filesystem::path getSmartBannerTempJSONFilePath();
+  // Removes the folders of earlier file versions ("2000", "1000") beside a
+  // smart-banner "3000" folder.
+  static void removeEarlierSmartBannerVersions(const std::filesystem::path& versionFolder);
   static int32_t getMaxSupportedVersion() { return 3000; }
   static BannerSize getSuggestedBannerAdSize(double frameWidth);
   static bool isAdvertKind(char kind) { return kind == 'b' || kind == 'p'; }

@@ -1,6 +1,7 @@
 #include "engine/CallerIdListReader.h"
 
 #include "engine/CallerIdUtil.h"
+#include "platform/foundation/FileCloser.h"
 
 #include <unicode/ustring.h>
 
@@ -11,10 +12,6 @@
 
 namespace kestrova {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // Labels are written as UTF-8; anything else is shown with replacement characters.
 std::string decodeLabel(const uint8_t* bytes, size_t length) {

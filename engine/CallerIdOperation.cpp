@@ -4,6 +4,7 @@
 #include "engine/ListingDB.h"
 #include "engine/RecordClass.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/FileCloser.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumericCompare.h"
 #include "platform/services/CallDirectoryManager.h"
@@ -24,10 +25,6 @@ namespace kestrova {
 namespace {
 
 constexpr uint64_t kMaxNumber = 0xFFFFFFFFFFFFull;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // Collects records into chunks of the list's chunk size and writes each one
 // scrambled when it is full.

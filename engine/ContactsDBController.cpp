@@ -53,7 +53,7 @@ fs::path createdFolder(const fs::path& folder, bool excludeFromBackup = false) {
   return folder;
 }
 
-std::string lowerCased(const std::string& text) {
+std::string lowerCasedUtf8(const std::string& text) {
   std::string lower;
   icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(lower);
   return lower;
@@ -145,7 +145,7 @@ fs::path ContactsDBController::getImageDirectoryPath() { return getDataDirectory
 fs::path ContactsDBController::getOldListsDirectoryPath(const std::optional<std::string>& name) {
   const fs::path lists = getDataDirectoryPath() / "lists";
   if (!name) return lists;
-  std::string alias = lowerCased(*name);
+  std::string alias = lowerCasedUtf8(*name);
   const auto startsWith = [&](std::string_view prefix) { return alias.rfind(prefix, 0) == 0; };
   if (startsWith("brenmoor")) {
     alias = "brenmoor-medical";

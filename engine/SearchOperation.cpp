@@ -12,7 +12,8 @@
 namespace kestrova {
 namespace {
 
-enum NameField { kLastName, kCompanyName, kFirstName, kSpouseName, kNameFieldCount };
+// The name fields a typed word is tried against, in order.
+enum SearchedName { kSearchedLastName, kSearchedCompanyName, kSearchedFirstName, kSearchedSpouseName, kSearchedNameCount };
 
 bool regexFinds(const icu::UnicodeString& pattern, const icu::UnicodeString& text, uint32_t flags = 0) {
   UErrorCode status = U_ZERO_ERROR;
@@ -22,7 +23,7 @@ bool regexFinds(const icu::UnicodeString& pattern, const icu::UnicodeString& tex
   return U_SUCCESS(status) && found;
 }
 
-icu::UnicodeString lowerCased(std::string_view utf8) {
+icu::UnicodeString lowerCasedUnicode(std::string_view utf8) {
   icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   text.toLower(icu::Locale::getRoot());
   return text;
@@ -95,7 +96,7 @@ void SearchOperation::main() {
 
 void SearchOperation::performSearch() {
   std::vector<Word> words;
-  for (icu::UnicodeString& part : splitAtWhiteSpace(lowerCased(searchString_))) {
+  for (icu::UnicodeString& part : splitAtWhiteSpace(lowerCasedUnicode(searchString_))) {
     words.push_back(Word{std::move(part), {}});
   }
   std::string digits;
@@ -115,7 +116,7 @@ void SearchOperation::performSearch() {
 bool SearchOperation::namesMatch(const RecordPacked& record, std::vector<Word>& words) const {
   for (Word& word : words) {
     bool matched = false;
-    for (int field = 0; field < kNameFieldCount && !matched; ++field) matched = nameStartsWith(record, field, word);
+    for (int field = 0; field < kSearchedNameCount && !matched; ++field) matched = nameStartsWith(record, field, word);
     if (!matched) return false;
   }
   return true;
@@ -123,17 +124,17 @@ bool SearchOperation::namesMatch(const RecordPacked& record, std::vector<Word>& 
 
 // Each distinct name text is split and compared once per word.
 bool SearchOperation::nameStartsWith(const RecordPacked& record, int field, Word& word) const {
-  const uint32_t offset = field == kLastName      ? record.lastNameOffset()
-                          : field == kCompanyName ? record.companyNameOffset()
-                          : field == kFirstName   ? record.firstNameOffset()
-                                                  : record.spouseNameOffset();
+  const uint32_t offset = field == kSearchedLastName      ? record.lastNameOffset()
+                          : field == kSearchedCompanyName ? record.companyNameOffset()
+                          : field == kSearchedFirstName   ? record.firstNameOffset()
+                                                          : record.spouseNameOffset();
   auto [entry, fresh] = word.caches[field].try_emplace(offset, false);
   if (fresh) {
-    const std::string name = field == kLastName      ? currentDb_->getLastName(record)
-                             : field == kCompanyName ? currentDb_->getCompanyName(record)
-                             : field == kFirstName   ? currentDb_->getFirstName(record)
-                                                     : currentDb_->getSpouseName(record);
-    entry->second = someWordStartsWith(lowerCased(name), word.text);
+    const std::string name = field == kSearchedLastName      ? currentDb_->getLastName(record)
+                             : field == kSearchedCompanyName ? currentDb_->getCompanyName(record)
+                             : field == kSearchedFirstName   ? currentDb_->getFirstName(record)
+                                                             : currentDb_->getSpouseName(record);
+    entry->second = someWordStartsWith(lowerCasedUnicode(name), word.text);
   }
   return entry->second;
 }

@@ -1,6 +1,7 @@
 #include "feed/LumoPagesFilter.h"
 
 #include "feed/LumoPagesURLTemplate.h"
+#include "platform/foundation/AsciiText.h"
 
 #include <algorithm>
 #include <clocale>
@@ -11,13 +12,10 @@
 namespace kestrova {
 namespace {
 
-bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The length of the digits starting at `from`.
 size_t digitsFrom(std::string_view text, size_t from) {
   size_t end = from;
-  while (end < text.size() && isDigit(text[end])) ++end;
+  while (end < text.size() && isAsciiDigit(text[end])) ++end;
   return end - from;
 }
 

@@ -10,10 +10,10 @@ namespace {
 using json = nlohmann::json;
 using Value = LumoPagesJSONValue;
 
-constexpr std::string_view kSyntaxError =
+constexpr std::string_view kHeaderSyntaxError =
     "Error attempting to read Lumo Pages header data from JSON file using JSON serialization";
-constexpr std::string_view kListError = "Cannot read Lumo Pages header data from JSON file, incorrect format!";
-constexpr std::string_view kVersionError = "Unsupported version of Lumo Pages JSON header file!";
+constexpr std::string_view kHeaderListError = "Cannot read Lumo Pages header data from JSON file, incorrect format!";
+constexpr std::string_view kHeaderVersionError = "Unsupported version of Lumo Pages JSON header file!";
 
 void appendSections(const json& data, std::string_view key, int32_t type,
                     std::vector<LumoPagesSectionInfoPtr>& sections) {
@@ -30,11 +30,11 @@ void appendSections(const json& data, std::string_view key, int32_t type,
 
 std::optional<LumoPagesHeaderFile> LumoPagesHeaderFile::parse(std::string_view bytes, std::string* failure) {
   try {
-    const auto top = Value::parseFile(bytes, kSyntaxError, kListError, failure);
+    const auto top = Value::parseFile(bytes, kHeaderSyntaxError, kHeaderListError, failure);
     if (!top) return std::nullopt;
     const json* data = Value::member(*top, "data");
     if (!data || !Value::isSupportedVersion(Value::object(*data, "data"))) {
-      if (failure) *failure = std::string(kVersionError);
+      if (failure) *failure = std::string(kHeaderVersionError);
       return std::nullopt;
     }
     LumoPagesHeaderFile header;

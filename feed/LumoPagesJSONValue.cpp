@@ -1,6 +1,7 @@
 #include "feed/LumoPagesJSONValue.h"
 
 #include "feed/LumoPagesFilter.h"
+#include "platform/foundation/AsciiText.h"
 
 #include <fmt/format.h>
 
@@ -33,8 +34,6 @@ float toFloat(double value) {
   constexpr double kLargest = std::numeric_limits<float>::max();
   return static_cast<float>(std::clamp(value, -kLargest, kLargest));
 }
-
-bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 

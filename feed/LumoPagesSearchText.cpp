@@ -1,5 +1,7 @@
 #include "feed/LumoPagesSearchText.h"
 
+#include "platform/foundation/AsciiText.h"
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -9,14 +11,6 @@
 
 namespace kestrova {
 namespace {
-
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool isAsciiWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool isSpaceOrTab(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
 
@@ -82,7 +76,7 @@ bool LumoPagesSearchText::matchesAsciiWord(std::string_view text) const {
   if (text.size() < needle_.size()) return false;
   const size_t last = text.size() - needle_.size();
   for (size_t at = 0; at <= last; ++at) {
-    if (at > 0 && !isAsciiWhiteSpace(text[at - 1])) continue;
+    if (at > 0 && !isAsciiSpace(text[at - 1])) continue;
     size_t i = 0;
     while (i < needle_.size() && asciiLower(text[at + i]) == needle_[i]) ++i;
     if (i == needle_.size()) return true;

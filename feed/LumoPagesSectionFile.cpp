@@ -13,10 +13,10 @@ namespace {
 using json = nlohmann::json;
 using Value = LumoPagesJSONValue;
 
-constexpr std::string_view kSyntaxError =
+constexpr std::string_view kSectionSyntaxError =
     "Error attempting to read Lumo Pages data from JSON file using JSON serialization";
-constexpr std::string_view kListError = "Cannot read Lumo Pages data from JSON file, incorrect format!";
-constexpr std::string_view kVersionError = "Unsupported version of Lumo Pages JSON file!";
+constexpr std::string_view kSectionListError = "Cannot read Lumo Pages data from JSON file, incorrect format!";
+constexpr std::string_view kSectionVersionError = "Unsupported version of Lumo Pages JSON file!";
 constexpr const char* kDefaultLabel = "Default";
 
 constexpr std::array<std::string_view, kLumoPagesLinkKindCount> kLinkKeys = {"quillary", "phone",   "sms",
@@ -236,11 +236,11 @@ bool isTagged(const LumoPagesInfo& info, int32_t filterId) {
 std::optional<LumoPagesSectionFile> LumoPagesSectionFile::parse(std::string_view bytes, std::string_view sectionName,
                                                                 std::string* failure) {
   try {
-    const auto top = Value::parseFile(bytes, kSyntaxError, kListError, failure);
+    const auto top = Value::parseFile(bytes, kSectionSyntaxError, kSectionListError, failure);
     if (!top) return std::nullopt;
     const json* data = Value::member(*top, "data");
     if (!data || !Value::isSupportedVersion(Value::object(*data, "data"))) {
-      if (failure) *failure = std::string(kVersionError);
+      if (failure) *failure = std::string(kSectionVersionError);
       return std::nullopt;
     }
     LumoPagesSectionFile file;

@@ -1,5 +1,7 @@
 #include "install/DatabasePackage.h"
 
+#include "platform/foundation/FileLocations.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,17 +49,6 @@ bool readFully(int fd, uint64_t offset, void* into, size_t length) {
     if (n <= 0) return false;
     bytes += n;
     offset += static_cast<uint64_t>(n);
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool writeFully(int fd, const uint8_t* bytes, size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
     length -= static_cast<size_t>(n);
   }
   return true;
@@ -181,7 +172,7 @@ bool DatabasePackage::writeArchive(const std::filesystem::path& archive, std::st
       return false;
     }
     for (size_t i = 0; i < length; ++i) block[i] ^= key_;
-    if (!writeFully(out.get(), block.data(), length)) {
+    if (!FileLocations::writeAll(out.get(), block.data(), length)) {
       *message = writeError;
       return false;
     }

@@ -47,17 +47,6 @@ class Fd {
   int fd_;
 };
 
-bool writeFully(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // The current entry's name and whether it may be extracted; logs why not.
 bool acceptableEntry(unzFile archive, std::string& name) {
   unz_file_info64 info{};
@@ -157,7 +146,7 @@ ZipExtractor::Result ZipExtractor::extract(const std::filesystem::path& archiveP
         unzCloseCurrentFile(archive.get());
         return Result::Refused;
       }
-      if (!writeFully(out.get(), block.data(), static_cast<size_t>(n))) {
+      if (!FileLocations::writeAll(out.get(), block.data(), static_cast<size_t>(n))) {
         Log::error("Cannot write {} in {}", name, folder.string());
         unzCloseCurrentFile(archive.get());
         return Result::Refused;

@@ -10,7 +10,6 @@
 namespace kestrova {
 namespace {
 
-constexpr int32_t kSectionNameProperty = 1;
 constexpr float kPhoneHeights[] = {45, 95, 70, 45, 45};
 const Color kSystemBlue = Color::rgb(0, 122.0f / 255, 1);
 
@@ -71,7 +70,7 @@ void AboutViewController::viewWillAppear(bool) {
 
 void AboutViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(kScreenName, "AboutViewController");
-  FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
 }
 
 void AboutViewController::viewWillLayoutSubviews() { safeArea_.apply(*view()); }

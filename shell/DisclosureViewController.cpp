@@ -13,7 +13,6 @@
 namespace kestrova {
 namespace {
 
-constexpr int32_t kSectionNameProperty = 1;
 // From the accept button's top to the bottom of the view.
 constexpr float kAcceptBottomMargin = 60;
 // Shown when the bundle lacks the text, so the screen still explains itself.
@@ -77,7 +76,7 @@ void DisclosureViewController::viewWillAppear(bool) {
 
 void DisclosureViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName("Disclosure", "DisclosureViewController");
-  FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
 }
 
 void DisclosureViewController::viewWillDisappear(bool) { holdUntilAccepted(false); }

@@ -1,6 +1,7 @@
 #include "shell/FeedbackViewController.h"
 
 #include "ads/FirebaseAnalyticsTracker.h"
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Device.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/ui/AlertController.h"
@@ -22,16 +23,9 @@
 namespace kestrova {
 namespace {
 
-constexpr int32_t kSectionNameProperty = 1;
 constexpr float kHeadingHeight = 40;
 constexpr float kButtonHeight = 44;
 const Color kSystemGray = Color::rgb(142.0f / 255, 142.0f / 255, 147.0f / 255);
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 }  // namespace
 
@@ -48,7 +42,7 @@ std::string FeedbackViewController::deviceDescription() {
       "<html><body>IOS Device: {}<br>IOS Device Type: {}<br>OS Version: {}<br>App Name: {}<br>App Version: {}<br>"
       "Advertiser Id: {}<br>Device Token: {}</body></html>",
       device.model, device.machineName, device.systemVersion, device.displayName, device.shortVersion,
-      upper(device.advertisingIdentifier), token.value_or("(null)"));
+      asciiUppercased(device.advertisingIdentifier), token.value_or("(null)"));
 }
 
 std::string FeedbackViewController::subjectFor(const std::string& subjectText) {
@@ -186,7 +180,7 @@ void FeedbackViewController::viewWillAppear(bool) {
 
 void FeedbackViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(kScreenName, "FeedbackViewController");
-  FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
   float height = 0;
   for (const auto& subview : feedbackScrollView_->subviews()) height += subview->frame().height();
   feedbackScrollView_->setContentSize(Size{feedbackScrollView_->frame().width(), height});

@@ -40,9 +40,6 @@
 namespace kestrova {
 namespace {
 
-constexpr int32_t kSectionNameProperty = 1;
-constexpr int32_t kLoginStatusProperty = 2;
-constexpr const char* kScreenName = "Home";
 constexpr const char* kClassName = "HomeViewController";
 
 // The layout resource (a phone screen): banner strips 50 high at top and
@@ -194,7 +191,7 @@ void HomeViewController::viewDidLoad() {
   setCollectionItemOptions();
   // 12-13
   setLoginTokens();
-  FirebaseAnalyticsTracker::updateUserProperty(kLoginStatusProperty,
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kLoginStatusProperty,
                                                AppSettings().isLoggedIn() ? "Logged In" : "Logged Out");
   // 14
   disclosureVersion_ = kDisclosureVersion;
@@ -339,7 +336,7 @@ void HomeViewController::autoUpdate() {
 
 void HomeViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(kScreenName, kClassName);
-  FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
   if (viewJustLoaded_) {
     topBannerAd_->refreshCurrentBanner();
     bottomBannerAd_->refreshCurrentBanner();

@@ -52,6 +52,7 @@ class HomeViewController : public ViewController,
                            public AdClientBannerViewDelegate,
                            public LinkClickTarget {
  public:
+  static constexpr const char* kScreenName = "Home";
   static constexpr int32_t kDisclosureVersion = 1;
   static constexpr int kLocationSheetTag = 1;
   static constexpr double kUpdateCheckDelaySeconds = 10;

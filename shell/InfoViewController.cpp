@@ -5,6 +5,7 @@
 #include "engine/FilterReader.h"
 #include "engine/ListingDB.h"
 #include "engine/StatsReader.h"
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -20,16 +21,9 @@
 namespace kestrova {
 namespace {
 
-constexpr int32_t kSectionNameProperty = 1;
 constexpr float kLabelHeight = 20;
 constexpr float kGap = 4;
 const Color kSystemRed = Color::rgb(1, 59.0f / 255, 48.0f / 255);
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 }  // namespace
 
@@ -240,7 +234,7 @@ void InfoViewController::viewWillAppear(bool) {
 
 void InfoViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(kScreenName, "InfoViewController");
-  FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
 }
 
 void InfoViewController::viewWillLayoutSubviews() {
@@ -256,7 +250,7 @@ int InfoViewController::numberOfRows(TableView&, int section) {
 std::string InfoViewController::headerTitle(int section) const {
   switch (section) {
     case 0:
-      return facts_.displayName.empty() ? std::string("ABOUT") : "ABOUT " + upper(facts_.displayName);
+      return facts_.displayName.empty() ? std::string("ABOUT") : "ABOUT " + asciiUppercased(facts_.displayName);
     case 1:
       return "STATISTICS";
     case 2:

@@ -3,15 +3,17 @@
 namespace kestrova {
 namespace {
 
-std::shared_ptr<ListingDetailServices>& installed() {
+std::shared_ptr<ListingDetailServices>& installedDetailServices() {
   static std::shared_ptr<ListingDetailServices> services;
   return services;
 }
 
 }  // namespace
 
-std::shared_ptr<ListingDetailServices> ListingDetailServices::shared() { return installed(); }
+std::shared_ptr<ListingDetailServices> ListingDetailServices::shared() { return installedDetailServices(); }
 
-void ListingDetailServices::install(std::shared_ptr<ListingDetailServices> services) { installed() = std::move(services); }
+void ListingDetailServices::install(std::shared_ptr<ListingDetailServices> services) {
+  installedDetailServices() = std::move(services);
+}
 
 }  // namespace kestrova

@@ -3,15 +3,17 @@
 namespace kestrova {
 namespace {
 
-std::shared_ptr<LocationInstallServices>& installed() {
+std::shared_ptr<LocationInstallServices>& installedInstallServices() {
   static std::shared_ptr<LocationInstallServices> services;
   return services;
 }
 
 }  // namespace
 
-std::shared_ptr<LocationInstallServices> LocationInstallServices::shared() { return installed(); }
+std::shared_ptr<LocationInstallServices> LocationInstallServices::shared() { return installedInstallServices(); }
 
-void LocationInstallServices::install(std::shared_ptr<LocationInstallServices> services) { installed() = std::move(services); }
+void LocationInstallServices::install(std::shared_ptr<LocationInstallServices> services) {
+  installedInstallServices() = std::move(services);
+}
 
 }  // namespace kestrova

@@ -15,28 +15,6 @@
 #include "shell/SessionTokenStore.h"
 
 namespace kestrova {
-namespace {
-
-constexpr int32_t kSectionNameProperty = 1;
-
-void showAlert(const std::string& message) {
-  auto alert = AlertController::make("", message);
-  alert->addButton("OK", AlertController::ButtonStyle::Cancel);
-  alert->show();
-}
-
-std::optional<std::string> messageOf(const nlohmann::json& result) {
-  const auto message = result.is_object() ? result.find("Message") : result.end();
-  if (message == result.end() || !message->is_string()) return std::nullopt;
-  return message->get<std::string>();
-}
-
-bool failedIn(const nlohmann::json& result) {
-  const auto failed = result.is_object() ? result.find("Failed") : result.end();
-  return failed == result.end() || !failed->is_boolean() || failed->get<bool>();
-}
-
-}  // namespace
 
 LogInViewController::LogInViewController() : ViewController("LogInViewController") {}
 
@@ -104,7 +82,7 @@ void LogInViewController::viewWillAppear(bool) {
 
 void LogInViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(kScreenName, "LoginViewController");
-  FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
 }
 
 void LogInViewController::viewWillLayoutSubviews() {
@@ -133,9 +111,9 @@ void LogInViewController::didSignIn(GoogleSignIn&, const GoogleSignInUser* user,
 }
 
 void LogInViewController::requestComplete(const nlohmann::json& result) {
-  if (failedIn(result)) {
-    Log::error("Failed to post Google Access Token: {}", messageOf(result).value_or(""));
-    showAlert(kGoogleLoginFailedMessage);
+  if (GoogleLoginAccessDelegate::failedIn(result)) {
+    Log::error("Failed to post Google Access Token: {}", GoogleLoginAccessDelegate::messageIn(result));
+    AlertController::okAlert("", kGoogleLoginFailedMessage)->show();
     return;
   }
   displayLoginAlertAndExit_ = true;
@@ -156,13 +134,13 @@ void LogInViewController::checkLoginStatus() {
     return;
   }
   if (!displayLoginAlertAndExit_) return;
-  showAlert(LoginConfirmation::kStatusFailedMessage);
+  AlertController::okAlert("", LoginConfirmation::kStatusFailedMessage)->show();
   close();
 }
 
 void LogInViewController::loginInfoRequestDone(const nlohmann::json& result) {
   const std::string message = LoginConfirmation::apply(result);
-  if (displayLoginAlertAndExit_) showAlert(message);
+  if (displayLoginAlertAndExit_) AlertController::okAlert("", message)->show();
   activityIndicator_->stopAnimating();
   if (!displayLoginAlertAndExit_) return;
   closeMenu();

@@ -19,26 +19,7 @@
 namespace kestrova {
 namespace {
 
-constexpr int32_t kSectionNameProperty = 1;
-constexpr float kToolbarHeight = 44;
-
 ServerAddress accountService() { return ServerConfiguration::shared()->address(ServerRole::AccountService); }
-
-std::shared_ptr<AlertController> alertWith(const std::string& message) {
-  auto alert = AlertController::make("", message);
-  alert->addButton("OK", AlertController::ButtonStyle::Cancel);
-  return alert;
-}
-
-bool failedIn(const nlohmann::json& result) {
-  const auto failed = result.is_object() ? result.find("Failed") : result.end();
-  return failed == result.end() || !failed->is_boolean() || failed->get<bool>();
-}
-
-std::string messageOf(const nlohmann::json& result) {
-  const auto message = result.is_object() ? result.find("Message") : result.end();
-  return message != result.end() && message->is_string() ? message->get<std::string>() : std::string();
-}
 
 }  // namespace
 
@@ -75,7 +56,7 @@ void LoginWebViewController::loadView() {
   ViewController::loadView();
   const Size screen = Application::shared().screenSize();
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
-  loginToolbar_ = std::make_shared<Toolbar>(Rect(0, screen.height - kToolbarHeight, screen.width, kToolbarHeight));
+  loginToolbar_ = std::make_shared<Toolbar>(Rect(0, screen.height - Toolbar::kHeight, screen.width, Toolbar::kHeight));
   backButton_ = BarButtonItem::withImage(Image::named("web_back.png", Size{24, 24}));
   forwardButton_ = BarButtonItem::withImage(Image::named("web_forward.png", Size{24, 24}));
   loginToolbar_->setItems({backButton_, BarButtonItem::fixedSpace(20), forwardButton_, BarButtonItem::flexibleSpace()});
@@ -132,7 +113,7 @@ void LoginWebViewController::viewWillAppear(bool) {
 
 void LoginWebViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(kScreenName, "LoginWebViewController");
-  FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
 }
 
 void LoginWebViewController::getAllowedSitesFromServer() {
@@ -233,8 +214,8 @@ void LoginWebViewController::handOverApprovalCode(const nlohmann::json& page) {
 }
 
 void LoginWebViewController::requestComplete(const nlohmann::json& result) {
-  if (failedIn(result)) {
-    Log::error("Failed to post Google Access Token: {}", messageOf(result));
+  if (GoogleLoginAccessDelegate::failedIn(result)) {
+    Log::error("Failed to post Google Access Token: {}", GoogleLoginAccessDelegate::messageIn(result));
     loginWebView_->loadHTMLString(kGoogleErrorPage, "");
     return;
   }
@@ -258,13 +239,13 @@ void LoginWebViewController::checkLoginStatus() {
     return;
   }
   if (!displayLoginAlertAndExit_) return;
-  alertWith(LoginConfirmation::kStatusFailedMessage)->show();
+  AlertController::okAlert("", LoginConfirmation::kStatusFailedMessage)->show();
   close();
 }
 
 void LoginWebViewController::loginInfoRequestDone(const nlohmann::json& result) {
   const std::string message = LoginConfirmation::apply(result);
-  if (displayLoginAlertAndExit_) alertWith(message)->show();
+  if (displayLoginAlertAndExit_) AlertController::okAlert("", message)->show();
   activityIndicator_->stopAnimating();
   if (!displayLoginAlertAndExit_) return;
   closeMenu();

@@ -3,15 +3,17 @@
 namespace kestrova {
 namespace {
 
-std::shared_ptr<LumoPagesScreens>& installed() {
+std::shared_ptr<LumoPagesScreens>& installedLumoPagesScreens() {
   static std::shared_ptr<LumoPagesScreens> services;
   return services;
 }
 
 }  // namespace
 
-std::shared_ptr<LumoPagesScreens> LumoPagesScreens::shared() { return installed(); }
+std::shared_ptr<LumoPagesScreens> LumoPagesScreens::shared() { return installedLumoPagesScreens(); }
 
-void LumoPagesScreens::install(std::shared_ptr<LumoPagesScreens> services) { installed() = std::move(services); }
+void LumoPagesScreens::install(std::shared_ptr<LumoPagesScreens> services) {
+  installedLumoPagesScreens() = std::move(services);
+}
 
 }  // namespace kestrova

@@ -63,9 +63,7 @@ const std::array<EntryLook, MenuViewController::kEntryCount>& entryLooks() {
 }
 
 void showAlert(const std::string& title, const std::string& message) {
-  auto alert = AlertController::make(title, message);
-  alert->addButton("OK", AlertController::ButtonStyle::Cancel);
-  alert->show();
+  AlertController::okAlert(title, message)->show();
 }
 
 }  // namespace

@@ -13,13 +13,6 @@
 namespace kestrova {
 namespace {
 
-constexpr float kToolbarHeight = 44;
-
-bool isLinkOrForm(NavigationAction::Type type) {
-  return type == NavigationAction::Type::LinkActivated || type == NavigationAction::Type::FormSubmitted ||
-         type == NavigationAction::Type::FormResubmitted;
-}
-
 bool isHandedToWebView(const std::string& scheme) {
   return scheme == "about" || scheme == "tel" || scheme == "mailto" || scheme == "sms";
 }
@@ -28,7 +21,7 @@ bool isHandedToWebView(const std::string& scheme) {
 
 QuillaryWebViewController::Decision QuillaryWebViewController::decide(const NavigationAction& action,
                                                                       const std::vector<std::string>& ownHosts) {
-  if (!isLinkOrForm(action.type)) return {};
+  if (!action.isLinkOrForm()) return {};
   const std::string& address = action.request.url;
   const auto scheme = URLComponents::schemeOf(address);
   if (scheme.empty()) return {NavigationPolicy::Cancel, std::nullopt, std::nullopt};
@@ -61,7 +54,7 @@ void QuillaryWebViewController::loadView() {
   menuButton_ = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
   menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
   menuButton_->setAccessibilityLabel("Menu");
-  toolbar_ = std::make_shared<Toolbar>(Rect(0, screen.height - kToolbarHeight, screen.width, kToolbarHeight));
+  toolbar_ = std::make_shared<Toolbar>(Rect(0, screen.height - Toolbar::kHeight, screen.width, Toolbar::kHeight));
   backButton_ = BarButtonItem::withImage(Image::named("web_back.png", Size{24, 24}));
   forwardButton_ = BarButtonItem::withImage(Image::named("web_forward.png", Size{24, 24}));
   toolbar_->setItems({backButton_, BarButtonItem::fixedSpace(20), forwardButton_, BarButtonItem::flexibleSpace(),

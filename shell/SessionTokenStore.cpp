@@ -9,10 +9,9 @@
 namespace kestrova {
 namespace {
 
-constexpr int32_t kLoginStatusProperty = 2;
-
 void reportStatus(bool loggedIn) {
-  FirebaseAnalyticsTracker::updateUserProperty(kLoginStatusProperty, loggedIn ? "Logged In" : "Logged Out");
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kLoginStatusProperty,
+                                               loggedIn ? "Logged In" : "Logged Out");
 }
 
 bool isFailure(const nlohmann::json& result) {

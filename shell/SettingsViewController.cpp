@@ -1,6 +1,7 @@
 #include "shell/SettingsViewController.h"
 
 #include "ads/FirebaseAnalyticsTracker.h"
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -21,18 +22,11 @@
 namespace kestrova {
 namespace {
 
-constexpr int32_t kSectionNameProperty = 1;
 constexpr size_t kRecentTypeRow = 10;
 constexpr size_t kRecentCountRow = 11;
 constexpr float kRowHeight = 36;  // the rows and the update button fit a phone's screen
 constexpr float kThumbWidth = 28;
 constexpr const char* kDeviceInfoTitle = "Device Info";
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 }  // namespace
 
@@ -194,7 +188,7 @@ void SettingsViewController::showStoredValues() {
 
 void SettingsViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(kScreenName, "SettingsViewController");
-  FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
 }
 
 void SettingsViewController::viewWillLayoutSubviews() {
@@ -260,7 +254,7 @@ void SettingsViewController::updateButtonPressed() {
 
 void SettingsViewController::tripleTapDetected() {
   const auto token = AppSettings().text(UserDefaultsKeys::kDeviceToken);
-  const std::string advertisingId = upper(Device::current().advertisingIdentifier);
+  const std::string advertisingId = asciiUppercased(Device::current().advertisingIdentifier);
   if (advertisingId.empty() && !token) return;
   auto alert = AlertController::make(
       kDeviceInfoTitle, fmt::format("Advertising Id: {}\nDevice Token: {}", advertisingId, token.value_or("(none)")));

@@ -9,8 +9,6 @@
 namespace kestrova {
 namespace {
 
-constexpr const char* kScreenName = "Tips";
-constexpr int32_t kSectionNameProperty = 1;
 // Row text insets inside a cell.
 constexpr float kCellMarginX = 15;
 constexpr float kCellMarginY = 8;
@@ -117,7 +115,7 @@ void TipsViewController::viewWillAppear(bool) {
 
 void TipsViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(kScreenName, "TipsViewController");
-  FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
+  FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
 }
 
 void TipsViewController::viewWillLayoutSubviews() {

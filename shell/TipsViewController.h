@@ -28,6 +28,7 @@ class TipsViewController : public ViewController,
                            public TableViewDelegate,
                            public LinkClickTarget {
  public:
+  static constexpr const char* kScreenName = "Tips";
   static constexpr char kHeadingRow = 'h';
   static constexpr char kDetailRow = 'd';
   static constexpr const char* kHeadingCellIdentifier = "tipHeadingCell";

@@ -14,14 +14,14 @@ namespace {
 
 constexpr const char* kSimulatorModel = "iPhone Simulator";
 
-struct Installed {
+struct InstalledSites {
   std::mutex mutex;
   std::shared_ptr<const WebSites> sites;
   std::filesystem::path readFrom;  // empty when installed by hand
 };
 
-Installed& installed() {
-  static Installed state;
+InstalledSites& installedSites() {
+  static InstalledSites state;
   return state;
 }
 
@@ -47,7 +47,7 @@ std::string page(const std::string& host, std::string_view pathAndQuery) {
 WebSites::WebSites() : hosts_(Hosts{}) {}
 
 std::shared_ptr<const WebSites> WebSites::shared() {
-  Installed& state = installed();
+  InstalledSites& state = installedSites();
   std::lock_guard lock(state.mutex);
   const auto file = ServerConfiguration::defaultFile();
   if (!state.sites || (!state.readFrom.empty() && state.readFrom != file)) {
@@ -58,7 +58,7 @@ std::shared_ptr<const WebSites> WebSites::shared() {
 }
 
 void WebSites::install(std::shared_ptr<const WebSites> sites) {
-  Installed& state = installed();
+  InstalledSites& state = installedSites();
   std::lock_guard lock(state.mutex);
   state.sites = std::move(sites);
   state.readFrom.clear();

@@ -20,7 +20,7 @@ void appendLittleEndian32(std::string& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift & 0xFF));
 }
 
-void appendChunk(std::string& out, const DatabasePackageWriter::Chunk& chunk) {
+void appendPackageChunk(std::string& out, const DatabasePackageWriter::Chunk& chunk) {
   appendLittleEndian32(out, chunk.tag);
   appendLittleEndian32(out, static_cast<uint32_t>(chunk.length.value_or(static_cast<int32_t>(chunk.body.size()))));
   out += chunk.body;
@@ -125,13 +125,13 @@ std::string DatabasePackageWriter::defaultInfoBody() const {
 
 std::string DatabasePackageWriter::bytes() const {
   std::string out;
-  for (const Chunk& chunk : before_) appendChunk(out, chunk);
-  if (withInfo_) appendChunk(out, rawInfo_ ? *rawInfo_ : Chunk{kInfoTag, defaultInfoBody(), std::nullopt});
-  for (const Chunk& chunk : between_) appendChunk(out, chunk);
+  for (const Chunk& chunk : before_) appendPackageChunk(out, chunk);
+  if (withInfo_) appendPackageChunk(out, rawInfo_ ? *rawInfo_ : Chunk{kInfoTag, defaultInfoBody(), std::nullopt});
+  for (const Chunk& chunk : between_) appendPackageChunk(out, chunk);
   if (withData_) {
     std::string data = archive();
     for (char& byte : data) byte = static_cast<char>(static_cast<uint8_t>(byte) ^ key_);
-    appendChunk(out, Chunk{kDataTag, std::move(data), 0});  // the data chunk's length is not read
+    appendPackageChunk(out, Chunk{kDataTag, std::move(data), 0});  // the data chunk's length is not read
   }
   return out;
 }

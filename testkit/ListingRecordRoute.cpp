@@ -4,6 +4,7 @@
 #include "detail/ListingFetchWords.h"
 #include "engine/ListingDB.h"
 #include "engine/RecordClass.h"
+#include "testkit/LocationFolders.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
-
-fs::path headerOf(const fs::path& folder) { return ListingDB::getFilePath(folder, 0x01); }
 
 std::optional<int32_t> decimal(const std::string& text) {
   int32_t value = 0;
@@ -26,14 +25,7 @@ std::optional<int32_t> decimal(const std::string& text) {
 }  // namespace
 
 ListingRecordRoute::ListingRecordRoute(const fs::path& folder) {
-  std::vector<fs::path> folders;
-  std::error_code error;
-  if (fs::exists(headerOf(folder), error)) folders.push_back(folder);
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (it->is_directory() && fs::exists(headerOf(it->path()), error)) folders.push_back(it->path());
-  }
-  std::sort(folders.begin(), folders.end());
-  for (const auto& location : folders) {
+  for (const auto& location : LocationFolders::in(folder)) {
     if (auto db = ListingDB::open(location)) locations_.push_back(std::move(db));
   }
 }

@@ -6,6 +6,7 @@
 #include "platform/net/ServerConfiguration.h"
 #include "testkit/DatabasePackageWriter.h"
 #include "testkit/DownloadServiceRoutes.h"
+#include "testkit/LocationFolders.h"
 
 #include <algorithm>
 
@@ -15,30 +16,18 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-// The location's header file.
-fs::path headerOf(const fs::path& folder) { return ListingDB::getFilePath(folder, 0x01); }
-
 }  // namespace
 
 LocationDownloadServer::LocationDownloadServer(const fs::path& folder, int port)
     : server_(std::make_unique<LoopbackServer>(LoopbackServer::Scheme::Http, port)) {
-  std::error_code error;
-  if (fs::exists(headerOf(folder), error)) addLocation(folder);
-  std::vector<fs::path> folders;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (it->is_directory()) folders.push_back(it->path());
-  }
-  std::sort(folders.begin(), folders.end());
-  for (const auto& location : folders) {
-    if (fs::exists(headerOf(location), error)) addLocation(location);
-  }
+  for (const auto& location : LocationFolders::in(folder)) addLocation(location);
   const auto handler = [this](const LoopbackServer::Request& request) { return answer(request); };
   server_->route("/quillary/updatesplist", handler);
   server_->route("/api/downloads/updatesplist", handler);
 }
 
 void LocationDownloadServer::addLocation(const fs::path& folder) {
-  const auto header = HeaderReader::open(headerOf(folder).string());
+  const auto header = HeaderReader::open(LocationFolders::headerFile(folder).string());
   if (!header) return;
   std::string name = header->getName();
   if (!FileLocations::isPlainComponent(name)) name = folder.filename().string();

@@ -13,7 +13,7 @@ void appendBigEndian(std::string& out, uint32_t value) {
 }
 
 // Length, type, data, then the CRC of type and data.
-void appendChunk(std::string& out, const std::string& type, const std::string& data) {
+void appendPngChunk(std::string& out, const std::string& type, const std::string& data) {
   appendBigEndian(out, static_cast<uint32_t>(data.size()));
   const std::string typed = type + data;
   out += typed;
@@ -41,9 +41,9 @@ std::string PngWriter::png(uint32_t width, uint32_t height) {
   packed.resize(packedSize);
 
   std::string out("\x89PNG\r\n\x1a\n", 8);
-  appendChunk(out, "IHDR", header);
-  appendChunk(out, "IDAT", packed);
-  appendChunk(out, "IEND", "");
+  appendPngChunk(out, "IHDR", header);
+  appendPngChunk(out, "IDAT", packed);
+  appendPngChunk(out, "IEND", "");
   return out;
 }
 

@@ -12,7 +12,7 @@ std::mutex& clockMutex() {
   return m;
 }
 
-std::shared_ptr<Clock>& installed() {
+std::shared_ptr<Clock>& installedClock() {
   static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
   return clock;
 }
@@ -26,15 +26,15 @@ TimeInterval SystemClock::now() const {
 
 Clock& Clock::shared() {
   std::lock_guard lock(clockMutex());
-  return *installed();
+  return *installedClock();
 }
 
 void Clock::install(std::shared_ptr<Clock> clock) {
   std::lock_guard lock(clockMutex());
   // A reader may still hold a reference to the old clock: keep it alive.
   static std::vector<std::shared_ptr<Clock>> retired;
-  retired.push_back(installed());
-  installed() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+  retired.push_back(installedClock());
+  installedClock() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
 }  // namespace kestrova

@@ -39,17 +39,19 @@ Error ioError(const std::string& what, const std::filesystem::path& path) {
   return Error(errno ? errno : EIO, fmt::format("{} {}: {}", what, path.string(), std::strerror(errno ? errno : EIO)));
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+}  // namespace
+
+bool FileLocations::writeAll(int fd, const void* bytes, size_t length) {
+  const auto* next = static_cast<const char*>(bytes);
+  while (length > 0) {
+    const ssize_t n = ::write(fd, next, length);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    bytes.remove_prefix(size_t(n));
+    next += n;
+    length -= static_cast<size_t>(n);
   }
   return true;
 }
-
-}  // namespace
 
 std::filesystem::path FileLocations::root() {
   std::lock_guard lock(rootMutex());
@@ -80,7 +82,7 @@ bool FileLocations::writeAtomically(const std::filesystem::path& file, std::stri
     setError(error, ioError("Cannot create a temporary file for", file));
     return false;
   }
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   if (!ok) setError(error, ioError("Cannot write", file));
   if (::close(fd) != 0 && ok) {
     setError(error, ioError("Cannot write", file));

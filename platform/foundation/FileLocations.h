@@ -36,6 +36,9 @@ class FileLocations {
   // and renamed into place: a reader sees the old file or the new one, never half.
   static bool writeAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode = 0644,
                               Error* error = nullptr);
+  // Writes all `length` bytes to an open descriptor, going on after short or
+  // interrupted writes; false on an error (errno tells which).
+  static bool writeAll(int fd, const void* bytes, size_t length);
   // Reads a whole regular file of at most maxBytes. Anything else (a device,
   // a FIFO, a folder, a larger file) is refused without blocking or reading it.
   static bool readFile(const std::filesystem::path& file, std::string& bytes, Error* error = nullptr,

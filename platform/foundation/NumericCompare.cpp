@@ -1,13 +1,13 @@
 #include "platform/foundation/NumericCompare.h"
 
+#include "platform/foundation/AsciiText.h"
+
 namespace kestrova {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::string_view digitRun(std::string_view text, size_t& i) {
   const size_t start = i;
-  while (i < text.size() && isDigit(text[i])) ++i;
+  while (i < text.size() && isAsciiDigit(text[i])) ++i;
   std::string_view run = text.substr(start, i - start);
   while (run.size() > 1 && run.front() == '0') run.remove_prefix(1);
   return run;
@@ -18,7 +18,7 @@ std::string_view digitRun(std::string_view text, size_t& i) {
 int compareNumeric(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    if (isDigit(a[i]) && isDigit(b[j])) {
+    if (isAsciiDigit(a[i]) && isAsciiDigit(b[j])) {
       const auto x = digitRun(a, i);
       const auto y = digitRun(b, j);
       if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;

@@ -1,5 +1,7 @@
 #include "platform/foundation/NumericText.h"
 
+#include "platform/foundation/AsciiText.h"
+
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -7,12 +9,9 @@
 namespace kestrova {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 size_t skipBlanks(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
+  while (i < text.size() && isAsciiSpace(text[i])) ++i;
   return i;
 }
 
@@ -22,17 +21,17 @@ std::string_view decimalPrefix(std::string_view text, size_t i) {
   const size_t start = i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   size_t digits = 0;
-  while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+  while (i < text.size() && isAsciiDigit(text[i])) ++i, ++digits;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    while (i < text.size() && isAsciiDigit(text[i])) ++i, ++digits;
   }
   if (digits == 0) return {};
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     size_t j = i + 1;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && isDigit(text[j])) {
-      while (j < text.size() && isDigit(text[j])) ++j;
+    if (j < text.size() && isAsciiDigit(text[j])) {
+      while (j < text.size() && isAsciiDigit(text[j])) ++j;
       i = j;
     }
   }
@@ -47,7 +46,7 @@ int64_t NumericText::integerValue(std::string_view text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
   int64_t value = 0;
-  for (; i < text.size() && isDigit(text[i]); ++i) {
+  for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
     const int digit = text[i] - '0';
     if (value > (kMax - digit) / 10) return negative ? std::numeric_limits<int64_t>::min() : kMax;
     value = value * 10 + digit;

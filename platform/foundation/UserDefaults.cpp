@@ -14,7 +14,7 @@ std::mutex& installMutex() {
   return m;
 }
 
-std::shared_ptr<UserDefaults>& installed() {
+std::shared_ptr<UserDefaults>& installedDefaults() {
   static std::shared_ptr<UserDefaults> defaults;
   return defaults;
 }
@@ -31,16 +31,16 @@ double leadingNumber(const std::string& text) {
 
 UserDefaults& UserDefaults::standard() {
   std::lock_guard lock(installMutex());
-  if (!installed()) installed() = persistent(defaultFile());
-  return *installed();
+  if (!installedDefaults()) installedDefaults() = persistent(defaultFile());
+  return *installedDefaults();
 }
 
 void UserDefaults::install(std::shared_ptr<UserDefaults> defaults) {
   std::lock_guard lock(installMutex());
   // Callers may still hold a reference to the old store: keep it alive.
   static std::vector<std::shared_ptr<UserDefaults>> retired;
-  if (installed()) retired.push_back(installed());
-  installed() = std::move(defaults);
+  if (installedDefaults()) retired.push_back(installedDefaults());
+  installedDefaults() = std::move(defaults);
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::inMemory() {

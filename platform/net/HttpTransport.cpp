@@ -1,5 +1,6 @@
 #include "platform/net/HttpTransport.h"
 
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpError.h"
@@ -76,14 +77,8 @@ bool isRedirectStatus(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // Scheme, host and port of an address, as libcurl reads it; the scheme in
@@ -205,7 +200,7 @@ struct HttpTransport::Transfer {
         continue;
       }
       if (!sendsBody && startsWithIgnoringCase(name, "Content-")) continue;
-      if (!sameOrigin && (equalsIgnoringCase(name, "Authorization") || equalsIgnoringCase(name, "Cookie"))) continue;
+      if (!sameOrigin && (equalsIgnoringAsciiCase(name, "Authorization") || equalsIgnoringAsciiCase(name, "Cookie"))) continue;
       headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);

@@ -44,7 +44,7 @@ const std::array<RoleDefault, kServerRoleCount>& roleDefaults() {
 
 size_t indexOf(ServerRole role) { return static_cast<size_t>(role); }
 
-int defaultPort(std::string_view scheme) { return scheme == "http" ? 80 : 443; }
+int portImpliedBy(std::string_view scheme) { return scheme == "http" ? 80 : 443; }
 
 bool isValidScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
@@ -88,7 +88,7 @@ bool validTestHostText(std::string_view s) { return s.empty() || ServerConfigura
 
 std::string ServerAddress::url(std::string_view path) const {
   std::string text = scheme + "://" + host;
-  if (port != 0 && port != defaultPort(scheme)) text += ":" + std::to_string(port);
+  if (port != 0 && port != portImpliedBy(scheme)) text += ":" + std::to_string(port);
   if (!path.empty() && path.front() != '/') text += '/';
   text += path;
   return text;

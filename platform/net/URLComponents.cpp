@@ -27,7 +27,7 @@ std::string lower(std::string text) {
   return text;
 }
 
-int defaultPort(const std::string& scheme) {
+int wellKnownPort(const std::string& scheme) {
   if (scheme == "https") return 443;
   if (scheme == "http") return 80;
   return 0;
@@ -95,7 +95,7 @@ std::optional<URLComponents> URLComponents::parse(std::string_view address) {
   components.scheme = std::move(scheme);
   components.host = lower(std::move(*host));
   const auto port = part(url.get(), CURLUPART_PORT);
-  components.port = port ? std::atoi(port->c_str()) : defaultPort(components.scheme);
+  components.port = port ? std::atoi(port->c_str()) : wellKnownPort(components.scheme);
   components.path = part(url.get(), CURLUPART_PATH).value_or("/");
   components.query = part(url.get(), CURLUPART_QUERY).value_or("");
   return components;

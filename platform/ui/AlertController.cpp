@@ -15,6 +15,12 @@ std::shared_ptr<AlertController> AlertController::make(std::string title, std::s
   return std::make_shared<AlertController>(std::move(title), std::move(message), style);
 }
 
+std::shared_ptr<AlertController> AlertController::okAlert(std::string title, std::string message) {
+  auto alert = make(std::move(title), std::move(message));
+  alert->addButton("OK", ButtonStyle::Cancel);
+  return alert;
+}
+
 std::shared_ptr<AlertController> AlertController::alertView(std::string title, std::string message,
                                                             std::weak_ptr<AlertControllerDelegate> delegate,
                                                             std::string cancelTitle,

@@ -36,6 +36,8 @@ class AlertController : public ViewController {
 
   AlertController(std::string title, std::string message, Style style);
   static std::shared_ptr<AlertController> make(std::string title, std::string message, Style style = Style::Alert);
+  // An alert whose one button, "OK", cancels it.
+  static std::shared_ptr<AlertController> okAlert(std::string title, std::string message);
   // The older alert form: the cancel button (if any) is index 0, the others follow.
   static std::shared_ptr<AlertController> alertView(std::string title, std::string message,
                                                     std::weak_ptr<AlertControllerDelegate> delegate,

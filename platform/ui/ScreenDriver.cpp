@@ -9,10 +9,10 @@
 namespace kestrova {
 namespace {
 
-constexpr const char* Domain = "ScreenDriver";
+constexpr const char* kScreenDriverDomain = "ScreenDriver";
 
 bool fail(Error* error, std::string message) {
-  setError(error, Error(1, std::move(message), Domain));
+  setError(error, Error(1, std::move(message), kScreenDriverDomain));
   return false;
 }
 

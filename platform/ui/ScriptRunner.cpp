@@ -12,7 +12,7 @@
 namespace kestrova {
 namespace {
 
-constexpr const char* Domain = "ScriptRunner";
+constexpr const char* kScriptRunnerDomain = "ScriptRunner";
 constexpr double MaxWaitSeconds = 24 * 3600;
 
 std::string trim(const std::string& s) {
@@ -60,7 +60,7 @@ ScriptRunner::ScriptRunner(std::shared_ptr<Window> window, std::ostream& out, Wa
 bool ScriptRunner::runFile(const std::string& path, Error* error) {
   std::ifstream in(path);
   if (!in) {
-    setError(error, Error(2, "Cannot open the script " + path, Domain));
+    setError(error, Error(2, "Cannot open the script " + path, kScriptRunnerDomain));
     return false;
   }
   return run(in, error);
@@ -76,7 +76,7 @@ bool ScriptRunner::run(std::istream& script, Error* error) {
     Error stepError;
     if (!runLine(step, &stepError)) {
       out_ << "! line " << number << ": " << stepError.message << '\n';
-      setError(error, Error(stepError.code, "line " + std::to_string(number) + ": " + stepError.message, Domain));
+      setError(error, Error(stepError.code, "line " + std::to_string(number) + ": " + stepError.message, kScriptRunnerDomain));
       return false;
     }
   }
@@ -97,7 +97,7 @@ bool ScriptRunner::runLine(const std::string& line, Error* error) {
 bool ScriptRunner::perform(const std::string& command, const std::string& argument, Error* error) {
   std::string text;
   if (!unquote(argument, text)) {
-    setError(error, Error(3, "The text has no closing quote", Domain));
+    setError(error, Error(3, "The text has no closing quote", kScriptRunnerDomain));
     return false;
   }
   double number = 0;
@@ -113,7 +113,7 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   if (command == "screen" && argument.empty()) return true;
   if (command == "link" && !text.empty()) {
     if (!Application::shared().continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})) {
-      setError(error, Error(5, "The application does not open \"" + text + "\"", Domain));
+      setError(error, Error(5, "The application does not open \"" + text + "\"", kScriptRunnerDomain));
       return false;
     }
     RunLoop::main().drain();
@@ -124,7 +124,7 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     RunLoop::main().drain();
     return true;
   }
-  setError(error, Error(4, "Cannot understand \"" + command + (argument.empty() ? "" : " " + argument) + "\"", Domain));
+  setError(error, Error(4, "Cannot understand \"" + command + (argument.empty() ? "" : " " + argument) + "\"", kScriptRunnerDomain));
   return false;
 }
 

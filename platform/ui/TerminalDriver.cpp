@@ -1,5 +1,6 @@
 #include "platform/ui/TerminalDriver.h"
 
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -39,8 +40,6 @@ class RawMode {
   bool active_ = false;
 };
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out) : driver_(std::move(window)), out_(out) {}
@@ -69,7 +68,7 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
       ++i;  // other control keys
     } else {
       size_t end = i + 1;
-      while (end < bytes.size() && isContinuation(bytes[end])) ++end;
+      while (end < bytes.size() && isUtf8Continuation(bytes[end])) ++end;
       keys.push_back({Key::Character, std::string(bytes.substr(i, end - i))});
       i = end;
     }

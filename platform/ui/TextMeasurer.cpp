@@ -1,17 +1,17 @@
 #include "platform/ui/TextMeasurer.h"
 
+#include "platform/foundation/AsciiText.h"
+
 #include <algorithm>
 
 namespace kestrova {
 namespace {
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // Splits off the longest prefix of `word` that fits in `limit` characters.
 size_t prefixBytes(std::string_view word, size_t limit) {
   size_t count = 0;
   for (size_t i = 0; i < word.size(); ++i) {
-    if (isContinuationByte(word[i])) continue;
+    if (isUtf8Continuation(word[i])) continue;
     if (count == limit) return i;
     ++count;
   }
@@ -53,7 +53,7 @@ void wrapParagraph(std::string_view paragraph, size_t perLine, std::vector<std::
 }  // namespace
 
 size_t TextMeasurer::characterCount(std::string_view text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !isContinuationByte(c); }));
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !isUtf8Continuation(c); }));
 }
 
 std::vector<std::string> TextMeasurer::lines(std::string_view text, const Font& font, float maxWidth) {

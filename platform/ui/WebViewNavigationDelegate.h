@@ -19,6 +19,12 @@ struct NavigationAction {
   // the main frame, the current page's for a frame inside it.
   std::string mainDocumentURL;
   bool targetsMainFrame = true;
+
+  // A link followed or a form sent (or sent again): a navigation the person
+  // started from inside the page.
+  bool isLinkOrForm() const {
+    return type == Type::LinkActivated || type == Type::FormSubmitted || type == Type::FormResubmitted;
+  }
 };
 
 enum class NavigationPolicy { Cancel, Allow };

@@ -10,7 +10,8 @@
 #include <set>
 
 namespace kestrova {
-namespace {
+// Named after the file: a unity build compiles it together with other tests.
+namespace ad_client_core_test {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -377,5 +378,5 @@ TEST_F(AdClientCoreTest, AdvertQueriesOfAnUnknownKindAnswerNothing) {
   EXPECT_EQ(client->getNextAdClientAdvert('p', -1, {}), nullptr);  // pop-ups have none
 }
 
-}  // namespace
+}  // namespace ad_client_core_test
 }  // namespace kestrova

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace kestrova {
-namespace {
+// Named after the file: a unity build compiles it together with other tests.
+namespace list_yellow_pages_test {
 
 using test::ListFixtureLocation;
 using Texts = std::vector<std::string>;
@@ -168,5 +169,5 @@ TEST_F(ListYellowPagesTest, ALocationWithoutYellowPagesShowsItsWhitePages) {
   for (const auto& item : screen->sortTabBar()->items()) EXPECT_NE(item.tag, ListViewController::kYellowPagesTab);
 }
 
-}  // namespace
+}  // namespace list_yellow_pages_test
 }  // namespace kestrova

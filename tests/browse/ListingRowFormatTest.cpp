@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace kestrova {
-namespace {
+// Named after the file: a unity build compiles it together with other tests.
+namespace listing_row_format_test {
 
 using test::ListFixtureLocation;
 using Texts = std::array<std::string, 4>;
@@ -167,5 +168,5 @@ TEST_F(ListingRowFormatTest, LabelFramesGiveTheNarrowNameOrderAPhoneColumn) {
   EXPECT_EQ(ListingRowFormat::reuseIdentifier(4), "name");
 }
 
-}  // namespace
+}  // namespace listing_row_format_test
 }  // namespace kestrova

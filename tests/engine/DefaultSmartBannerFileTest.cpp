@@ -11,7 +11,8 @@
 #include "testkit/TableFileWriter.h"
 
 namespace kestrova {
-namespace {
+// Named after the file: a unity build compiles it together with other tests.
+namespace default_smart_banner_file_test {
 
 using test::BannerRow;
 using test::BuiltListing;
@@ -193,5 +194,5 @@ TEST_F(DefaultSmartBannerFileTest, FailedWriteIsLoggedKeepsTheOldFileAndTellsNob
   EXPECT_TRUE(adClient()->options.empty());
 }
 
-}  // namespace
+}  // namespace default_smart_banner_file_test
 }  // namespace kestrova

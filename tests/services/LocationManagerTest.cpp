@@ -6,7 +6,8 @@
 #include <vector>
 
 namespace kestrova {
-namespace {
+// Named after the file: a unity build compiles it together with other tests.
+namespace location_manager_test {
 
 constexpr const char* kUuid = "e2c56db5-dffb-48d2-b060-d0f5a71096e0";
 constexpr const char* kOtherUuid = "F7826DA6-4FA2-4E98-8024-BC5B71E0893E";
@@ -171,5 +172,5 @@ TEST(BeaconRegionTest, AcceptsOnlyUuidTextAndMatchesItsBeacons) {
   EXPECT_FALSE(BeaconRegion::make(kUuid, "m", std::nullopt, 3)->minor);  // a minor needs a major
 }
 
-}  // namespace
+}  // namespace location_manager_test
 }  // namespace kestrova

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace kestrova {
-namespace {
+// Named after the file: a unity build compiles it together with other tests.
+namespace home_grid_test {
 
 LumoPagesSectionInfoPtr section(const char* name, int32_t type) {
   return std::make_shared<LumoPagesSectionInfo>(name, "https://example.invalid/f.json", type);
@@ -72,5 +73,5 @@ TEST(HomeGridTest, TileFacesAndBadges) {
   EXPECT_EQ(HomeTiles::badge(HomeTiles::kFavorites, 3, 12), std::nullopt);
 }
 
-}  // namespace
+}  // namespace home_grid_test
 }  // namespace kestrova

@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace kestrova {
-namespace {
+// Named after the file: a unity build compiles it together with other tests.
+namespace login_info_download_test {
 
 using test::LoopbackServer;
 
@@ -160,5 +161,5 @@ TEST_F(LoginInfoDownloadTest, SimulatorAsksTheTestHost) {
   EXPECT_TRUE(server_.requests().empty());
 }
 
-}  // namespace
+}  // namespace login_info_download_test
 }  // namespace kestrova

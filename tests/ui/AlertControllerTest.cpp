@@ -45,6 +45,7 @@ TEST_F(AlertControllerTest, TheOlderFormsNumberTheirButtonsAsThePhoneDoes) {
   const std::vector<Case> cases = {
       {AlertController::alertView("t", "m", {}, "Cancel", {"A", "B"}), {"Cancel", "A", "B"}, 0},
       {AlertController::alertView("t", "m", {}, "", {"OK"}), {"OK"}, -1},
+      {AlertController::okAlert("t", "m"), {"OK"}, 0},
       {AlertController::actionSheet("t", {}, "Cancel", "Delete", {"A"}), {"Delete", "A", "Cancel"}, 2},
       {AlertController::actionSheet("Are you sure?", {}, "Cancel", "", {"Yes"}), {"Yes", "Cancel"}, 1},
   };
