@@ -1,11 +1,16 @@
 include(GoogleTest)
 
-# kestrova_library(NAME DEPS...): a static library of every .cpp in the calling folder.
+# kestrova_library(NAME DEPS... [EXCLUDE files...]): a static library of every
+# .cpp in the calling folder but the excluded ones.
 function(kestrova_library name)
+  cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${L_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE kestrova_warnings)
+  target_link_libraries(${name} PUBLIC ${L_UNPARSED_ARGUMENTS} PRIVATE kestrova_warnings)
   if(NOT name STREQUAL "kestrova_testkit")
     set_property(GLOBAL APPEND PROPERTY KESTROVA_LIBRARIES ${name})
   endif()
