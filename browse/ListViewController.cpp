@@ -17,7 +17,6 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegateState.h"
 #include "shell/AppSettings.h"
-#include "shell/LinkClickController.h"
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
 
@@ -63,6 +62,7 @@ std::string titleWithLocation(const char* mode, const std::shared_ptr<ListingDB>
 
 ListViewController::ListViewController(bool displaySplashScreen)
     : ViewController(kNibName),
+      LinkForwardingScreen(kScreenName),
       displayDbSplashScreen_(displaySplashScreen),
       sharedTracker_(TrackerDatabase::sharedTracker()) {}
 
@@ -496,14 +496,7 @@ bool ListViewController::viewListingForBanner(int32_t listingId) {
   sortBeforeViewingBannerAd_ = sortOrder();
   filterBeforeViewingBannerAd_ = db_ ? db_->getCurrentFilter() : kNoFilter;
   viewedBannerAd_ = true;
-  return LinkClickController(shared_from_this()).viewListingForBanner(listingId);
-}
-
-bool ListViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                              int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                              bool inAppNotif) {
-  return LinkClickController(shared_from_this())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
+  return LinkForwardingScreen::viewListingForBanner(listingId);
 }
 
 void ListViewController::revealSideMenu() {

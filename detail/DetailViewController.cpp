@@ -25,7 +25,6 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TextMeasurer.h"
 #include "shell/AppSettings.h"
-#include "shell/LinkClickController.h"
 
 #include <fmt/format.h>
 
@@ -97,6 +96,7 @@ std::string orNull(const std::optional<std::string>& text) { return text.value_o
 
 DetailViewController::DetailViewController(std::shared_ptr<DetailViewData> adapter)
     : ViewController("DetailViewController"),
+      LinkForwardingScreen(kScreenName),
       detailViewData_(std::move(adapter)),
       lumoPagesController_(LumoPagesController::create()),
       sharedTracker_(TrackerDatabase::sharedTracker()) {}
@@ -901,14 +901,7 @@ void DetailViewController::bannerClicked(const std::string& advertId) {
 
 bool DetailViewController::viewListingForBanner(int32_t listingId) {
   if (currentRecord_ && listingId == currentRecord_->listingDbId()) return true;
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool DetailViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                                bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
+  return LinkForwardingScreen::viewListingForBanner(listingId);
 }
 
 void DetailViewController::revealSideMenu() {
@@ -917,7 +910,7 @@ void DetailViewController::revealSideMenu() {
     isLoggedIn_ = loggedIn;
     drawRecord(true);
   }
-  LinkClickController::revealSideMenu(*this);
+  LinkForwardingScreen::revealSideMenu();
 }
 
 }  // namespace kestrova

@@ -7,7 +7,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
 
 #include <fmt/format.h>
 
@@ -45,6 +44,7 @@ std::string plusJoined(const std::string& address) {
 MapViewController::MapViewController(std::string address, double latitude, double longitude, int32_t listingDbId,
                                      std::string dbDisplayName)
     : ViewController("MapViewController"),
+      LinkForwardingScreen(kScreenName),
       fullAddress_(std::move(address)),
       latitude_(latitude),
       longitude_(longitude),
@@ -172,17 +172,5 @@ void MapViewController::openMapApplication(const std::string& buttonTitle) {
   }
   if (!url.empty()) Application::shared().openURL(url);
 }
-
-bool MapViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool MapViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                             const std::optional<std::string>& linkMedium, bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
-}
-
-void MapViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
 
 }  // namespace kestrova

@@ -17,7 +17,6 @@
 #include "platform/ui/TableViewCell.h"
 #include "shell/AppDelegateState.h"
 #include "shell/InfoViewController.h"
-#include "shell/LinkClickController.h"
 #include "shell/UserDefaultsKeys.h"
 
 #include <fmt/format.h>
@@ -66,7 +65,8 @@ void storePositive(const nlohmann::json& values, const char* resultKey, const ch
 
 }  // namespace
 
-UpdateDatabasesViewController::UpdateDatabasesViewController() : ViewController(kClassName) {}
+UpdateDatabasesViewController::UpdateDatabasesViewController()
+    : ViewController(kClassName), LinkForwardingScreen(kScreenName) {}
 
 // ---- Layout resource ----
 
@@ -656,19 +656,5 @@ void UpdateDatabasesViewController::showAlert(const std::string& title, const st
   alert->addButton("OK");
   alert->show();
 }
-
-bool UpdateDatabasesViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(shared_from_this()).viewListingForBanner(listingId);
-}
-
-bool UpdateDatabasesViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                         int32_t lumoPagesId,
-                                                         const std::optional<std::string>& linkMedium,
-                                                         bool inAppNotif) {
-  return LinkClickController(shared_from_this())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
-}
-
-void UpdateDatabasesViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
 
 }  // namespace kestrova

@@ -4,7 +4,6 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
 #include "shell/WebSites.h"
 
 namespace kestrova {
@@ -16,7 +15,7 @@ const Color kSystemBlue = Color::rgb(0, 122.0f / 255, 1);
 
 }  // namespace
 
-AboutViewController::AboutViewController() : ViewController("AboutViewController") {}
+AboutViewController::AboutViewController() : ViewController("AboutViewController"), LinkForwardingScreen(kScreenName) {}
 
 // The layout resource: the menu button, the icon and the product's name over
 // a separator line, and the table below.
@@ -115,19 +114,6 @@ std::optional<float> AboutViewController::heightForRow(TableView&, IndexPath ind
 void AboutViewController::didSelectRow(TableView& table, IndexPath indexPath) {
   table.deselectRow(indexPath, false);
   if (indexPath.section == kAddressSection) Application::shared().openURL(WebSites::shared()->productSiteRoot());
-}
-
-void AboutViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
-
-bool AboutViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool AboutViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                               int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                               bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

@@ -11,7 +11,6 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/AppSettings.h"
-#include "shell/LinkClickController.h"
 #include "shell/UserDefaultsKeys.h"
 
 #include <fmt/format.h>
@@ -39,7 +38,8 @@ std::weak_ptr<FeedbackViewController> FeedbackViewController::weakSelf() {
   return std::static_pointer_cast<FeedbackViewController>(weak_from_this().lock());
 }
 
-FeedbackViewController::FeedbackViewController() : ViewController("FeedbackViewController") {}
+FeedbackViewController::FeedbackViewController()
+    : ViewController("FeedbackViewController"), LinkForwardingScreen(kScreenName) {}
 
 std::string FeedbackViewController::deviceDescription() {
   const DeviceInfo device = Device::current();
@@ -309,19 +309,6 @@ void FeedbackViewController::sent(bool succeeded) {
     if (stack && stack->topViewController() == self) stack->pop(true);
   });
   alert->show();
-}
-
-void FeedbackViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
-
-bool FeedbackViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool FeedbackViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                  int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                                  bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

@@ -21,7 +21,6 @@
 #include "shell/HomeGridLayout.h"
 #include "shell/HomeTiles.h"
 #include "shell/HomeTimeGates.h"
-#include "shell/LinkClickController.h"
 #include "shell/ListingBrowseServices.h"
 #include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
@@ -77,7 +76,9 @@ std::string displayNameOf(const std::string& databaseName) {
 }  // namespace
 
 HomeViewController::HomeViewController()
-    : ViewController(kClassName), sharedTracker_(TrackerDatabase::sharedTracker()) {
+    : ViewController(kClassName),
+      LinkForwardingScreen(kScreenName),
+      sharedTracker_(TrackerDatabase::sharedTracker()) {
   collectionItemOptions_.reserve(6);
 }
 
@@ -927,18 +928,6 @@ void HomeViewController::notificationCloseButtonPressed() {
 void HomeViewController::bannerClicked(const std::string& advertId) {
   FirebaseAnalyticsTracker::logAdClickEvent("Banner", advertId);
 }
-
-bool HomeViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(shared_from_this()).viewListingForBanner(listingId);
-}
-
-bool HomeViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                              const std::optional<std::string>& linkMedium, bool inAppNotif) {
-  return LinkClickController(shared_from_this())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
-}
-
-void HomeViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
 
 std::string HomeViewController::capitalizedDisplayName(const std::string& displayName) {
   std::string out = displayName;

@@ -7,7 +7,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "shell/GoogleLoginAccess.h"
-#include "shell/LinkClickController.h"
 #include "shell/LoginConfirmation.h"
 #include "shell/LoginInfoDownload.h"
 #include "shell/LoginWebViewController.h"
@@ -38,7 +37,7 @@ bool failedIn(const nlohmann::json& result) {
 
 }  // namespace
 
-LogInViewController::LogInViewController() : ViewController("LogInViewController") {}
+LogInViewController::LogInViewController() : ViewController("LogInViewController"), LinkForwardingScreen(kScreenName) {}
 
 // The layout resource: the heading, the Google button and the own-account
 // button down the middle, the menu button at the bottom left.
@@ -180,17 +179,6 @@ void LogInViewController::closeMenu() {
 void LogInViewController::close() {
   auto* stack = navigationController();
   if (stack && stack->topViewController().get() == this) stack->pop(false);
-}
-
-bool LogInViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool LogInViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                               int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                               bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

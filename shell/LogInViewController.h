@@ -8,7 +8,7 @@
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
 #include "shell/GoogleLoginAccessDelegate.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/LoginInfoDownloadDelegate.h"
 
 #include <memory>
@@ -27,7 +27,7 @@ class LogInViewController : public ViewController,
                             public GoogleSignInDelegate,
                             public GoogleLoginAccessDelegate,
                             public LoginInfoDownloadDelegate,
-                            public LinkClickTarget {
+                            public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Login";
   static constexpr const char* kGoogleLoginFailedMessage = "Error logging in to Quillary!";
@@ -47,11 +47,6 @@ class LogInViewController : public ViewController,
   const std::shared_ptr<Button>& tarnwickLoginButton() const { return tarnwickLoginButton_; }
   const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
   const std::shared_ptr<ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;

@@ -10,7 +10,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "shell/GoogleLoginAccess.h"
-#include "shell/LinkClickController.h"
 #include "shell/LoginConfirmation.h"
 #include "shell/LoginInfoDownload.h"
 #include "shell/SessionTokenStore.h"
@@ -48,6 +47,7 @@ std::weak_ptr<LoginWebViewController> LoginWebViewController::weakSelf() {
 
 LoginWebViewController::LoginWebViewController()
     : ViewController("LoginWebViewController"),
+      LinkForwardingScreen(kScreenName),
       allowedSites_(AllowedSites::builtIn(*WebSites::shared(), accountService().host)) {
   successPage_ = URLComponents::parse(successPageURLString()).value_or(URLComponents{});
 }
@@ -291,17 +291,6 @@ void LoginWebViewController::closeMenu() {
 void LoginWebViewController::close() {
   auto* stack = navigationController();
   if (stack && stack->topViewController().get() == this) stack->pop(false);
-}
-
-bool LoginWebViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool LoginWebViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                  int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                                  bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

@@ -11,7 +11,7 @@
 #include "platform/ui/WebViewNavigationDelegate.h"
 #include "shell/AllowedSites.h"
 #include "shell/GoogleLoginAccessDelegate.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/LoginInfoDownloadDelegate.h"
 
 #include <memory>
@@ -36,7 +36,7 @@ class LoginWebViewController : public ViewController,
                                public WebViewNavigationDelegate,
                                public LoginInfoDownloadDelegate,
                                public GoogleLoginAccessDelegate,
-                               public LinkClickTarget {
+                               public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Tarnwick Login";
   static constexpr const char* kLoginPagePath = "/registration/tarnwicklogin/";
@@ -82,11 +82,6 @@ class LoginWebViewController : public ViewController,
   const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
   const std::shared_ptr<Label>& loginLabel() const { return loginLabel_; }
   const std::shared_ptr<ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;

@@ -5,7 +5,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
 #include "shell/WebSites.h"
 
 #include <algorithm>
@@ -49,6 +48,7 @@ QuillaryWebViewController::QuillaryWebViewController()
 
 QuillaryWebViewController::QuillaryWebViewController(std::string screenName, std::string urlString)
     : ViewController("QuillaryWebViewController"),
+      LinkForwardingScreen(screenName),
       screenDisplayName_(std::move(screenName)),
       currentURLString_(std::move(urlString)) {}
 
@@ -139,18 +139,5 @@ void QuillaryWebViewController::goForward() {
 }
 
 void QuillaryWebViewController::launchBrowser() { Application::shared().openURL(currentURLString_); }
-
-void QuillaryWebViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
-
-bool QuillaryWebViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool QuillaryWebViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                     int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                                     bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, screenDisplayName_);
-}
 
 }  // namespace kestrova

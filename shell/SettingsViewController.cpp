@@ -8,7 +8,6 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/AppSettings.h"
-#include "shell/LinkClickController.h"
 #include "shell/ListingBrowseServices.h"
 #include "shell/UserDefaultsKeys.h"
 
@@ -96,7 +95,8 @@ std::vector<std::string> SettingsViewController::saveOrder() {
   return order;
 }
 
-SettingsViewController::SettingsViewController() : ViewController("SettingsViewController") {}
+SettingsViewController::SettingsViewController()
+    : ViewController("SettingsViewController"), LinkForwardingScreen(kScreenName) {}
 
 // The layout resource: one row per setting in a scroll view (label, control
 // and information button), the recent count's value label over its slider,
@@ -273,19 +273,6 @@ void SettingsViewController::infoButtonPressed(size_t row) {
   auto alert = AlertController::make(rows()[row].infoTitle, rows()[row].infoMessage);
   alert->addButton("OK", AlertController::ButtonStyle::Cancel);
   alert->show();
-}
-
-void SettingsViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
-
-bool SettingsViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool SettingsViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                  int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                                  bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

@@ -4,7 +4,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TextMeasurer.h"
-#include "shell/LinkClickController.h"
 
 namespace kestrova {
 namespace {
@@ -19,6 +18,7 @@ constexpr float kCellMarginY = 8;
 
 TipsViewController::TipsViewController(int32_t expandTipNum)
     : ViewController("TipsViewController"),
+      LinkForwardingScreen(kScreenName),
       tipController_(TipController::sharedTipController()),
       tipNumToExpand_(expandTipNum) {}
 
@@ -160,18 +160,5 @@ void TipsViewController::didSelectRow(TableView& table, IndexPath indexPath) {
   table.deselectRow(indexPath, false);
   if (toggleRow(static_cast<size_t>(indexPath.row))) table.reloadData();
 }
-
-bool TipsViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool TipsViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                              int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                              bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
-}
-
-void TipsViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
 
 }  // namespace kestrova
