@@ -19,6 +19,7 @@
 #include "shell/AppSettings.h"
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
+#include "shell/MenuButton.h"
 
 #include <algorithm>
 
@@ -170,9 +171,7 @@ void ListViewController::viewDidLoad() {
 
   styleTables();
   if (isPad()) {
-    const Rect f = layout_.menuButton->frame();
-    layout_.menuButton->setFrame(Rect(f.minX() - 5, f.minY() - f.height(), 2 * f.width(), 2 * f.height()));
-    layout_.menuButton->setImage(Image::named("114-menu.png", Size{f.width() * 2, f.height() * 2}));
+    MenuButton::enlargeForPad(*layout_.menuButton, 5, 0);
   }
   filterImage_ = isPad() ? Image::named("filter-36.png", Size{36, 36}) : Image::named("filter-26.png", Size{26, 26});
   filterSelectedImage_ = isPad() ? Image::named("filter_selected-36.png", Size{36, 36})

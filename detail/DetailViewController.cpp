@@ -25,6 +25,7 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TextMeasurer.h"
 #include "shell/AppSettings.h"
+#include "shell/MenuButton.h"
 
 #include <fmt/format.h>
 
@@ -128,9 +129,7 @@ void DetailViewController::loadView() {
   favoritesButton_ = Button::make(Button::Type::Custom,
                                   Rect(screen.width - kFavoritesWidth, 0, kFavoritesWidth, kFooterHeight));
   favoritesButton_->setAccessibilityLabel("Favorite");
-  menuButton_ = Button::make(Button::Type::Custom, Rect(screen.width - 2 * kFavoritesWidth, 0, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(screen.width - 2 * kFavoritesWidth, 0, 32, 32));
   for (const auto& button : {exportContactButton_, shareContactButton_, correctionButton_, menuButton_,
                              favoritesButton_}) {
     footerView_->addSubview(button);
@@ -185,9 +184,7 @@ void DetailViewController::styleViews() {
   if (pad) {
     const Rect header = myHeaderView_->frame();
     myHeaderView_->setFrame(Rect(header.minX(), header.minY(), header.width(), header.height() * 2));
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(Rect(menu.minX(), menu.minY() - menu.height(), menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 0, 0);
   }
   nameLabel_->setFont(FontsAndColors::font(fontsAndColors_.semiBoldFontName(), pad ? 40 : 20));
   nameLabel_->setTextColor(Color::white());

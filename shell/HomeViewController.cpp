@@ -24,6 +24,7 @@
 #include "shell/ListingBrowseServices.h"
 #include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
+#include "shell/MenuButton.h"
 #include "shell/NotificationStripPage.h"
 #include "shell/SessionTokenStore.h"
 #include "shell/TipController.h"
@@ -103,9 +104,7 @@ void HomeViewController::buildLayoutResource() {
   bottomBannerAd_ = AdClientBannerView::make(Rect(0, h - kBannerHeight, w, kBannerHeight));
 
   homeSubview_ = std::make_shared<View>(Rect(0, kBannerHeight, w, h - 2 * kBannerHeight));
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 5, kMenuButtonSize, kMenuButtonSize));
-  menuButton_->setImage(Image::named("menu.png", Size{kMenuButtonSize, kMenuButtonSize}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 5, kMenuButtonSize, kMenuButtonSize));
   homeSearchBar_ = std::make_shared<SearchBar>(Rect(kContentLeft, 0, w - kContentLeft, kSearchBarHeight));
   homeSearchBar_->setPlaceholder("Search White Pages");
   downloadButton_ =
@@ -235,9 +234,7 @@ void HomeViewController::viewDidLoad() {
 void HomeViewController::adjustLayoutForPad() {
   const Rect d = downloadButton_->frame();
   downloadButton_->setFrame(Rect(d.minX(), d.minY(), d.width(), 2 * d.height()));
-  const Rect m = menuButton_->frame();
-  menuButton_->setFrame(Rect(m.minX() - 8, m.minY() - m.height() + 5, 2 * m.width(), 2 * m.height()));
-  menuButton_->setImage(Image::named("114-menu.png", Size{2 * m.width(), 2 * m.height()}));
+  MenuButton::enlargeForPad(*menuButton_, 8, 5);
   const Rect s = notificationSubview_->frame();
   const float stripHeight = 2 * s.height();
   notificationSubview_->setFrame(Rect(s.minX(), bottomBannerAd_->frame().minY() - stripHeight, s.width(), stripHeight));

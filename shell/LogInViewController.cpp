@@ -10,6 +10,7 @@
 #include "shell/LoginConfirmation.h"
 #include "shell/LoginInfoDownload.h"
 #include "shell/LoginWebViewController.h"
+#include "shell/MenuButton.h"
 #include "shell/SafeAreaLayout.h"
 #include "shell/SessionTokenStore.h"
 
@@ -50,9 +51,7 @@ void LogInViewController::loadView() {
   googleLoginButton_ = GoogleSignInButton::make(Rect(40, 100, screen.width - 80, 44));
   tarnwickLoginButton_ = Button::make(Button::Type::System, Rect(40, 164, screen.width - 80, 44));
   tarnwickLoginButton_->setTitle("Log in with a Quillary account");
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, screen.height - 40, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, screen.height - 40, 32, 32));
   activityIndicator_ = std::make_shared<ActivityIndicator>(Rect(0, 0, 20, 20));
   for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
            titleLabel_, googleLoginButton_, tarnwickLoginButton_, menuButton_, activityIndicator_}) {
@@ -90,9 +89,7 @@ void LogInViewController::styleForDevice() {
   const Rect own = tarnwickLoginButton_->frame();
   tarnwickLoginButton_->setFrame(
       Rect(own.minX(), googleLoginButton_->frame().maxY() + 30, own.width(), own.height() * 2));
-  const Rect menu = menuButton_->frame();
-  menuButton_->setFrame(Rect(menu.minX() - 8, menu.minY() - menu.height() + 8, menu.width() * 2, menu.height() * 2));
-  menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+  MenuButton::enlargeForPad(*menuButton_, 8, 8);
 }
 
 void LogInViewController::viewWillAppear(bool) {

@@ -12,6 +12,7 @@
 #include "shell/GoogleLoginAccess.h"
 #include "shell/LoginConfirmation.h"
 #include "shell/LoginInfoDownload.h"
+#include "shell/MenuButton.h"
 #include "shell/SessionTokenStore.h"
 #include "shell/WebSites.h"
 
@@ -79,9 +80,7 @@ void LoginWebViewController::loadView() {
   backButton_ = BarButtonItem::withImage(Image::named("web_back.png", Size{24, 24}));
   forwardButton_ = BarButtonItem::withImage(Image::named("web_forward.png", Size{24, 24}));
   loginToolbar_->setItems({backButton_, BarButtonItem::fixedSpace(20), forwardButton_, BarButtonItem::flexibleSpace()});
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 8, 32, 32));
   loginLabel_ =
       std::make_shared<Label>(Rect(20, screen.height / 2 - 60, screen.width - 40, 30), "Logging in to Quillary...");
   loginLabel_->setAlignment(Label::Alignment::Center);
@@ -95,9 +94,7 @@ void LoginWebViewController::loadView() {
 void LoginWebViewController::viewDidLoad() {
   setTitle(kScreenName);
   if (Application::shared().isPad()) {
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(Rect(menu.minX() - 8, menu.minY() - menu.height() + 8, menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 8, 8);
   }
   loginWebView_ = std::make_shared<WebView>(Rect(0, 0, view()->bounds().width(), loginToolbar_->frame().minY() - 1));
   loginWebView_->setNavigationDelegate(sharedAs<WebViewNavigationDelegate>());

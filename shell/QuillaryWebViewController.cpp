@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
+#include "shell/MenuButton.h"
 #include "shell/WebSites.h"
 
 #include <algorithm>
@@ -58,9 +59,7 @@ void QuillaryWebViewController::loadView() {
   ViewController::loadView();
   const Size screen = Application::shared().screenSize();
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 8, 32, 32));
   toolbar_ = std::make_shared<Toolbar>(Rect(0, screen.height - kToolbarHeight, screen.width, kToolbarHeight));
   backButton_ = BarButtonItem::withImage(Image::named("web_back.png", Size{24, 24}));
   forwardButton_ = BarButtonItem::withImage(Image::named("web_forward.png", Size{24, 24}));
@@ -90,9 +89,7 @@ void QuillaryWebViewController::viewDidLoad() {
   forwardButton_->setEnabled(false);
 
   if (Application::shared().isPad()) {
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(Rect(menu.minX() - 8, menu.minY() - menu.height() + 5, menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 8, 5);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/AppSettings.h"
 #include "shell/ListingBrowseServices.h"
+#include "shell/MenuButton.h"
 #include "shell/UserDefaultsKeys.h"
 
 #include <fmt/format.h>
@@ -107,9 +108,7 @@ void SettingsViewController::loadView() {
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
   settingsScrollView_ = std::make_shared<ScrollView>(Rect(0, 0, screen.width, screen.height));
   settingsScrollView_->setBackgroundColor(Color::white());
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 4, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 4, 32, 32));
   float y = 40;
   for (size_t i = 0; i < rows().size(); ++i) {
     const bool slider = i == kRecentCountRow;
@@ -151,9 +150,7 @@ void SettingsViewController::viewDidLoad() {
   view()->setBackgroundColor(settingsScrollView_->backgroundColor());
   styleViews();
   if (Application::shared().isPad()) {
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(Rect(menu.minX(), menu.minY() - menu.height(), menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 0, 0);
   }
   showStoredValues();
   recentCountSliderValueChanged();
