@@ -64,7 +64,7 @@ void LogInViewController::viewDidLoad() {
   view()->setBackgroundColor(fontsAndColors_.lightGrayBackgroundColor());
   SessionTokenStore().ensureSubmitted();
   displayLoginAlertAndExit_ = false;
-  slideOutMenuOpen_ = false;
+  sideMenu_.forget();
   activityIndicator_->setHidden(true);
   styleForDevice();
   tarnwickLoginButton_->addTarget(Control::Event::TouchUpInside, [this](Control&) { loginWithTarnwick(); });
@@ -115,12 +115,7 @@ void LogInViewController::loginWithTarnwick() {
   if (auto* stack = navigationController()) stack->push(std::make_shared<LoginWebViewController>(), true);
 }
 
-void LogInViewController::revealSideMenu() {
-  auto* container = slideOutContainer();
-  if (!container) return;
-  container->toggle(true);
-  slideOutMenuOpen_ = container->position() == SlideOutContainer::Position::Revealed;
-}
+void LogInViewController::revealSideMenu() { sideMenu_.toggle(*this); }
 
 void LogInViewController::didSignIn(GoogleSignIn&, const GoogleSignInUser* user, const Error*) {
   auto access = GoogleLoginAccess::make();
@@ -161,15 +156,8 @@ void LogInViewController::loginInfoRequestDone(const nlohmann::json& result) {
   if (displayLoginAlertAndExit_) showAlert(message);
   activityIndicator_->stopAnimating();
   if (!displayLoginAlertAndExit_) return;
-  closeMenu();
+  sideMenu_.closeIfOpened(*this);
   close();
-}
-
-// Closes the menu this screen opened; one closed meanwhile stays closed.
-void LogInViewController::closeMenu() {
-  auto* container = slideOutContainer();
-  if (slideOutMenuOpen_ && container && container->isRevealed()) revealSideMenu();
-  slideOutMenuOpen_ = false;
 }
 
 // Pops this screen, when it is still the top of its stack.

@@ -10,6 +10,7 @@
 #include "shell/GoogleLoginAccessDelegate.h"
 #include "shell/LinkForwardingScreen.h"
 #include "shell/LoginInfoDownloadDelegate.h"
+#include "shell/SideMenuToggle.h"
 
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ class LogInViewController : public ViewController,
   void checkLoginStatus();
 
   bool displayLoginAlertAndExit() const { return displayLoginAlertAndExit_; }
-  bool slideOutMenuOpen() const { return slideOutMenuOpen_; }
+  bool slideOutMenuOpen() const { return sideMenu_.opened(); }
   const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<GoogleSignInButton>& googleLoginButton() const { return googleLoginButton_; }
   const std::shared_ptr<Button>& tarnwickLoginButton() const { return tarnwickLoginButton_; }
@@ -62,12 +63,11 @@ class LogInViewController : public ViewController,
 
  private:
   void styleForDevice();
-  void closeMenu();
   void close();
 
   FontsAndColors fontsAndColors_;
   bool displayLoginAlertAndExit_ = false;
-  bool slideOutMenuOpen_ = false;
+  SideMenuToggle sideMenu_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<GoogleSignInButton> googleLoginButton_;
   std::shared_ptr<Button> tarnwickLoginButton_;

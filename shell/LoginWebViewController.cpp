@@ -117,7 +117,7 @@ void LoginWebViewController::viewDidLoad() {
   activityIndicator_->setFrame(Rect(spinner.minX(), spinner.minY(), spinner.width() * 2, spinner.height() * 2));
   activityIndicator_->setHidden(true);
   loginLabel_->setHidden(true);
-  slideOutMenuOpen_ = false;
+  sideMenu_.forget();
   getAllowedSitesFromServer();
 }
 
@@ -264,7 +264,7 @@ void LoginWebViewController::loginInfoRequestDone(const nlohmann::json& result) 
   if (displayLoginAlertAndExit_) alertWith(message)->show();
   activityIndicator_->stopAnimating();
   if (!displayLoginAlertAndExit_) return;
-  closeMenu();
+  sideMenu_.closeIfOpened(*this);
   close();
 }
 
@@ -272,18 +272,7 @@ void LoginWebViewController::goBack() { loginWebView_->goBack(); }
 
 void LoginWebViewController::goForward() { loginWebView_->goForward(); }
 
-void LoginWebViewController::revealSideMenu() {
-  auto* container = slideOutContainer();
-  if (!container) return;
-  container->toggle(true);
-  slideOutMenuOpen_ = container->position() == SlideOutContainer::Position::Revealed;
-}
-
-void LoginWebViewController::closeMenu() {
-  auto* container = slideOutContainer();
-  if (slideOutMenuOpen_ && container && container->isRevealed()) revealSideMenu();
-  slideOutMenuOpen_ = false;
-}
+void LoginWebViewController::revealSideMenu() { sideMenu_.toggle(*this); }
 
 void LoginWebViewController::close() {
   auto* stack = navigationController();

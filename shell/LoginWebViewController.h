@@ -13,6 +13,7 @@
 #include "shell/GoogleLoginAccessDelegate.h"
 #include "shell/LinkForwardingScreen.h"
 #include "shell/LoginInfoDownloadDelegate.h"
+#include "shell/SideMenuToggle.h"
 
 #include <memory>
 #include <optional>
@@ -108,7 +109,6 @@ class LoginWebViewController : public ViewController,
   bool decide(const NavigationAction& action);
   void navigationFailed();
   void handOverApprovalCode(const nlohmann::json& page);
-  void closeMenu();
   void close();
 
   std::string firstURLString_;
@@ -116,7 +116,7 @@ class LoginWebViewController : public ViewController,
   AllowedSites allowedSites_;
   std::optional<std::string> browserURL_;
   bool displayLoginAlertAndExit_ = false;
-  bool slideOutMenuOpen_ = false;
+  SideMenuToggle sideMenu_;
 
   std::shared_ptr<WebView> loginWebView_;
   std::shared_ptr<Toolbar> loginToolbar_;
