@@ -49,8 +49,7 @@ QuillaryWebViewController::QuillaryWebViewController()
 
 QuillaryWebViewController::QuillaryWebViewController(std::string screenName, std::string urlString)
     : ViewController("QuillaryWebViewController"),
-      LinkForwardingScreen(screenName),
-      screenDisplayName_(std::move(screenName)),
+      LinkForwardingScreen(std::move(screenName)),
       currentURLString_(std::move(urlString)) {}
 
 // The layout resource: the menu button over the page's top left corner, the
@@ -70,8 +69,8 @@ void QuillaryWebViewController::loadView() {
 }
 
 void QuillaryWebViewController::viewDidLoad() {
-  setTitle(screenDisplayName_);
-  navigationItem().setTitle(screenDisplayName_);
+  setTitle(screenDisplayName());
+  navigationItem().setTitle(screenDisplayName());
   const Rect bounds = view()->bounds();
   quillaryWebView_ =
       std::make_shared<WebView>(Rect(0, 0, bounds.width(), bounds.height() - toolbar_->frame().height()));
@@ -100,7 +99,7 @@ void QuillaryWebViewController::viewWillAppear(bool) {
 }
 
 void QuillaryWebViewController::viewDidAppear(bool) {
-  FirebaseAnalyticsTracker::updateScreenName(screenDisplayName_, "QuillaryWebViewController");
+  FirebaseAnalyticsTracker::updateScreenName(screenDisplayName(), "QuillaryWebViewController");
 }
 
 void QuillaryWebViewController::viewWillLayoutSubviews() {

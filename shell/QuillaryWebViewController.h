@@ -45,7 +45,7 @@ class QuillaryWebViewController : public ViewController, public WebViewNavigatio
   QuillaryWebViewController(std::string screenName, std::string urlString);
 
   const std::string& getCurrentURLString() const { return currentURLString_; }
-  const std::string& screenDisplayName() const { return screenDisplayName_; }
+  const std::string& screenDisplayName() const { return sourceScreenName(); }
 
   void goBack();
   void goForward();
@@ -73,7 +73,6 @@ class QuillaryWebViewController : public ViewController, public WebViewNavigatio
  private:
   void updateHistoryButtons();
 
-  std::string screenDisplayName_;
   std::string currentURLString_;
   SafeAreaLayout safeArea_;
   std::shared_ptr<WebView> quillaryWebView_;
