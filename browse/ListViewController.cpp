@@ -17,9 +17,9 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegateState.h"
 #include "shell/AppSettings.h"
-#include "shell/LinkClickController.h"
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
+#include "shell/MenuButton.h"
 
 #include <algorithm>
 
@@ -63,6 +63,7 @@ std::string titleWithLocation(const char* mode, const std::shared_ptr<ListingDB>
 
 ListViewController::ListViewController(bool displaySplashScreen)
     : ViewController(kNibName),
+      LinkForwardingScreen(kScreenName),
       displayDbSplashScreen_(displaySplashScreen),
       sharedTracker_(TrackerDatabase::sharedTracker()) {}
 
@@ -170,9 +171,7 @@ void ListViewController::viewDidLoad() {
 
   styleTables();
   if (isPad()) {
-    const Rect f = layout_.menuButton->frame();
-    layout_.menuButton->setFrame(Rect(f.minX() - 5, f.minY() - f.height(), 2 * f.width(), 2 * f.height()));
-    layout_.menuButton->setImage(Image::named("114-menu.png", Size{f.width() * 2, f.height() * 2}));
+    MenuButton::enlargeForPad(*layout_.menuButton, 5, 0);
   }
   filterImage_ = isPad() ? Image::named("filter-36.png", Size{36, 36}) : Image::named("filter-26.png", Size{26, 26});
   filterSelectedImage_ = isPad() ? Image::named("filter_selected-36.png", Size{36, 36})
@@ -496,14 +495,7 @@ bool ListViewController::viewListingForBanner(int32_t listingId) {
   sortBeforeViewingBannerAd_ = sortOrder();
   filterBeforeViewingBannerAd_ = db_ ? db_->getCurrentFilter() : kNoFilter;
   viewedBannerAd_ = true;
-  return LinkClickController(shared_from_this()).viewListingForBanner(listingId);
-}
-
-bool ListViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                              int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                              bool inAppNotif) {
-  return LinkClickController(shared_from_this())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
+  return LinkForwardingScreen::viewListingForBanner(listingId);
 }
 
 void ListViewController::revealSideMenu() {

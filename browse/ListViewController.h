@@ -22,7 +22,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "shell/FontsAndColors.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,7 +60,7 @@ class ListViewController : public ViewController,
                            public AlertControllerDelegate,
                            public WebViewNavigationDelegate,
                            public AdClientBannerViewDelegate,
-                           public LinkClickTarget {
+                           public LinkForwardingScreen {
  public:
   static constexpr const char* kNibName = "ListViewController";
   static constexpr const char* kScreenName = "List";
@@ -192,8 +192,6 @@ class ListViewController : public ViewController,
   // Links sent to the screen on top. A listing link notes the location and
   // view shown, which the next appearance puts back.
   bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // Tables.
   int numberOfSections(TableView& table) override;

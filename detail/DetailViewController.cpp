@@ -25,7 +25,7 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TextMeasurer.h"
 #include "shell/AppSettings.h"
-#include "shell/LinkClickController.h"
+#include "shell/MenuButton.h"
 
 #include <fmt/format.h>
 
@@ -97,6 +97,7 @@ std::string orNull(const std::optional<std::string>& text) { return text.value_o
 
 DetailViewController::DetailViewController(std::shared_ptr<DetailViewData> adapter)
     : ViewController("DetailViewController"),
+      LinkForwardingScreen(kScreenName),
       detailViewData_(std::move(adapter)),
       lumoPagesController_(LumoPagesController::create()),
       sharedTracker_(TrackerDatabase::sharedTracker()) {}
@@ -128,9 +129,7 @@ void DetailViewController::loadView() {
   favoritesButton_ = Button::make(Button::Type::Custom,
                                   Rect(screen.width - kFavoritesWidth, 0, kFavoritesWidth, kFooterHeight));
   favoritesButton_->setAccessibilityLabel("Favorite");
-  menuButton_ = Button::make(Button::Type::Custom, Rect(screen.width - 2 * kFavoritesWidth, 0, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(screen.width - 2 * kFavoritesWidth, 0, 32, 32));
   for (const auto& button : {exportContactButton_, shareContactButton_, correctionButton_, menuButton_,
                              favoritesButton_}) {
     footerView_->addSubview(button);
@@ -185,9 +184,7 @@ void DetailViewController::styleViews() {
   if (pad) {
     const Rect header = myHeaderView_->frame();
     myHeaderView_->setFrame(Rect(header.minX(), header.minY(), header.width(), header.height() * 2));
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(Rect(menu.minX(), menu.minY() - menu.height(), menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 0, 0);
   }
   nameLabel_->setFont(FontsAndColors::font(fontsAndColors_.semiBoldFontName(), pad ? 40 : 20));
   nameLabel_->setTextColor(Color::white());
@@ -901,14 +898,7 @@ void DetailViewController::bannerClicked(const std::string& advertId) {
 
 bool DetailViewController::viewListingForBanner(int32_t listingId) {
   if (currentRecord_ && listingId == currentRecord_->listingDbId()) return true;
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool DetailViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                                bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
+  return LinkForwardingScreen::viewListingForBanner(listingId);
 }
 
 void DetailViewController::revealSideMenu() {
@@ -917,7 +907,7 @@ void DetailViewController::revealSideMenu() {
     isLoggedIn_ = loggedIn;
     drawRecord(true);
   }
-  LinkClickController::revealSideMenu(*this);
+  LinkForwardingScreen::revealSideMenu();
 }
 
 }  // namespace kestrova

@@ -17,7 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/SafeAreaLayout.h"
 
 #include <cstdint>
@@ -51,7 +51,7 @@ class DetailViewController : public ViewController,
                              public GeocodeAddressDelegate,
                              public LumoPagesControllerDelegate,
                              public AdClientBannerViewDelegate,
-                             public LinkClickTarget {
+                             public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Detail";
   static constexpr double kMapSnapshotMeters = 500;
@@ -136,8 +136,6 @@ class DetailViewController : public ViewController,
 
   // Links and the menu button.
   bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
   void revealSideMenu() override;
 
  private:

@@ -7,7 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
+#include "shell/MenuButton.h"
 
 #include <fmt/format.h>
 
@@ -45,6 +45,7 @@ std::string plusJoined(const std::string& address) {
 MapViewController::MapViewController(std::string address, double latitude, double longitude, int32_t listingDbId,
                                      std::string dbDisplayName)
     : ViewController("MapViewController"),
+      LinkForwardingScreen(kScreenName),
       fullAddress_(std::move(address)),
       latitude_(latitude),
       longitude_(longitude),
@@ -56,9 +57,7 @@ void MapViewController::loadView() {
   const Size screen = Application::shared().screenSize();
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
   mapView_ = std::make_shared<MapView>(Rect(0, 0, screen.width, screen.height));
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, screen.height - 40, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, screen.height - 40, 32, 32));
   view()->addSubview(mapView_);
   view()->addSubview(menuButton_);
 }
@@ -74,9 +73,7 @@ void MapViewController::viewDidLoad() {
     if (auto screen = weak.lock()) screen->revealSideMenu();
   });
   if (Application::shared().isPad()) {
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(Rect(menu.minX(), menu.minY() - menu.height(), menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 0, 0);
   }
   if (!coordinatesKnown()) {
     getCoordinatesAndSetMapView();
@@ -172,17 +169,5 @@ void MapViewController::openMapApplication(const std::string& buttonTitle) {
   }
   if (!url.empty()) Application::shared().openURL(url);
 }
-
-bool MapViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool MapViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                             const std::optional<std::string>& linkMedium, bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
-}
-
-void MapViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
 
 }  // namespace kestrova

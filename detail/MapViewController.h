@@ -6,7 +6,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/SafeAreaLayout.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace kestrova {
 // mean unknown: the screen geocodes the address and shows the pin when the
 // answer comes. While they are unknown the map applications get the address
 // as a search; no pin is ever put at (0, 0).
-class MapViewController : public ViewController, public GeocodeAddressDelegate, public LinkClickTarget {
+class MapViewController : public ViewController, public GeocodeAddressDelegate, public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Map";
   static constexpr double kRegionMeters = 1000;
@@ -54,11 +54,6 @@ class MapViewController : public ViewController, public GeocodeAddressDelegate, 
 
   void geocodeRequestDone(const Done& answer) override;
   void geocodeRequestFailed(const Failed& answer) override;
-
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
-  void revealSideMenu() override;
 
  private:
   std::string fullAddress_;

@@ -17,7 +17,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "shell/AppDelegateState.h"
 #include "shell/InfoViewController.h"
-#include "shell/LinkClickController.h"
+#include "shell/MenuButton.h"
 #include "shell/UserDefaultsKeys.h"
 
 #include <fmt/format.h>
@@ -66,7 +66,8 @@ void storePositive(const nlohmann::json& values, const char* resultKey, const ch
 
 }  // namespace
 
-UpdateDatabasesViewController::UpdateDatabasesViewController() : ViewController(kClassName) {}
+UpdateDatabasesViewController::UpdateDatabasesViewController()
+    : ViewController(kClassName), LinkForwardingScreen(kScreenName) {}
 
 // ---- Layout resource ----
 
@@ -76,10 +77,7 @@ void UpdateDatabasesViewController::loadView() {
   const Size screen = Application::shared().screenSize();
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
   databaseTableView_ = std::make_shared<TableView>(Rect(0, 0, screen.width, screen.height));
-  menuButton_ = Button::make(Button::Type::Custom,
-                             Rect(8, screen.height - kMenuButtonSize - 8, kMenuButtonSize, kMenuButtonSize));
-  menuButton_->setImage(Image::named("menu.png", Size{kMenuButtonSize, kMenuButtonSize}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, screen.height - kMenuButtonSize - 8, kMenuButtonSize, kMenuButtonSize));
   view()->addSubview(databaseTableView_);
   view()->addSubview(menuButton_);
   std::weak_ptr<ViewController> weak = weak_from_this();
@@ -95,9 +93,7 @@ void UpdateDatabasesViewController::viewDidLoad() {
   databaseTableView_->setDataSource(sharedAs<TableViewDataSource>());
   databaseTableView_->setDelegate(sharedAs<TableViewDelegate>());
   if (isPad()) {
-    const Rect m = menuButton_->frame();
-    menuButton_->setFrame(Rect(m.minX() - 8, m.minY() - (m.height() - 5), 2 * m.width(), 2 * m.height()));
-    menuButton_->setImage(Image::named("114-menu.png", Size{2 * m.width(), 2 * m.height()}));
+    MenuButton::enlargeForPad(*menuButton_, 8, 5);
   }
   menuButtonFrame_ = menuButton_->frame();
   downloadedDatabaseInfo_.reset();
@@ -656,19 +652,5 @@ void UpdateDatabasesViewController::showAlert(const std::string& title, const st
   alert->addButton("OK");
   alert->show();
 }
-
-bool UpdateDatabasesViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(shared_from_this()).viewListingForBanner(listingId);
-}
-
-bool UpdateDatabasesViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                         int32_t lumoPagesId,
-                                                         const std::optional<std::string>& linkMedium,
-                                                         bool inAppNotif) {
-  return LinkClickController(shared_from_this())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
-}
-
-void UpdateDatabasesViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
 
 }  // namespace kestrova

@@ -11,7 +11,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +43,7 @@ class UpdateDatabasesViewController : public ViewController,
                                       public TableViewDelegate,
                                       public UpdatesDownloadDelegate,
                                       public DownloadDatabaseDelegate,
-                                      public LinkClickTarget {
+                                      public LinkForwardingScreen {
  public:
   using Entry = std::shared_ptr<const DownloadDatabaseInfo>;
 
@@ -113,12 +113,6 @@ class UpdateDatabasesViewController : public ViewController,
   void downloadRequestFailed(const DownloadDatabaseReport& report) override;
   void progressIndicatorUpdate(const DownloadDatabaseReport& report) override;
   void downloadDone(const DownloadDatabaseReport& report) override;
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
-  void revealSideMenu() override;
 
  private:
   std::optional<IndexPath> rowOf(View& sender);

@@ -4,7 +4,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
+#include "shell/MenuButton.h"
 #include "shell/WebSites.h"
 
 namespace kestrova {
@@ -15,7 +15,7 @@ const Color kSystemBlue = Color::rgb(0, 122.0f / 255, 1);
 
 }  // namespace
 
-AboutViewController::AboutViewController() : ViewController("AboutViewController") {}
+AboutViewController::AboutViewController() : ViewController("AboutViewController"), LinkForwardingScreen(kScreenName) {}
 
 // The layout resource: the menu button, the icon and the product's name over
 // a separator line, and the table below.
@@ -23,9 +23,7 @@ void AboutViewController::loadView() {
   ViewController::loadView();
   const Size screen = Application::shared().screenSize();
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 8, 32, 32));
   quillaryIconImageView_ =
       std::make_shared<ImageView>(Rect(screen.width / 2 - 56, 20, 112, 112), Image::named("quillary_icon_112.png"));
   quillaryLabel_ = std::make_shared<Label>(Rect(0, 140, screen.width, 50), "Quillary");
@@ -49,9 +47,7 @@ void AboutViewController::viewDidLoad() {
     const Rect icon = quillaryIconImageView_->frame();
     quillaryIconImageView_->setFrame(Rect(icon.minX(), icon.minY(), icon.width() * 2, icon.height() * 2));
     quillaryIconImageView_->setImage(Image::named("quillary_icon_225.png"));
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(Rect(menu.minX() - 8, menu.minY() - menu.height() + 8, menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 8, 8);
   }
   quillaryLabel_->setFont(FontsAndColors::font(fontsAndColors_.fontName(), pad ? 84 : 42));
   quillaryLabel_->setTextColor(fontsAndColors_.mediumBlueColor());
@@ -114,19 +110,6 @@ std::optional<float> AboutViewController::heightForRow(TableView&, IndexPath ind
 void AboutViewController::didSelectRow(TableView& table, IndexPath indexPath) {
   table.deselectRow(indexPath, false);
   if (indexPath.section == kAddressSection) Application::shared().openURL(WebSites::shared()->productSiteRoot());
-}
-
-void AboutViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
-
-bool AboutViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool AboutViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                               int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                               bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

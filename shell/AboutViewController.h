@@ -6,7 +6,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/SafeAreaLayout.h"
 
 #include <memory>
@@ -20,7 +20,7 @@ namespace kestrova {
 class AboutViewController : public ViewController,
                             public TableViewDataSource,
                             public TableViewDelegate,
-                            public LinkClickTarget {
+                            public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "About";
   static constexpr const char* kCellIdentifier = "Cell";
@@ -30,18 +30,12 @@ class AboutViewController : public ViewController,
 
   // The text of a section's row.
   std::string textForSection(int section) const;
-  void revealSideMenu() override;
 
   const std::shared_ptr<TableView>& aboutTableView() const { return aboutTableView_; }
   const std::shared_ptr<ImageView>& quillaryIconImageView() const { return quillaryIconImageView_; }
   const std::shared_ptr<Label>& quillaryLabel() const { return quillaryLabel_; }
   const std::shared_ptr<Label>& separatorLabel() const { return separatorLabel_; }
   const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;

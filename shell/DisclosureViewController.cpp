@@ -8,6 +8,7 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "shell/AppSettings.h"
 #include "shell/LinkClickController.h"
+#include "shell/MenuButton.h"
 #include "shell/UserDefaultsKeys.h"
 
 namespace kestrova {
@@ -44,9 +45,7 @@ void DisclosureViewController::viewDidLoad() {
   acceptButton_->addTarget(Control::Event::TouchUpInside, [this](Control&) { acceptButtonAction(); });
   const bool pad = Application::shared().isPad();
   if (pad) {
-    const Rect m = menuButton_->frame();
-    menuButton_->setFrame(Rect(m.minX() - 5, m.minY() - m.height() + 8, 2 * m.width(), 2 * m.height()));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 5, 8);
   }
   acceptButton_->setTitleFont(FontsAndColors::font(fontsAndColors_.semiBoldFontName(), pad ? 30 : 15));
 

@@ -12,7 +12,7 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/AppSettings.h"
-#include "shell/LinkClickController.h"
+#include "shell/MenuButton.h"
 #include "shell/UserDefaultsKeys.h"
 
 #include <fmt/format.h>
@@ -33,7 +33,8 @@ std::weak_ptr<FeedbackViewController> FeedbackViewController::weakSelf() {
   return std::static_pointer_cast<FeedbackViewController>(weak_from_this().lock());
 }
 
-FeedbackViewController::FeedbackViewController() : ViewController("FeedbackViewController") {}
+FeedbackViewController::FeedbackViewController()
+    : ViewController("FeedbackViewController"), LinkForwardingScreen(kScreenName) {}
 
 std::string FeedbackViewController::deviceDescription() {
   const DeviceInfo device = Device::current();
@@ -56,9 +57,7 @@ void FeedbackViewController::loadView() {
   const Size screen = Application::shared().screenSize();
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
   headingLabel_ = std::make_shared<Label>(Rect(0, 0, screen.width, kHeadingHeight), "Tell us what you think");
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 4, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 4, 32, 32));
   feedbackScrollView_ = std::make_shared<ScrollView>(
       Rect(0, kHeadingHeight, screen.width, screen.height - kHeadingHeight - kButtonHeight));
   submitButton_ =
@@ -160,9 +159,7 @@ void FeedbackViewController::layOutForPad() {
     input->setFrame(Rect(placed.maxX() + 6, placed.minY(), formWidth - placed.width() - 22, in.height() * 2));
     y = input->frame().maxY() + 12;
   }
-  const Rect menu = menuButton_->frame();
-  menuButton_->setFrame(Rect(menu.minX(), menu.minY() - menu.height(), menu.width() * 2, menu.height() * 2));
-  menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+  MenuButton::enlargeForPad(*menuButton_, 0, 0);
 }
 
 void FeedbackViewController::viewWillAppear(bool) {
@@ -303,19 +300,6 @@ void FeedbackViewController::sent(bool succeeded) {
     if (stack && stack->topViewController() == self) stack->pop(true);
   });
   alert->show();
-}
-
-void FeedbackViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
-
-bool FeedbackViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool FeedbackViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                  int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                                  bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

@@ -11,7 +11,7 @@
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/SafeAreaLayout.h"
 
 #include <memory>
@@ -30,7 +30,7 @@ struct Notification;
 class FeedbackViewController : public ViewController,
                                public TextFieldDelegate,
                                public TextViewDelegate,
-                               public LinkClickTarget {
+                               public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Feedback";
   static constexpr const char* kPath = "/helpDeskApi/api.php";
@@ -54,7 +54,6 @@ class FeedbackViewController : public ViewController,
 
   void submitButtonPressed();
   void hideKeyboard();
-  void revealSideMenu() override;
   bool isSending() const { return sending_; }
 
   const std::shared_ptr<Label>& headingLabel() const { return headingLabel_; }
@@ -70,11 +69,6 @@ class FeedbackViewController : public ViewController,
   const std::shared_ptr<Label>& messageLabel() const { return messageLabel_; }
   const std::shared_ptr<ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
   bool showAlerts() const { return showAlerts_; }
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;

@@ -21,10 +21,10 @@
 #include "shell/HomeGridLayout.h"
 #include "shell/HomeTiles.h"
 #include "shell/HomeTimeGates.h"
-#include "shell/LinkClickController.h"
 #include "shell/ListingBrowseServices.h"
 #include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
+#include "shell/MenuButton.h"
 #include "shell/NotificationStripPage.h"
 #include "shell/SessionTokenStore.h"
 #include "shell/TipController.h"
@@ -74,7 +74,9 @@ std::string displayNameOf(const std::string& databaseName) {
 }  // namespace
 
 HomeViewController::HomeViewController()
-    : ViewController(kClassName), sharedTracker_(TrackerDatabase::sharedTracker()) {
+    : ViewController(kClassName),
+      LinkForwardingScreen(kScreenName),
+      sharedTracker_(TrackerDatabase::sharedTracker()) {
   collectionItemOptions_.reserve(6);
 }
 
@@ -99,9 +101,7 @@ void HomeViewController::buildLayoutResource() {
   bottomBannerAd_ = AdClientBannerView::make(Rect(0, h - kBannerHeight, w, kBannerHeight));
 
   homeSubview_ = std::make_shared<View>(Rect(0, kBannerHeight, w, h - 2 * kBannerHeight));
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 5, kMenuButtonSize, kMenuButtonSize));
-  menuButton_->setImage(Image::named("menu.png", Size{kMenuButtonSize, kMenuButtonSize}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 5, kMenuButtonSize, kMenuButtonSize));
   homeSearchBar_ = std::make_shared<SearchBar>(Rect(kContentLeft, 0, w - kContentLeft, kSearchBarHeight));
   homeSearchBar_->setPlaceholder("Search White Pages");
   downloadButton_ =
@@ -231,9 +231,7 @@ void HomeViewController::viewDidLoad() {
 void HomeViewController::adjustLayoutForPad() {
   const Rect d = downloadButton_->frame();
   downloadButton_->setFrame(Rect(d.minX(), d.minY(), d.width(), 2 * d.height()));
-  const Rect m = menuButton_->frame();
-  menuButton_->setFrame(Rect(m.minX() - 8, m.minY() - m.height() + 5, 2 * m.width(), 2 * m.height()));
-  menuButton_->setImage(Image::named("114-menu.png", Size{2 * m.width(), 2 * m.height()}));
+  MenuButton::enlargeForPad(*menuButton_, 8, 5);
   const Rect s = notificationSubview_->frame();
   const float stripHeight = 2 * s.height();
   notificationSubview_->setFrame(Rect(s.minX(), bottomBannerAd_->frame().minY() - stripHeight, s.width(), stripHeight));
@@ -924,18 +922,6 @@ void HomeViewController::notificationCloseButtonPressed() {
 void HomeViewController::bannerClicked(const std::string& advertId) {
   FirebaseAnalyticsTracker::logAdClickEvent("Banner", advertId);
 }
-
-bool HomeViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(shared_from_this()).viewListingForBanner(listingId);
-}
-
-bool HomeViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                              const std::optional<std::string>& linkMedium, bool inAppNotif) {
-  return LinkClickController(shared_from_this())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
-}
-
-void HomeViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
 
 std::string HomeViewController::capitalizedDisplayName(const std::string& displayName) {
   std::string out = displayName;

@@ -15,7 +15,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "shell/FontsAndColors.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/Tip.h"
 
 #include <cstdint>
@@ -50,7 +50,7 @@ class HomeViewController : public ViewController,
                            public AlertControllerDelegate,
                            public LumoPagesControllerDelegate,
                            public AdClientBannerViewDelegate,
-                           public LinkClickTarget {
+                           public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Home";
   static constexpr int32_t kDisclosureVersion = 1;
@@ -149,12 +149,6 @@ class HomeViewController : public ViewController,
 
   // Banners.
   void bannerClicked(const std::string& advertId) override;
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
-  void revealSideMenu() override;
 
   // "Home - Town" from a display name: each word's first letter upper case, the rest lower case.
   static std::string capitalizedDisplayName(const std::string& displayName);

@@ -11,7 +11,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TextMeasurer.h"
-#include "shell/LinkClickController.h"
 #include "shell/WebSites.h"
 
 #include <algorithm>
@@ -105,6 +104,7 @@ std::string InfoViewController::capitalised(std::string text) {
 InfoViewController::InfoViewController(int64_t dbIndex, std::optional<int32_t> versionCode,
                                        std::optional<int32_t> installedVersionCode)
     : ViewController("InfoViewController"),
+      LinkForwardingScreen(kScreenName),
       infoDbIndex_(dbIndex),
       versionCode_(versionCode),
       installedVersionCode_(installedVersionCode) {}
@@ -349,18 +349,6 @@ void InfoViewController::backButtonAction() {
       if (self && stack->topViewController() == self) stack->pop(false, NavigationController::TransitionKind::Flip);
     });
   });
-}
-
-void InfoViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
-
-bool InfoViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool InfoViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                                              const std::optional<std::string>& linkMedium, bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

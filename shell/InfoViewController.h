@@ -8,7 +8,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/SafeAreaLayout.h"
 
 #include <cstdint>
@@ -31,7 +31,7 @@ class ListingDB;
 class InfoViewController : public ViewController,
                            public TableViewDataSource,
                            public TableViewDelegate,
-                           public LinkClickTarget {
+                           public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Info";
   static constexpr const char* kDisclaimerText =
@@ -72,7 +72,6 @@ class InfoViewController : public ViewController,
   ~InfoViewController() override;
 
   void backButtonAction();
-  void revealSideMenu() override;
   // The text of a section's header.
   std::string headerTitle(int section) const;
 
@@ -90,11 +89,6 @@ class InfoViewController : public ViewController,
   const std::shared_ptr<Label>& copyrightLabel() const { return copyrightLabel_; }
   const std::shared_ptr<TextView>& websiteTextView() const { return websiteTextView_; }
   const std::shared_ptr<BarButtonItem>& myBackButton() const { return myBackButton_; }
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;

@@ -12,7 +12,7 @@ class LumoPagesSectionInfo;
 // The link operations a screen may answer: a directory listing by its id, a
 // feed section (optionally at one item), and the menu button. Links are sent
 // to the front screen, which usually forwards to a LinkClickController bound
-// to itself. Every operation is optional: a screen that does not answer one
+// to itself (LinkForwardingScreen). Every operation is optional: a screen that does not answer one
 // leaves the default, which does nothing and answers false, as a screen that
 // does not answer is treated.
 class LinkClickTarget {

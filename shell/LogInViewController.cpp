@@ -7,16 +7,16 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "shell/GoogleLoginAccess.h"
-#include "shell/LinkClickController.h"
 #include "shell/LoginConfirmation.h"
 #include "shell/LoginInfoDownload.h"
 #include "shell/LoginWebViewController.h"
+#include "shell/MenuButton.h"
 #include "shell/SafeAreaLayout.h"
 #include "shell/SessionTokenStore.h"
 
 namespace kestrova {
 
-LogInViewController::LogInViewController() : ViewController("LogInViewController") {}
+LogInViewController::LogInViewController() : ViewController("LogInViewController"), LinkForwardingScreen(kScreenName) {}
 
 // The layout resource: the heading, the Google button and the own-account
 // button down the middle, the menu button at the bottom left.
@@ -29,9 +29,7 @@ void LogInViewController::loadView() {
   googleLoginButton_ = GoogleSignInButton::make(Rect(40, 100, screen.width - 80, 44));
   tarnwickLoginButton_ = Button::make(Button::Type::System, Rect(40, 164, screen.width - 80, 44));
   tarnwickLoginButton_->setTitle("Log in with a Quillary account");
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, screen.height - 40, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, screen.height - 40, 32, 32));
   activityIndicator_ = std::make_shared<ActivityIndicator>(Rect(0, 0, 20, 20));
   for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
            titleLabel_, googleLoginButton_, tarnwickLoginButton_, menuButton_, activityIndicator_}) {
@@ -44,7 +42,7 @@ void LogInViewController::viewDidLoad() {
   view()->setBackgroundColor(fontsAndColors_.lightGrayBackgroundColor());
   SessionTokenStore().ensureSubmitted();
   displayLoginAlertAndExit_ = false;
-  slideOutMenuOpen_ = false;
+  sideMenu_.forget();
   activityIndicator_->setHidden(true);
   styleForDevice();
   tarnwickLoginButton_->addTarget(Control::Event::TouchUpInside, [this](Control&) { loginWithTarnwick(); });
@@ -69,9 +67,7 @@ void LogInViewController::styleForDevice() {
   const Rect own = tarnwickLoginButton_->frame();
   tarnwickLoginButton_->setFrame(
       Rect(own.minX(), googleLoginButton_->frame().maxY() + 30, own.width(), own.height() * 2));
-  const Rect menu = menuButton_->frame();
-  menuButton_->setFrame(Rect(menu.minX() - 8, menu.minY() - menu.height() + 8, menu.width() * 2, menu.height() * 2));
-  menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+  MenuButton::enlargeForPad(*menuButton_, 8, 8);
 }
 
 void LogInViewController::viewWillAppear(bool) {
@@ -97,12 +93,7 @@ void LogInViewController::loginWithTarnwick() {
   if (auto* stack = navigationController()) stack->push(std::make_shared<LoginWebViewController>(), true);
 }
 
-void LogInViewController::revealSideMenu() {
-  auto* container = slideOutContainer();
-  if (!container) return;
-  container->toggle(true);
-  slideOutMenuOpen_ = container->position() == SlideOutContainer::Position::Revealed;
-}
+void LogInViewController::revealSideMenu() { sideMenu_.toggle(*this); }
 
 void LogInViewController::didSignIn(GoogleSignIn&, const GoogleSignInUser* user, const Error*) {
   auto access = GoogleLoginAccess::make();
@@ -143,32 +134,14 @@ void LogInViewController::loginInfoRequestDone(const nlohmann::json& result) {
   if (displayLoginAlertAndExit_) AlertController::okAlert("", message)->show();
   activityIndicator_->stopAnimating();
   if (!displayLoginAlertAndExit_) return;
-  closeMenu();
+  sideMenu_.closeIfOpened(*this);
   close();
-}
-
-// Closes the menu this screen opened; one closed meanwhile stays closed.
-void LogInViewController::closeMenu() {
-  auto* container = slideOutContainer();
-  if (slideOutMenuOpen_ && container && container->isRevealed()) revealSideMenu();
-  slideOutMenuOpen_ = false;
 }
 
 // Pops this screen, when it is still the top of its stack.
 void LogInViewController::close() {
   auto* stack = navigationController();
   if (stack && stack->topViewController().get() == this) stack->pop(false);
-}
-
-bool LogInViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool LogInViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                               int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                               bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

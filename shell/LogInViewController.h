@@ -8,8 +8,9 @@
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
 #include "shell/GoogleLoginAccessDelegate.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/LoginInfoDownloadDelegate.h"
+#include "shell/SideMenuToggle.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ class LogInViewController : public ViewController,
                             public GoogleSignInDelegate,
                             public GoogleLoginAccessDelegate,
                             public LoginInfoDownloadDelegate,
-                            public LinkClickTarget {
+                            public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Login";
   static constexpr const char* kGoogleLoginFailedMessage = "Error logging in to Quillary!";
@@ -41,17 +42,12 @@ class LogInViewController : public ViewController,
   void checkLoginStatus();
 
   bool displayLoginAlertAndExit() const { return displayLoginAlertAndExit_; }
-  bool slideOutMenuOpen() const { return slideOutMenuOpen_; }
+  bool slideOutMenuOpen() const { return sideMenu_.opened(); }
   const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<GoogleSignInButton>& googleLoginButton() const { return googleLoginButton_; }
   const std::shared_ptr<Button>& tarnwickLoginButton() const { return tarnwickLoginButton_; }
   const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
   const std::shared_ptr<ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;
@@ -67,12 +63,11 @@ class LogInViewController : public ViewController,
 
  private:
   void styleForDevice();
-  void closeMenu();
   void close();
 
   FontsAndColors fontsAndColors_;
   bool displayLoginAlertAndExit_ = false;
-  bool slideOutMenuOpen_ = false;
+  SideMenuToggle sideMenu_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<GoogleSignInButton> googleLoginButton_;
   std::shared_ptr<Button> tarnwickLoginButton_;

@@ -10,9 +10,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "shell/GoogleLoginAccess.h"
-#include "shell/LinkClickController.h"
 #include "shell/LoginConfirmation.h"
 #include "shell/LoginInfoDownload.h"
+#include "shell/MenuButton.h"
 #include "shell/SessionTokenStore.h"
 #include "shell/WebSites.h"
 
@@ -29,6 +29,7 @@ std::weak_ptr<LoginWebViewController> LoginWebViewController::weakSelf() {
 
 LoginWebViewController::LoginWebViewController()
     : ViewController("LoginWebViewController"),
+      LinkForwardingScreen(kScreenName),
       allowedSites_(AllowedSites::builtIn(*WebSites::shared(), accountService().host)) {
   successPage_ = URLComponents::parse(successPageURLString()).value_or(URLComponents{});
 }
@@ -60,9 +61,7 @@ void LoginWebViewController::loadView() {
   backButton_ = BarButtonItem::withImage(Image::named("web_back.png", Size{24, 24}));
   forwardButton_ = BarButtonItem::withImage(Image::named("web_forward.png", Size{24, 24}));
   loginToolbar_->setItems({backButton_, BarButtonItem::fixedSpace(20), forwardButton_, BarButtonItem::flexibleSpace()});
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 8, 32, 32));
   loginLabel_ =
       std::make_shared<Label>(Rect(20, screen.height / 2 - 60, screen.width - 40, 30), "Logging in to Quillary...");
   loginLabel_->setAlignment(Label::Alignment::Center);
@@ -76,9 +75,7 @@ void LoginWebViewController::loadView() {
 void LoginWebViewController::viewDidLoad() {
   setTitle(kScreenName);
   if (Application::shared().isPad()) {
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(Rect(menu.minX() - 8, menu.minY() - menu.height() + 8, menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 8, 8);
   }
   loginWebView_ = std::make_shared<WebView>(Rect(0, 0, view()->bounds().width(), loginToolbar_->frame().minY() - 1));
   loginWebView_->setNavigationDelegate(sharedAs<WebViewNavigationDelegate>());
@@ -101,7 +98,7 @@ void LoginWebViewController::viewDidLoad() {
   activityIndicator_->setFrame(Rect(spinner.minX(), spinner.minY(), spinner.width() * 2, spinner.height() * 2));
   activityIndicator_->setHidden(true);
   loginLabel_->setHidden(true);
-  slideOutMenuOpen_ = false;
+  sideMenu_.forget();
   getAllowedSitesFromServer();
 }
 
@@ -248,7 +245,7 @@ void LoginWebViewController::loginInfoRequestDone(const nlohmann::json& result) 
   if (displayLoginAlertAndExit_) AlertController::okAlert("", message)->show();
   activityIndicator_->stopAnimating();
   if (!displayLoginAlertAndExit_) return;
-  closeMenu();
+  sideMenu_.closeIfOpened(*this);
   close();
 }
 
@@ -256,33 +253,11 @@ void LoginWebViewController::goBack() { loginWebView_->goBack(); }
 
 void LoginWebViewController::goForward() { loginWebView_->goForward(); }
 
-void LoginWebViewController::revealSideMenu() {
-  auto* container = slideOutContainer();
-  if (!container) return;
-  container->toggle(true);
-  slideOutMenuOpen_ = container->position() == SlideOutContainer::Position::Revealed;
-}
-
-void LoginWebViewController::closeMenu() {
-  auto* container = slideOutContainer();
-  if (slideOutMenuOpen_ && container && container->isRevealed()) revealSideMenu();
-  slideOutMenuOpen_ = false;
-}
+void LoginWebViewController::revealSideMenu() { sideMenu_.toggle(*this); }
 
 void LoginWebViewController::close() {
   auto* stack = navigationController();
   if (stack && stack->topViewController().get() == this) stack->pop(false);
-}
-
-bool LoginWebViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool LoginWebViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                  int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                                  bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

@@ -11,8 +11,9 @@
 #include "platform/ui/WebViewNavigationDelegate.h"
 #include "shell/AllowedSites.h"
 #include "shell/GoogleLoginAccessDelegate.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/LoginInfoDownloadDelegate.h"
+#include "shell/SideMenuToggle.h"
 
 #include <memory>
 #include <optional>
@@ -36,7 +37,7 @@ class LoginWebViewController : public ViewController,
                                public WebViewNavigationDelegate,
                                public LoginInfoDownloadDelegate,
                                public GoogleLoginAccessDelegate,
-                               public LinkClickTarget {
+                               public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Tarnwick Login";
   static constexpr const char* kLoginPagePath = "/registration/tarnwicklogin/";
@@ -83,11 +84,6 @@ class LoginWebViewController : public ViewController,
   const std::shared_ptr<Label>& loginLabel() const { return loginLabel_; }
   const std::shared_ptr<ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
 
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
-
   // View controller.
   void loadView() override;
   void viewDidLoad() override;
@@ -113,7 +109,6 @@ class LoginWebViewController : public ViewController,
   bool decide(const NavigationAction& action);
   void navigationFailed();
   void handOverApprovalCode(const nlohmann::json& page);
-  void closeMenu();
   void close();
 
   std::string firstURLString_;
@@ -121,7 +116,7 @@ class LoginWebViewController : public ViewController,
   AllowedSites allowedSites_;
   std::optional<std::string> browserURL_;
   bool displayLoginAlertAndExit_ = false;
-  bool slideOutMenuOpen_ = false;
+  SideMenuToggle sideMenu_;
 
   std::shared_ptr<WebView> loginWebView_;
   std::shared_ptr<Toolbar> loginToolbar_;

@@ -5,7 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
-#include "shell/LinkClickController.h"
+#include "shell/MenuButton.h"
 #include "shell/WebSites.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ QuillaryWebViewController::QuillaryWebViewController()
 
 QuillaryWebViewController::QuillaryWebViewController(std::string screenName, std::string urlString)
     : ViewController("QuillaryWebViewController"),
-      screenDisplayName_(std::move(screenName)),
+      LinkForwardingScreen(std::move(screenName)),
       currentURLString_(std::move(urlString)) {}
 
 // The layout resource: the menu button over the page's top left corner, the
@@ -51,9 +51,7 @@ void QuillaryWebViewController::loadView() {
   ViewController::loadView();
   const Size screen = Application::shared().screenSize();
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 8, 32, 32));
   toolbar_ = std::make_shared<Toolbar>(Rect(0, screen.height - Toolbar::kHeight, screen.width, Toolbar::kHeight));
   backButton_ = BarButtonItem::withImage(Image::named("web_back.png", Size{24, 24}));
   forwardButton_ = BarButtonItem::withImage(Image::named("web_forward.png", Size{24, 24}));
@@ -64,8 +62,8 @@ void QuillaryWebViewController::loadView() {
 }
 
 void QuillaryWebViewController::viewDidLoad() {
-  setTitle(screenDisplayName_);
-  navigationItem().setTitle(screenDisplayName_);
+  setTitle(screenDisplayName());
+  navigationItem().setTitle(screenDisplayName());
   const Rect bounds = view()->bounds();
   quillaryWebView_ =
       std::make_shared<WebView>(Rect(0, 0, bounds.width(), bounds.height() - toolbar_->frame().height()));
@@ -83,9 +81,7 @@ void QuillaryWebViewController::viewDidLoad() {
   forwardButton_->setEnabled(false);
 
   if (Application::shared().isPad()) {
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(Rect(menu.minX() - 8, menu.minY() - menu.height() + 5, menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 8, 5);
   }
 }
 
@@ -96,7 +92,7 @@ void QuillaryWebViewController::viewWillAppear(bool) {
 }
 
 void QuillaryWebViewController::viewDidAppear(bool) {
-  FirebaseAnalyticsTracker::updateScreenName(screenDisplayName_, "QuillaryWebViewController");
+  FirebaseAnalyticsTracker::updateScreenName(screenDisplayName(), "QuillaryWebViewController");
 }
 
 void QuillaryWebViewController::viewWillLayoutSubviews() {
@@ -132,18 +128,5 @@ void QuillaryWebViewController::goForward() {
 }
 
 void QuillaryWebViewController::launchBrowser() { Application::shared().openURL(currentURLString_); }
-
-void QuillaryWebViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
-
-bool QuillaryWebViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool QuillaryWebViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                     int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                                     bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, screenDisplayName_);
-}
 
 }  // namespace kestrova

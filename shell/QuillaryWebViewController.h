@@ -6,7 +6,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewNavigationDelegate.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/SafeAreaLayout.h"
 
 #include <memory>
@@ -27,7 +27,7 @@ namespace kestrova {
 // schemes only about:, tel:, mailto: and sms: go ahead; the rest (javascript:,
 // data:, file: ...) are cancelled. Loads, back and forward and reloads are
 // allowed.
-class QuillaryWebViewController : public ViewController, public WebViewNavigationDelegate, public LinkClickTarget {
+class QuillaryWebViewController : public ViewController, public WebViewNavigationDelegate, public LinkForwardingScreen {
  public:
   static constexpr const char* kDefaultScreenName = "Quillary WebView";
 
@@ -45,24 +45,18 @@ class QuillaryWebViewController : public ViewController, public WebViewNavigatio
   QuillaryWebViewController(std::string screenName, std::string urlString);
 
   const std::string& getCurrentURLString() const { return currentURLString_; }
-  const std::string& screenDisplayName() const { return screenDisplayName_; }
+  const std::string& screenDisplayName() const { return sourceScreenName(); }
 
   void goBack();
   void goForward();
   // Opens the current page in the system browser; the screen stays.
   void launchBrowser();
-  void revealSideMenu() override;
 
   const std::shared_ptr<WebView>& quillaryWebView() const { return quillaryWebView_; }
   const std::shared_ptr<Toolbar>& quillaryWebViewToolbar() const { return toolbar_; }
   const std::shared_ptr<BarButtonItem>& backButton() const { return backButton_; }
   const std::shared_ptr<BarButtonItem>& forwardButton() const { return forwardButton_; }
   const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;
@@ -79,7 +73,6 @@ class QuillaryWebViewController : public ViewController, public WebViewNavigatio
  private:
   void updateHistoryButtons();
 
-  std::string screenDisplayName_;
   std::string currentURLString_;
   SafeAreaLayout safeArea_;
   std::shared_ptr<WebView> quillaryWebView_;

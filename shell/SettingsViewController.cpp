@@ -9,8 +9,8 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/AppSettings.h"
-#include "shell/LinkClickController.h"
 #include "shell/ListingBrowseServices.h"
+#include "shell/MenuButton.h"
 #include "shell/UserDefaultsKeys.h"
 
 #include <fmt/format.h>
@@ -90,7 +90,8 @@ std::vector<std::string> SettingsViewController::saveOrder() {
   return order;
 }
 
-SettingsViewController::SettingsViewController() : ViewController("SettingsViewController") {}
+SettingsViewController::SettingsViewController()
+    : ViewController("SettingsViewController"), LinkForwardingScreen(kScreenName) {}
 
 // The layout resource: one row per setting in a scroll view (label, control
 // and information button), the recent count's value label over its slider,
@@ -101,9 +102,7 @@ void SettingsViewController::loadView() {
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
   settingsScrollView_ = std::make_shared<ScrollView>(Rect(0, 0, screen.width, screen.height));
   settingsScrollView_->setBackgroundColor(Color::white());
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 4, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 4, 32, 32));
   float y = 40;
   for (size_t i = 0; i < rows().size(); ++i) {
     const bool slider = i == kRecentCountRow;
@@ -145,9 +144,7 @@ void SettingsViewController::viewDidLoad() {
   view()->setBackgroundColor(settingsScrollView_->backgroundColor());
   styleViews();
   if (Application::shared().isPad()) {
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(Rect(menu.minX(), menu.minY() - menu.height(), menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 0, 0);
   }
   showStoredValues();
   recentCountSliderValueChanged();
@@ -267,19 +264,6 @@ void SettingsViewController::infoButtonPressed(size_t row) {
   auto alert = AlertController::make(rows()[row].infoTitle, rows()[row].infoMessage);
   alert->addButton("OK", AlertController::ButtonStyle::Cancel);
   alert->show();
-}
-
-void SettingsViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
-
-bool SettingsViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool SettingsViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                                  int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                                  bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
 }
 
 }  // namespace kestrova

@@ -8,7 +8,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/SafeAreaLayout.h"
 
 #include <array>
@@ -25,7 +25,7 @@ namespace kestrova {
 // maximum and closes. Leaving any other way stores nothing. Every row has an
 // information button; three taps on the first label show the device's
 // advertising id and push token (shown, never logged).
-class SettingsViewController : public ViewController, public LinkClickTarget {
+class SettingsViewController : public ViewController, public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Settings";
 
@@ -49,7 +49,6 @@ class SettingsViewController : public ViewController, public LinkClickTarget {
   void tripleTapDetected();
   // The information alert of row `row` (0 for the first).
   void infoButtonPressed(size_t row);
-  void revealSideMenu() override;
 
   // The switch of a row's key; none for the recent type and count rows.
   std::shared_ptr<Switch> toggleFor(const std::string& key) const;
@@ -62,11 +61,6 @@ class SettingsViewController : public ViewController, public LinkClickTarget {
   const std::shared_ptr<Button>& updateSettingsButton() const { return updateSettingsButton_; }
   const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
   const std::shared_ptr<ScrollView>& settingsScrollView() const { return settingsScrollView_; }
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
 
   // View controller.
   void loadView() override;

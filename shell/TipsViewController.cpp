@@ -4,7 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TextMeasurer.h"
-#include "shell/LinkClickController.h"
+#include "shell/MenuButton.h"
 
 namespace kestrova {
 namespace {
@@ -17,6 +17,7 @@ constexpr float kCellMarginY = 8;
 
 TipsViewController::TipsViewController(int32_t expandTipNum)
     : ViewController("TipsViewController"),
+      LinkForwardingScreen(kScreenName),
       tipController_(TipController::sharedTipController()),
       tipNumToExpand_(expandTipNum) {}
 
@@ -26,9 +27,7 @@ void TipsViewController::loadView() {
   ViewController::loadView();
   const Size screen = Application::shared().screenSize();
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
-  menuButton_->setAccessibilityLabel("Menu");
+  menuButton_ = MenuButton::make(Rect(8, 8, 32, 32));
   lightBulbImageView_ = std::make_shared<ImageView>(Rect(48, 8, 32, 32), Image::named("lightbulb.png", Size{32, 32}));
   headingLabel_ = std::make_shared<Label>(Rect(88, 8, screen.width - 96, 32), "Quillary Tips");
   tipsTableView_ = std::make_shared<TableView>(Rect(0, 40, screen.width, screen.height - 40));
@@ -66,10 +65,7 @@ void TipsViewController::styleForDevice() {
     lightBulbImageView_->setImage(Image::named("lightbulb-large.png", Size{64, 64}));
     const Rect heading = headingLabel_->frame();
     headingLabel_->setFrame(Rect(heading.minX(), heading.minY(), heading.width(), heading.height() * 1.5f));
-    const Rect menu = menuButton_->frame();
-    menuButton_->setFrame(
-        Rect(menu.minX() - 8, menu.minY() - menu.height() + 8, menu.width() * 2, menu.height() * 2));
-    menuButton_->setImage(Image::named("114-menu.png", Size{64, 64}));
+    MenuButton::enlargeForPad(*menuButton_, 8, 8);
   }
   headingLabel_->setFont(FontsAndColors::font(fontsAndColors_.boldFontName(), pad ? 36 : 18));
   headingLabel_->setTextColor(fontsAndColors_.darkBlueColor());
@@ -158,18 +154,5 @@ void TipsViewController::didSelectRow(TableView& table, IndexPath indexPath) {
   table.deselectRow(indexPath, false);
   if (toggleRow(static_cast<size_t>(indexPath.row))) table.reloadData();
 }
-
-bool TipsViewController::viewListingForBanner(int32_t listingId) {
-  return LinkClickController(sharedAs<ViewController>()).viewListingForBanner(listingId);
-}
-
-bool TipsViewController::viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section,
-                                              int32_t lumoPagesId, const std::optional<std::string>& linkMedium,
-                                              bool inAppNotif) {
-  return LinkClickController(sharedAs<ViewController>())
-      .viewLumoPagesListing(section, lumoPagesId, linkMedium, false, inAppNotif, kScreenName);
-}
-
-void TipsViewController::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
 
 }  // namespace kestrova

@@ -7,7 +7,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
-#include "shell/LinkClickTarget.h"
+#include "shell/LinkForwardingScreen.h"
 #include "shell/SafeAreaLayout.h"
 #include "shell/Tip.h"
 #include "shell/TipController.h"
@@ -26,7 +26,7 @@ namespace kestrova {
 class TipsViewController : public ViewController,
                            public TableViewDataSource,
                            public TableViewDelegate,
-                           public LinkClickTarget {
+                           public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Tips";
   static constexpr char kHeadingRow = 'h';
@@ -63,12 +63,6 @@ class TipsViewController : public ViewController,
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath indexPath) override;
   std::optional<float> heightForRow(TableView& table, IndexPath indexPath) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override;
-
-  // Links.
-  bool viewListingForBanner(int32_t listingId) override;
-  bool viewLumoPagesListing(const std::shared_ptr<LumoPagesSectionInfo>& section, int32_t lumoPagesId,
-                            const std::optional<std::string>& linkMedium, bool inAppNotif) override;
-  void revealSideMenu() override;
 
  private:
   void styleForDevice();

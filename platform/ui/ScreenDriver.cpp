@@ -6,6 +6,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace kestrova {
 namespace {
 
@@ -59,6 +61,19 @@ bool ScreenDriver::row(int index, Error* error) {
     remaining -= rows;
   }
   return fail(error, "No row " + std::to_string(index));
+}
+
+bool ScreenDriver::scroll(int direction) {
+  screen_.render();
+  auto table = screen_.primaryTable();
+  if (!table || direction == 0) return false;
+  const float page = std::max(table->bounds().height() * 0.8f, 1.0f);
+  const float from = table->contentOffset().y;
+  const float to = std::clamp(from + (direction > 0 ? page : -page), table->minimumOffset().y,
+                              table->maximumOffset().y);
+  if (to == from) return false;
+  table->setContentOffset(Point{table->contentOffset().x, to});
+  return settle(true);
 }
 
 bool ScreenDriver::isEditing() const { return View::firstResponder() != nullptr; }

@@ -26,6 +26,9 @@ class ScreenDriver {
   bool tap(const std::string& title, Error* error);
   // Row N of the first table, counted from 0 across sections.
   bool row(int index, Error* error);
+  // Scrolls the first table by most of a page, down (+1) or up (-1); false
+  // when it is already at that end or there is no table.
+  bool scroll(int direction);
   // Types into the focused field, or into the search bar (then the first field) when none is focused.
   bool type(const std::string& text, Error* error);
   bool returnKey(Error* error);

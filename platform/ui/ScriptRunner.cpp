@@ -111,6 +111,11 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   if (command == "back" && argument.empty()) return driver_.back(error);
   if (command == "menu" && argument.empty()) return driver_.toggleMenu(error);
   if (command == "screen" && argument.empty()) return true;
+  if (command == "scroll" && (argument == "down" || argument == "up")) {
+    if (driver_.scroll(argument == "down" ? 1 : -1)) return true;
+    setError(error, Error(6, "The list cannot scroll " + argument, Domain));
+    return false;
+  }
   if (command == "link" && !text.empty()) {
     if (!Application::shared().continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})) {
       setError(error, Error(5, "The application does not open \"" + text + "\"", kScriptRunnerDomain));

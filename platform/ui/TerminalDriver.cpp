@@ -79,6 +79,15 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
 void TerminalDriver::moveCursor(int delta) {
   driver_.draw();
   const int count = static_cast<int>(driver_.targets().size());
+  // Past the last (or first) target the list scrolls, so rows below the
+  // screen can be reached; the cursor keeps its place on the screen.
+  const bool pastEnd = (delta > 0 && cursor_ >= count - 1) || (delta < 0 && cursor_ <= 0);
+  if (pastEnd && driver_.scroll(delta)) {
+    driver_.draw();
+    const int scrolled = static_cast<int>(driver_.targets().size());
+    cursor_ = scrolled == 0 ? 0 : std::clamp(cursor_, 0, scrolled - 1);
+    return;
+  }
   cursor_ = count == 0 ? 0 : std::clamp(cursor_ + delta, 0, count - 1);
 }
 

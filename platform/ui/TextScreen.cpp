@@ -379,6 +379,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   if (!primaryTable_.lock()) primaryTable_ = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
   const auto visible = table.indexPathsForVisibleRows();
   const Rect viewport = table.bounds();
+  if (table.contentOffset().y > table.minimumOffset().y) lines.push_back({"  ... more above", -1});
   int flatBase = 0;
   for (int s = 0; s < table.numberOfSections(); ++s) {
     const auto header = table.rectForHeader(s);
@@ -408,6 +409,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
     }
     flatBase += table.numberOfRows(s);
   }
+  if (table.contentOffset().y < table.maximumOffset().y) lines.push_back({"  ... more below", -1});
 }
 
 void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {

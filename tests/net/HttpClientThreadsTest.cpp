@@ -184,10 +184,11 @@ TEST_F(HttpClientTest, NetworkFailuresReportTheirCodes) {
     std::string url;
     size_t maxBody;
     int64_t code;
-    double timeout = 0.3;
+    // Generous, so that a loaded machine never turns the other failures into time-outs.
+    double timeout = 10;
   };
   const Case cases[] = {
-      {"server never answers", server_.url("/silent"), 1000, HttpError::kTimedOut},
+      {"server never answers", server_.url("/silent"), 1000, HttpError::kTimedOut, 0.3},
       {"connection refused", "http://127.0.0.1:" + std::to_string(LoopbackServer::unusedPort()) + "/x", 1000,
        HttpError::kCannotConnectToHost},
       {"reply too large", server_.url("/huge"), 1000, HttpError::kDataLengthExceedsMaximum},

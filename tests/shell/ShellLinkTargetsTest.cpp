@@ -8,6 +8,7 @@
 #include "shell/LoginWebViewController.h"
 #include "shell/QuillaryWebViewController.h"
 #include "shell/SettingsViewController.h"
+#include "shell/TipsViewController.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/ShellScreenTest.h"
 
@@ -43,6 +44,7 @@ TEST_F(ShellLinkTargetsTest, ScreensForwardLinksToARouterBoundToThem) {
       {"Tarnwick Login", [] { return std::make_shared<LoginWebViewController>(); }},
       {"Settings", [] { return std::make_shared<SettingsViewController>(); }},
       {"Info", [] { return std::make_shared<InfoViewController>(); }},
+      {"Tips", [] { return std::make_shared<TipsViewController>(); }},
       {"Register Business",
        [] { return std::make_shared<QuillaryWebViewController>("Register Business", "https://kestrova.invalid/"); }},
   };

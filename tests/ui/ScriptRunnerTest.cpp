@@ -163,6 +163,31 @@ TEST_F(ScriptRunnerTest, TerminalKeysBecomeActions) {
   EXPECT_FALSE(driver.handle({Key::Character, "q"}));
 }
 
+// Rows below the screen are reached by scrolling: the Down key past the last
+// target in the terminal, "scroll down" in a script; the screen says there is more.
+TEST_F(ScriptRunnerTest, LongListsScrollToRowsBelowTheScreen) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) names.push_back("Name " + std::to_string(i));
+  auto longList = std::make_shared<ContactsScreen>(names);
+  contacts->navigationController()->push(longList, false);
+
+  TerminalDriver driver(window(), out);
+  const std::string first = driver.frame();
+  EXPECT_NE(first.find("... more below"), std::string::npos);
+  EXPECT_EQ(first.find("... more above"), std::string::npos);
+  EXPECT_EQ(first.find("#59 Name 59"), std::string::npos);
+  for (int i = 0; i < 200; ++i) driver.handle({TerminalDriver::Key::Down, ""});
+  const std::string last = driver.frame();
+  EXPECT_NE(last.find("> #59 Name 59"), std::string::npos);
+  EXPECT_NE(last.find("... more above"), std::string::npos);
+  EXPECT_EQ(last.find("... more below"), std::string::npos);
+
+  Error error;
+  ASSERT_TRUE(run("scroll up\n", &error)) << error.message;
+  EXPECT_FALSE(run("scroll down\nscroll down\nscroll down\nscroll down\nscroll down\nscroll down\n", &error));
+  EXPECT_EQ(error.message, "line 2: The list cannot scroll down");  // one page back to the end, then no further
+}
+
 TEST_F(ScriptRunnerTest, DigitsPressAlertButtons) {
   TerminalDriver driver(window(), out);
   ASSERT_TRUE(contacts->navigationItem().rightBarButtonItem()->tap());
