@@ -113,7 +113,7 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   if (command == "screen" && argument.empty()) return true;
   if (command == "scroll" && (argument == "down" || argument == "up")) {
     if (driver_.scroll(argument == "down" ? 1 : -1)) return true;
-    setError(error, Error(6, "The list cannot scroll " + argument, Domain));
+    setError(error, Error(6, "The list cannot scroll " + argument, kScriptRunnerDomain));
     return false;
   }
   if (command == "link" && !text.empty()) {
