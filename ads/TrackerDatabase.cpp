@@ -5,16 +5,15 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SqliteConnection.h"
+#include "platform/foundation/SqliteStatement.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ServerConfiguration.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <mutex>
-#include <variant>
 
 namespace kestrova {
 namespace {
@@ -123,77 +122,16 @@ std::optional<size_t> advertTable(char advertType) {
   return std::nullopt;
 }
 
-// One connection, open for one operation.
-class Connection {
- public:
-  explicit Connection(const std::filesystem::path& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-      sqlite3_close(db_);
-      db_ = nullptr;
-    }
-  }
-  ~Connection() { sqlite3_close(db_); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  bool isOpen() const { return db_ != nullptr; }
-  sqlite3* handle() const { return db_; }
-  bool execute(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-using SqlValue = std::variant<int64_t, std::string>;
-
-// One prepared statement; values are bound, never formatted into the text.
-class Statement {
- public:
-  Statement(const Connection& connection, const std::string& sql) {
-    if (sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(statement_);
-      statement_ = nullptr;
-    }
-  }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  bool isPrepared() const { return statement_ != nullptr; }
-  sqlite3_stmt* handle() const { return statement_; }
-
-  bool bind(const std::vector<SqlValue>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-      const int index = static_cast<int>(i) + 1;
-      const int result = std::holds_alternative<int64_t>(values[i])
-                             ? sqlite3_bind_int64(statement_, index, std::get<int64_t>(values[i]))
-                             : sqlite3_bind_text(statement_, index, std::get<std::string>(values[i]).data(),
-                                                 static_cast<int>(std::get<std::string>(values[i]).size()),
-                                                 SQLITE_TRANSIENT);
-      if (result != SQLITE_OK) return false;
-    }
-    return true;
-  }
-
-  // Runs a statement that returns no rows; true when it ran to completion.
-  bool runOnce(const std::vector<SqlValue>& values) {
-    return isPrepared() && bind(values) && sqlite3_step(statement_) == SQLITE_DONE;
-  }
-
- private:
-  sqlite3_stmt* statement_ = nullptr;
-};
-
 std::string textOrAbsent(const TrackerDatabase::Text& text) { return text ? *text : kAbsentText; }
 
 int64_t currentSeconds() { return static_cast<int64_t>(Clock::current()); }
 
 // One insert of one row, with its own connection.
-bool insertRow(const std::filesystem::path& path, const std::string& sql, const std::vector<SqlValue>& values) {
-  Connection connection(path);
+bool insertRow(const std::filesystem::path& path, const std::string& sql,
+               const std::vector<SqliteStatement::Value>& values) {
+  SqliteConnection connection(path);
   if (!connection.isOpen()) return true;  // nothing to report: the file is unavailable
-  Statement statement(connection, sql);
-  return statement.runOnce(values);
+  return SqliteStatement(connection, sql, values).run();
 }
 
 void escapeInto(std::string& out, std::string_view text) {
@@ -209,7 +147,7 @@ void escapeInto(std::string& out, std::string_view text) {
   }
 }
 
-void appendRow(std::string& xml, const TableFormat& format, sqlite3_stmt* row) {
+void appendRow(std::string& xml, const TableFormat& format, const SqliteStatement& row) {
   xml += format.rowIndent;
   xml += "<row>";
   for (size_t i = 0; i < format.columns.size(); ++i) {
@@ -219,11 +157,9 @@ void appendRow(std::string& xml, const TableFormat& format, sqlite3_stmt* row) {
     xml += '>';
     const int index = static_cast<int>(i);
     if (column.kind == ColumnKind::Integer) {
-      xml += std::to_string(sqlite3_column_int(row, index));
+      xml += std::to_string(row.columnInt(index));
     } else {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, index));
-      escapeInto(xml, text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(row, index)))
-                           : std::string_view(kAbsentText));
+      escapeInto(xml, row.columnText(index).value_or(kAbsentText));
     }
     xml += "</";
     xml += column.element;
@@ -280,7 +216,7 @@ bool TrackerDatabase::setDatabase() {
   const auto folder = FileLocations::documents() / "tracking";
   databasePath_ = folder / "tracking.db";
   if (!FileLocations::createFolder(folder)) return false;
-  Connection connection(databasePath_);
+  SqliteConnection connection(databasePath_);
   if (!connection.isOpen()) return false;
   bool created = true;
   for (const auto& table : tables()) created = connection.execute(table.create) && created;
@@ -333,20 +269,25 @@ void TrackerDatabase::insertAdvertDataIntoDatabase(char advertType) {
     Log::error("Error inserting entries into database, cannot determine database for advert type {}", advertType);
     return;
   }
+  constexpr const char* kInsertBanner =
+      "INSERT INTO BANNER_TRACKER(LISTING_CODE, COUNT_SHOWN, COUNT_CLICK) VALUES (?, ?, ?)";
+  constexpr const char* kInsertPopup =
+      "INSERT INTO POPUP_TRACKER(AD_ID, COUNT_SHOWN, COUNT_CLICK, COUNT_DISMISSED) VALUES (?, ?, ?, ?)";
   auto& counters = *table == kBanner ? bannerTrackingData_ : popupTrackingData_;
   if (counters.empty()) return;
-  Connection connection(databasePath_);
+  SqliteConnection connection(databasePath_);
   if (!connection.isOpen() || !connection.execute("BEGIN")) return;
   std::vector<std::string> written;
   for (const auto& [advertId, tracker] : counters) {
     const bool inserted =
         *table == kBanner
-            ? Statement(connection, "INSERT INTO BANNER_TRACKER(LISTING_CODE, COUNT_SHOWN, COUNT_CLICK) VALUES (?, ?, ?)")
-                  .runOnce({advertId, int64_t{tracker.shownCount}, int64_t{tracker.clickedCount}})
-            : Statement(connection,
-                        "INSERT INTO POPUP_TRACKER(AD_ID, COUNT_SHOWN, COUNT_CLICK, COUNT_DISMISSED) VALUES (?, ?, ?, ?)")
-                  .runOnce({advertId, int64_t{tracker.shownCount}, int64_t{tracker.clickedCount},
-                            int64_t{tracker.dimissedCount}});
+            ? SqliteStatement(connection, kInsertBanner,
+                              {advertId, int64_t{tracker.shownCount}, int64_t{tracker.clickedCount}})
+                  .run()
+            : SqliteStatement(connection, kInsertPopup,
+                              {advertId, int64_t{tracker.shownCount}, int64_t{tracker.clickedCount},
+                               int64_t{tracker.dimissedCount}})
+                  .run();
     if (inserted) written.push_back(advertId);
   }
   if (!connection.execute("COMMIT")) {
@@ -360,22 +301,20 @@ void TrackerDatabase::insertAdvertDataIntoDatabase(char advertType) {
 nlohmann::json TrackerDatabase::convertTableToXML(size_t index) {
   const TableFormat& format = tables()[index];
   nlohmann::json result = nlohmann::json::object();
-  Connection connection(databasePath_);
-  std::optional<Statement> statement;
-  if (connection.isOpen()) statement.emplace(connection, selectStatement(format));
-  if (!statement || !statement->isPrepared()) {
+  SqliteConnection connection(databasePath_);
+  SqliteStatement statement(connection, selectStatement(format));
+  if (!statement.isPrepared()) {
     if (format.conversionError) Log::error("{}", format.conversionError);
     return result;
   }
   std::string xml;
   auto rows = nlohmann::json::array();
-  int step = SQLITE_ROW;
-  while ((step = sqlite3_step(statement->handle())) == SQLITE_ROW) {
+  while (statement.step()) {
     if (rows.empty()) xml = std::string(R"(<?xml version="1.0" encoding="utf-8"?><)") + format.root + ">";
-    appendRow(xml, format, statement->handle());
-    rows.push_back(sqlite3_column_int64(statement->handle(), 0));
+    appendRow(xml, format, statement);
+    rows.push_back(statement.columnInt64(0));
   }
-  if (step != SQLITE_DONE) {
+  if (!statement.reachedEnd()) {
     // A table that cannot be read to its end is not sent in part.
     if (format.conversionError) Log::error("{}", format.conversionError);
     return result;
@@ -451,18 +390,19 @@ bool TrackerDatabase::deleteTrackerRowsFromDatabase(const std::string& tableName
     return false;
   }
   if (trackerRowsToDelete.empty()) return true;
-  Connection connection(databasePath_);
+  SqliteConnection connection(databasePath_);
   if (!connection.isOpen() || !connection.execute("BEGIN")) return false;
   bool prepared = true;
   for (size_t start = 0; start < trackerRowsToDelete.size() && prepared; start += kDeleteBatch) {
     const size_t count = std::min(kDeleteBatch, trackerRowsToDelete.size() - start);
-    Statement statement(connection,
-                        std::string("DELETE FROM ") + table->name + " WHERE ID IN (" + placeholders(count) + ")");
+    const std::vector<SqliteStatement::Value> ids(trackerRowsToDelete.begin() + static_cast<ptrdiff_t>(start),
+                                                  trackerRowsToDelete.begin() + static_cast<ptrdiff_t>(start + count));
+    SqliteStatement statement(connection,
+                              std::string("DELETE FROM ") + table->name + " WHERE ID IN (" + placeholders(count) + ")",
+                              ids);
     prepared = statement.isPrepared();
     if (!prepared) break;
-    std::vector<SqlValue> ids(trackerRowsToDelete.begin() + static_cast<ptrdiff_t>(start),
-                              trackerRowsToDelete.begin() + static_cast<ptrdiff_t>(start + count));
-    statement.runOnce(ids);
+    statement.run();
   }
   if (!prepared || !connection.execute("COMMIT")) {
     connection.execute("ROLLBACK");

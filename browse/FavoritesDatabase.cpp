@@ -1,9 +1,9 @@
 #include "browse/FavoritesDatabase.h"
 
-#include "browse/SqliteConnection.h"
-#include "browse/SqliteStatement.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SqliteConnection.h"
+#include "platform/foundation/SqliteStatement.h"
 
 namespace kestrova {
 namespace {

@@ -1,9 +1,9 @@
 #include "browse/RecentDatabase.h"
 
-#include "browse/SqliteConnection.h"
-#include "browse/SqliteStatement.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SqliteConnection.h"
+#include "platform/foundation/SqliteStatement.h"
 #include "shell/AppSettings.h"
 
 #include <fmt/format.h>

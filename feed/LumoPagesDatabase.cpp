@@ -2,9 +2,10 @@
 
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SqliteConnection.h"
+#include "platform/foundation/SqliteStatement.h"
 
 #include <fmt/format.h>
-#include <sqlite3.h>
 
 #include <charconv>
 #include <cmath>
@@ -24,60 +25,14 @@ constexpr Kind kMagazineKind{"lumoPages", "LumoPagesUsage.db", "LUMOPAGES_USAGE"
 constexpr Kind kClassifiedsKind{"classifieds", "ClassifiedsUsage.db", "CLASSIFIEDS_USAGE"};
 constexpr Kind kNotificationsKind{"notifications", "NotificationsUsage.db", "NOTIFICATIONS_USAGE"};
 
-// One connection, open for one operation.
-class Connection {
- public:
-  explicit Connection(const std::filesystem::path& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-      sqlite3_close(db_);
-      db_ = nullptr;
-    }
-  }
-  ~Connection() { sqlite3_close(db_); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
+// The connection's error, or a fixed text when the file did not open.
+std::string usageErrorText(const SqliteConnection& connection) {
+  return connection.isOpen() ? connection.errorMessage() : "no connection";
+}
 
-  bool isOpen() const { return db_ != nullptr; }
-  sqlite3* handle() const { return db_; }
-  const char* errorText() const { return db_ ? sqlite3_errmsg(db_) : "no connection"; }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-// One prepared statement whose values are bound, never formatted in.
-class Statement {
- public:
-  Statement(const Connection& connection, const std::string& sql) {
-    if (connection.isOpen() &&
-        sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(statement_);
-      statement_ = nullptr;
-    }
-  }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  bool isPrepared() const { return statement_ != nullptr; }
-  sqlite3_stmt* handle() const { return statement_; }
-  Statement& bind(int index, int64_t value) {
-    if (statement_) sqlite3_bind_int64(statement_, index, value);
-    return *this;
-  }
-  Statement& bind(int index, std::optional<double> value) {
-    if (statement_) value ? sqlite3_bind_double(statement_, index, *value) : sqlite3_bind_null(statement_, index);
-    return *this;
-  }
-  bool step(int expected) { return statement_ && sqlite3_step(statement_) == expected; }
-
- private:
-  sqlite3_stmt* statement_ = nullptr;
-};
-
-// The date as the store keeps it: rounded to six decimals; none when negative.
-std::optional<double> storedDate(double date) {
-  if (!(date >= 0)) return std::nullopt;
+// The date as the store keeps it: rounded to six decimals; NULL when negative.
+SqliteStatement::Value storedDate(double date) {
+  if (!(date >= 0)) return nullptr;
   const std::string text = fmt::format("{:.6f}", date);
   double rounded = date;
   std::from_chars(text.data(), text.data() + text.size(), rounded);
@@ -88,14 +43,14 @@ bool setUpKind(const Kind& kind, std::filesystem::path& path) {
   const auto folder = FileLocations::documents() / kind.folder;
   path = folder / kind.file;
   FileLocations::createFolder(folder);
-  Connection connection(path);
+  SqliteConnection connection(path);
   if (!connection.isOpen()) {
     Log::error("Failed to open/create {} database!", kind.table);
     return false;
   }
   const std::string create = fmt::format(
       "CREATE TABLE IF NOT EXISTS {} (ID INTEGER PRIMARY KEY, LISTING_ID INTEGER, VIEWED_DATE DOUBLE)", kind.table);
-  if (sqlite3_exec(connection.handle(), create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (!connection.execute(create.c_str())) {
     Log::error("Failed to create {} table!", kind.table);
     return false;
   }
@@ -129,9 +84,10 @@ std::optional<LumoPagesDatabase::Table> LumoPagesDatabase::setDatabaseNameAndPat
 bool LumoPagesDatabase::checkIfListingIsInLumoPagesDatabase(int32_t listingId, const LumoPagesSectionInfo* section) {
   const auto table = setDatabaseNameAndPath(section);
   if (!table) return false;
-  Connection connection(table->path);
-  Statement select(connection, fmt::format("SELECT * FROM {} WHERE LISTING_ID = ?", table->name));
-  return select.bind(1, int64_t{listingId}).step(SQLITE_ROW);
+  SqliteConnection connection(table->path);
+  SqliteStatement select(connection, fmt::format("SELECT * FROM {} WHERE LISTING_ID = ?", table->name),
+                         {int64_t{listingId}});
+  return select.step();
 }
 
 bool LumoPagesDatabase::insertListingIntoLumoPagesDatabase(int32_t listingId, double viewedDate,
@@ -142,19 +98,21 @@ bool LumoPagesDatabase::insertListingIntoLumoPagesDatabase(int32_t listingId, do
     return false;
   }
   const bool hasRow = checkIfListingIsInLumoPagesDatabase(listingId, section);
-  Connection connection(table->path);
+  SqliteConnection connection(table->path);
   if (!connection.isOpen()) return false;
   const auto date = storedDate(viewedDate);
   if (hasRow) {
-    Statement update(connection, fmt::format("UPDATE {} SET VIEWED_DATE = ? WHERE LISTING_ID = ?", table->name));
-    if (update.bind(1, date).bind(2, int64_t{listingId}).step(SQLITE_DONE)) return true;
+    SqliteStatement update(connection, fmt::format("UPDATE {} SET VIEWED_DATE = ? WHERE LISTING_ID = ?", table->name),
+                           {date, int64_t{listingId}});
+    if (update.run()) return true;
     Log::error("Error updating viewed date for listing {} in {} database! {}", listingId, table->name,
-               connection.errorText());
+               usageErrorText(connection));
     return false;
   }
-  Statement insert(connection, fmt::format("INSERT INTO {} (LISTING_ID, VIEWED_DATE) VALUES (?, ?)", table->name));
-  if (insert.bind(1, int64_t{listingId}).bind(2, date).step(SQLITE_DONE)) return true;
-  Log::error("Error inserting listing {} into {} table! {}", listingId, table->name, connection.errorText());
+  SqliteStatement insert(connection, fmt::format("INSERT INTO {} (LISTING_ID, VIEWED_DATE) VALUES (?, ?)", table->name),
+                         {int64_t{listingId}, date});
+  if (insert.run()) return true;
+  Log::error("Error inserting listing {} into {} table! {}", listingId, table->name, usageErrorText(connection));
   return false;
 }
 
@@ -164,10 +122,11 @@ double LumoPagesDatabase::getDateLumoPageListingViewed(int32_t listingId, const 
     Log::error("{}", kInvalidSection);
     return kNeverViewed;
   }
-  Connection connection(table->path);
-  Statement select(connection, fmt::format("SELECT * FROM {} WHERE LISTING_ID = ?", table->name));
-  if (!select.bind(1, int64_t{listingId}).step(SQLITE_ROW)) return kNeverViewed;
-  return sqlite3_column_double(select.handle(), 2);
+  SqliteConnection connection(table->path);
+  SqliteStatement select(connection, fmt::format("SELECT * FROM {} WHERE LISTING_ID = ?", table->name),
+                         {int64_t{listingId}});
+  if (!select.step()) return kNeverViewed;
+  return select.columnDouble(2);
 }
 
 bool LumoPagesDatabase::deleteListingFromLumoPagesDatabase(int32_t listingId, const LumoPagesSectionInfo* section) {
@@ -176,13 +135,14 @@ bool LumoPagesDatabase::deleteListingFromLumoPagesDatabase(int32_t listingId, co
     Log::error("Invalid Lumo Pages section, cannot determine database from which to delete listing {}", listingId);
     return false;
   }
-  Connection connection(table->path);
-  Statement remove(connection, fmt::format("DELETE FROM {} WHERE LISTING_ID = ?", table->name));
+  SqliteConnection connection(table->path);
+  SqliteStatement remove(connection, fmt::format("DELETE FROM {} WHERE LISTING_ID = ?", table->name),
+                         {int64_t{listingId}});
   if (!remove.isPrepared()) {
-    Log::error("Error deleting listing {} from {} database! {}", listingId, table->name, connection.errorText());
+    Log::error("Error deleting listing {} from {} database! {}", listingId, table->name, usageErrorText(connection));
     return false;
   }
-  remove.bind(1, int64_t{listingId}).step(SQLITE_DONE);
+  remove.run();
   return true;
 }
 
@@ -193,9 +153,9 @@ std::vector<int32_t> LumoPagesDatabase::getViewedLumoPagesList(const LumoPagesSe
     Log::error("{}", kInvalidSection);
     return ids;
   }
-  Connection connection(table->path);
-  Statement select(connection, fmt::format("SELECT * FROM {} WHERE VIEWED_DATE IS NOT NULL", table->name));
-  while (select.step(SQLITE_ROW)) ids.push_back(sqlite3_column_int(select.handle(), 1));
+  SqliteConnection connection(table->path);
+  SqliteStatement select(connection, fmt::format("SELECT * FROM {} WHERE VIEWED_DATE IS NOT NULL", table->name));
+  while (select.step()) ids.push_back(select.columnInt(1));
   return ids;
 }
 
@@ -206,12 +166,10 @@ std::unordered_map<int32_t, double> LumoPagesDatabase::getViewedDates(const Lumo
     Log::error("{}", kInvalidSection);
     return dates;
   }
-  Connection connection(table->path);
+  SqliteConnection connection(table->path);
   // In row order, the first row of an id wins, as a lookup by id finds it.
-  Statement select(connection, fmt::format("SELECT LISTING_ID, VIEWED_DATE FROM {} ORDER BY ID", table->name));
-  while (select.step(SQLITE_ROW)) {
-    dates.try_emplace(sqlite3_column_int(select.handle(), 0), sqlite3_column_double(select.handle(), 1));
-  }
+  SqliteStatement select(connection, fmt::format("SELECT LISTING_ID, VIEWED_DATE FROM {} ORDER BY ID", table->name));
+  while (select.step()) dates.try_emplace(select.columnInt(0), select.columnDouble(1));
   return dates;
 }
 

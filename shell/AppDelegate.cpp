@@ -10,6 +10,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumericText.h"
+#include "platform/foundation/SqliteConnection.h"
 #include "platform/net/URLComponents.h"
 #include "platform/services/GoogleSignIn.h"
 #include "platform/ui/Application.h"
@@ -26,8 +27,6 @@
 #include "shell/QuillaryLink.h"
 #include "shell/UserDefaultsKeys.h"
 #include "shell/WebSites.h"
-
-#include <sqlite3.h>
 
 namespace kestrova {
 namespace {
@@ -142,12 +141,8 @@ void AppDelegate::willTerminate(Application& app) {
 void AppDelegate::saveContext() {
   const auto file = FileLocations::documents() / kObjectStoreFile;
   FileLocations::createFolder(FileLocations::documents());
-  sqlite3* store = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &store, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    Log::error("Unresolved error {}, {}", rc, store ? sqlite3_errmsg(store) : sqlite3_errstr(rc));
-  }
-  sqlite3_close(store);
+  const SqliteConnection store(file);
+  if (!store.isOpen()) Log::error("Unresolved error {}, {}", store.openResult(), store.errorMessage());
 }
 
 // ---- Cookie ----

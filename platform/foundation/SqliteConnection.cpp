@@ -1,10 +1,12 @@
-#include "browse/SqliteConnection.h"
+#include "platform/foundation/SqliteConnection.h"
 
 namespace kestrova {
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& path) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    openError_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
+  openResult_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (openResult_ != SQLITE_OK) {
+    // Without a handle (no memory for one) only the code is left to describe it.
+    openError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(openResult_);
     sqlite3_close(db_);
     db_ = nullptr;
   }
