@@ -1,6 +1,7 @@
 #include "install/DatabasePackage.h"
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,27 +19,6 @@ namespace kestrova {
 namespace {
 
 constexpr size_t kCopyBlockSize = 64 * 1024;
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now; false when closing reported an error (a write that failed late).
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Reads exactly `length` bytes at `offset`; false on a short read or an error.
 bool readFully(int fd, uint64_t offset, void* into, size_t length) {

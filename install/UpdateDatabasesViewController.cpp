@@ -50,9 +50,9 @@ std::shared_ptr<const DownloadDatabaseInfo> entryFromHeader(const std::string& n
   return entry;
 }
 
-std::shared_ptr<const DownloadDatabaseInfo> entryFromSpec(const nlohmann::json& spec) {
+std::shared_ptr<const DownloadDatabaseInfo> entryFromFileSpec(const nlohmann::json& fileSpec) {
   auto entry = std::make_shared<DownloadDatabaseInfo>();
-  entry->readDictionary(spec);
+  entry->readDictionary(fileSpec);
   return entry;
 }
 
@@ -404,9 +404,9 @@ void UpdateDatabasesViewController::downloadDone(const DownloadDatabaseReport& r
   installDatabases();
   // The rows of this location read the newly installed header again.
   if (fileData_ && fileSpecs_.is_array()) {
-    for (const auto& spec : fileSpecs_) {
-      if (ReplyValues::textValue(spec, "NAME") != entry.name) continue;
-      const Entry fresh = entryFromSpec(spec);
+    for (const auto& fileSpec : fileSpecs_) {
+      if (ReplyValues::textValue(fileSpec, "NAME") != entry.name) continue;
+      const Entry fresh = entryFromFileSpec(fileSpec);
       for (auto& row : *fileData_) {
         if (row && row->name == entry.name) row = fresh;
       }
@@ -598,7 +598,7 @@ void UpdateDatabasesViewController::deleteLocationConfirmed(const std::string& d
   } else {
     std::vector<Entry> rows;
     if (hasFileSpecs_ && !fileSpecs_.empty()) {
-      for (const auto& spec : fileSpecs_) rows.push_back(entryFromSpec(spec));
+      for (const auto& fileSpec : fileSpecs_) rows.push_back(entryFromFileSpec(fileSpec));
     } else {
       for (const auto& name : locations->dbList()) rows.push_back(entryFromHeader(name));
     }

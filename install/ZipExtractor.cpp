@@ -1,6 +1,7 @@
 #include "install/ZipExtractor.h"
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UniqueFd.h"
 #include "platform/foundation/Log.h"
 
 #include <fcntl.h>
@@ -27,25 +28,6 @@ struct ArchiveCloser {
   void operator()(void* archive) const { unzClose(archive); }
 };
 using Archive = std::unique_ptr<void, ArchiveCloser>;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // The current entry's name and whether it may be extracted; logs why not.
 bool acceptableEntry(unzFile archive, std::string& name) {
@@ -112,7 +94,7 @@ ZipExtractor::Result ZipExtractor::extract(const std::filesystem::path& archiveP
   std::error_code sizeError;
   const uint64_t archiveSize = std::filesystem::file_size(archivePath, sizeError);
   const uint64_t limit = limits_.totalBytesFor(sizeError ? 0 : archiveSize);
-  Fd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (directory.get() < 0) {
     Log::error("Cannot open the extraction folder {}", folder.string());
     return Result::Refused;
@@ -127,7 +109,7 @@ ZipExtractor::Result ZipExtractor::extract(const std::filesystem::path& archiveP
       Log::error("Cannot read the entry \"{}\" of the archive", name);
       return Result::Refused;
     }
-    Fd out(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    UniqueFd out(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (out.get() < 0) {
       Log::error("Cannot create {} in {}", name, folder.string());
       unzCloseCurrentFile(archive.get());

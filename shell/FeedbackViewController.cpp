@@ -266,10 +266,7 @@ void FeedbackViewController::submitButtonPressed() {
     return;
   }
   FirebaseAnalyticsTracker::logCommunicationEvent("Feedback", "Submit", "", "");
-  const Rect bounds = view()->bounds();
-  const Rect spinner = activityIndicator_->frame();
-  activityIndicator_->setFrame(Rect(bounds.width() / 2 - spinner.width() / 2,
-                                    bounds.height() / 2 - spinner.height() / 2, spinner.width(), spinner.height()));
+  activityIndicator_->centerIn(view()->bounds());
   activityIndicator_->startAnimating();
   sending_ = true;
   submitButton_->setEnabled(false);

@@ -228,10 +228,7 @@ void LoginWebViewController::checkLoginStatus() {
     auto request = LoginInfoDownload::make();
     request->setDelegate(sharedAs<LoginInfoDownloadDelegate>());
     request->downloadLoginInfo(token);
-    const Rect bounds = view()->bounds();
-    const Rect spinner = activityIndicator_->frame();
-    activityIndicator_->setFrame(Rect(bounds.width() / 2 - spinner.width() / 2,
-                                      bounds.height() / 2 - spinner.height() / 2, spinner.width(), spinner.height()));
+    activityIndicator_->centerIn(view()->bounds());
     activityIndicator_->startAnimating();
     return;
   }

@@ -14,8 +14,12 @@ std::vector<std::shared_ptr<AlertController>> PresentedAlerts::all() {
 
 std::vector<std::string> PresentedAlerts::texts() {
   std::vector<std::string> out;
-  for (const auto& alert : all()) out.push_back(alert->alertTitle() + "|" + alert->message());
+  for (const auto& alert : all()) out.push_back(textOf(alert));
   return out;
+}
+
+std::string PresentedAlerts::textOf(const std::shared_ptr<AlertController>& alert) {
+  return alert ? alert->alertTitle() + "|" + alert->message() : std::string("(none)");
 }
 
 std::shared_ptr<AlertController> PresentedAlerts::last() {

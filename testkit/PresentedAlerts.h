@@ -15,6 +15,8 @@ class PresentedAlerts {
   static std::vector<std::shared_ptr<AlertController>> all();
   // "title|message" of each, for comparing a sequence at once.
   static std::vector<std::string> texts();
+  // "title|message" of one, or "(none)" when there is none.
+  static std::string textOf(const std::shared_ptr<AlertController>& alert);
   // The newest one; none when nothing was presented.
   static std::shared_ptr<AlertController> last();
   // The newest one still shown; none when none is.

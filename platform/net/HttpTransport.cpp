@@ -20,6 +20,18 @@
 #include <vector>
 
 namespace kestrova {
+
+// Scheme, host and port of an address, as libcurl reads it; the scheme in
+// lower case, the port filled in from the scheme when the address has none.
+// Outside the unnamed namespace because a transfer keeps one.
+struct HttpOrigin {
+  std::string scheme;
+  std::string host;
+  std::string port;
+
+  bool operator==(const HttpOrigin&) const = default;
+};
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -81,16 +93,6 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
-// Scheme, host and port of an address, as libcurl reads it; the scheme in
-// lower case, the port filled in from the scheme when the address has none.
-struct Origin {
-  std::string scheme;
-  std::string host;
-  std::string port;
-
-  bool operator==(const Origin&) const = default;
-};
-
 std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
   char* text = nullptr;
   if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text) return std::nullopt;
@@ -99,7 +101,7 @@ std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned int flag
   return value;
 }
 
-std::optional<Origin> originOf(const std::string& address) {
+std::optional<HttpOrigin> originOf(const std::string& address) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
   if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::nullopt;
@@ -109,7 +111,7 @@ std::optional<Origin> originOf(const std::string& address) {
   if (!scheme || !host) return std::nullopt;
   std::transform(scheme->begin(), scheme->end(), scheme->begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return Origin{*scheme, *host, urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("")};
+  return HttpOrigin{*scheme, *host, urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("")};
 }
 
 bool isSafeHeaderText(std::string_view text) {
@@ -160,7 +162,7 @@ struct HttpTransport::Transfer {
   // Redirects so far, where the request began, whether any step was https,
   // and whether the request still carries its body.
   int redirects = 0;
-  std::optional<Origin> firstOrigin;
+  std::optional<HttpOrigin> firstOrigin;
   bool secure = false;
   bool sendsBody = false;
 

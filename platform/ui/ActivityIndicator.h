@@ -17,6 +17,12 @@ class ActivityIndicator : public View {
     animating_ = false;
     if (hidesWhenStopped_) setHidden(true);
   }
+  // Keeps its size and moves to the middle of the given bounds.
+  void centerIn(const Rect& bounds) {
+    const Rect spinner = frame();
+    setFrame(Rect(bounds.width() / 2 - spinner.width() / 2, bounds.height() / 2 - spinner.height() / 2,
+                  spinner.width(), spinner.height()));
+  }
   bool hidesWhenStopped() const { return hidesWhenStopped_; }
   void setHidesWhenStopped(bool hides) { hidesWhenStopped_ = hides; }
 

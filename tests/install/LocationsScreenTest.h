@@ -10,6 +10,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationDownloadServer.h"
+#include "testkit/PresentedAlerts.h"
 #include "testkit/RecordingAdClient.h"
 #include "testkit/ShellScreenTest.h"
 
@@ -113,22 +114,10 @@ class LocationsScreenTest : public ShellScreenTest {
     });
   }
 
-  static std::vector<std::shared_ptr<AlertController>> alerts() {
-    std::vector<std::shared_ptr<AlertController>> found;
-    for (const auto& s : Application::shared().presentedLog()) {
-      if (auto alert = std::dynamic_pointer_cast<AlertController>(s)) found.push_back(alert);
-    }
-    return found;
-  }
-  static std::shared_ptr<AlertController> shownAlert() {
-    auto all = alerts();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-      if ((*it)->isShown()) return *it;
-    }
-    return nullptr;
-  }
+  static std::vector<std::shared_ptr<AlertController>> alerts() { return test::PresentedAlerts::all(); }
+  static std::shared_ptr<AlertController> shownAlert() { return test::PresentedAlerts::shown(); }
   static std::string textOf(const std::shared_ptr<AlertController>& alert) {
-    return alert ? alert->alertTitle() + "|" + alert->message() : std::string("(none)");
+    return test::PresentedAlerts::textOf(alert);
   }
 
   std::shared_ptr<UpdateDatabasesViewController> screen;

@@ -82,11 +82,11 @@ TEST_F(UpdatesDownloadTest, KeepsDatabaseEntriesInReplyOrderAndSortsTheirData) {
     EXPECT_EQ(result.values["PopupInterval"], 3600);
     EXPECT_EQ(result.values["PopupFrequency"], 5);
 
-    std::vector<std::string> specs, data, mirrored;
-    for (const auto& spec : result.values["FileSpecs"]) specs.push_back(spec["NAME"]);
+    std::vector<std::string> fileSpecNames, data, mirrored;
+    for (const auto& fileSpec : result.values["FileSpecs"]) fileSpecNames.push_back(fileSpec["NAME"]);
     for (const auto& info : result.fileData) data.push_back(info->name);
     for (const auto& info : result.values["FileData"]) mirrored.push_back(info["NAME"]);
-    EXPECT_EQ(specs, (std::vector<std::string>{"zulu", "future", "installed", "alpha"}));
+    EXPECT_EQ(fileSpecNames, (std::vector<std::string>{"zulu", "future", "installed", "alpha"}));
     EXPECT_EQ(data, (std::vector<std::string>{"installed", "alpha", "zulu", "future"}));
     EXPECT_EQ(mirrored, data);
     EXPECT_EQ(result.values["FileSpecs"][2]["VERSION"], "101");  // as received

@@ -89,6 +89,9 @@ TEST_F(FeedbackViewControllerTest, TheHelpDeskReceivesTheFormAndTheDeviceAndSucc
   screen_->submitButton()->tap();
   EXPECT_FALSE(screen_->submitButton()->isEnabled());
   EXPECT_TRUE(screen_->activityIndicator()->isAnimating());
+  const Rect bounds = screen_->view()->bounds();
+  EXPECT_EQ(screen_->activityIndicator()->center().x, bounds.width() / 2);
+  EXPECT_EQ(screen_->activityIndicator()->center().y, bounds.height() / 2);
   ASSERT_TRUE(waitFor([&] { return !PresentedAlerts::all().empty(); }));
   drain();
   const auto requests = server_.requests();

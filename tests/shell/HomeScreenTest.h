@@ -12,6 +12,7 @@
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
+#include "testkit/PresentedAlerts.h"
 #include "testkit/RecordingAdClient.h"
 #include "testkit/ShellScreenTest.h"
 
@@ -93,22 +94,10 @@ class HomeScreenTest : public ShellScreenTest {
   static std::shared_ptr<RecordingAdClient> adClient() { return RecordingAdClient::shared(); }
 
   // The alerts and sheets presented, oldest first.
-  static std::vector<std::shared_ptr<AlertController>> alerts() {
-    std::vector<std::shared_ptr<AlertController>> found;
-    for (const auto& screen : Application::shared().presentedLog()) {
-      if (auto alert = std::dynamic_pointer_cast<AlertController>(screen)) found.push_back(alert);
-    }
-    return found;
-  }
-  static std::shared_ptr<AlertController> shownAlert() {
-    auto all = alerts();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-      if ((*it)->isShown()) return *it;
-    }
-    return nullptr;
-  }
+  static std::vector<std::shared_ptr<AlertController>> alerts() { return test::PresentedAlerts::all(); }
+  static std::shared_ptr<AlertController> shownAlert() { return test::PresentedAlerts::shown(); }
   static std::string textOf(const std::shared_ptr<AlertController>& alert) {
-    return alert ? alert->alertTitle() + "|" + alert->message() : std::string("(none)");
+    return test::PresentedAlerts::textOf(alert);
   }
 
   std::string topScreen() const {

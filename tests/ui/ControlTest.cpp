@@ -52,7 +52,13 @@ TEST_F(ControlTest, SegmentsAndTabsReportOnlyAPersonsChoice) {
   };
   auto delegate = std::make_shared<Tabs>();
   auto tabs = std::make_shared<TabBar>();
-  tabs->setItems({{"A", {}, 10, "", true}, {"B", {}, 20, "", false}});
+  TabBarItem a, b;
+  a.title = "A";
+  a.tag = 10;
+  b.title = "B";
+  b.tag = 20;
+  b.enabled = false;
+  tabs->setItems({a, b});
   tabs->setDelegate(delegate);
   tabs->setSelectedIndex(0);
   EXPECT_FALSE(tabs->tapItem(1));

@@ -87,7 +87,12 @@ TEST_F(TextScreenTest, DrawsControlsAndAWebPage) {
   auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"Name", "Street"}, Rect(0, 0, 300, 30));
   segments->setSelectedSegmentIndex(1);
   auto tabs = std::make_shared<TabBar>(Rect(0, 500, 375, 49));
-  tabs->setItems({{"All", {}, 0, "", true}, {"New", {}, 1, "3", true}});
+  TabBarItem all, fresh;
+  all.title = "All";
+  fresh.title = "New";
+  fresh.tag = 1;
+  fresh.badgeValue = "3";
+  tabs->setItems({all, fresh});
   tabs->setSelectedIndex(0);
   auto password = std::make_shared<TextField>(Rect(0, 40, 300, 30));
   password->setSecureTextEntry(true);
