@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kestrova {
 namespace {
 
@@ -273,11 +275,14 @@ TEST_F(MenuViewControllerTest, LogOutWithAConfirmedToken) {
   EXPECT_EQ(AnalyticsClient::shared().userProperty("LoginStatus"), "Logged Out");
   EXPECT_EQ(menu_->menuTableView()->cellForRow({1, 1})->textLabel().text(), "Log In/Register");
   EXPECT_TRUE(menuOpen());
-  ASSERT_TRUE(server_.waitForRequests(1));
   ASSERT_TRUE(waitFor([&] { return logged(LogOutRequest::kFailureMessage); }));
-  const auto request = server_.requests().back();
-  EXPECT_EQ(request.path, "/devicelogout");
-  EXPECT_EQ(request.form,
+  // The home screen's feed download may reach the same server meanwhile.
+  const auto requests = server_.requests();
+  const auto request = std::find_if(requests.begin(), requests.end(),
+                                    [](const auto& r) { return r.path == "/devicelogout"; });
+  ASSERT_NE(request, requests.end());
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/devicelogout"; }), 1);
+  EXPECT_EQ(request->form,
             (LoopbackServer::Fields{
                 {"source", "device"}, {"os", "iphone"}, {"sessionToken", "0A1B2C3D-4E5F-4A7B-8C9D-0E1F2A3B4C5D"}}));
   for (const auto& line : logLines()) EXPECT_EQ(line.find("0A1B2C3D-4E5F"), std::string::npos) << line;
