@@ -8,7 +8,6 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "shell/GoogleLoginAccess.h"
 #include "shell/LoginConfirmation.h"
-#include "shell/LoginInfoDownload.h"
 #include "shell/LoginWebViewController.h"
 #include "shell/MenuButton.h"
 #include "shell/SafeAreaLayout.h"
@@ -112,13 +111,7 @@ void LogInViewController::requestComplete(const nlohmann::json& result) {
 }
 
 void LogInViewController::checkLoginStatus() {
-  if (const auto token = SessionTokenStore().submitted()) {
-    activityIndicator_->setHidden(false);
-    auto request = LoginInfoDownload::make();
-    request->setDelegate(sharedAs<LoginInfoDownloadDelegate>());
-    request->downloadLoginInfo(token);
-    activityIndicator_->centerIn(view()->bounds());
-    activityIndicator_->startAnimating();
+  if (LoginConfirmation::requestStatus(sharedAs<LoginInfoDownloadDelegate>(), *activityIndicator_, view()->bounds())) {
     return;
   }
   if (!displayLoginAlertAndExit_) return;
@@ -127,10 +120,7 @@ void LogInViewController::checkLoginStatus() {
 }
 
 void LogInViewController::loginInfoRequestDone(const nlohmann::json& result) {
-  const std::string message = LoginConfirmation::apply(result);
-  if (displayLoginAlertAndExit_) AlertController::okAlert("", message)->show();
-  activityIndicator_->stopAnimating();
-  if (!displayLoginAlertAndExit_) return;
+  if (!LoginConfirmation::finishStatus(result, displayLoginAlertAndExit_, *activityIndicator_)) return;
   sideMenu_.closeIfOpened(*this);
   close();
 }

@@ -1,6 +1,8 @@
 #include "shell/LoginConfirmation.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
+#include "shell/LoginInfoDownload.h"
 #include "shell/SessionToken.h"
 #include "shell/SessionTokenStore.h"
 
@@ -23,6 +25,26 @@ std::string LoginConfirmation::apply(const nlohmann::json& result) {
     return kStatusFailedMessage;
   }
   return *status ? kLoggedInMessage : kNotLoggedInMessage;
+}
+
+bool LoginConfirmation::requestStatus(const std::shared_ptr<LoginInfoDownloadDelegate>& delegate,
+                                      ActivityIndicator& spinner, const Rect& bounds) {
+  const auto token = SessionTokenStore().submitted();
+  if (!token) return false;
+  spinner.setHidden(false);
+  auto request = LoginInfoDownload::make();
+  request->setDelegate(delegate);
+  request->downloadLoginInfo(token);
+  spinner.centerIn(bounds);
+  spinner.startAnimating();
+  return true;
+}
+
+bool LoginConfirmation::finishStatus(const nlohmann::json& result, bool alertAndExit, ActivityIndicator& spinner) {
+  const std::string message = apply(result);
+  if (alertAndExit) AlertController::okAlert("", message)->show();
+  spinner.stopAnimating();
+  return alertAndExit;
 }
 
 }  // namespace kestrova

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/ui/ActivityIndicator.h"
+#include "shell/LoginInfoDownloadDelegate.h"
+
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 
 namespace kestrova {
@@ -19,6 +23,16 @@ class LoginConfirmation {
   // and the analytics "LoginStatus" follows. Answers the message for the
   // alert.
   static std::string apply(const nlohmann::json& result);
+
+  // Asks the account service for the status of the submitted token, the
+  // spinner turning in the middle of `bounds` meanwhile. False when no token
+  // was submitted, so nothing was asked.
+  static bool requestStatus(const std::shared_ptr<LoginInfoDownloadDelegate>& delegate, ActivityIndicator& spinner,
+                            const Rect& bounds);
+  // Applies the status result, stops the spinner, and when `alertAndExit`
+  // tells the user the outcome. Answers `alertAndExit`: whether the screen
+  // now closes.
+  static bool finishStatus(const nlohmann::json& result, bool alertAndExit, ActivityIndicator& spinner);
 };
 
 }  // namespace kestrova

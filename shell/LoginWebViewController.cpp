@@ -11,7 +11,6 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "shell/GoogleLoginAccess.h"
 #include "shell/LoginConfirmation.h"
-#include "shell/LoginInfoDownload.h"
 #include "shell/MenuButton.h"
 #include "shell/SessionTokenStore.h"
 #include "shell/WebSites.h"
@@ -220,16 +219,10 @@ void LoginWebViewController::requestComplete(const nlohmann::json& result) {
 }
 
 void LoginWebViewController::checkLoginStatus() {
-  if (const auto token = SessionTokenStore().submitted()) {
+  if (LoginConfirmation::requestStatus(sharedAs<LoginInfoDownloadDelegate>(), *activityIndicator_, view()->bounds())) {
     loginWebView_->setHidden(true);
     loginToolbar_->setHidden(true);
     loginLabel_->setHidden(false);
-    activityIndicator_->setHidden(false);
-    auto request = LoginInfoDownload::make();
-    request->setDelegate(sharedAs<LoginInfoDownloadDelegate>());
-    request->downloadLoginInfo(token);
-    activityIndicator_->centerIn(view()->bounds());
-    activityIndicator_->startAnimating();
     return;
   }
   if (!displayLoginAlertAndExit_) return;
@@ -238,10 +231,7 @@ void LoginWebViewController::checkLoginStatus() {
 }
 
 void LoginWebViewController::loginInfoRequestDone(const nlohmann::json& result) {
-  const std::string message = LoginConfirmation::apply(result);
-  if (displayLoginAlertAndExit_) AlertController::okAlert("", message)->show();
-  activityIndicator_->stopAnimating();
-  if (!displayLoginAlertAndExit_) return;
+  if (!LoginConfirmation::finishStatus(result, displayLoginAlertAndExit_, *activityIndicator_)) return;
   sideMenu_.closeIfOpened(*this);
   close();
 }
