@@ -18,47 +18,6 @@ const PlaceholderScreen* asPlaceholder(const ViewController& screen) {
 
 }  // namespace
 
-std::shared_ptr<ViewController> PlaceholderServices::makeLocationsScreen() {
-  return placeholder("UpdateDatabasesViewController");
-}
-
-std::shared_ptr<ViewController> PlaceholderServices::makeMigrationScreen() {
-  return placeholder("DatabaseVersionUpdateViewController");
-}
-
-bool PlaceholderServices::checkForUpdates(int32_t hours) {
-  Log::info("The update check ({} hours) is not in this build yet", hours);
-  return false;
-}
-
-std::shared_ptr<ViewController> PlaceholderServices::makeListScreen(bool displaySplashScreen, bool searchBarInEditMode,
-                                                                    const std::optional<std::string>& searchText,
-                                                                    bool yellowPages) {
-  return placeholder("ListViewController", {{"displaySplashScreen", displaySplashScreen},
-                                            {"searchBarInEditMode", searchBarInEditMode},
-                                            {"searchText", searchText ? nlohmann::json(*searchText) : nlohmann::json()},
-                                            {"yellowPages", yellowPages}});
-}
-
-std::shared_ptr<ViewController> PlaceholderServices::makeBluePagesScreen() {
-  return placeholder("BluePagesViewController");
-}
-
-std::shared_ptr<ViewController> PlaceholderServices::makeFavoritesScreen() {
-  return placeholder("FavoritesViewController");
-}
-
-std::shared_ptr<ViewController> PlaceholderServices::makeRecentScreen() { return placeholder("RecentViewController"); }
-
-std::shared_ptr<ViewController> PlaceholderServices::makeSearchScreen(int32_t searchType,
-                                                                      const std::string& callingView) {
-  return placeholder("SearchViewController", {{"searchType", searchType}, {"callingView", callingView}});
-}
-
-void PlaceholderServices::deleteOldestListingsIfMaxReachedForAction(const std::string& action) {
-  Log::info("The recents store is not in this build yet; nothing to trim for {}", action);
-}
-
 std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForListingIds(
     const std::vector<uint32_t>& listingIds, int64_t currentIndex) {
   return placeholder("DetailViewController", {{"listingIds", listingIds}, {"currentIndex", currentIndex}});

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "shell/ListingBrowseServices.h"
 #include "shell/ListingDetailServices.h"
-#include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
 
 namespace kestrova {
@@ -11,24 +9,8 @@ namespace kestrova {
 // does not have yet: each screen asked for is a PlaceholderScreen naming it,
 // and each service logs that it is missing and does nothing. The composition
 // root installs it behind every seam whose subsystem is missing.
-class PlaceholderServices : public LocationInstallServices,
-                            public ListingBrowseServices,
-                            public ListingDetailServices,
-                            public LumoPagesScreens {
+class PlaceholderServices : public ListingDetailServices, public LumoPagesScreens {
  public:
-  std::shared_ptr<ViewController> makeLocationsScreen() override;
-  std::shared_ptr<ViewController> makeMigrationScreen() override;
-  bool checkForUpdates(int32_t hours) override;
-
-  std::shared_ptr<ViewController> makeListScreen(bool displaySplashScreen, bool searchBarInEditMode,
-                                                 const std::optional<std::string>& searchText,
-                                                 bool yellowPages) override;
-  std::shared_ptr<ViewController> makeBluePagesScreen() override;
-  std::shared_ptr<ViewController> makeFavoritesScreen() override;
-  std::shared_ptr<ViewController> makeRecentScreen() override;
-  std::shared_ptr<ViewController> makeSearchScreen(int32_t searchType, const std::string& callingView) override;
-  void deleteOldestListingsIfMaxReachedForAction(const std::string& action) override;
-
   std::shared_ptr<ViewController> makeDetailScreenForListingIds(const std::vector<uint32_t>& listingIds,
                                                                int64_t currentIndex) override;
   std::shared_ptr<ViewController> makeDetailScreenForCurrentView(std::shared_ptr<const std::vector<int64_t>> searchedList,

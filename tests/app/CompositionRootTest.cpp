@@ -21,6 +21,7 @@
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
+#include "tests/app/CompositionRootFixture.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordingAdClient.h"
@@ -34,21 +35,8 @@ namespace {
 
 using test::LoopbackServer;
 
-class CompositionRootTest : public test::PlatformTest {
+class CompositionRootTest : public test::CompositionRootFixture {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    Application::shared().reset();
-    NotificationCenter::defaultCenter().reset();
-    Keyboard::reset();
-    WebView::resetForTests();
-    home = root() / "home";
-  }
-  void TearDown() override {
-    built.reset();
-    Application::shared().reset();
-    PlatformTest::TearDown();
-  }
 
   // Builds over the temporary home with the fake clock and an ad client
   // factory that counts how often it is asked.
@@ -63,8 +51,6 @@ class CompositionRootTest : public test::PlatformTest {
     built = CompositionRoot::build(std::move(options));
   }
 
-  std::filesystem::path home;
-  std::unique_ptr<CompositionRoot> built;
   int adClientsMade = 0;
 };
 

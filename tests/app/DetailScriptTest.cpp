@@ -14,6 +14,7 @@
 #include "platform/ui/WebView.h"
 #include "shell/AppDelegateState.h"
 #include "shell/ListingDetailServices.h"
+#include "tests/app/CompositionRootFixture.h"
 #include "testkit/ListingRecordRoute.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LoopbackServer.h"
@@ -48,21 +49,8 @@ test::BuiltListing listing(int32_t id, std::string last, std::string first, uint
 // the search bar into the White Pages, a typed name, a result opened in the
 // detail screen, the next listing, and a listing opened by its web link that
 // only the development server's API route has.
-class DetailScriptTest : public test::PlatformTest {
+class DetailScriptTest : public test::CompositionRootFixture {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    Application::shared().reset();
-    NotificationCenter::defaultCenter().reset();
-    Keyboard::reset();
-    WebView::resetForTests();
-    home_ = root() / "home";
-  }
-  void TearDown() override {
-    built_.reset();
-    Application::shared().reset();
-    PlatformTest::TearDown();
-  }
 
   // `wait N` moves the fake clock and lets work on other threads (searches,
   // requests) finish in real time.
@@ -78,12 +66,10 @@ class DetailScriptTest : public test::PlatformTest {
     return out.str();
   }
 
-  std::filesystem::path home_;
-  std::unique_ptr<CompositionRoot> built_;
 };
 
 TEST_F(DetailScriptTest, HomeSearchResultNextListingAndAFetchedOne) {
-  FileLocations::setRoot(home_);
+  FileLocations::setRoot(home);
   test::LocationBuilder()
       .name("testtown")
       .listing(listing(501, "Abbot", "Amy", 12175550501, "Oak St"))
@@ -93,23 +79,23 @@ TEST_F(DetailScriptTest, HomeSearchResultNextListingAndAFetchedOne) {
   // The development server's locations: one listing the device does not have.
   test::LocationBuilder().name("farville").listing(listing(900, "Zimmer", "Zoe", 12175550900, "Far Rd"))
       .build(root() / "served" / "farville");
-  ASSERT_TRUE(FileLocations::writeAtomically(home_ / "listingfetch.json",
+  ASSERT_TRUE(FileLocations::writeAtomically(home / "listingfetch.json",
                                              R"({"firstWord":"abcdefghi","secondWord":"jklmnopqrs"})"));
   test::LoopbackServer server;
   test::ListingRecordRoute route(root() / "served");
   route.attach(server);
-  ASSERT_TRUE(FileLocations::writeAtomically(home_ / "servers.json",
+  ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json",
                                              test::ListingRecordRoute::serversJson(server).dump()));
 
   CompositionRoot::Options options;
-  options.home = home_;
+  options.home = home;
   options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});
   options.adClientFactory = [] { return std::make_shared<test::RecordingAdClient>(); };
-  built_ = CompositionRoot::build(std::move(options));
+  built = CompositionRoot::build(std::move(options));
   UserDefaults::standard().setInteger("DisclosureAgreed", 1);
   UserDefaults::standard().setBool("DisplayTips", false);
   UserDefaults::standard().setDate("DateUpdatesLastChecked", clock().now());
-  built_->launch();
+  built->launch();
   drain();
 
   std::string text = run("screen\ntap \"Search\"\ntype \"barn\"\nwait 1\n");
