@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -21,6 +22,32 @@ bool fail(Error* error, std::string message) {
 SlideOutContainer* findContainer(const std::shared_ptr<ViewController>& root) {
   for (auto c = root; c; c = c->children().empty() ? nullptr : c->children().front()) {
     if (auto* container = dynamic_cast<SlideOutContainer*>(c.get())) return container;
+  }
+  return nullptr;
+}
+
+// The first paging view in sight that scrolls along the swipe, depth first.
+ScrollView* findPagingView(View& view, bool horizontal) {
+  if (view.isHidden() || view.alpha() <= 0) return nullptr;
+  if (auto* scroll = dynamic_cast<ScrollView*>(&view); scroll && scroll->isPagingEnabled() && scroll->isScrollEnabled()) {
+    const float along = horizontal ? scroll->contentSize().width - scroll->bounds().width()
+                                   : scroll->contentSize().height - scroll->bounds().height();
+    if (along > 0) return scroll;
+  }
+  for (const auto& child : view.subviews()) {
+    if (auto* found = findPagingView(*child, horizontal)) return found;
+  }
+  return nullptr;
+}
+
+SwipeGestureRecognizer* findSwipe(View& view, SwipeGestureRecognizer::Direction direction) {
+  if (view.isHidden() || view.alpha() <= 0) return nullptr;
+  for (const auto& recognizer : view.gestureRecognizers()) {
+    auto* swipe = dynamic_cast<SwipeGestureRecognizer*>(recognizer.get());
+    if (swipe && swipe->isEnabled() && swipe->accepts(direction)) return swipe;
+  }
+  for (const auto& child : view.subviews()) {
+    if (auto* found = findSwipe(*child, direction)) return found;
   }
   return nullptr;
 }
@@ -74,6 +101,25 @@ bool ScreenDriver::scroll(int direction) {
   if (to == from) return false;
   table->setContentOffset(Point{table->contentOffset().x, to});
   return settle(true);
+}
+
+bool ScreenDriver::swipe(SwipeGestureRecognizer::Direction direction, Error* error) {
+  using Direction = SwipeGestureRecognizer::Direction;
+  if (isAlertShown()) return fail(error, "An alert is in the way");
+  auto top = window_ ? window_->topViewController() : nullptr;
+  if (!top || !top->isViewLoaded()) return fail(error, "Nothing to swipe");
+  auto keep = top->view();
+  const bool horizontal = direction == Direction::Left || direction == Direction::Right;
+  if (ScrollView* pages = findPagingView(*keep, horizontal)) {
+    // The content follows the finger: a swipe left brings the next page in.
+    const int step = (direction == Direction::Left || direction == Direction::Up) ? 1 : -1;
+    if (pages->swipePage(horizontal ? step : 0, horizontal ? 0 : step)) return settle(true);
+  }
+  if (SwipeGestureRecognizer* gesture = findSwipe(*keep, direction)) {
+    gesture->swipe(direction);
+    return settle(true);
+  }
+  return fail(error, "Nothing moves for that swipe");
 }
 
 bool ScreenDriver::isEditing() const { return View::firstResponder() != nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TextScreen.h"
 
 #include <memory>
@@ -29,6 +30,10 @@ class ScreenDriver {
   // Scrolls the first table by most of a page, down (+1) or up (-1); false
   // when it is already at that end or there is no table.
   bool scroll(int direction);
+  // A person's swipe across the top screen: a paging view in sight turns one
+  // page (a swipe left shows the next page to the right), else a swipe gesture
+  // that wants the direction fires.
+  bool swipe(SwipeGestureRecognizer::Direction direction, Error* error);
   // Types into the focused field, or into the search bar (then the first field) when none is focused.
   bool type(const std::string& text, Error* error);
   bool returnKey(Error* error);

@@ -116,6 +116,14 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     setError(error, Error(6, "The list cannot scroll " + argument, kScriptRunnerDomain));
     return false;
   }
+  if (command == "swipe") {
+    using Direction = SwipeGestureRecognizer::Direction;
+    static const std::pair<const char*, Direction> directions[] = {
+        {"left", Direction::Left}, {"right", Direction::Right}, {"up", Direction::Up}, {"down", Direction::Down}};
+    for (const auto& [name, direction] : directions) {
+      if (argument == name) return driver_.swipe(direction, error);
+    }
+  }
   if (command == "link" && !text.empty()) {
     if (!Application::shared().continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})) {
       setError(error, Error(5, "The application does not open \"" + text + "\"", kScriptRunnerDomain));

@@ -16,11 +16,12 @@ class Window;
 // into actions. Up and down move the cursor over what can be pressed, Enter
 // presses it, digits press an alert's buttons, '/' focuses the search bar and
 // typed characters then go to it (Enter is the keyboard's return, Escape ends
-// editing), Escape goes back, 'm' toggles the side menu and 'q' quits. The
+// editing), Escape goes back, left and right swipe (left and right arrows:
+// the next and the previous page), 'm' toggles the side menu and 'q' quits. The
 // screen is drawn again after each key and whenever timers ran.
 class TerminalDriver {
  public:
-  enum class Key { Up, Down, Enter, Escape, Backspace, Character };
+  enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, Character };
   struct KeyPress {
     Key key;
     std::string text;

@@ -297,7 +297,8 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     lines.push_back({text + " )", target});
     return true;
   }
-  if (auto* toolbar = dynamic_cast<Toolbar*>(&view)) {
+  // A bar without items (a caption bar, say) shows what lies on it.
+  if (auto* toolbar = dynamic_cast<Toolbar*>(&view); toolbar && !toolbar->items().empty()) {
     std::string text;
     int target = -1;
     for (const auto& item : toolbar->items()) {
@@ -371,7 +372,11 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     renderPage(*web, lines);
     return true;
   }
-  if (dynamic_cast<ImageView*>(&view)) return true;
+  if (auto* image = dynamic_cast<ImageView*>(&view)) {
+    // A picture is read by its accessibility label, as a screen reader would.
+    if (!image->accessibilityLabel().empty()) lines.push_back({"<" + image->accessibilityLabel() + ">", -1});
+    return true;
+  }
   return false;
 }
 
