@@ -26,14 +26,17 @@ std::string lastPathComponent(const std::string& url) {
   return URLComponents::percentDecoded(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-// The file a local address names: "file://" followed by an absolute path, or the path itself.
+// The file a local address names: "file://" (or "file://localhost") and an
+// absolute path, or the absolute path itself.
 std::optional<std::filesystem::path> localFilePath(const std::string& url) {
-  const std::string scheme = URLComponents::schemeOf(url);
-  if (scheme.empty() && !url.empty() && url.front() == '/') return std::filesystem::path(url);
-  if (scheme != "file") return std::nullopt;
-  auto parts = URLComponents::parse(url);
-  if (!parts || parts->path.empty() || (!parts->host.empty() && parts->host != "localhost")) return std::nullopt;
-  return std::filesystem::path(URLComponents::percentDecoded(parts->path));
+  if (!url.empty() && url.front() == '/') return std::filesystem::path(url);
+  if (URLComponents::schemeOf(url) != "file") return std::nullopt;
+  std::string_view rest = std::string_view(url).substr(std::string_view("file:").size());
+  if (rest.substr(0, 2) != "//") return std::nullopt;
+  rest.remove_prefix(2);
+  if (rest.substr(0, 9) == "localhost") rest.remove_prefix(9);
+  if (rest.empty() || rest.front() != '/') return std::nullopt;
+  return std::filesystem::path(URLComponents::percentDecoded(rest));
 }
 
 }  // namespace
