@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/ui/Label.h"
 #include "platform/ui/Toolbar.h"
 #include "viewer/QVPhotoProtocol.h"
 
 #include <memory>
 
 namespace kestrova {
-
-class Label;
 
 // The bar under a page that shows its photo's caption: white, centred text
 // in the application's regular font (13 points, 26 on an iPad) on a black

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/ui/UiTest.h"
 #include "tests/viewer/FakeImageLoader.h"
@@ -102,6 +103,13 @@ class ViewerTest : public UiTest {
       drain();
       if (!answered) return;
     }
+  }
+  // The device as an iPad, with its screen.
+  static void useIPad() {
+    DeviceInfo pad;
+    pad.model = "iPad";
+    pad.idiom = DeviceIdiom::Pad;
+    Device::set(pad);
   }
   static std::string name(const std::string& url) { return url.substr(url.find_last_of('/') + 1); }
 
