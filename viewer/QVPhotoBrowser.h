@@ -198,6 +198,8 @@ class QVPhotoBrowser : public ViewController, public ScrollViewDelegate {
   void viewWillDisappear(bool animated) override;
   void viewWillLayoutSubviews() override;
   void willMoveToParent(ViewController* parent) override;
+  // The grid, while shown, appears and disappears with the viewer.
+  std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
 
   // The paging view's calls.
   void scrollViewDidScroll(ScrollView& scrollView) override;

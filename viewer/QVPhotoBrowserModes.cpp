@@ -62,6 +62,11 @@ void QVPhotoBrowser::showGrid(bool animated) {
   });
 }
 
+std::vector<std::shared_ptr<ViewController>> QVPhotoBrowser::appearanceChildren() const {
+  if (!gridController_) return {};
+  return {gridController_};
+}
+
 void QVPhotoBrowser::hideGrid() {
   if (!gridController_) return;
   auto grid = gridController_;
