@@ -22,6 +22,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -118,6 +119,11 @@ class QVPhotoBrowser : public ViewController, public ScrollViewDelegate {
   Rect frameForCaptionView(QVCaptionView& caption, size_t index);
   Rect frameForSelectedButton(Button& button, size_t index);
   Rect frameForPlayButton(Button& button, size_t index) const;
+
+  // The first and last page that a paging view's bounds show, the page
+  // margins left out: computed in single precision, clamped at 0, and at the
+  // last page when there are pages.
+  static std::pair<size_t, size_t> pageRange(const Rect& bounds, size_t count);
 
   // Paging.
   void jumpToPageAtIndex(size_t index, bool animated);

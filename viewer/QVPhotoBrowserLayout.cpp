@@ -167,23 +167,23 @@ void QVPhotoBrowser::layoutVisiblePages() {
 
 // ---- Tiling ----
 
-void QVPhotoBrowser::tilePages() {
-  const Rect visible = pagingScrollView_->bounds();
-  const float width = visible.width();
-  if (width <= 0) return;
-  const size_t count = numberOfPhotos();
-  // Pages overlapping the bounds, the 10-point margins on either side left out.
-  float first = std::floor((visible.minX() + 2 * kPagePadding) / width);
-  float last = std::floor((visible.maxX() - 2 * kPagePadding - 1) / width);
+std::pair<size_t, size_t> QVPhotoBrowser::pageRange(const Rect& bounds, size_t count) {
+  const float width = bounds.width();
+  if (width <= 0) return {0, 0};
+  float first = std::floor((bounds.minX() + 2 * kPagePadding) / width);
+  float last = std::floor((bounds.maxX() - 2 * kPagePadding - 1) / width);
   first = std::max(first, 0.0f);
   last = std::max(last, 0.0f);
   if (count > 0) {
     first = std::min(first, static_cast<float>(count - 1));
     last = std::min(last, static_cast<float>(count - 1));
   }
-  const size_t firstIndex = static_cast<size_t>(first);
-  const size_t lastIndex = static_cast<size_t>(last);
+  return {static_cast<size_t>(first), static_cast<size_t>(last)};
+}
 
+void QVPhotoBrowser::tilePages() {
+  if (pagingScrollView_->bounds().width() <= 0) return;
+  const auto [firstIndex, lastIndex] = pageRange(pagingScrollView_->bounds(), numberOfPhotos());
   std::vector<std::shared_ptr<QVZoomingScrollView>> keep;
   for (const auto& page : visiblePages_) {
     if (page->index() < firstIndex || page->index() > lastIndex) {

@@ -60,6 +60,26 @@ TEST_F(QVPhotoBrowserTest, SwipingFromPage3To4Of10ReleasesTheFarPhotosAndLoadsTh
   EXPECT_EQ(source->displayed.back(), 4u);
 }
 
+TEST_F(QVPhotoBrowserTest, ThePageRangeOfTheBoundsLeavesTheMarginsOut) {
+  struct Case {
+    float x;
+    size_t count, first, last;
+  } cases[] = {
+      {0, 10, 0, 0},        {374, 10, 0, 1},  // page 1 shows 1 point past its margin
+      {375, 10, 1, 1},      {197.5f, 10, 0, 1},
+      {3555, 10, 9, 9},     {-100, 10, 0, 0},  // bounced past the first page
+      {5000, 10, 9, 9},                        // past the last: clamped to it
+      {5000, 0, 12, 13},                       // no pages: not clamped above
+      {1975000, 5001, 5000, 5000},             // single precision holds far out
+  };
+  for (const auto& c : cases) {
+    const auto [first, last] = QVPhotoBrowser::pageRange(Rect(c.x, 0, 395, 603), c.count);
+    EXPECT_EQ(first, c.first) << c.x << " of " << c.count;
+    EXPECT_EQ(last, c.last) << c.x << " of " << c.count;
+  }
+  EXPECT_EQ(QVPhotoBrowser::pageRange(Rect(0, 0, 0, 0), 5), (std::pair<size_t, size_t>{0, 0}));
+}
+
 TEST_F(QVPhotoBrowserTest, AJumpAcrossManyPagesKeepsAtMostThreePicturesAndTwoSparePages) {
   auto source = std::make_shared<PhotoSource>(40);
   auto browser = open(source, 0, programOptions);
