@@ -155,7 +155,7 @@ void QVGridCell::showImageFailure() {
       loadingError_->sizeToFit();
       addSubview(loadingError_);
     }
-    centre(*loadingError_);
+    loadingError_->setFrame(loadingError_->frame().centredIn(Rect(0, 0, bounds().width(), bounds().height())));
   }
   hideLoadingIndicator();
   imageView_->setImage({});
@@ -179,24 +179,18 @@ void QVGridCell::prepareForReuse() {
   CollectionViewCell::prepareForReuse();
 }
 
-void QVGridCell::centre(View& view) {
-  const Rect b = bounds();
-  const Rect f = view.frame();
-  view.setFrame(Rect(std::floor((b.width() - f.width()) / 2), std::floor((b.height() - f.height()) / 2), f.width(),
-                     f.height()));
-}
 
 void QVGridCell::layoutSubviews() {
   CollectionViewCell::layoutSubviews();
   const Rect b = bounds();
   imageView_->setFrame(b);
-  centre(*loadingIndicator_);
+  loadingIndicator_->setFrame(loadingIndicator_->frame().centredIn(Rect(0, 0, b.width(), b.height())));
   const Rect button = selectedButton_->frame();
   selectedButton_->setFrame(Rect(b.width() - button.width(), 0, button.width(), button.height()));
   const Rect mark = videoIndicator_->frame();
   videoIndicator_->setFrame(Rect(b.width() - mark.width() - kVideoMarkInset, b.height() - mark.height() - kVideoMarkInset,
                                  mark.width(), mark.height()));
-  if (loadingError_) centre(*loadingError_);
+  if (loadingError_) loadingError_->setFrame(loadingError_->frame().centredIn(Rect(0, 0, bounds().width(), bounds().height())));
 }
 
 }  // namespace kestrova

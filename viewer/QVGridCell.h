@@ -57,7 +57,6 @@ class QVGridCell : public CollectionViewCell {
  private:
   void observeLoading();
   void loadingNoticed(const void* photo, bool ended);
-  void centre(View& view);
 
   std::shared_ptr<ImageView> imageView_;
   std::shared_ptr<ImageView> videoIndicator_;

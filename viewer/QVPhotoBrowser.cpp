@@ -264,6 +264,7 @@ void QVPhotoBrowser::viewWillAppear(bool animated) {
 void QVPhotoBrowser::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
   viewIsActive_ = true;
+  viewDidBecomeActive();
   if (!viewHasAppearedInitially_ && autoPlayOnAppear_) {
     if (auto photo = photoAtIndex(currentPageIndex_); photo && photo->isVideo()) playVideoAtIndex(currentPageIndex_);
   }
@@ -318,6 +319,7 @@ void QVPhotoBrowser::willAnimateRotation() {
   currentPageIndex_ = pageIndexBeforeRotation_;
   hideControlsAfterDelay();
   layoutVisiblePages();
+  if (gridController_) gridController_->didRotate();
 }
 
 void QVPhotoBrowser::didRotate() {

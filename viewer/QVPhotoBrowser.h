@@ -216,6 +216,8 @@ class QVPhotoBrowser : public ViewController, public ScrollViewDelegate {
   // Hooks for a viewer built on this one.
   // Views of its own, made at view loading before the first photo is asked for.
   virtual void loadItemViews() {}
+  // At each appearance, once the viewer is active (before any autoplay).
+  virtual void viewDidBecomeActive() {}
   // After the page start when the current page changed from `previousIndex`.
   virtual void didChangePage(size_t previousIndex) {}
   // The action button's work when the data source does not take it.

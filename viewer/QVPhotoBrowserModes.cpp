@@ -18,7 +18,6 @@ constexpr float kSelectedButtonMargin = 20;
 constexpr double kErrorDismissDelay = 1;
 constexpr double kCompleteMessageSeconds = 1.5;
 
-
 }  // namespace
 
 // ---- Grid ----
@@ -184,10 +183,7 @@ void QVPhotoBrowser::addPlayButton(QVZoomingScrollView& page) {
 }
 
 Rect QVPhotoBrowser::frameForPlayButton(Button& button, size_t index) const {
-  const Rect page = frameForPageAtIndex(index);
-  const Size size = button.frame().size;
-  return Rect(std::floor(page.minX() + (page.width() - size.width) / 2),
-              std::floor(page.minY() + (page.height() - size.height) / 2), size.width, size.height);
+  return button.frame().centredIn(frameForPageAtIndex(index));
 }
 
 size_t QVPhotoBrowser::indexForPlayButton(const Button& button) const {
@@ -294,11 +290,8 @@ void QVPhotoBrowser::setVideoLoadingIndicatorVisible(bool visible, size_t index)
 
 void QVPhotoBrowser::positionVideoLoadingIndicator() {
   if (!currentVideoLoadingIndicator_ || currentVideoIndex_ == kNoIndex) return;
-  const Rect page = frameForPageAtIndex(currentVideoIndex_);
-  const Size size = currentVideoLoadingIndicator_->frame().size;
-  currentVideoLoadingIndicator_->setFrame(Rect(std::floor(page.minX() + (page.width() - size.width) / 2),
-                                               std::floor(page.minY() + (page.height() - size.height) / 2),
-                                               size.width, size.height));
+  currentVideoLoadingIndicator_->setFrame(
+      currentVideoLoadingIndicator_->frame().centredIn(frameForPageAtIndex(currentVideoIndex_)));
 }
 
 // ---- Done button and swipe ----

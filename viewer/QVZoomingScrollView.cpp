@@ -218,11 +218,10 @@ float QVZoomingScrollView::initialZoomScaleWithMinScale() const {
   return scale;
 }
 
+
 void QVZoomingScrollView::centreInPage(View& view) {
-  const Rect b = bounds();
-  const Rect f = view.frame();
-  view.setFrame(Rect(std::floor((b.width() - f.width()) / 2), std::floor((b.height() - f.height()) / 2), f.width(),
-                     f.height()));
+  // In the page's content coordinates, whatever the zoom and scroll.
+  view.setFrame(view.frame().centredIn(Rect(0, 0, bounds().width(), bounds().height())));
 }
 
 void QVZoomingScrollView::layoutSubviews() {

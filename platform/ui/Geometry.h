@@ -52,6 +52,11 @@ struct Rect {
     return Rect(origin.x + e.left, origin.y + e.top, std::max(0.0f, size.width - e.left - e.right),
                 std::max(0.0f, size.height - e.top - e.bottom));
   }
+  // This rectangle's size placed in the middle of `outer`, its origin rounded down.
+  Rect centredIn(const Rect& outer) const {
+    return Rect(std::floor(outer.minX() + (outer.width() - width()) / 2),
+                std::floor(outer.minY() + (outer.height() - height()) / 2), width(), height());
+  }
   // The smallest rectangle of whole points that holds this one.
   Rect integral() const {
     const float x = std::floor(minX());
