@@ -156,6 +156,16 @@ TEST_F(QVGridViewControllerTest, CellsShowVideoMarksAndNeverASelectionButtonOutO
   EXPECT_EQ(still->imageView()->image().name, "t0.jpg");
 }
 
+TEST_F(QVGridViewControllerTest, AThumbnailScrolledOutOfSightStopsLoading) {
+  auto browser = openGrid(90);
+  auto first = loader->pending("https://img.test/thumb0.jpg");
+  ASSERT_TRUE(first);
+  browser->gridController()->collectionView()->scrollBy(0, 2000);
+  drain();
+  EXPECT_TRUE(first->cancelled);
+  EXPECT_TRUE(loader->pending("https://img.test/thumb60.jpg"));
+}
+
 TEST_F(QVGridViewControllerTest, TheGridLetsGoOfItsViewerAndCancelsLoadsItNoLongerShows) {
   auto browser = openGrid(3);
   auto grid = browser->gridController();
