@@ -108,6 +108,7 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   if (command == "press" && numeric && number >= 1) return driver_.pressAlertButton(static_cast<int>(number), error);
   if (command == "return" && argument.empty()) return driver_.returnKey(error);
   if (command == "delete" && argument.empty()) return driver_.deleteBackward(error);
+  if (command == "clear" && argument.empty()) return driver_.clearField(error);
   if (command == "back" && argument.empty()) return driver_.back(error);
   if (command == "menu" && argument.empty()) return driver_.toggleMenu(error);
   if (command == "screen" && argument.empty()) return true;
