@@ -3,7 +3,6 @@
 #include "engine/ListingDB.h"
 #include "engine/RecordClass.h"
 #include "platform/foundation/FileLocations.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScriptRunner.h"
@@ -14,7 +13,6 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/PresentedAlerts.h"
-#include "testkit/RecordingAdClient.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +48,7 @@ class CorrectionScriptTest : public test::CompositionRootFixture {
     ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json",
                                                test::CorrectionsRoute::serversJson(server_).dump()));
 
-    CompositionRoot::Options options;
-    options.home = home;
-    options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});
-    options.adClientFactory = [] { return std::make_shared<test::RecordingAdClient>(); };
-    built = CompositionRoot::build(std::move(options));
-    UserDefaults::standard().setInteger("DisclosureAgreed", 1);
-    UserDefaults::standard().setBool("DisplayTips", false);
-    UserDefaults::standard().setDate("DateUpdatesLastChecked", clock().now());
-    built->launch();
-    drain();
+    launchToHome();
   }
 
   std::string run(const std::string& steps) {
