@@ -70,6 +70,14 @@ float ScrollView::clampedZoom(float scale) const {
   return std::clamp(scale, minimumZoom_, std::max(minimumZoom_, maximumZoom_));
 }
 
+float ScrollView::shownContentBottom() const {
+  float bottom = 0;
+  for (const auto& subview : subviews()) {
+    if (!subview->isHidden()) bottom = std::max(bottom, subview->frame().maxY());
+  }
+  return bottom;
+}
+
 void ScrollView::setZoomScale(float scale, bool animated) {
   if (scale == zoomScale_) return;
   auto keep = weak_from_this().lock();

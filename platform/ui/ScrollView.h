@@ -26,6 +26,8 @@ class ScrollView : public View {
   void setContentOffset(Point offset, bool animated = false);
   const EdgeInsets& contentInset() const { return contentInset_; }
   void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
+  const EdgeInsets& scrollIndicatorInsets() const { return indicatorInsets_; }
+  void setScrollIndicatorInsets(EdgeInsets insets) { indicatorInsets_ = insets; }
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
   // A paging view stops on multiples of its own size; a person's swipe moves one page.
@@ -66,12 +68,16 @@ class ScrollView : public View {
   bool swipePage(int dx, int dy);
   // A person's pinch to `scale`, kept within the limits.
   void pinch(float scale);
+  // The bottom edge of the lowest subview that is not hidden, in content
+  // coordinates (0 without one): where the content a person can read ends.
+  float shownContentBottom() const;
 
  private:
   float clampedZoom(float scale) const;
 
   Size contentSize_;
   EdgeInsets contentInset_;
+  EdgeInsets indicatorInsets_;
   bool scrollEnabled_ = true;
   bool pagingEnabled_ = false;
   bool showsIndicators_ = true;

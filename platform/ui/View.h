@@ -98,6 +98,8 @@ class View : public std::enable_shared_from_this<View> {
   virtual void insertText(const std::string& text) {}
   virtual void deleteBackward() {}
   virtual void returnKeyPressed() {}
+  // Select all, then delete: empties a text input.
+  virtual void deleteAll() {}
 
   // Touches. A touch that ends on this view; the default hands it on to the
   // next responder, the superview.

@@ -177,7 +177,9 @@ TEST_F(QVGridViewControllerTest, TheGridLetsGoOfItsViewerAndCancelsLoadsItNoLong
   nav.reset();
   browser.reset();
   for (const auto& request : thumbs) {
-    if (request->url.find("thumb") != std::string::npos) EXPECT_TRUE(request->cancelled) << request->url;
+    if (request->url.find("thumb") != std::string::npos) {
+      EXPECT_TRUE(request->cancelled) << request->url;
+    }
   }
   // A grid that outlived its viewer shows nothing and ignores a pick.
   EXPECT_FALSE(grid->browser());

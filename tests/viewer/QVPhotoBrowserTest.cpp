@@ -104,7 +104,9 @@ TEST_F(QVPhotoBrowserTest, TheStartPageIsClampedAndKeptAtTheFirstAppearance) {
     auto source = std::make_shared<PhotoSource>(c.count);
     auto browser = open(source, c.requested, programOptions);
     EXPECT_EQ(browser->currentIndex(), c.shown) << c.count << " pages, asked for " << c.requested;
-    if (c.count > 0) EXPECT_EQ(browser->visiblePages().front()->index(), c.shown);
+    if (c.count > 0) {
+      EXPECT_EQ(browser->visiblePages().front()->index(), c.shown);
+    }
   }
 }
 
