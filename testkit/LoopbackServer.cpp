@@ -174,6 +174,16 @@ void LoopbackServer::handle(const void* rawRequest, void* rawResponse) {
       handler = it->second;
     } else if (auto fixed = replies_.find(request.path); fixed != replies_.end()) {
       reply = fixed->second;
+    } else {
+      size_t longest = 0;
+      for (const auto& [path, prefixHandler] : routes_) {
+        const bool matches = !path.empty() && path.back() == '*' &&
+                             request.path.rfind(path.substr(0, path.size() - 1), 0) == 0;
+        if (matches && path.size() > longest) {
+          handler = prefixHandler;
+          longest = path.size();
+        }
+      }
     }
   }
   changed_.notify_all();

@@ -115,7 +115,9 @@ class LoopbackServer {
 
   // Every request to `path` (any method) gets this reply; unknown paths get 404.
   void answer(const std::string& path, Reply reply);
-  // Every request to `path` is answered by the handler (before any fixed reply).
+  // Every request to `path` is answered by the handler (before any fixed
+  // reply). A path ending in "*" takes every path that starts with the rest
+  // and has no route or reply of its own; the longest such prefix wins.
   void route(const std::string& path, Handler handler);
   std::vector<Request> requests() const;
   // Waits in real time until at least `count` requests have arrived.

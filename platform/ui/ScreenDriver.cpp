@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/RangeSlider.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -16,6 +17,19 @@ constexpr const char* kScreenDriverDomain = "ScreenDriver";
 bool fail(Error* error, std::string message) {
   setError(error, Error(1, std::move(message), kScreenDriverDomain));
   return false;
+}
+
+// The first range slider named `name` that a person can see.
+std::shared_ptr<RangeSlider> findRangeSlider(View& view, const std::string& name) {
+  if (auto* range = dynamic_cast<RangeSlider*>(&view)) {
+    if (range->accessibilityLabel() == name && range->isVisibleInWindow()) {
+      return std::static_pointer_cast<RangeSlider>(range->shared_from_this());
+    }
+  }
+  for (const auto& child : view.subviews()) {
+    if (auto found = findRangeSlider(*child, name)) return found;
+  }
+  return nullptr;
 }
 
 SlideOutContainer* findContainer(const std::shared_ptr<ViewController>& root) {
@@ -139,6 +153,14 @@ bool ScreenDriver::toggleMenu(Error* error) {
   if (!container) return fail(error, "No side menu");
   container->toggle(true);
   return settle(true);
+}
+
+bool ScreenDriver::slide(const std::string& name, float lower, float upper, Error* error) {
+  if (isAlertShown()) return fail(error, "An alert is in the way");
+  auto root = window_ ? window_->rootViewController() : nullptr;
+  auto range = root && root->isViewLoaded() ? findRangeSlider(*root->view(), name) : nullptr;
+  if (!range) return fail(error, "No \"" + name + "\" slider on the screen");
+  return settle(range->slideTo(lower, upper) || fail(error, "The slider did not respond"));
 }
 
 bool ScreenDriver::pressAlertButton(int number, Error* error) {

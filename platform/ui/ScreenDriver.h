@@ -36,6 +36,9 @@ class ScreenDriver {
   // The alert's cancel button, or the navigation bar's back button.
   bool back(Error* error);
   bool toggleMenu(Error* error);
+  // Drags the handles of the range slider named `name` (its accessibility
+  // label) on the screen to `lower` and `upper`.
+  bool slide(const std::string& name, float lower, float upper, Error* error);
   // Alert button `number`, counted from 1 as drawn.
   bool pressAlertButton(int number, Error* error);
   bool focusSearch(Error* error);

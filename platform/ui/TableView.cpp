@@ -482,6 +482,7 @@ bool TableView::tapRow(IndexPath indexPath) {
   scrollToRow(indexPath, ScrollPosition::None, false);
   layoutIfNeeded();
   auto d = delegate();
+  if (d) d->didHighlightRow(*this, indexPath);
   const std::optional<IndexPath> target = d ? d->willSelectRow(*this, indexPath) : indexPath;
   if (!target || !validRow(*target)) return false;
   if (selected_ && *selected_ != *target) {
