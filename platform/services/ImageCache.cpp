@@ -257,13 +257,14 @@ void ImageCache::setImage(const std::shared_ptr<ImageView>& view, const std::str
   cancelImageLoad(*view);
   std::erase_if(bindings_, [](const auto& entry) { return entry.second.view.expired(); });
   if (auto image = imageFromMemory(cacheKey(url))) {
-    view->setImage(*image);
+    show(*view, *image);
     if (completion) {
       RunLoop::main().post([completion = std::move(completion), image] { completion(image, std::nullopt); });
     }
     return;
   }
   view->setImage(placeholder.value_or(Image{}));
+  view->setAccessibilityLabel("");
   const ImageView* key = view.get();
   std::weak_ptr<ImageView> weakView = view;
   std::weak_ptr<ImageCache> weak = self_;
@@ -271,10 +272,15 @@ void ImageCache::setImage(const std::shared_ptr<ImageView>& view, const std::str
                                                                                        const std::optional<Error>& error) {
     if (auto cache = weak.lock()) cache->bindings_.erase(key);
     auto shown = weakView.lock();
-    if (shown && image) shown->setImage(*image);
+    if (shown && image) show(*shown, *image);
     if (completion) completion(image, error);
   });
   bindings_[key] = Binding{view, std::move(started)};
+}
+
+void ImageCache::show(ImageView& view, const Image& image) {
+  view.setImage(image);
+  view.setAccessibilityLabel(kPictureLabelPrefix + image.name);
 }
 
 void ImageCache::cancelImageLoad(const ImageView& view) {

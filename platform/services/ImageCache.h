@@ -45,6 +45,7 @@ class ImageCache {
   static constexpr int64_t kNotAPicture = 2;
   static constexpr size_t kMaxImageBytes = size_t{16} << 20;
   static constexpr size_t kDefaultMemoryLimit = size_t{32} << 20;
+  static constexpr const char* kPictureLabelPrefix = "picture ";
 
   // The picture, or the error that stopped it (HttpError codes for the
   // network, kNotFetchable, kNotAPicture).
@@ -99,7 +100,9 @@ class ImageCache {
   // otherwise the placeholder (none: no picture) until the load ends; a
   // failed load leaves the placeholder. A view given another address (or
   // cancelImageLoad) forgets its earlier load. The completion runs when the
-  // load ends, after the view shows the picture.
+  // load ends, after the view shows the picture. A view showing a picture
+  // is read out as "picture <name>" (its accessibility label); one showing
+  // the placeholder is not read out.
   void setImage(const std::shared_ptr<ImageView>& view, const std::string& url, std::optional<Image> placeholder,
                 Completion completion = {});
   void cancelImageLoad(const ImageView& view);
@@ -131,6 +134,7 @@ class ImageCache {
   void failed(const std::string& url, uint64_t id, const Error& error);
   void progressed(const std::string& url, uint64_t id, int64_t received, int64_t expected);
   void cancel(Load& load);
+  static void show(ImageView& view, const Image& image);
   // Posts the outcome to the load's caller, unless it cancels first.
   static void finish(const std::shared_ptr<Load>& load, std::optional<Image> image, std::optional<Error> error);
 

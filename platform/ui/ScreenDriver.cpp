@@ -32,6 +32,19 @@ std::shared_ptr<RangeSlider> findRangeSlider(View& view, const std::string& name
   return nullptr;
 }
 
+// Whether `text` shows `part` between its " | " separators.
+bool showsPart(const std::string& text, const std::string& part) {
+  constexpr std::string_view kSeparator = " | ";
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = text.find(kSeparator, start);
+    if (text.compare(start, (end == std::string::npos ? text.size() : end) - start, part) == 0) return true;
+    if (end == std::string::npos) return false;
+    start = end + kSeparator.size();
+  }
+  return false;
+}
+
 SlideOutContainer* findContainer(const std::shared_ptr<ViewController>& root) {
   for (auto c = root; c; c = c->children().empty() ? nullptr : c->children().front()) {
     if (auto* container = dynamic_cast<SlideOutContainer*>(c.get())) return container;
@@ -60,6 +73,12 @@ bool ScreenDriver::tap(const std::string& title, Error* error) {
   for (size_t i = 0; i < targets().size(); ++i) {
     if (targets()[i].label == title) return activate(static_cast<int>(i), error);
   }
+  // A row is also found by one of the parts it shows ("Red (2)" in "Red (2) | ( )").
+  for (size_t i = 0; i < targets().size(); ++i) {
+    if (targets()[i].kind == TextScreen::TargetKind::Row && showsPart(targets()[i].label, title)) {
+      return activate(static_cast<int>(i), error);
+    }
+  }
   return fail(error, "No \"" + title + "\" on the screen");
 }
 
@@ -86,7 +105,7 @@ bool ScreenDriver::scroll(int direction) {
   const float to = std::clamp(from + (direction > 0 ? page : -page), table->minimumOffset().y,
                               table->maximumOffset().y);
   if (to == from) return false;
-  table->setContentOffset(Point{table->contentOffset().x, to});
+  table->scrollBy(0, to - from);  // a person's drag: the list hears it end
   return settle(true);
 }
 

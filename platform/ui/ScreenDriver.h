@@ -23,11 +23,13 @@ class ScreenDriver {
   std::string draw(int cursor = -1);
   const std::vector<TextScreen::Target>& targets() const { return screen_.targets(); }
 
+  // The target labelled `title`; failing that, the first row that shows
+  // `title` as one of its " | "-separated parts.
   bool tap(const std::string& title, Error* error);
   // Row N of the first table, counted from 0 across sections.
   bool row(int index, Error* error);
-  // Scrolls the first table by most of a page, down (+1) or up (-1); false
-  // when it is already at that end or there is no table.
+  // Scrolls the first table by most of a page, down (+1) or up (-1), as a
+  // person's drag; false when it is already at that end or there is no table.
   bool scroll(int direction);
   // Types into the focused field, or into the search bar (then the first field) when none is focused.
   bool type(const std::string& text, Error* error);

@@ -146,6 +146,8 @@ void TableView::computeLayout() {
   contentHeight_ = y;
   setContentSize(Size{width, y});
   layoutValid_ = true;
+  // Content that shrank below the offset (fewer rows after a reload) pulls the list back up.
+  if (contentOffset().y > maximumOffset().y) setContentOffset(Point{contentOffset().x, maximumOffset().y});
 }
 
 void TableView::ensureLayout() {
