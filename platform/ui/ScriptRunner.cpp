@@ -136,7 +136,10 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     return false;
   }
   if (command == "link" && !text.empty()) {
-    if (!Application::shared().continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})) {
+    const bool web = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+    const bool opened = web ? Application::shared().continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})
+                            : Application::shared().handleURL(text);
+    if (!opened) {
       setError(error, Error(5, "The application does not open \"" + text + "\"", kScriptRunnerDomain));
       return false;
     }

@@ -18,7 +18,9 @@ class Window;
 //   back           menu     wait 2        screen    scroll down    scroll up
 //   slide "Price" 5 20  (the handles of the range slider named "Price")
 //   link "https://host/path"   (the address opened as a link that belongs to
-//                               the application, as the system hands it over)
+//                               the application, as the system hands it over;
+//                               an address of another scheme, such as
+//                               "quillary://...", is opened in the application)
 // Blank lines and lines starting with '#' are skipped. The run stops at the
 // first step that cannot run, printing why.
 class ScriptRunner {
