@@ -91,9 +91,12 @@ void LumoPagesClassifiedsViewController::reloadLumoPagesTableAndUpdateViewedCell
   rows_.build(*lumoPagesController());
   lumoPagesTableView()->reloadData();
   addVisibleLumoPagesCellsToViewedList();
+  // Remembered for the home screen; written (and the defaults saved) only
+  // when it changes, not at every keystroke.
   const auto section = getCurrentSectionInfo();
-  if (section && section->sectionName) {
-    auto& defaults = UserDefaults::standard();
+  auto& defaults = UserDefaults::standard();
+  if (section && section->sectionName &&
+      defaults.stringForKey(UserDefaultsKeys::kLastViewedClassifiedsSection) != section->sectionName) {
     defaults.setString(UserDefaultsKeys::kLastViewedClassifiedsSection, *section->sectionName);
     defaults.synchronize();
   }
