@@ -285,9 +285,7 @@ void DetailViewController::configureCell(TableViewCell& cell, int32_t code, size
     case DetailRowList::kFeedItem: {
       const int64_t k = DetailRowList::indexInGroup(row, rows_.lumoPagesLinksRowStart, lumoPagesLinksInfo_.size());
       auto picture = std::static_pointer_cast<ImageView>(cell.imageView().shared_from_this());
-      ImageCache::shared()->cancelImageLoad(*picture);  // a reused cell drops its earlier item's picture
-      picture->setImage(Image());
-      picture->setAccessibilityLabel("");
+      ImageCache::shared()->clearImage(*picture);  // a reused cell drops its earlier item's picture
       if (k >= 0) {
         const auto& item = lumoPagesLinksInfo_[static_cast<size_t>(k)];
         const auto& section = lumoPagesLinksSectionInfo_[static_cast<size_t>(k)];

@@ -14,6 +14,13 @@ constexpr int kFooterTag = 9;
 
 int32_t pixels(float points) { return static_cast<int32_t>(Application::shared().screenScale() * points); }
 
+// The premium cell of a row: the pad's kind on a pad.
+template <typename PhoneCell, typename PadCell>
+std::shared_ptr<PhoneCell> dequeuePremium(TableView& table, IndexPath indexPath) {
+  const char* identifier = Application::shared().isPad() ? PadCell::kReuseIdentifier : PhoneCell::kReuseIdentifier;
+  return std::dynamic_pointer_cast<PhoneCell>(table.dequeueReusableCell(identifier, indexPath));
+}
+
 std::shared_ptr<View> bar(Rect frame, const Color& color) {
   auto view = std::make_shared<View>(frame);
   view->setBackgroundColor(color);
@@ -73,15 +80,11 @@ std::shared_ptr<TableViewCell> LumoPagesClassifiedsViewController::titleCell(Tab
   const auto info = rows_.item(static_cast<size_t>(indexPath.row));
   const bool pad = Application::shared().isPad();
   if (LumoPagesClassifiedsRows::isPremium(*info)) {
-    auto cell = std::dynamic_pointer_cast<LumoPagesClassifiedsTitlePremiumTableViewCell>(table.dequeueReusableCell(
-        pad ? LumoPagesClassifiedsTitlePremiumIPadTableViewCell::kReuseIdentifier
-            : LumoPagesClassifiedsTitlePremiumTableViewCell::kReuseIdentifier,
-        indexPath));
+    auto cell = dequeuePremium<LumoPagesClassifiedsTitlePremiumTableViewCell,
+                               LumoPagesClassifiedsTitlePremiumIPadTableViewCell>(table, indexPath);
     if (!cell) return TableViewCell::make(TableViewCell::Style::Default, {});
     cell->titleLabel()->setText(info->title);
-    ImageCache::shared()->cancelImageLoad(*cell->iconImageView());
-    cell->iconImageView()->setImage(Image{});
-    cell->iconImageView()->setAccessibilityLabel("");
+    ImageCache::shared()->clearImage(*cell->iconImageView());
     if (!info->iconName.empty()) {
       const Size icon = cell->iconImageView()->frame().size;
       if (const auto url = info->getIconURLString(pixels(icon.width), pixels(icon.height))) {
@@ -104,9 +107,7 @@ std::shared_ptr<TableViewCell> LumoPagesClassifiedsViewController::titleCell(Tab
   }
   cell->textLabel().setText(info->title);
   auto icon = std::static_pointer_cast<ImageView>(cell->imageView().shared_from_this());
-  ImageCache::shared()->cancelImageLoad(*icon);
-  icon->setImage(Image{});
-  icon->setAccessibilityLabel("");
+  ImageCache::shared()->clearImage(*icon);
   if (!info->iconName.empty()) {
     const float side = pad ? 44 : 22;
     if (const auto url = info->getIconURLString(pixels(side), pixels(side))) showPicture(icon, *url, cell);
@@ -128,10 +129,8 @@ std::shared_ptr<TableViewCell> LumoPagesClassifiedsViewController::filterCell(Ta
   const auto info = rows_.item(row);
   const auto texts = LumoPagesController::getParentAndChildrenDescForTaggedFilters(*info, rows_.filterNumber(row));
   if (LumoPagesClassifiedsRows::isPremium(*info)) {
-    auto cell = std::dynamic_pointer_cast<LumoPagesClassifiedsPremiumTableViewCell>(table.dequeueReusableCell(
-        Application::shared().isPad() ? LumoPagesClassifiedsPremiumIPadTableViewCell::kReuseIdentifier
-                                      : LumoPagesClassifiedsPremiumTableViewCell::kReuseIdentifier,
-        indexPath));
+    auto cell = dequeuePremium<LumoPagesClassifiedsPremiumTableViewCell, LumoPagesClassifiedsPremiumIPadTableViewCell>(
+        table, indexPath);
     if (!cell) return TableViewCell::make(TableViewCell::Style::Default, {});
     cell->leftTextLabel()->setText(texts[0]);
     cell->rightTextLabel()->setText(texts[1]);
@@ -162,15 +161,11 @@ std::shared_ptr<TableViewCell> LumoPagesClassifiedsViewController::infoCell(Tabl
                                              pixels(static_cast<float>(imageHeight_)));
   }
   if (LumoPagesClassifiedsRows::isPremium(*info)) {
-    auto cell = std::dynamic_pointer_cast<LumoPagesClassifiedsInfoPremiumTableViewCell>(table.dequeueReusableCell(
-        Application::shared().isPad() ? LumoPagesClassifiedsInfoPremiumIPadTableViewCell::kReuseIdentifier
-                                      : LumoPagesClassifiedsInfoPremiumTableViewCell::kReuseIdentifier,
-        indexPath));
+    auto cell = dequeuePremium<LumoPagesClassifiedsInfoPremiumTableViewCell,
+                               LumoPagesClassifiedsInfoPremiumIPadTableViewCell>(table, indexPath);
     if (!cell) return TableViewCell::make(TableViewCell::Style::Default, {});
     cell->infoLabel()->setText(info->info);
-    ImageCache::shared()->cancelImageLoad(*cell->classifiedImageView());
-    cell->classifiedImageView()->setImage(Image{});
-    cell->classifiedImageView()->setAccessibilityLabel("");
+    ImageCache::shared()->clearImage(*cell->classifiedImageView());
     if (url) showPicture(cell->classifiedImageView(), *url, cell);
     return cell;
   }

@@ -16,6 +16,22 @@ constexpr const char* kNotTicked = " ";
 constexpr const char* kOpen = "-";
 constexpr const char* kClosed = "+";
 
+// The filter's icon, in pixels at the icon's size, through the image cache;
+// the placeholder while it loads or when the filter names none.
+void showFilterIcon(const std::shared_ptr<TableViewCell>& cell, const LumoPagesFilter& filter, const Image& placeholder) {
+  auto icon = std::static_pointer_cast<ImageView>(cell->imageView().shared_from_this());
+  const auto side = static_cast<int32_t>(Application::shared().screenScale() * placeholder.size.width);
+  const auto url = filter.iconName.empty() ? std::nullopt : filter.getIconURLString(side, side);
+  if (!url) {
+    icon->setImage(placeholder);
+    return;
+  }
+  std::weak_ptr<TableViewCell> weakCell = cell;
+  ImageCache::shared()->setImage(icon, *url, placeholder, [weakCell](const auto&, const auto&) {
+    if (auto shown = weakCell.lock()) shown->setNeedsLayout();
+  });
+}
+
 std::shared_ptr<ImageView> accessoryPicture(const char* image, const char* spoken, float side) {
   auto picture = std::make_shared<ImageView>(Rect(0, 0, side, side), Image::named(image, Size{side, side}));
   picture->setAccessibilityLabel(spoken);
@@ -118,24 +134,8 @@ std::shared_ptr<TableViewCell> LumoPagesViewController::filterOptionCell(TableVi
   cell->textLabel().setText(parentRow ? filter->name
                                       : fmt::format("{} ({})", filter->name,
                                                     lumoPagesController_->getFilterLumoPagesCountForFilter(*filter)));
-  ImageView& icon = cell->imageView();
-  ImageCache::shared()->cancelImageLoad(icon);
-  icon.setAccessibilityLabel("");
-  if (childRow) {
-    icon.setImage(Image{});
-  } else if (filter->iconName.empty()) {
-    icon.setImage(placeholder);
-  } else if (const auto url = filter->getIconURLString(
-                 static_cast<int32_t>(Application::shared().screenScale() * iconSide),
-                 static_cast<int32_t>(Application::shared().screenScale() * iconSide))) {
-    std::weak_ptr<TableViewCell> weakCell = cell;
-    ImageCache::shared()->setImage(std::static_pointer_cast<ImageView>(icon.shared_from_this()), *url, placeholder,
-                                   [weakCell](const auto&, const auto&) {
-                                     if (auto shown = weakCell.lock()) shown->setNeedsLayout();
-                                   });
-  } else {
-    icon.setImage(placeholder);
-  }
+  ImageCache::shared()->clearImage(cell->imageView());
+  if (!childRow) showFilterIcon(cell, *filter, placeholder);
   const float accessorySide = pad ? 40 : 20;
   if (parentRow) {
     const bool open = filterRows_.isOpen(row);

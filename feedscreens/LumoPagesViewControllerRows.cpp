@@ -87,10 +87,7 @@ std::shared_ptr<TableViewCell> LumoPagesViewController::lumoPagesCell(TableView&
   if (!info || !cell) return dequeued;
 
   // A reused row must not go on showing the picture of the item it showed before.
-  auto& picture = *cell->lumoPagesImageView();
-  ImageCache::shared()->cancelImageLoad(picture);
-  picture.setImage(Image{});
-  picture.setAccessibilityLabel("");
+  ImageCache::shared()->clearImage(*cell->lumoPagesImageView());
   if (!info->imageNames.empty() && !info->imageNames.front().empty()) {
     const float scale = Application::shared().screenScale();
     const Rect frame = cell->lumoPagesImageView()->frame();

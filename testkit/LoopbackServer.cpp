@@ -251,6 +251,18 @@ void LoopbackServer::serveRole(ServerRole role) const {
   ServerConfiguration::install(std::move(configuration));
 }
 
+nlohmann::json LoopbackServer::roleJson(ServerRole role) const {
+  const ServerRoleSettings settings = roleSettings();
+  return {{std::string(ServerConfiguration::key(role)),
+           {{"host", settings.host},
+            {"testHost", settings.testHost},
+            {"scheme", settings.scheme},
+            {"port", settings.port},
+            {"testPort", settings.testPort},
+            {"siteScheme", settings.siteScheme},
+            {"sitePort", settings.sitePort}}}};
+}
+
 int LoopbackServer::unusedPort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return 0;

@@ -3,6 +3,8 @@
 #include "platform/net/ServerConfiguration.h"
 #include "testkit/SelfSignedCertificate.h"
 
+#include <nlohmann/json.hpp>
+
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -128,6 +130,9 @@ class LoopbackServer {
   ServerRoleSettings roleSettings() const;
   // Installs a copy of the shared server configuration with `role` pointed here.
   void serveRole(ServerRole role) const;
+  // The role's entry of "servers.json" ({"downloadService": {...}}) with
+  // every address of the role pointed here.
+  nlohmann::json roleJson(ServerRole role) const;
 
   // A port on 127.0.0.1 on which nothing listens (it was free a moment ago).
   static int unusedPort();

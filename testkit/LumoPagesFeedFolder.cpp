@@ -177,15 +177,7 @@ bool LumoPagesFeedFolder::attach(LoopbackServer& server, const fs::path& folder)
 }
 
 json LumoPagesFeedFolder::serversJson(const LoopbackServer& server) {
-  const ServerRoleSettings settings = server.roleSettings();
-  return {{std::string(ServerConfiguration::key(ServerRole::ProductWebHost)),
-           {{"host", settings.host},
-            {"testHost", settings.testHost},
-            {"scheme", settings.scheme},
-            {"port", settings.port},
-            {"testPort", settings.testPort},
-            {"siteScheme", settings.siteScheme},
-            {"sitePort", settings.sitePort}}}};
+  return server.roleJson(ServerRole::ProductWebHost);
 }
 
 }  // namespace kestrova::test

@@ -283,6 +283,12 @@ void ImageCache::show(ImageView& view, const Image& image) {
   view.setAccessibilityLabel(kPictureLabelPrefix + image.name);
 }
 
+void ImageCache::clearImage(ImageView& view) {
+  cancelImageLoad(view);
+  view.setImage(Image{});
+  view.setAccessibilityLabel("");
+}
+
 void ImageCache::cancelImageLoad(const ImageView& view) {
   const auto found = bindings_.find(&view);
   if (found == bindings_.end()) return;

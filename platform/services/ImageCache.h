@@ -106,6 +106,8 @@ class ImageCache {
   void setImage(const std::shared_ptr<ImageView>& view, const std::string& url, std::optional<Image> placeholder,
                 Completion completion = {});
   void cancelImageLoad(const ImageView& view);
+  // Forgets the view's load and shows no picture (a reused row's view, say).
+  void clearImage(ImageView& view);
 
   void clearMemory();
   void clearDisk();
