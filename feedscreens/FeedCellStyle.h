@@ -5,7 +5,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace kestrova {
 

@@ -72,6 +72,7 @@ TEST_F(LumoPagesViewControllerTest, TheSpinnerTurnsUntilTheSectionsDownloadRepor
   EXPECT_NE(text().find("(working...)"), std::string::npos);
   EXPECT_EQ(screen->title(), "Spring Town Lumo Pages");
   EXPECT_EQ(screen->lumoPagesTableView()->numberOfRows(0), 0);  // nothing read before the report
+  EXPECT_EQ(screen->urlImageWidth(), 0);                           // no row drawn yet
   EXPECT_EQ(trackerRows("QUILLARY_TRACKER"), (Texts{"open_LumoPages_TownNews|LSPRING"}));
 
   releaseHeldReplies();
