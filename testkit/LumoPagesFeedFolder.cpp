@@ -176,8 +176,4 @@ bool LumoPagesFeedFolder::attach(LoopbackServer& server, const fs::path& folder)
   return true;
 }
 
-json LumoPagesFeedFolder::serversJson(const LoopbackServer& server) {
-  return server.roleJson(ServerRole::ProductWebHost);
-}
-
 }  // namespace kestrova::test

@@ -36,8 +36,6 @@ class LumoPagesFeedFolder {
   // Serves the folder's header, sections and pictures on the server; false
   // when the folder holds no header.
   static bool attach(LoopbackServer& server, const std::filesystem::path& folder);
-  // The product web host role of "servers.json" pointed at the server.
-  static nlohmann::json serversJson(const LoopbackServer& server);
 };
 
 }  // namespace kestrova::test

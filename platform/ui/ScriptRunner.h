@@ -16,6 +16,8 @@ class Window;
 // screen after it:
 //   tap "Title"    row 3    type "smi"    press 2    return    delete
 //   back           menu     wait 2        screen    scroll down    scroll up
+//   clear          (empties the field being edited)
+//   wait "TEXT"    (lets time pass until the screen shows TEXT, at most a minute)
 //   slide "Price" 5 20  (the handles of the range slider named "Price")
 //   link "https://host/path"   (the address opened as a link that belongs to
 //                               the application, as the system hands it over;
@@ -36,6 +38,7 @@ class ScriptRunner {
 
  private:
   bool perform(const std::string& command, const std::string& argument, Error* error);
+  bool waitFor(const std::string& text, Error* error);
   bool slide(const std::string& argument, Error* error);
 
   ScreenDriver driver_;
