@@ -119,7 +119,7 @@ void QVGridCell::displayImage() {
   if (!photo_ || !photo_->underlyingImage()) return;
   const Image& image = *photo_->underlyingImage();
   imageView_->setImage(image);
-  imageView_->setAccessibilityLabel(image.name);
+  imageView_->setAccessibilityLabel("picture " + image.name);
   selectedButton_->setHidden(!selectionMode_);
   hideImageFailure();
   setNeedsLayout();

@@ -21,7 +21,7 @@ constexpr float kIndicatorSize = 40;
 
 // How the text presentation names a picture: its name and size.
 std::string describe(const Image& image) {
-  return fmt::format("{} {:g}x{:g}", image.name.empty() ? "image" : image.name, image.size.width, image.size.height);
+  return fmt::format("picture {} {:g}x{:g}", image.name.empty() ? "image" : image.name, image.size.width, image.size.height);
 }
 
 }  // namespace

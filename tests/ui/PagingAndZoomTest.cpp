@@ -175,12 +175,12 @@ TEST_F(PagingAndZoomTest, PicturesAreReadByTheirLabelAndABarWithoutItemsShowsWha
   show(screen);
   screen->view()->addSubview(std::make_shared<ImageView>(Rect(0, 0, 100, 100), Image::named("plain.png")));
   auto labelled = std::make_shared<ImageView>(Rect(0, 110, 100, 100), Image::named("harbour.jpg", Size{750, 500}));
-  labelled->setAccessibilityLabel("harbour.jpg 750x500");
+  labelled->setAccessibilityLabel("picture harbour.jpg 750x500");
   screen->view()->addSubview(labelled);
   auto bar = std::make_shared<Toolbar>(Rect(0, 300, 375, 44));
   bar->addSubview(std::make_shared<Label>(Rect(10, 0, 355, 44), "Boats on the quay"));
   screen->view()->addSubview(bar);
-  EXPECT_EQ(TextScreen(window()).render(), "  <harbour.jpg 750x500>\n  Boats on the quay\n");
+  EXPECT_EQ(TextScreen(window()).render(), "  (picture harbour.jpg 750x500)\n  Boats on the quay\n");
 }
 
 }  // namespace

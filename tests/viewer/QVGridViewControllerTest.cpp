@@ -69,7 +69,7 @@ TEST_F(QVGridViewControllerTest, StartingOnTheGridPickingAThumbnailShowsItsPage)
   ASSERT_TRUE(browser->gridController());
   deliverAll(Size{120, 120});
   const std::string text = TextScreen(window()).render();
-  EXPECT_NE(text.find("<thumb2.jpg>"), std::string::npos) << text;
+  EXPECT_NE(text.find("(picture thumb2.jpg)"), std::string::npos) << text;
   ASSERT_TRUE(ScreenDriver(window()).tap("Photo 3", nullptr));
   EXPECT_FALSE(browser->gridController());
   EXPECT_EQ(browser->currentIndex(), 2u);

@@ -32,7 +32,7 @@ TEST_F(QVPhotoBrowserTest, ShowsTheTitleCaptionAndPictureAsText) {
   deliverAll();
   const std::string text = screen();
   EXPECT_NE(text.find("[< List] == 2 of 5 == [Actions]"), std::string::npos) << text;
-  EXPECT_NE(text.find("<1.jpg 750x1000>"), std::string::npos) << text;
+  EXPECT_NE(text.find("(picture 1.jpg 750x1000)"), std::string::npos) << text;
   EXPECT_NE(text.find("Caption 1"), std::string::npos) << text;
 }
 
@@ -176,7 +176,7 @@ TEST_F(QVPhotoBrowserTest, TheActionButtonWaitsForThePicture) {
   auto page = browser->pageDisplayedAtIndex(0);
   ASSERT_TRUE(page->loadingError());
   EXPECT_FALSE(browser->actionButton()->isEnabled());
-  EXPECT_NE(screen().find("<Image not available>"), std::string::npos);
+  EXPECT_NE(screen().find("(Image not available)"), std::string::npos);
   browser->pagingScrollView()->swipePage(1, 0);
   loader->answer(PhotoSource::url(1), picture("1.jpg", 100, 100));
   drain();

@@ -43,7 +43,7 @@ TEST_F(QVPhotoThreadsTest, ALoaderThreadReportsProgressAndThePictureIsStoredOnTh
   EXPECT_FALSE(page->photo()->underlyingImage());
   drain();
   ASSERT_TRUE(page->photo()->underlyingImage());
-  EXPECT_EQ(page->photoImageView()->accessibilityLabel(), "1.jpg 750x1000");
+  EXPECT_EQ(page->photoImageView()->accessibilityLabel(), "picture 1.jpg 750x1000");
 }
 
 TEST_F(QVPhotoThreadsTest, NothingThrownOnTheLoadersThreadEscapesIt) {
