@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder of this run's own in the registry's temp folder.
-fs::path makeWorkFolder() {
+fs::path makeScratchFolder() {
   std::string pattern = (ContactsDBController::getTempDirectoryPath() / "install-XXXXXX").string();
   return ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
 }
@@ -23,7 +23,7 @@ fs::path makeWorkFolder() {
 }  // namespace
 
 LocalPackageInstall::Result LocalPackageInstall::run(const fs::path& package, const std::string& name) {
-  const fs::path work = makeWorkFolder();
+  const fs::path work = makeScratchFolder();
   if (work.empty()) {
     return {false, fmt::format("kestrova-install: cannot make a folder in {}",
                                ContactsDBController::getTempDirectoryPath().string())};

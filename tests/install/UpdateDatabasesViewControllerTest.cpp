@@ -262,8 +262,8 @@ TEST_F(UpdateDatabasesViewControllerTest, AnIncompletePackageIsNotInstalledAndOf
   ASSERT_TRUE(std::filesystem::remove(root() / "offered" / "alpha" / "0201.dat"));
   startService();
   openScreen();
-  ASSERT_EQ(rowNames(), (std::vector<std::string>{"home", "alpha"}));
-  button(1, "Download")->tap();
+  ASSERT_EQ(rowNames(), std::vector<std::string>{"alpha"});
+  button(0, "Download")->tap();
   ASSERT_TRUE(waitForDownloads());
 
   const std::string text = textOf(shownAlert());
@@ -274,8 +274,8 @@ TEST_F(UpdateDatabasesViewControllerTest, AnIncompletePackageIsNotInstalledAndOf
       << text;
   ASSERT_EQ(alerts().size(), 1u) << "no switch is offered";
   EXPECT_EQ(screen->numDatabasesDownloaded(), 0);
-  EXPECT_EQ(states()[1], State::kDownload);
-  EXPECT_NE(button(1, "Download"), nullptr);
+  EXPECT_EQ(states()[0], State::kDownload);
+  EXPECT_NE(button(0, "Download"), nullptr);
   EXPECT_EQ(registry->dbList(), std::vector<std::string>{"home"});
   EXPECT_FALSE(std::filesystem::exists(ContactsDBController::getInstallDirectoryPath() / "alpha"));
   // Leaving the screen installs nothing either.

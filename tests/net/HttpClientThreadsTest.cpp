@@ -230,6 +230,8 @@ TEST_F(HttpClientTest, StopReleasesEveryRequestOnTheStoppingThread) {
   server_.answer("/silent", LoopbackServer::Reply::with(200).delayed(-1));
   // Notes where the last holder of a request's handlers let go of them.
   struct Witness {
+    Witness(std::mutex* m, std::vector<std::thread::id>* r) : mutex(m), releases(r) {}
+    Witness(const Witness&) = delete;
     std::mutex* mutex;
     std::vector<std::thread::id>* releases;
     ~Witness() {
@@ -244,7 +246,7 @@ TEST_F(HttpClientTest, StopReleasesEveryRequestOnTheStoppingThread) {
   const auto start = [&](const std::string& path) {
     HttpCallbacks callbacks = record(outcome);
     callbacks.progress = nullptr;
-    auto witness = std::make_shared<Witness>(Witness{&mutex, &releases});
+    auto witness = std::make_shared<Witness>(&mutex, &releases);
     callbacks.failure = [witness, inner = callbacks.failure](const HttpResponse& r, const Error& e) { inner(r, e); };
     HttpRequest request;
     request.url = server_.url(path);
