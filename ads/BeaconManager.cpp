@@ -5,6 +5,7 @@
 #include "ads/SmartBannerFields.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumericCompare.h"
 #include "platform/foundation/PropertyList.h"
@@ -161,7 +162,7 @@ void BeaconManager::downloadBeaconJSONFile() {
       Log::info("Keeping the beacon rules: the server sent none");
       return;
     }
-    if (!isUsableRules(nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false))) {
+    if (!isUsableRules(JsonText::parse(response.body))) {
       Log::warning("Keeping the beacon rules: the server sent rules that cannot be used");
       return;
     }
@@ -190,7 +191,7 @@ void BeaconManager::readBeaconJSONFile() {
   std::error_code error;
   if (std::filesystem::is_regular_file(getBeaconJSONFilePath(), error) &&
       FileLocations::readFile(getBeaconJSONFilePath(), bytes)) {
-    const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json document = JsonText::parse(bytes);
     if (isUsableRules(document)) {
       const nlohmann::json& groups = SmartBannerFields::member(document, "beacon_groups");
       if (groups.is_array()) {

@@ -3,6 +3,7 @@
 #include "ads/AdServerAddress.h"
 #include "engine/AdClient.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
 namespace kestrova {
@@ -47,7 +48,7 @@ void DownloadSmartBannerFile::downloadSmartBannerFile(const std::vector<std::str
 
 void DownloadSmartBannerFile::requestFinished(const std::string& body) {
   if (body.empty()) return requestFailed(kEmptyReply);
-  if (!nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false).is_object()) {
+  if (!JsonText::parse(body).is_object()) {
     return requestFailed(kUnreadableReply);
   }
   const std::filesystem::path folder = AdClient::getSmartBannerTempJSONDirectoryPath();

@@ -3,6 +3,7 @@
 #include "ads/AdClientBannerController.h"
 #include "ads/SmartBannerFields.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
 namespace kestrova {
@@ -12,7 +13,7 @@ std::optional<nlohmann::json> SmartBannerFile::readDocument(const std::filesyste
   if (file.empty() || !std::filesystem::is_regular_file(file, error)) return std::nullopt;
   std::string bytes;
   if (!FileLocations::readFile(file, bytes)) return std::nullopt;
-  nlohmann::json document = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json document = JsonText::parse(bytes);
   if (!document.is_object()) {
     Log::warning("Smart-banner file {} is not a JSON object", file.string());
     return std::nullopt;

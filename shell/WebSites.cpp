@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/ServerConfiguration.h"
 
@@ -69,7 +70,7 @@ std::shared_ptr<WebSites> WebSites::load(const std::filesystem::path& file) {
   std::string text;
   std::error_code ec;
   if (std::filesystem::exists(file, ec) && FileLocations::readFile(file, text)) {
-    const auto document = nlohmann::json::parse(text, nullptr, false);
+    const auto document = JsonText::parse(text);
     const auto sites = document.is_object() ? document.find("webSites") : document.end();
     if (document.is_object() && sites != document.end() && sites->is_object()) {
       readHost(*sites, "productDomain", hosts.productDomain);

@@ -3,6 +3,7 @@
 #include "ads/BeaconRegionInfo.h"
 #include "platform/foundation/FileLocations.h"
 #include "testkit/BeaconRuleSamples.h"
+#include "testkit/NestedJson.h"
 #include "testkit/PlatformTest.h"
 
 namespace kestrova {
@@ -33,6 +34,8 @@ TEST_F(BeaconRulesTest, OnlyAJsonObjectOfVersionOneGivesRules) {
       {"version as other text", BeaconRuleSamples::withVersion("one").dump(), 0},
       {"not JSON", BeaconRuleSamples::notJson(), 0},
       {"an array", "[1]", 0},
+      {"nested too deep", test::NestedJson::withNestedMember(BeaconRuleSamples::valid()), 0},
+      {"nested to the bound", test::NestedJson::withNestedMember(BeaconRuleSamples::valid(), 512), 1},
   };
   for (const auto& c : cases) {
     auto manager = managerReading(c.file);

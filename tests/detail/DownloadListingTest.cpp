@@ -7,6 +7,7 @@
 #include "testkit/ListingFetchFixture.h"
 #include "testkit/ListingRecordRoute.h"
 #include "testkit/ListingRecordServer.h"
+#include "testkit/NestedJson.h"
 
 namespace kestrova {
 namespace {
@@ -59,6 +60,17 @@ TEST_F(DownloadListingTest, RequestCarriesTheReversedSeedAndTheEncipheredRequest
   EXPECT_EQ(second.value("listingGoogleCode", ""), "ABC123");
   EXPECT_FALSE(second.contains("listingID"));
   EXPECT_NE(server_->requestSeed(0), server_->requestSeed(1));
+}
+
+// A code that is not valid UTF-8 (typed, or from a location) is sent with
+// replacement characters; the fetch is not given up.
+TEST_F(DownloadListingTest, ACodeThatIsNotUtf8IsSentWithReplacementCharacters) {
+  server_->answerListing(test::ListingRecordServer::sampleListing(42));
+  const auto result = fetch(-1, "Caf\xC3\xA9\xFF\xFE");
+  EXPECT_TRUE(result.success);
+  ASSERT_EQ(server_->requests().size(), 1u);
+  const auto sent = nlohmann::json::parse(*server_->requestText(0));
+  EXPECT_EQ(sent.value("listingGoogleCode", ""), "Caf\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST_F(DownloadListingTest, NoIdAndNoCodeSendsNothing) {
@@ -147,6 +159,9 @@ TEST_F(DownloadListingTest, FailingReplies) {
       {"member of the wrong kind", test::LoopbackServer::Reply::with(200, body(wrongKind.dump())), std::nullopt},
       {"id beyond 32 bits", test::LoopbackServer::Reply::with(200, body(outOfRange.dump())), std::nullopt},
       {"list for a number", test::LoopbackServer::Reply::with(200, body(listForNumber.dump())), std::nullopt},
+      {"nested too deep",
+       test::LoopbackServer::Reply::with(200, body(test::NestedJson::withNestedMember(test::ListingRecordServer::sampleListing(9)))),
+       std::nullopt},
   };
   for (const auto& c : cases) {
     server_->answer(c.reply);
