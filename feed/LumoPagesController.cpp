@@ -50,7 +50,7 @@ bool isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& l
 
 bool isViewed(double date) { return date >= 0; }
 
-double viewedDate(const std::unordered_map<int32_t, double>& dates, int32_t id) {
+double viewedDate(const std::unordered_map<int64_t, double>& dates, int32_t id) {
   const auto found = dates.find(id);
   return found == dates.end() ? LumoPagesDatabase::kNeverViewed : found->second;
 }
@@ -384,7 +384,7 @@ void LumoPagesController::filterLumoPagesToFilters(const std::vector<LumoPagesFi
   filteredLumoPagesInfoList_.clear();
 
   const LumoPagesSearchText search(searchString.value_or(""));
-  const auto dates = viewedType > 0 ? currentViewedDates() : std::unordered_map<int32_t, double>{};
+  const auto dates = viewedType > 0 ? currentViewedDates() : std::unordered_map<int64_t, double>{};
   for (const auto& info : lumoPagesInfoList_) {
     if (!matchesSearch(search, *info)) continue;
     if (viewedType == 1 && isViewed(viewedDate(dates, info->lumoPagesId))) continue;
@@ -406,7 +406,7 @@ void LumoPagesController::filterLumoPagesToViewed(int32_t viewedType) {
   filterLumoPagesToFilters(std::vector<LumoPagesFilterPtr>(currentFilters_), currentSearchString_, viewedType);
 }
 
-std::unordered_map<int32_t, double> LumoPagesController::currentViewedDates() {
+std::unordered_map<int64_t, double> LumoPagesController::currentViewedDates() {
   const auto section = getCurrentLumoPagesSectionInfo();
   return lumoPagesDatabase_.getViewedDates(section.get());
 }

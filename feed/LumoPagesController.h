@@ -189,7 +189,7 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
 
   const std::vector<LumoPagesInfoPtr>& activeList() const;
   // Viewed dates of the current section's items, read once.
-  std::unordered_map<int32_t, double> currentViewedDates();
+  std::unordered_map<int64_t, double> currentViewedDates();
   bool matchesSearch(const LumoPagesSearchText& search, const LumoPagesInfo& info) const;
   bool isFilterSelected(const LumoPagesFilter* filter) const;
   bool isTagged(const LumoPagesInfo& info, int32_t filterId) const;
