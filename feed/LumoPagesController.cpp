@@ -224,8 +224,9 @@ std::string LumoPagesController::getLumoPagesHeaderURLString() { return LumoPage
 
 std::optional<std::string> LumoPagesController::getSectionRequestURLString(const std::string& sectionURLString,
                                                                            const std::string& advertisingIdentifier) {
-  if (!LumoPagesFeedFiles::isAllowedSectionURL(sectionURLString)) return std::nullopt;
-  return LumoPagesFeedFiles::withAdvertisingIdentifier(sectionURLString, advertisingIdentifier);
+  const auto url = LumoPagesFeedFiles::sectionURL(sectionURLString);
+  if (!url) return std::nullopt;
+  return LumoPagesFeedFiles::withAdvertisingIdentifier(*url, advertisingIdentifier);
 }
 
 // ---- Reading ----
