@@ -1,6 +1,7 @@
 #include "app/CompositionRoot.h"
 
 #include "ads/AdClientCore.h"
+#include "ads/AdClientLinks.h"
 #include "ads/AdClientWebViewControllerPresenter.h"
 #include "ads/TrackerDatabase.h"
 #include "app/PlaceholderServices.h"
@@ -22,6 +23,7 @@
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
+#include "shell/WebSites.h"
 
 namespace kestrova {
 namespace {
@@ -77,6 +79,10 @@ void CompositionRoot::installPlatform(Options& options) {
 
   servers_ = options.servers ? options.servers : ServerConfiguration::load(ServerConfiguration::defaultFile());
   ServerConfiguration::install(servers_);
+  // The web sites, read once from the same file for the shell and the ad library.
+  const auto sites = WebSites::load(ServerConfiguration::defaultFile());
+  WebSites::install(sites);
+  AdClientLinks::install(std::make_shared<const AdClientLinks>(sites->hosts()));
   HttpTransport::shared();  // starts its worker
 }
 
@@ -122,6 +128,8 @@ CompositionRoot::~CompositionRoot() {
   ContactsDBController::install(nullptr);
   AdClient::installFactory({});
   TrackerDatabase::install(nullptr);
+  AdClientLinks::install(nullptr);
+  WebSites::install(nullptr);
   ServerConfiguration::install(nullptr);
   Clock::install(nullptr);
   rootExists() = false;

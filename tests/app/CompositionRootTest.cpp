@@ -1,4 +1,5 @@
 #include "ads/AdClientCore.h"
+#include "ads/AdClientLinks.h"
 #include "ads/TrackerDatabase.h"
 #include "app/CompositionRoot.h"
 #include "app/PlaceholderScreen.h"
@@ -21,6 +22,7 @@
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
+#include "shell/WebSites.h"
 #include "tests/app/CompositionRootFixture.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/PlatformTest.h"
@@ -113,6 +115,35 @@ TEST_F(CompositionRootTest, ServerRolesComeFromTheHomesFile) {
   build();
   EXPECT_EQ(ServerConfiguration::shared()->address(ServerRole::AccountService).url("/registration/gettoken"),
             "https://accounts.example.test:9443/registration/gettoken");
+}
+
+// The ad library's own sites are the shell's, from the same "webSites" values
+// of the home's servers.json, with one set of defaults.
+TEST_F(CompositionRootTest, TheAdLibrarysOwnSitesAreTheShellsWebSites) {
+  build();
+  auto links = AdClientLinks::shared();
+  const WebSites::Hosts defaults = WebSites::shared()->hosts();
+  EXPECT_EQ(links->productWebDomain, defaults.productDomain);
+  EXPECT_EQ(links->productTestHost, defaults.productTestHost);
+  EXPECT_EQ(links->makerWebDomain, defaults.makerDomain);
+  EXPECT_EQ(links->makerWebDomain, AdClientLinks().makerWebDomain);
+  built.reset();
+
+  FileLocations::writeAtomically(home / "servers.json", R"({"webSites": {
+      "productDomain": "own.example", "productTestHost": "test.own.example", "makerDomain": "maker.example",
+      "adNetworkDomain": "ads.example", "secondProductDomain": "pages.example"}})");
+  build();
+  links = AdClientLinks::shared();
+  EXPECT_EQ(links->defaultBannerLink(), "https://own.example");
+  for (const char* own : {"https://own.example/a", "https://maker.example/b", "https://ads.example/c"}) {
+    EXPECT_TRUE(links->isOwnLink(own)) << own;
+  }
+  EXPECT_FALSE(links->isOwnLink("https://" + defaults.makerDomain + "/"));
+  EXPECT_TRUE(links->isBrowserHost("https://pages.example/d"));
+  EXPECT_TRUE(links->isBrowserHost("http://test.own.example/e"));
+
+  built.reset();
+  EXPECT_EQ(AdClientLinks::shared()->productWebDomain, AdClientLinks().productWebDomain);
 }
 
 TEST_F(CompositionRootTest, LaunchBuildsTheRootScreensAndTheShellsState) {
