@@ -7,6 +7,13 @@
 #include "platform/foundation/Log.h"
 
 namespace kestrova {
+namespace {
+
+int32_t version(const nlohmann::json& document) {
+  return SmartBannerFields::integer(SmartBannerFields::member(document, "DATA"), "VERSION");
+}
+
+}  // namespace
 
 std::optional<nlohmann::json> SmartBannerFile::readDocument(const std::filesystem::path& file) {
   std::error_code error;
@@ -21,6 +28,11 @@ std::optional<nlohmann::json> SmartBannerFile::readDocument(const std::filesyste
   return document;
 }
 
+bool SmartBannerFile::isUsable(const nlohmann::json& document) {
+  const int32_t fileVersion = version(document);
+  return document.is_object() && fileVersion >= kMinSupportedVersion && fileVersion <= kMaxSupportedVersion;
+}
+
 SmartBannerFile::Outcome SmartBannerFile::load(const std::filesystem::path& liveFile,
                                                const std::filesystem::path& defaultCopy,
                                                AdClientBannerController& banners, AdClientBannerController& popups) {
@@ -28,13 +40,12 @@ SmartBannerFile::Outcome SmartBannerFile::load(const std::filesystem::path& live
   if (!document) document = readDocument(defaultCopy);
   if (!document) return Outcome::NoDocument;
 
-  const nlohmann::json& data = SmartBannerFields::member(*document, "DATA");
-  int32_t version = SmartBannerFields::integer(data, "VERSION");
-  if (version < kMinSupportedVersion || version > kMaxSupportedVersion) {
-    Log::info("Ignoring smart-banner file of version {}", version);
+  if (!isUsable(*document)) {
+    Log::info("Ignoring smart-banner file of version {}", version(*document));
     return Outcome::UnsupportedVersion;
   }
 
+  const nlohmann::json& data = SmartBannerFields::member(*document, "DATA");
   std::string baseURL = SmartBannerFields::text(data, "BASE_URL");
   std::string quillaryURL = SmartBannerFields::text(data, "QUILLARY_URL");
   banners.readJSONBannerData(SmartBannerFields::member(data, "BANNERAD"), baseURL, quillaryURL);

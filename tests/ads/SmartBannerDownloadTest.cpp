@@ -4,6 +4,7 @@
 #include "ads/AdClientAdvertBanner.h"
 #include "platform/foundation/FileLocations.h"
 #include "testkit/AdNetworkTest.h"
+#include "testkit/NestedJson.h"
 #include "testkit/RecordingAdClient.h"
 
 #include <set>
@@ -93,9 +94,15 @@ TEST_F(SmartBannerDownloadTest, ABadReplyIsAFailureAndDropsAWaitingFile) {
   };
   const Case cases[] = {
       {"server error", LoopbackServer::Reply::with(500, "{}"), DownloadSmartBannerFile::kConnectFailure},
-      {"empty", LoopbackServer::Reply::with(200), DownloadSmartBannerFile::kEmptyReply},
       {"not JSON", LoopbackServer::Reply::with(200, "<html>busy</html>"), DownloadSmartBannerFile::kUnreadableReply},
       {"JSON but no object", LoopbackServer::Reply::with(200, "[3000]"), DownloadSmartBannerFile::kUnreadableReply},
+      {"nested too deep",
+       LoopbackServer::Reply::with(200, test::NestedJson::withNestedMember(SmartBannerFileBuilder().json())),
+       DownloadSmartBannerFile::kUnreadableReply},
+      // Objects the reader would not use: another version, or no "DATA" to take one from.
+      {"another version", LoopbackServer::Reply::with(200, SmartBannerFileBuilder().version(2000).text()),
+       DownloadSmartBannerFile::kUnusableReply},
+      {"no data", LoopbackServer::Reply::with(200, R"({"BANNERAD": []})"), DownloadSmartBannerFile::kUnusableReply},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,7 +111,21 @@ TEST_F(SmartBannerDownloadTest, ABadReplyIsAFailureAndDropsAWaitingFile) {
     auto delegate = requestFile({"None"});
     EXPECT_EQ(delegate->results, std::vector<json>{(json{{"Failed", true}, {"Message", c.message}})});
     EXPECT_FALSE(fs::exists(tempFile()));
+    EXPECT_TRUE(logged(std::string("Smart-banner reply not stored: ") + c.message));
   }
+}
+
+// An empty body is a success that writes nothing: a file still waiting stays.
+TEST_F(SmartBannerDownloadTest, AnEmptyReplyIsASuccessThatWritesNothing) {
+  const SmartBannerFileBuilder waiting = SmartBannerFileBuilder().banner(SmartBannerFileBuilder::advert(8));
+  ASSERT_TRUE(waiting.writeTo(tempFile()));
+  network().smartBannerReply(LoopbackServer::Reply::with(200));
+  auto delegate = requestFile({"None"});
+  EXPECT_EQ(delegate->results, std::vector<json>{(json{{"Failed", false}, {"Message", nullptr}})});
+  std::string stored;
+  ASSERT_TRUE(FileLocations::readFile(tempFile(), stored));
+  EXPECT_EQ(stored, waiting.text());
+  EXPECT_TRUE(logged("The server sent no smart-banner file"));
 }
 
 TEST_F(SmartBannerDownloadTest, FetchesOnlyMissingImagesWithPlainNamesAndStoresOnlyNonEmptyReplies) {
