@@ -183,6 +183,7 @@ void BeaconManager::downloadBeaconJSONFile() {
 void BeaconManager::readBeaconJSONFile() {
   turnOffBeaconMonitoring();
   beaconRegionList_.clear();
+  regionByUUID_.clear();
   beaconList_.clear();
   rulesByUUID_.clear();
   ++rulesGeneration_;
@@ -209,12 +210,11 @@ void BeaconManager::readBeaconGroupInfo(const nlohmann::json& group) {
   BeaconInfo groupRule;
   groupRule.apply(group);
 
-  auto region = std::find_if(beaconRegionList_.begin(), beaconRegionList_.end(),
-                             [&](const BeaconRegionInfo& r) { return r.UUIDString == groupRule.UUIDString; });
-  if (region != beaconRegionList_.end()) {
-    region->merge(groupRule.startTime, groupRule.endTime, groupRule.categories);
-  } else {
+  const auto [region, isNew] = regionByUUID_.try_emplace(groupRule.UUIDString, beaconRegionList_.size());
+  if (isNew) {
     beaconRegionList_.emplace_back(groupRule.UUIDString, groupRule.startTime, groupRule.endTime, groupRule.categories);
+  } else {
+    beaconRegionList_[region->second].merge(groupRule.startTime, groupRule.endTime, groupRule.categories);
   }
 
   const nlohmann::json& beacons = SmartBannerFields::member(group, "beacons");
