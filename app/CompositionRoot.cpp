@@ -2,6 +2,7 @@
 
 #include "ads/AdClientCore.h"
 #include "ads/AdClientLinks.h"
+#include "ads/AdServerFields.h"
 #include "ads/AdClientWebViewControllerPresenter.h"
 #include "ads/TrackerDatabase.h"
 #include "app/PlaceholderServices.h"
@@ -9,6 +10,7 @@
 #include "detail/DetailScreenFactory.h"
 #include "engine/ContactsDBController.h"
 #include "install/InstallServices.h"
+#include "platform/foundation/AdvertisingIdentifier.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Device.h"
@@ -72,10 +74,11 @@ void CompositionRoot::installPlatform(Options& options) {
   Clock::install(options.clock);
 
   // The analytics service and the crash reporter, which knows the device by
-  // its advertising identifier.
+  // its advertising identifier (this home's own).
+  AdvertisingIdentifier::install();
   AnalyticsClient::shared().configure();
   CrashReporter::shared().configure();
-  CrashReporter::shared().setUserId(Device::current().advertisingIdentifier);
+  CrashReporter::shared().setUserId(AdServerFields::advertisingIdentifier());
 
   servers_ = options.servers ? options.servers : ServerConfiguration::load(ServerConfiguration::defaultFile());
   ServerConfiguration::install(servers_);

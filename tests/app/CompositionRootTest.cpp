@@ -4,6 +4,8 @@
 #include "app/CompositionRoot.h"
 #include "app/PlaceholderScreen.h"
 #include "engine/ContactsDBController.h"
+#include "platform/foundation/AdvertisingIdentifier.h"
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
@@ -57,9 +59,8 @@ class CompositionRootTest : public test::CompositionRootFixture {
 };
 
 TEST_F(CompositionRootTest, EveryServiceIsBuiltOnceAndInstalledWhereItIsReached) {
-  auto info = Device::current();
-  info.advertisingIdentifier = "6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6";
-  Device::set(info);
+  FileLocations::createFolder(home / "Library");
+  FileLocations::writeAtomically(home / "Library" / "AdvertisingIdentifier", "6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6");
   build();
 
   EXPECT_EQ(FileLocations::root(), home);
@@ -106,6 +107,40 @@ TEST_F(CompositionRootTest, TheProductAdClientIsBuiltBeforeTheRegistry) {
   ASSERT_TRUE(std::dynamic_pointer_cast<AdClientCore>(built->adClient()));
   EXPECT_EQ(AdClient::sharedAdClient(), built->adClient());
   EXPECT_EQ(built->registry()->getAdClient(), built->adClient());
+}
+
+// Each home has its own random advertising identifier, made once and kept;
+// the device gives zeros only while the user limits ad tracking.
+TEST_F(CompositionRootTest, TheAdvertisingIdentifierIsMadeOncePerHome) {
+  build();
+  const std::string first = Device::current().advertisingIdentifier;
+  EXPECT_EQ(first.size(), 36u);
+  EXPECT_NE(first, AdvertisingIdentifier::kZeros);
+  EXPECT_EQ(first, asciiUppercased(first));
+  EXPECT_TRUE(Device::current().advertisingTrackingEnabled);
+  EXPECT_EQ(CrashReporter::shared().userId(), first);
+  built.reset();
+
+  build();
+  EXPECT_EQ(Device::current().advertisingIdentifier, first);
+  built.reset();
+
+  home = root() / "another home";
+  build();
+  EXPECT_NE(Device::current().advertisingIdentifier, first);
+  const std::string second = Device::current().advertisingIdentifier;
+  built.reset();
+
+  FileLocations::writeAtomically(home / "device.json", R"({"limitAdTracking": true})");
+  build();
+  EXPECT_EQ(Device::current().advertisingIdentifier, AdvertisingIdentifier::kZeros);
+  EXPECT_FALSE(Device::current().advertisingTrackingEnabled);
+  built.reset();
+
+  // The kept identifier comes back when the limit is lifted.
+  FileLocations::writeAtomically(home / "device.json", R"({"limitAdTracking": false})");
+  build();
+  EXPECT_EQ(Device::current().advertisingIdentifier, second);
 }
 
 TEST_F(CompositionRootTest, ServerRolesComeFromTheHomesFile) {
