@@ -50,7 +50,7 @@ bool isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& l
 
 bool isViewed(double date) { return date >= 0; }
 
-double viewedDate(const std::unordered_map<int32_t, double>& dates, int32_t id) {
+double viewedDate(const std::unordered_map<int64_t, double>& dates, int32_t id) {
   const auto found = dates.find(id);
   return found == dates.end() ? LumoPagesDatabase::kNeverViewed : found->second;
 }
@@ -224,8 +224,9 @@ std::string LumoPagesController::getLumoPagesHeaderURLString() { return LumoPage
 
 std::optional<std::string> LumoPagesController::getSectionRequestURLString(const std::string& sectionURLString,
                                                                            const std::string& advertisingIdentifier) {
-  if (!LumoPagesFeedFiles::isAllowedSectionURL(sectionURLString)) return std::nullopt;
-  return LumoPagesFeedFiles::withAdvertisingIdentifier(sectionURLString, advertisingIdentifier);
+  const auto url = LumoPagesFeedFiles::sectionURL(sectionURLString);
+  if (!url) return std::nullopt;
+  return LumoPagesFeedFiles::withAdvertisingIdentifier(*url, advertisingIdentifier);
 }
 
 // ---- Reading ----
@@ -384,7 +385,7 @@ void LumoPagesController::filterLumoPagesToFilters(const std::vector<LumoPagesFi
   filteredLumoPagesInfoList_.clear();
 
   const LumoPagesSearchText search(searchString.value_or(""));
-  const auto dates = viewedType > 0 ? currentViewedDates() : std::unordered_map<int32_t, double>{};
+  const auto dates = viewedType > 0 ? currentViewedDates() : std::unordered_map<int64_t, double>{};
   for (const auto& info : lumoPagesInfoList_) {
     if (!matchesSearch(search, *info)) continue;
     if (viewedType == 1 && isViewed(viewedDate(dates, info->lumoPagesId))) continue;
@@ -406,7 +407,7 @@ void LumoPagesController::filterLumoPagesToViewed(int32_t viewedType) {
   filterLumoPagesToFilters(std::vector<LumoPagesFilterPtr>(currentFilters_), currentSearchString_, viewedType);
 }
 
-std::unordered_map<int32_t, double> LumoPagesController::currentViewedDates() {
+std::unordered_map<int64_t, double> LumoPagesController::currentViewedDates() {
   const auto section = getCurrentLumoPagesSectionInfo();
   return lumoPagesDatabase_.getViewedDates(section.get());
 }

@@ -1,6 +1,7 @@
 #include "testkit/PlatformTest.h"
 
 #include "platform/foundation/AnalyticsClient.h"
+#include "platform/foundation/CookieStorage.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
@@ -25,6 +26,7 @@ void PlatformTest::SetUp() {
   UserDefaults::install(UserDefaults::inMemory());
   Device::set(DeviceInfo{});
   CrashReporter::shared().reset();
+  CookieStorage::shared().reset();
   AnalyticsClient::shared().reset();
   LocationServices::shared().reset();
   LocalNotificationCenter::shared().reset();

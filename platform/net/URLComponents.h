@@ -24,6 +24,11 @@ struct URLComponents {
   static std::string schemeOf(std::string_view address);
   // Text with its percent-escapes decoded ("%2F" is "/"; '+' stays).
   static std::string percentDecoded(std::string_view text);
+  // Text with every byte but ASCII letters, digits and the `allowed`
+  // characters written as "%" and two upper-case hexadecimal digits. With
+  // `keepEscapes`, a "%" that starts an escape ("%2F") stays as it is and only
+  // a bare one becomes "%25".
+  static std::string percentEncoded(std::string_view text, std::string_view allowed, bool keepEscapes = false);
   // The decoded value of the first field of that name in a query
   // ("a=1&b=2"); none when there is none.
   static std::optional<std::string> queryValue(std::string_view query, std::string_view name);
