@@ -47,6 +47,25 @@ std::string URLComponents::schemeOf(std::string_view address) {
   return lower(std::string(address.substr(0, colon)));
 }
 
+std::string URLComponents::percentEncoded(std::string_view text, std::string_view alsoAllowed) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) && byte < 0x80) {
+      out += c;
+    } else if (c == '-' || c == '.' || c == '_' || c == '~' || alsoAllowed.find(c) != std::string_view::npos) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
 std::string URLComponents::percentDecoded(std::string_view text) {
   if (text.empty() || text.size() > static_cast<size_t>(INT32_MAX)) return std::string(text);
   int length = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -29,12 +30,15 @@ SlideOutContainer* findContainer(const std::shared_ptr<ViewController>& root) {
 
 std::string ScreenDriver::draw(int cursor) { return screen_.render(cursor); }
 
+void ScreenDriver::begin() { screen_.showOpenedURLsFrom(Application::shared().openedURLs().size()); }
+
 bool ScreenDriver::settle(bool result) {
   RunLoop::main().drain();
   return result;
 }
 
 bool ScreenDriver::activate(int target, Error* error) {
+  begin();
   if (target < 0 || static_cast<size_t>(target) >= targets().size()) return fail(error, "Nothing to activate there");
   auto action = targets()[static_cast<size_t>(target)].activate;
   if (!action()) return settle(fail(error, "\"" + targets()[static_cast<size_t>(target)].label + "\" did not respond"));
@@ -50,6 +54,7 @@ bool ScreenDriver::tap(const std::string& title, Error* error) {
 }
 
 bool ScreenDriver::row(int index, Error* error) {
+  begin();
   screen_.render();
   if (isAlertShown()) return fail(error, "An alert is in the way");
   auto table = screen_.primaryTable();
@@ -64,6 +69,7 @@ bool ScreenDriver::row(int index, Error* error) {
 }
 
 bool ScreenDriver::scroll(int direction) {
+  begin();
   screen_.render();
   auto table = screen_.primaryTable();
   if (!table || direction == 0) return false;
@@ -94,6 +100,7 @@ bool ScreenDriver::focusSearch(Error* error) {
 }
 
 bool ScreenDriver::type(const std::string& text, Error* error) {
+  begin();
   if (!isEditing() && !focusSearch(error)) return false;
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "The field refused the focus");
@@ -102,6 +109,7 @@ bool ScreenDriver::type(const std::string& text, Error* error) {
 }
 
 bool ScreenDriver::returnKey(Error* error) {
+  begin();
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "No field is being edited");
   responder->returnKeyPressed();
@@ -109,6 +117,7 @@ bool ScreenDriver::returnKey(Error* error) {
 }
 
 bool ScreenDriver::deleteBackward(Error* error) {
+  begin();
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "No field is being edited");
   responder->deleteBackward();
@@ -116,11 +125,13 @@ bool ScreenDriver::deleteBackward(Error* error) {
 }
 
 bool ScreenDriver::endEditing() {
+  begin();
   auto responder = View::firstResponder();
   return settle(responder && responder->resignFirstResponder());
 }
 
 bool ScreenDriver::back(Error* error) {
+  begin();
   screen_.render();
   if (auto alert = screen_.topAlert()) {
     const int cancel = alert->cancelButtonIndex();
@@ -134,6 +145,7 @@ bool ScreenDriver::back(Error* error) {
 }
 
 bool ScreenDriver::toggleMenu(Error* error) {
+  begin();
   if (isAlertShown()) return fail(error, "An alert is in the way");
   SlideOutContainer* container = window_ ? findContainer(window_->rootViewController()) : nullptr;
   if (!container) return fail(error, "No side menu");
@@ -142,6 +154,7 @@ bool ScreenDriver::toggleMenu(Error* error) {
 }
 
 bool ScreenDriver::pressAlertButton(int number, Error* error) {
+  begin();
   screen_.render();
   auto alert = screen_.topAlert();
   if (!alert) return fail(error, "No alert is shown");

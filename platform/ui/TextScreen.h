@@ -20,7 +20,9 @@ class Window;
 // numbered #0, #1, ... across sections, a web page's text and [links]), the
 // toolbar, the side menu first when it is revealed, and alerts and sheets on
 // top with numbered buttons. While an alert is up only its buttons can be
-// pressed. Every line starts with two columns for the cursor ("> ").
+// pressed. Every line starts with two columns for the cursor ("> "). Last,
+// the addresses handed to the system since showOpenedURLsFrom's mark
+// ("(opened tel:...)"), so a reader sees a call or a page leave the program.
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
@@ -33,7 +35,7 @@ class TextScreen {
     std::function<bool()> activate;
   };
 
-  explicit TextScreen(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+  explicit TextScreen(std::shared_ptr<Window> window);
 
   // The screen as text; the target at `cursor` (if any) gets the "> " mark.
   std::string render(int cursor = -1);
@@ -42,6 +44,9 @@ class TextScreen {
   std::shared_ptr<TableView> primaryTable() const { return primaryTable_.lock(); }
   // The alert or sheet on top, if any.
   std::shared_ptr<AlertController> topAlert() const;
+  // Shows the addresses the application opened from the `index`-th on
+  // (Application::openedURLs); at first, those opened after construction.
+  void showOpenedURLsFrom(size_t index) { openedURLsFrom_ = index; }
 
  private:
   struct Block;
@@ -62,6 +67,7 @@ class TextScreen {
   std::shared_ptr<Window> window_;
   std::vector<Target> targets_;
   std::weak_ptr<TableView> primaryTable_;
+  size_t openedURLsFrom_ = 0;
 };
 
 }  // namespace kestrova
