@@ -7,8 +7,8 @@
 namespace kestrova {
 
 // The detail subsystem behind the shell's seam: detail screens over listing
-// ids, a listing code or the open location's view. What this library does
-// not build yet (the correction form, the application's share sheet) is
+// ids, a listing code or the open location's view, and the application's
+// share sheet. What this library does not build yet (the correction form) is
 // answered by `others`.
 class DetailScreenFactory : public ListingDetailServices {
  public:

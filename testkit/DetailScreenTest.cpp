@@ -39,6 +39,22 @@ void DetailScreenTest::TearDown() {
   ShellScreenTest::TearDown();
 }
 
+BuiltListing DetailScreenTest::listing(int32_t id, std::string last, std::string first) {
+  BuiltListing l;
+  l.listingDbId = id;
+  l.lastName = std::move(last);
+  l.firstName = std::move(first);
+  return l;
+}
+
+BuiltListing::Phone DetailScreenTest::phone(uint64_t number, std::string type, bool whatsApp) {
+  BuiltListing::Phone p;
+  p.number = number;
+  p.type = std::move(type);
+  p.whatsApp = whatsApp;
+  return p;
+}
+
 void DetailScreenTest::installLocation(const std::string& name, LocationBuilder builder) {
   builder.name(name).build(ContactsDBController::getFilePath(name));
 }

@@ -24,6 +24,9 @@ class DetailScreenTest : public ShellScreenTest {
   void SetUp() override;
   void TearDown() override;
 
+  // A listing with an id and a name, and a phone, as the tests describe them.
+  static BuiltListing listing(int32_t id, std::string last, std::string first);
+  static BuiltListing::Phone phone(uint64_t number, std::string type, bool whatsApp = false);
   // Writes a location into the registry's databases folder under `name`.
   static void installLocation(const std::string& name, LocationBuilder builder);
   // A registry over what is installed now, made current for the test.

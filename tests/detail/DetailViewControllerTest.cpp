@@ -28,22 +28,6 @@ namespace {
 using Codes = std::vector<int32_t>;
 using R = DetailRowList;
 
-test::BuiltListing listing(int32_t id, std::string last, std::string first) {
-  test::BuiltListing l;
-  l.listingDbId = id;
-  l.lastName = std::move(last);
-  l.firstName = std::move(first);
-  return l;
-}
-
-test::BuiltListing::Phone phone(uint64_t number, std::string type, bool whatsApp = false) {
-  test::BuiltListing::Phone p;
-  p.number = number;
-  p.type = std::move(type);
-  p.whatsApp = whatsApp;
-  return p;
-}
-
 class DetailViewControllerTest : public test::DetailScreenTest {
  protected:
   // Records in last-name order: Adams(0), Baker(1), Clark(2), Dunn(3), Evans(4).
