@@ -3,7 +3,9 @@
 #include "ads/TrackerDatabase.h"
 #include "detail/DetailViewController.h"
 #include "detail/ListingFetchWords.h"
+#include "feed/LumoPagesController.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/services/MapSnapshotter.h"
 #include "platform/services/StoreReview.h"
 #include "testkit/ListingFetchFixture.h"
@@ -57,6 +59,19 @@ BuiltListing::Phone DetailScreenTest::phone(uint64_t number, std::string type, b
 
 void DetailScreenTest::installLocation(const std::string& name, LocationBuilder builder) {
   builder.name(name).build(ContactsDBController::getFilePath(name));
+}
+
+void DetailScreenTest::storeFeed(const LumoPagesHeaderBuilder& header,
+                                 const std::vector<LumoPagesSectionBuilder>& sections) {
+  ASSERT_TRUE(FileLocations::createFolder(LumoPagesController::getLumoPagesJSONDirectoryPath()));
+  ASSERT_TRUE(FileLocations::writeAtomically(LumoPagesController::getLumoPagesJSONHeaderFilePath(), header.text()));
+  ASSERT_TRUE(FileLocations::writeAtomically(*LumoPagesController::getLumoPagesEtagFilePath(std::nullopt),
+                                             header.document()["data"].value("eTag", "tag")));
+  for (const auto& section : sections) {
+    const std::string name = section.document()["data"].value("sectionName", std::string());
+    ASSERT_TRUE(FileLocations::createFolder(*LumoPagesController::getLumoPagesJSONDirectoryPath(name)));
+    ASSERT_TRUE(FileLocations::writeAtomically(*LumoPagesController::getLumoPagesJSONFilePath(name), section.text()));
+  }
 }
 
 std::shared_ptr<ContactsDBController> DetailScreenTest::registry() {

@@ -3,6 +3,8 @@
 #include "engine/ContactsDBController.h"
 #include "platform/services/Geocoder.h"
 #include "testkit/LocationBuilder.h"
+#include "testkit/LumoPagesHeaderBuilder.h"
+#include "testkit/LumoPagesSectionBuilder.h"
 #include "testkit/ShellScreenTest.h"
 
 #include <memory>
@@ -29,6 +31,9 @@ class DetailScreenTest : public ShellScreenTest {
   static BuiltListing::Phone phone(uint64_t number, std::string type, bool whatsApp = false);
   // Writes a location into the registry's databases folder under `name`.
   static void installLocation(const std::string& name, LocationBuilder builder);
+  // Stores a feed as downloaded: the header (with its entity tag) and each
+  // section's file.
+  static void storeFeed(const LumoPagesHeaderBuilder& header, const std::vector<LumoPagesSectionBuilder>& sections);
   // A registry over what is installed now, made current for the test.
   std::shared_ptr<ContactsDBController> registry();
   // The screen over `adapter`, pushed on a front stack and shown.
