@@ -104,6 +104,8 @@ class DetailViewController : public ViewController,
   void drawRecord(bool force);
   // Reads the record at the position (or starts its fetch) and rebuilds the texts.
   void refreshRecordValues(int64_t position, bool track);
+  // Walks the feed's sections for the items that name the shown listing.
+  void setLumoPagesLinks();
   void addTracking(const std::string& action);
   // Pages: segment 1 the next listing, segment 0 the previous one.
   void recordNavigateAction(int segment);
@@ -232,9 +234,9 @@ class DetailViewController : public ViewController,
   // The star of the favourites button for listingIsInFavorites.
   void setFavoritesImage();
   void refreshLinkValues();
+  void walkFeedSections();
   void addLinkRow(int32_t linkTypeId, const std::string& name, int32_t listingDbId,
                   std::vector<std::pair<int32_t, LinkRows>>& groups) const;
-  void setLumoPagesLinks();
   void getCoordinatesAndSetMapImage(const RecordClass& record);
   void setMapImage(int32_t listingId);
   void mapSnapshotArrived(int32_t listingId, const struct MapSnapshot& snapshot);

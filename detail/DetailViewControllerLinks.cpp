@@ -101,42 +101,38 @@ void DetailViewController::refreshLinkValues() {
   flatten(groups[kSimilarBusinessClass], similarBusinesses_);
 }
 
+// The items that name the shown listing, section by section in the header's
+// order (magazines, classifieds, notifications). Each section's stored file
+// is looked up through the feed's section cache and its index, so showing
+// another listing neither parses nor copies the sections again. Without
+// sections yet, the walk waits for the first section file the controller reads.
 void DetailViewController::setLumoPagesLinks() {
   lumoPagesLinksInfo_.clear();
   lumoPagesLinksSectionInfo_.clear();
   currentLumoPagesSectionNum_ = 0;
-  const auto& sections = lumoPagesController_->getLumoPagesSections();
-  if (sections.empty() || !sections.front()->sectionName) return;
-  lumoPagesController_->setSection(*sections.front()->sectionName);
-  lumoPagesController_->readLumoPagesJSONFile();
+  if (lumoPagesController_->getLumoPagesSections().empty()) return;
+  walkFeedSections();
 }
 
-void DetailViewController::lumoPagesFileRead(const std::optional<std::string>& sectionName) {
-  const auto& sections = lumoPagesController_->getLumoPagesSections();
-  if (currentLumoPagesSectionNum_ < 0 || currentLumoPagesSectionNum_ >= static_cast<int64_t>(sections.size())) return;
-  const auto& section = sections[static_cast<size_t>(currentLumoPagesSectionNum_)];
-  if (!sectionName || section->sectionName != sectionName) return;
-  if (currentRecord_) {
-    lumoPagesController_->filterLumoPagesForLocation(std::nullopt);
-    const auto items = lumoPagesController_->getLumoPagesInfoListForQuillaryListingDbId(currentRecord_->listingDbId());
+void DetailViewController::walkFeedSections() {
+  currentLumoPagesSectionNum_ = -1;
+  if (!currentRecord_) return;
+  const auto sections = lumoPagesController_->getLumoPagesSections();
+  for (const auto& section : sections) {
+    if (!section->sectionName) break;
+    const auto items = lumoPagesController_->getLumoPagesInfoListForQuillaryListingDbIdInSection(
+        *section->sectionName, currentRecord_->listingDbId());
     for (const auto& item : items) {
       lumoPagesLinksInfo_.push_back(item);
       lumoPagesLinksSectionInfo_.push_back(section);
     }
-    if (!items.empty()) drawRecord(false);
   }
-  if (currentLumoPagesSectionNum_ + 1 < static_cast<int64_t>(sections.size())) {
-    ++currentLumoPagesSectionNum_;
-    const auto& next = sections[static_cast<size_t>(currentLumoPagesSectionNum_)];
-    if (next->sectionName) {
-      lumoPagesController_->setSection(*next->sectionName);
-      lumoPagesController_->readLumoPagesJSONFile();
-    } else {
-      currentLumoPagesSectionNum_ = -1;
-    }
-  } else {
-    currentLumoPagesSectionNum_ = -1;
-  }
+}
+
+void DetailViewController::lumoPagesFileRead(const std::optional<std::string>&) {
+  if (currentLumoPagesSectionNum_ != 0 || lumoPagesController_->getLumoPagesSections().empty()) return;
+  walkFeedSections();
+  if (!lumoPagesLinksInfo_.empty()) drawRecord(false);
 }
 
 std::optional<std::string> DetailViewController::feedItemImageURL(const LumoPagesInfo& info, float rowHeight) const {
