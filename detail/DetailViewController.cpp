@@ -75,7 +75,7 @@ void DetailViewController::loadView() {
   correctionButton_->setTitle("Correction");
   favoritesButton_ = Button::make(Button::Type::Custom,
                                   Rect(screen.width - kFavoritesWidth, 0, kFavoritesWidth, kFooterHeight));
-  favoritesButton_->setAccessibilityLabel("Favorite");
+  favoritesButton_->setAccessibilityLabel(kFavoriteLabel);
   menuButton_ = MenuButton::make(Rect(screen.width - 2 * kFavoritesWidth, 0, 32, 32));
   for (const auto& button : {exportContactButton_, shareContactButton_, correctionButton_, menuButton_,
                              favoritesButton_}) {

@@ -81,6 +81,9 @@ class DetailViewController : public ViewController,
   // The tag of the alert that a listing could not be fetched.
   static constexpr int kCouldNotLoadAlertTag = 2;
   static constexpr double kOverlaySeconds = 3.0;
+  // The star's name out of and in the favourites.
+  static constexpr const char* kFavoriteLabel = "Favorite";
+  static constexpr const char* kFavoritedLabel = "Favorited";
   static constexpr const char* kCouldNotLoadTitle = "Listing Not Available";
   static constexpr const char* kCouldNotLoadMessage = "The listing could not be loaded. Please try again later.";
 

@@ -30,9 +30,11 @@ std::vector<TimeInterval>& exportDates() {
 
 // --- Favourites ---
 
+// The star, and its name for a reader of the text presentation.
 void DetailViewController::setFavoritesImage() {
   if (!favoritesButton_) return;
   favoritesButton_->setImage(Image::named(listingIsInFavorites_ ? "star.png" : "star_grayscale.png", Size{24, 24}));
+  favoritesButton_->setAccessibilityLabel(listingIsInFavorites_ ? kFavoritedLabel : kFavoriteLabel);
 }
 
 void DetailViewController::setFavorites() {

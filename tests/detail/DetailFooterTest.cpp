@@ -84,7 +84,7 @@ TEST_F(DetailFooterTest, TheStarTogglesTheFavourite) {
   ASSERT_TRUE(driver.tap("Favorite", &error)) << error.message;
   EXPECT_TRUE(FavoritesDatabase().checkIfListingIsInFavorites(901, FavoritesDatabase::kFavoritesGroup));
   EXPECT_EQ(screen->favoritesButton()->image(Button::State::Normal).name, "star.png");
-  ASSERT_TRUE(driver.tap("Favorite", &error)) << error.message;
+  ASSERT_TRUE(driver.tap("Favorited", &error)) << error.message;
   EXPECT_FALSE(FavoritesDatabase().checkIfListingIsInFavorites(901, FavoritesDatabase::kFavoritesGroup));
   EXPECT_EQ(screen->favoritesButton()->image(Button::State::Normal).name, "star_grayscale.png");
 }
