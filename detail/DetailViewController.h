@@ -254,6 +254,10 @@ class DetailViewController : public ViewController,
   void dialPhone(int32_t kind) { dialPhoneOfType(kind); }
   void sendText(int32_t kind) { sendTextOfType(kind); }
   void sendWhatsApp(int32_t kind) { sendWhatsAppOfType(kind); }
+  using AnalyticsEvent = void (*)(const std::string& listingId, const std::string& listingName,
+                                  const std::string& listingStatus);
+  void callOrText(int64_t kind, const char* trackerAction, AnalyticsEvent event, const char* scheme,
+                  const char* actionType, const char* liveTrackingAction);
   // The display text of the phone of a kind; none for another kind.
   const std::string* phoneOfKind(int64_t kind) const;
   // "Unregistered" for an unregistered listing, else empty: the analytics status.

@@ -6,6 +6,7 @@
 #include "detail/MapViewController.h"
 #include "detail/UnregisteredActionGate.h"
 #include "engine/RecordClass.h"
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLComponents.h"
@@ -14,7 +15,7 @@
 
 #include <fmt/format.h>
 
-#include <cctype>
+#include <string_view>
 
 namespace kestrova {
 namespace {
@@ -22,18 +23,15 @@ namespace {
 constexpr int32_t kResidentialCategory = 3;
 constexpr const char* kEmailSignature = "\n\n\nSent via your Quillary listing";
 // Characters a formatted number keeps in a tel: or sms: address.
-constexpr const char* kPhoneCharacters = "()+,;*";
+constexpr std::string_view kPhoneCharacters = "-._~()+,;*";
+constexpr std::string_view kMailAddressCharacters = "-._~@";
 constexpr float kOverlayInset = 25;
 constexpr float kOverlayLabelMargin = 15;
 
 std::string orNull(const std::optional<std::string>& text) { return text.value_or("(null)"); }
 
-bool startsWithCaseless(const std::string& text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
+bool startsWithCaseless(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -98,21 +96,22 @@ std::string DetailViewController::listingIdText() const {
 }
 
 void DetailViewController::dialPhoneOfType(int64_t kind) {
-  if (!currentRecord_) return;
-  addTracking("dial");
-  FirebaseAnalyticsTracker::logDialEvent(listingIdText(), texts_.firebaseTrackingListingName, listingStatus());
-  const std::string* number = phoneOfKind(kind);
-  if (!number) return;
-  launchURL("tel:" + URLComponents::percentEncoded(*number, kPhoneCharacters), "Dial", "call");
+  callOrText(kind, "dial", &FirebaseAnalyticsTracker::logDialEvent, "tel:", "Dial", "call");
 }
 
 void DetailViewController::sendTextOfType(int64_t kind) {
+  callOrText(kind, "sms", &FirebaseAnalyticsTracker::logTextEvent, "sms:", "Text", "sms");
+}
+
+// Tracked and reported whatever the kind; the shown number, escaped, goes to the gate.
+void DetailViewController::callOrText(int64_t kind, const char* trackerAction, AnalyticsEvent event,
+                                      const char* scheme, const char* actionType, const char* liveTrackingAction) {
   if (!currentRecord_) return;
-  addTracking("sms");
-  FirebaseAnalyticsTracker::logTextEvent(listingIdText(), texts_.firebaseTrackingListingName, listingStatus());
+  addTracking(trackerAction);
+  event(listingIdText(), texts_.firebaseTrackingListingName, listingStatus());
   const std::string* number = phoneOfKind(kind);
   if (!number) return;
-  launchURL("sms:" + URLComponents::percentEncoded(*number, kPhoneCharacters), "Text", "sms");
+  launchURL(scheme + URLComponents::percentEncoded(*number, kPhoneCharacters), actionType, liveTrackingAction);
 }
 
 // Both phones use the chat address with the raw number.
@@ -131,7 +130,7 @@ void DetailViewController::sendEmail() {
   if (!currentRecord_) return;
   addTracking("email");
   FirebaseAnalyticsTracker::logEmailEvent(listingIdText(), texts_.firebaseTrackingListingName, listingStatus());
-  launchURL("mailto:" + URLComponents::percentEncoded(currentRecord_->email(), "@") +
+  launchURL("mailto:" + URLComponents::percentEncoded(currentRecord_->email(), kMailAddressCharacters) +
                 "?&body=" + URLComponents::percentEncoded(kEmailSignature),
             "Emailed Listing", std::nullopt);
 }

@@ -2,6 +2,7 @@
 
 #include "detail/AddressFormatter.h"
 #include "platform/services/SocialComposeViewController.h"
+#include "platform/ui/HtmlTemplate.h"
 
 namespace kestrova {
 namespace {
@@ -19,7 +20,7 @@ std::string replacedNewlines(const std::string& text, const std::string& with) {
 }
 
 // HTML text of a listing value: escaped first, so a value cannot add markup.
-std::string htmlLines(const std::string& text) { return replacedNewlines(ShareListing::htmlEscaped(text), "<br>"); }
+std::string htmlLines(const std::string& text) { return replacedNewlines(HtmlTemplate::escape(text), "<br>"); }
 
 std::vector<std::string> splitAtNewlines(const std::string& text) {
   std::vector<std::string> out;
@@ -54,22 +55,6 @@ void ShareListing::initListingVariables() {
   if (r.phoneNumbers()[1] != 0 && !phoneAlternateType_.empty()) {
     phoneAlternate_ = r.getFormattedPhoneString(1, true).value_or("");
   }
-}
-
-std::string ShareListing::htmlEscaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::string ShareListing::getMessageText(int32_t channel) {

@@ -32,9 +32,6 @@ class ShareListing : public Share {
   std::vector<std::string> twitterEntries() const;
   std::string getMessageContactName() const;
 
-  // The text with & < > " ' as HTML character references.
-  static std::string htmlEscaped(const std::string& text);
-
   const RecordClass& currentListing() const { return currentListing_; }
   uint32_t currentListingId() const { return currentListingId_; }
   const std::string& databaseName() const { return databaseName_; }

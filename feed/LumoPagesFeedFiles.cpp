@@ -3,6 +3,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/ServerConfiguration.h"
+#include "platform/net/URLComponents.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,10 +13,6 @@ namespace {
 
 // The characters that may stand in a URL query besides letters and digits.
 constexpr std::string_view kQueryCharacters = "!$&'()*+,-./:;=?@_~";
-
-bool isAsciiAlphanumeric(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -112,20 +109,7 @@ std::string LumoPagesFeedFiles::withAdvertisingIdentifier(std::string_view url,
 }
 
 std::string LumoPagesFeedFiles::percentEncode(std::string_view text, std::string_view allowed) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (isAsciiAlphanumeric(byte) || (byte != 0 && allowed.find(c) != std::string_view::npos)) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0x0F];
-    }
-  }
-  return encoded;
+  return URLComponents::percentEncoded(text, allowed);
 }
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "ads/TrackerDatabase.h"
 #include "detail/DetailViewController.h"
+#include "detail/ListingDbIdsDetailViewData.h"
 #include "detail/ListingFetchWords.h"
 #include "feed/LumoPagesController.h"
 #include "platform/foundation/Device.h"
@@ -78,6 +79,22 @@ std::shared_ptr<ContactsDBController> DetailScreenTest::registry() {
   registry_ = std::make_shared<ContactsDBController>();
   ContactsDBController::install(registry_);
   return registry_;
+}
+
+std::shared_ptr<ContactsDBController> DetailScreenTest::installAndOpen(const std::string& name,
+                                                                     LocationBuilder builder) {
+  installLocation(name, std::move(builder));
+  auto made = registry();
+  made->createListingIdToDatabaseIndex(true);
+  const auto failure = made->openDatabase(made->getIndexForDatabaseName(name));
+  EXPECT_FALSE(failure) << *failure;
+  return made;
+}
+
+std::shared_ptr<DetailViewController> DetailScreenTest::showListing(int32_t listingId) {
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({static_cast<uint32_t>(listingId)});
+  return showDetail(adapter);
 }
 
 std::shared_ptr<DetailViewController> DetailScreenTest::showDetail(std::shared_ptr<DetailViewData> adapter) {

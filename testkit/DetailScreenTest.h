@@ -36,6 +36,11 @@ class DetailScreenTest : public ShellScreenTest {
   static void storeFeed(const LumoPagesHeaderBuilder& header, const std::vector<LumoPagesSectionBuilder>& sections);
   // A registry over what is installed now, made current for the test.
   std::shared_ptr<ContactsDBController> registry();
+  // Installs the location, makes a registry with the listing-id index and
+  // opens that location.
+  std::shared_ptr<ContactsDBController> installAndOpen(const std::string& name, LocationBuilder builder);
+  // The screen over the one listing id, shown.
+  std::shared_ptr<DetailViewController> showListing(int32_t listingId);
   // The screen over `adapter`, pushed on a front stack and shown.
   std::shared_ptr<DetailViewController> showDetail(std::shared_ptr<DetailViewData> adapter);
 

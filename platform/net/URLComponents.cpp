@@ -47,15 +47,14 @@ std::string URLComponents::schemeOf(std::string_view address) {
   return lower(std::string(address.substr(0, colon)));
 }
 
-std::string URLComponents::percentEncoded(std::string_view text, std::string_view alsoAllowed) {
+std::string URLComponents::percentEncoded(std::string_view text, std::string_view allowed) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) && byte < 0x80) {
-      out += c;
-    } else if (c == '-' || c == '.' || c == '_' || c == '~' || alsoAllowed.find(c) != std::string_view::npos) {
+    const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alphanumeric || (byte != 0 && allowed.find(c) != std::string_view::npos)) {
       out += c;
     } else {
       out += '%';

@@ -22,9 +22,11 @@ struct URLComponents {
   static std::optional<URLComponents> parse(std::string_view address);
   // The scheme of an address ("https", "tel"), lower case; empty when it has none.
   static std::string schemeOf(std::string_view address);
-  // Text with every byte outside A-Z a-z 0-9 - . _ ~ and `alsoAllowed`
-  // percent-encoded ("%2F"), UTF-8 byte by byte.
-  static std::string percentEncoded(std::string_view text, std::string_view alsoAllowed = {});
+  // The characters RFC 3986 leaves unreserved besides letters and digits.
+  static constexpr std::string_view kUnreserved = "-._~";
+  // Text with every byte other than ASCII letters, digits and the bytes of
+  // `allowed` percent-encoded ("%2F"), UTF-8 byte by byte.
+  static std::string percentEncoded(std::string_view text, std::string_view allowed = kUnreserved);
   // Text with its percent-escapes decoded ("%2F" is "/"; '+' stays).
   static std::string percentDecoded(std::string_view text);
   // The decoded value of the first field of that name in a query

@@ -46,6 +46,12 @@ void ComposeViewController::viewWillAppear(bool animated) {
   body_->setLines(lines());
 }
 
+std::string ComposeViewController::recipientsLine(const std::vector<std::string>& recipients) {
+  std::string line = "To:";
+  for (size_t i = 0; i < recipients.size(); ++i) line += (i == 0 ? " " : ", ") + recipients[i];
+  return line;
+}
+
 bool ComposeViewController::send() { return finish(Result::Sent); }
 bool ComposeViewController::cancel() { return finish(Result::Cancelled); }
 

@@ -34,6 +34,8 @@ class ComposeViewController : public ViewController {
   virtual std::vector<std::string> lines() const = 0;
   // Tells the delegate; false when there is none.
   virtual bool report(Result result) = 0;
+  // "To: a, b".
+  static std::string recipientsLine(const std::vector<std::string>& recipients);
 
  private:
   bool finish(Result result);

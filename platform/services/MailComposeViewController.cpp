@@ -12,19 +12,13 @@ std::atomic<bool>& mailAvailable() {
   return value;
 }
 
-std::string joinedRecipients(const std::vector<std::string>& texts) {
-  std::string out;
-  for (const auto& text : texts) out += (out.empty() ? "" : ", ") + text;
-  return out;
-}
-
 }  // namespace
 
 bool MailComposeViewController::canSendMail() { return mailAvailable().load(); }
 void MailComposeViewController::setCanSendMail(bool value) { mailAvailable() = value; }
 
 std::vector<std::string> MailComposeViewController::lines() const {
-  std::vector<std::string> out = {"To: " + joinedRecipients(recipients_), "Subject: " + subject_};
+  std::vector<std::string> out = {recipientsLine(recipients_), "Subject: " + subject_};
   if (!isHTML_) {
     out.push_back(body_);
     return out;

@@ -16,9 +16,7 @@ bool MessageComposeViewController::canSendText() { return textAvailable().load()
 void MessageComposeViewController::setCanSendText(bool value) { textAvailable() = value; }
 
 std::vector<std::string> MessageComposeViewController::lines() const {
-  std::string to;
-  for (const auto& recipient : recipients_) to += (to.empty() ? "" : ", ") + recipient;
-  return {"To: " + to, body_};
+  return {recipientsLine(recipients_), body_};
 }
 
 bool MessageComposeViewController::report(Result result) {

@@ -1,5 +1,8 @@
 #include "platform/services/SocialComposeViewController.h"
 
+#include "platform/foundation/AsciiText.h"
+
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -35,9 +38,7 @@ std::optional<SocialService> socialService(const std::string& type) {
 }
 
 size_t characterCount(const std::string& text) {
-  size_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !isUtf8Continuation(c); }));
 }
 
 }  // namespace

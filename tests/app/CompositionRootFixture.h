@@ -1,14 +1,20 @@
 #pragma once
 
 #include "app/CompositionRoot.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
+#include "platform/ui/ScriptRunner.h"
 #include "platform/ui/WebView.h"
 #include "testkit/PlatformTest.h"
+#include "testkit/RecordingAdClient.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace kestrova::test {
 
@@ -28,6 +34,37 @@ class CompositionRootFixture : public PlatformTest {
     built.reset();
     Application::shared().reset();
     PlatformTest::TearDown();
+  }
+
+  // Builds the root over `home` with the test's clock and a recording ad
+  // client and launches it past the disclosure and the tips, the update
+  // check just done.
+  void buildAndLaunch() {
+    CompositionRoot::Options options;
+    options.home = home;
+    options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});
+    options.adClientFactory = [] { return std::make_shared<RecordingAdClient>(); };
+    built = CompositionRoot::build(std::move(options));
+    UserDefaults::standard().setInteger("DisclosureAgreed", 1);
+    UserDefaults::standard().setBool("DisplayTips", false);
+    UserDefaults::standard().setDate("DateUpdatesLastChecked", clock().now());
+    built->launch();
+    drain();
+  }
+
+  // Runs script steps on the key window and answers what they printed;
+  // `wait N` moves the fake clock and lets work on other threads (searches,
+  // requests) finish in real time.
+  std::string runScript(const std::string& steps) {
+    std::ostringstream out;
+    ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) {
+      advance(seconds);
+      waitFor([] { return false; }, std::min(seconds, 1.0));
+    });
+    Error error;
+    std::istringstream script(steps);
+    EXPECT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
+    return out.str();
   }
 
   std::filesystem::path home;

@@ -2,19 +2,13 @@
 #include "engine/ContactsDBController.h"
 #include "feed/LumoPagesController.h"
 #include "platform/foundation/FileLocations.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ScriptRunner.h"
 #include "tests/app/CompositionRootFixture.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
-#include "testkit/RecordingAdClient.h"
 
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace kestrova {
 namespace {
@@ -33,20 +27,7 @@ test::BuiltListing person(int32_t id, std::string last, std::string first, uint6
 
 // A session over the real composition root: a listing found by its name
 // leads to the listings it links to and to the feed item that names it.
-class DetailLinksScriptTest : public test::CompositionRootFixture {
- protected:
-  std::string run(const std::string& steps) {
-    std::ostringstream out;
-    ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) {
-      advance(seconds);
-      waitFor([] { return false; }, std::min(seconds, 1.0));
-    });
-    Error error;
-    std::istringstream script(steps);
-    EXPECT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
-    return out.str();
-  }
-};
+class DetailLinksScriptTest : public test::CompositionRootFixture {};
 
 TEST_F(DetailLinksScriptTest, ALinkedListingAndAFeedItemOpenFromTheDetailScreen) {
   FileLocations::setRoot(home);
@@ -70,30 +51,21 @@ TEST_F(DetailLinksScriptTest, ALinkedListingAndAFeedItemOpenFromTheDetailScreen)
             .item(test::LumoPagesItemBuilder(77).title("Spring sale").link2("quillary", 501).at("L00000000"))
             .text());
 
-  CompositionRoot::Options options;
-  options.home = home;
-  options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});
-  options.adClientFactory = [] { return std::make_shared<test::RecordingAdClient>(); };
-  built = CompositionRoot::build(std::move(options));
-  UserDefaults::standard().setInteger("DisclosureAgreed", 1);
-  UserDefaults::standard().setBool("DisplayTips", false);
-  UserDefaults::standard().setDate("DateUpdatesLastChecked", clock().now());
-  built->launch();
-  drain();
+  buildAndLaunch();
 
-  std::string text = run("tap \"Search\"\ntype \"abbot\"\nwait 1\nrow 0\n");
+  std::string text = runScript("tap \"Search\"\ntype \"abbot\"\nwait 1\nrow 0\n");
   for (const char* line : {"AMY ABBOT", "#0 SIMILAR BUSINESS | Ben Barnes", "#4 View our ad in Town Mag",
                            "#6 Related Listing | Cid Carter"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
-  text = run("row 0\n");
+  text = runScript("row 0\n");
   EXPECT_NE(text.find("[< Detail] == Detail =="), std::string::npos) << text;
   EXPECT_NE(text.find("BEN BARNES"), std::string::npos) << text;
-  text = run("back\nrow 6\n");
+  text = runScript("back\nrow 6\n");
   EXPECT_NE(text.find("CID CARTER"), std::string::npos) << text;
   EXPECT_NE(text.find("(217) 555-0503"), std::string::npos) << text;
   // The feed item opens its section's screen at the item.
-  text = run("back\nrow 4\n");
+  text = runScript("back\nrow 4\n");
   const std::string shown = text.substr(text.rfind("$ row 4"));
   EXPECT_NE(shown.find("[< Detail]"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("AMY ABBOT"), std::string::npos) << shown;

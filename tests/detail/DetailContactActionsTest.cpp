@@ -57,17 +57,8 @@ class DetailContactActionsTest : public test::DetailScreenTest {
     eve.houseNumber = "5";
     eve.streetName = "Elm St";
     builder.listing(eve);
-    installLocation(name, builder);
-    registry_ = registry();
-    registry_->createListingIdToDatabaseIndex(true);
     // The open location is the one whose bits the screen reads as it appears.
-    ASSERT_FALSE(registry_->openDatabase(registry_->getIndexForDatabaseName(name)));
-  }
-
-  std::shared_ptr<DetailViewController> showListing(int32_t id) {
-    auto adapter = ListingDbIdsDetailViewData::make();
-    adapter->setList({static_cast<uint32_t>(id)});
-    return showDetail(adapter);
+    registry_ = installAndOpen(name, builder);
   }
 
   static void logIn() { UserDefaults::standard().setString("ConfirmedSessionLoginToken", "TOKEN"); }
@@ -199,9 +190,7 @@ TEST_F(DetailContactActionsTest, WebSitesGetASchemeOnlyWhenTheyHaveNone) {
     l.webSite = cases[i].first;
     builder.listing(l);
   }
-  installLocation("web", builder);
-  registry_ = registry();
-  registry_->createListingIdToDatabaseIndex(true);
+  registry_ = installAndOpen("web", builder);
   for (size_t i = 0; i < cases.size(); ++i) {
     auto screen = showListing(static_cast<int32_t>(400 + i));
     screen->visitWebsite();
@@ -214,9 +203,7 @@ TEST_F(DetailContactActionsTest, AnEmailAddressCannotAddFieldsToTheMessage) {
   auto l = listing(410, "Mallory", "Max");
   l.email = "max@example.com?bcc=all@example.org&subject=Hi";
   builder.listing(l);
-  installLocation("mail", builder);
-  registry_ = registry();
-  registry_->createListingIdToDatabaseIndex(true);
+  registry_ = installAndOpen("mail", builder);
   auto screen = showListing(410);
   screen->sendEmail();
   EXPECT_EQ(lastOpened(),

@@ -50,15 +50,7 @@ class DetailFooterTest : public test::DetailScreenTest {
     eve.category = 14;
     eve.phones = {phone(12175550105, "Home")};
     builder.listing(eve);
-    installLocation("alpha", builder);
-    registry_ = registry();
-    ASSERT_FALSE(registry_->openDatabase(0));
-    registry_->createListingIdToDatabaseIndex(true);
-  }
-  std::shared_ptr<DetailViewController> showListing(int32_t id) {
-    auto adapter = ListingDbIdsDetailViewData::make();
-    adapter->setList({static_cast<uint32_t>(id)});
-    return showDetail(adapter);
+    registry_ = installAndOpen("alpha", builder);
   }
   std::shared_ptr<NewContactViewController> newContactScreen() {
     return std::dynamic_pointer_cast<NewContactViewController>(frontStack()->topViewController());

@@ -22,17 +22,7 @@ using Names = std::vector<std::string>;
 class DetailLinksTest : public test::DetailScreenTest {
  protected:
   // Listings are stored in last-name order: record numbers follow it.
-  void install(test::LocationBuilder builder) {
-    installLocation("alpha", builder);
-    registry_ = registry();
-    ASSERT_FALSE(registry_->openDatabase(0));
-    registry_->createListingIdToDatabaseIndex(true);
-  }
-  std::shared_ptr<DetailViewController> showListing(int32_t id) {
-    auto adapter = ListingDbIdsDetailViewData::make();
-    adapter->setList({static_cast<uint32_t>(id)});
-    return showDetail(adapter);
-  }
+  void install(test::LocationBuilder builder) { registry_ = installAndOpen("alpha", std::move(builder)); }
   bool tapRow(DetailViewController& screen, int row) {
     screen.detailsTableView()->scrollToRow({0, row}, TableView::ScrollPosition::Top, false);
     const bool tapped = screen.detailsTableView()->tapRow({0, row});
