@@ -31,6 +31,7 @@ TEST_F(DetailContactsThreadsTest, TheAccessAnswerFromAnotherThreadLeadsToTheNewC
       if (ContactsStore::authorizationStatus() != ContactsStore::AuthorizationStatus::Restricted) ++reads;
     }
   });
+  ASSERT_TRUE(waitFor([&] { return reads.load() > 0; }));  // the reader runs through the answer
   screen->buttonExportAction();
   auto prompt = test::PresentedAlerts::shown();
   ASSERT_TRUE(prompt);
@@ -41,7 +42,6 @@ TEST_F(DetailContactsThreadsTest, TheAccessAnswerFromAnotherThreadLeadsToTheNewC
   stop = true;
   reader.join();
   ASSERT_TRUE(shown);
-  EXPECT_GT(reads.load(), 0);
   auto contact = std::dynamic_pointer_cast<NewContactViewController>(frontStack()->topViewController());
   EXPECT_EQ(contact->person().lastName, "Tanner");
   contact->done();
