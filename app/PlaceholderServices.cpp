@@ -1,7 +1,6 @@
 #include "app/PlaceholderServices.h"
 
 #include "app/PlaceholderScreen.h"
-#include "platform/foundation/Log.h"
 
 namespace kestrova {
 namespace {
@@ -17,44 +16,6 @@ const PlaceholderScreen* asPlaceholder(const ViewController& screen) {
 }
 
 }  // namespace
-
-std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForListingIds(
-    const std::vector<uint32_t>& listingIds, int64_t currentIndex) {
-  return placeholder("DetailViewController", {{"listingIds", listingIds}, {"currentIndex", currentIndex}});
-}
-
-std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForCurrentView(
-    std::shared_ptr<const std::vector<int64_t>> searchedList, int64_t count) {
-  return placeholder("DetailViewController", {{"currentView", true}, {"searchedListCount", searchedList ? count : 0}});
-}
-
-std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForListingCode(const std::string& listingCode) {
-  return placeholder("DetailViewController", {{"listingCode", listingCode}});
-}
-
-std::shared_ptr<ViewController> PlaceholderServices::makeDetailEditScreen(
-    char type, int32_t listingRecordId, std::shared_ptr<RecordClass> listing, const std::string& dbName,
-    const std::string& dbDisplayName, const std::string& dbVersion, const std::string& dbCountryCode) {
-  return placeholder("DetailEditViewController", {{"type", std::string(1, type)},
-                                                  {"listingRecordId", listingRecordId},
-                                                  {"hasListing", listing != nullptr},
-                                                  {"dbName", dbName},
-                                                  {"dbDisplayName", dbDisplayName},
-                                                  {"dbVersion", dbVersion},
-                                                  {"dbCountryCode", dbCountryCode}});
-}
-
-std::optional<char> PlaceholderServices::correctionOrAdditionIndicator(const ViewController& screen) const {
-  const auto* made = asPlaceholder(screen);
-  if (!made || made->className() != "DetailEditViewController") return std::nullopt;
-  const std::string type = made->arguments().value("type", std::string());
-  return type.empty() ? std::nullopt : std::optional<char>(type[0]);
-}
-
-std::shared_ptr<void> PlaceholderServices::shareApp() {
-  Log::info("Sharing is not in this build yet");
-  return nullptr;
-}
 
 std::shared_ptr<ViewController> PlaceholderServices::makeLumoPagesScreen(Kind kind, const std::string& sectionName,
                                                                          std::shared_ptr<ListingDB> db,

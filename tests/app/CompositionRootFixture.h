@@ -36,10 +36,10 @@ class CompositionRootFixture : public PlatformTest {
     PlatformTest::TearDown();
   }
 
-  // Builds the root over `home` with the test's clock and a recording ad
-  // client and launches it past the disclosure and the tips, the update
-  // check just done.
-  void buildAndLaunch() {
+  // Builds the root over `home` with the fake clock and a recording ad
+  // client, past the disclosure, the tips and a due update check, and
+  // launches it to the home screen.
+  void launchToHome() {
     CompositionRoot::Options options;
     options.home = home;
     options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});

@@ -51,7 +51,7 @@ TEST_F(DetailLinksScriptTest, ALinkedListingAndAFeedItemOpenFromTheDetailScreen)
             .item(test::LumoPagesItemBuilder(77).title("Spring sale").link2("quillary", 501).at("L00000000"))
             .text());
 
-  buildAndLaunch();
+  launchToHome();
 
   std::string text = runScript("tap \"Search\"\ntype \"abbot\"\nwait 1\nrow 0\n");
   for (const char* line : {"AMY ABBOT", "#0 SIMILAR BUSINESS | Ben Barnes", "#4 View our ad in Town Mag",

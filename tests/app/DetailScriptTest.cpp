@@ -70,7 +70,7 @@ TEST_F(DetailScriptTest, HomeSearchResultNextListingAndAFetchedOne) {
   ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json",
                                              test::ListingRecordRoute::serversJson(server).dump()));
 
-  buildAndLaunch();
+  launchToHome();
 
   std::string text = runScript("screen\ntap \"Search\"\ntype \"barn\"\nwait 1\n");
   EXPECT_NE(text.find("Barnes"), std::string::npos) << text;
