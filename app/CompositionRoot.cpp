@@ -114,7 +114,7 @@ void CompositionRoot::installScreens() {
   placeholders_ = std::make_shared<PlaceholderServices>();
   LocationInstallServices::install(std::make_shared<InstallServices>());
   ListingBrowseServices::install(std::make_shared<BrowseScreenFactory>());
-  ListingDetailServices::install(std::make_shared<DetailScreenFactory>(placeholders_));
+  ListingDetailServices::install(std::make_shared<DetailScreenFactory>());
   LumoPagesScreens::install(std::make_shared<LumoPagesScreenFactory>(placeholders_));  // the inbox: a placeholder
 }
 

@@ -165,6 +165,12 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   int32_t checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType);
   // Items of the location list linking to the directory listing.
   std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForQuillaryListingDbId(int32_t listingDbId) const;
+  // What setSection, filterLumoPagesForLocation(none) and the call above
+  // give for a section of the header, without taking the section over: its
+  // stored file goes through the section cache, whose index finds the items
+  // without copying the rest. The current section and lists stay as they are.
+  std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForQuillaryListingDbIdInSection(const std::string& sectionName,
+                                                                                   int32_t listingDbId) const;
   // Items active now; `date` is not consulted, the clock is.
   std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForDate(TimeInterval date,
                                                             const std::optional<std::string>& location,

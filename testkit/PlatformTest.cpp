@@ -7,9 +7,13 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServerConfiguration.h"
+#include "platform/services/ContactsStore.h"
 #include "platform/services/ImageCache.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/LocationServices.h"
+#include "platform/services/MailComposeViewController.h"
+#include "platform/services/MessageComposeViewController.h"
+#include "platform/services/SocialComposeViewController.h"
 
 #include <cstdlib>
 
@@ -30,6 +34,10 @@ void PlatformTest::SetUp() {
   AnalyticsClient::shared().reset();
   LocationServices::shared().reset();
   LocalNotificationCenter::shared().reset();
+  ContactsStore::reset();
+  MailComposeViewController::setCanSendMail(true);
+  MessageComposeViewController::setCanSendText(true);
+  SocialComposeViewController::resetServices();
   ServerConfiguration::install(nullptr);  // read again from this test's root
   ImageCache::install(nullptr);           // made again under this test's root
   Log::setSink([this](LogLevel level, const std::string& line) {
