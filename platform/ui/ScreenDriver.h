@@ -3,7 +3,10 @@
 #include "platform/foundation/Error.h"
 #include "platform/ui/TextScreen.h"
 
+#include "platform/ui/IndexPath.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kestrova {
@@ -26,6 +29,8 @@ class ScreenDriver {
   bool tap(const std::string& title, Error* error);
   // Row N of the first table, counted from 0 across sections.
   bool row(int index, Error* error);
+  // Swipes row N of the first table to delete it.
+  bool swipe(int index, Error* error);
   // Scrolls the first table by most of a page, down (+1) or up (-1); false
   // when it is already at that end or there is no table.
   bool scroll(int direction);
@@ -46,6 +51,8 @@ class ScreenDriver {
 
  private:
   bool settle(bool result);
+  // Row N of the first table, counted from 0 across sections; none past the last.
+  std::optional<IndexPath> rowAt(TableView& table, int index);
 
   std::shared_ptr<Window> window_;
   TextScreen screen_;

@@ -16,6 +16,7 @@ class Window;
 // screen after it:
 //   tap "Title"    row 3    type "smi"    press 2    return    delete
 //   back           menu     wait 2        screen    scroll down    scroll up
+//   swipe 3        (swipes row 3 to delete it)
 //   link "https://host/path"   (the address opened as a link that belongs to
 //                               the application, as the system hands it over)
 // Blank lines and lines starting with '#' are skipped. The run stops at the
