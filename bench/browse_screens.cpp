@@ -1,11 +1,13 @@
 // The global search screen and the favourites screen over three generated
-// 200,000-listing locations (the same ones bench_search uses).
+// 200,000-listing locations (generated like bench_search's, under a folder of this
+// program's own).
 //
 // Global search, per text: the time until the screen has drawn its first 20
 // rows and until the whole search is shown, beside the engine's search alone
 // over the same locations in the same run ("engine_ms", "vs_engine" = screen
-// time over engine time); the reloads handed to the main thread per 10,000
-// results; and how soon a new search stops a running broad one.
+// time over engine time, and the engine's own time to its twentieth result);
+// the reloads handed to the main thread per search and per 10,000 results;
+// and how soon a new search stops a running broad one.
 //
 // Favourites: a first refresh of 200 favourites spread over the three
 // locations (a new screen: every name looked up, "opens" counts the
@@ -48,7 +50,7 @@ double millisecondsSince(Clock::time_point start) {
 std::shared_ptr<ContactsDBController> registry() {
   static std::shared_ptr<ContactsDBController> made = [] {
     Log::setMinimumLevel(LogLevel::Error);
-    FileLocations::setRoot(std::filesystem::temp_directory_path() / "kestrova-bench-search" / "home");
+    FileLocations::setRoot(std::filesystem::temp_directory_path() / "kestrova-bench-browse-screens");
     for (uint32_t seed : {1u, 2u, 3u}) {
       const std::string name = "global" + std::to_string(seed);
       const auto folder = ContactsDBController::getFilePath(name);
@@ -76,11 +78,23 @@ std::shared_ptr<SearchViewController> searchScreen() {
 
 bool runUntil(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, 120); }
 
+// Notes when the engine alone has found its twentieth result.
+class TwentiethResult : public SearchOperationDelegate {
+ public:
+  void searchResultsUpdated() override {
+    if (++count == 20) at = Clock::now();
+  }
+  size_t count = 0;
+  Clock::time_point at{};
+};
+
 void BM_GlobalSearchScreen(benchmark::State& state) {
   const std::string text = kTexts[state.range(0)];
   auto screen = searchScreen();
   const int64_t last = registry()->getNumberDatabases() - 1;
-  double first20 = 0, whole = 0, engine = 0;
+  // Both start with the locations' files in the page cache.
+  SearchOperation(text, 0, last, 0, registry()).main();
+  double first20 = 0, whole = 0, engine = 0, engineFirst20 = 0;
   uint64_t reloads = 0;
   size_t results = 0;
   for (auto _ : state) {
@@ -96,9 +110,13 @@ void BM_GlobalSearchScreen(benchmark::State& state) {
 
     state.PauseTiming();
     SearchOperation alone(text, 0, last, 0, registry());
+    auto twentieth = std::make_shared<TwentiethResult>();
+    alone.setDelegate(twentieth);
     const auto engineStart = Clock::now();
     alone.main();
     engine += millisecondsSince(engineStart);
+    const auto engineEnd = twentieth->count >= 20 ? twentieth->at : Clock::now();
+    engineFirst20 += std::chrono::duration<double, std::milli>(engineEnd - engineStart).count();
     state.ResumeTiming();
   }
   const auto n = static_cast<double>(state.iterations());
@@ -106,13 +124,14 @@ void BM_GlobalSearchScreen(benchmark::State& state) {
   state.counters["first20_ms"] = first20 / n;
   state.counters["whole_ms"] = whole / n;
   state.counters["engine_ms"] = engine / n;
+  state.counters["engine_first20_ms"] = engineFirst20 / n;
   state.counters["vs_engine"] = whole / engine;
   state.counters["results"] = static_cast<double>(results);
   state.counters["reloads"] = static_cast<double>(reloads) / n;
   state.counters["reloads_per_10k"] =
       results ? static_cast<double>(reloads) / n / static_cast<double>(results) * 10'000 : 0;
 }
-BENCHMARK(BM_GlobalSearchScreen)->DenseRange(0, 2, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlobalSearchScreen)->DenseRange(0, 2, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // A broad search runs; a new one is submitted: how long until the old one
 // has returned.
