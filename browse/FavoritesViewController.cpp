@@ -54,18 +54,10 @@ std::shared_ptr<TableViewCell> FavoritesViewController::cellForRow(TableView& ta
   cell->textLabel().setText(getListingDisplayName(id));
   const Color rowColor =
       indexPath.row % 2 == 0 ? fontsAndColors_.lightBlueColor() : fontsAndColors_.lightGrayBackgroundColor();
-  const float width = 70 * scale;
-  const float height = values_.rowHeight * scale;
-  auto location = std::make_shared<Label>(Rect(table.bounds().width() - width, 0, width, height));
+  auto location = accessoryLabel(table, getlistingDatabaseDisplayName(id));
   location->setBackgroundColor(rowColor);
-  location->setFont(FontsAndColors::font(fontsAndColors_.fontName(), 13 * scale));
-  location->setTextColor(fontsAndColors_.grayTextColor(false));
-  location->setNumberOfLines(0);
-  location->setText(getlistingDatabaseDisplayName(id));
   cell->setAccessoryView(location);
-  cell->setBackgroundColor(rowColor);
-  cell->contentView()->setBackgroundColor(rowColor);
-  cell->textLabel().setBackgroundColor(rowColor);
+  paint(*cell, rowColor);
   return cell;
 }
 

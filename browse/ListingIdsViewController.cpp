@@ -120,6 +120,23 @@ void ListingIdsViewController::layoutContent(const Rect& bounds) { tableView_->s
 
 // ---------------------------------------------------------------- list
 
+std::shared_ptr<Label> ListingIdsViewController::accessoryLabel(TableView& table, std::string text) {
+  const float scale = isPad() ? 2 : 1;
+  const float width = 70 * scale;
+  auto label = std::make_shared<Label>(Rect(table.bounds().width() - width, 0, width, values_.rowHeight * scale));
+  label->setFont(FontsAndColors::font(fontsAndColors_.fontName(), 13 * scale));
+  label->setTextColor(fontsAndColors_.grayTextColor(false));
+  label->setNumberOfLines(0);
+  label->setText(std::move(text));
+  return label;
+}
+
+void ListingIdsViewController::paint(TableViewCell& cell, const Color& color) {
+  cell.setBackgroundColor(color);
+  cell.contentView()->setBackgroundColor(color);
+  cell.textLabel().setBackgroundColor(color);
+}
+
 void ListingIdsViewController::setEditing(bool editing, bool animated) {
   ViewController::setEditing(editing, animated);
   tableView_->setEditing(editing, animated);

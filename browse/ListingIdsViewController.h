@@ -5,6 +5,7 @@
 #include "browse/ListingNameResolver.h"
 #include "browse/LocationViewCapture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "shell/FontsAndColors.h"
@@ -97,6 +98,11 @@ class ListingIdsViewController : public ViewController,
 
   bool isPad() const;
   std::shared_ptr<ContactsDBController> registry() const;
+  // The label at a row's right (70 points wide, 140 on a pad, as high as the
+  // row) that names the listing's location and more, in small gray text.
+  std::shared_ptr<Label> accessoryLabel(TableView& table, std::string text);
+  // One background for the cell, its content and its text.
+  static void paint(TableViewCell& cell, const Color& color);
   void setListingIds(std::vector<int32_t> ids) { listingIds_ = std::move(ids); }
 
   const Values values_;

@@ -142,16 +142,9 @@ std::shared_ptr<TableViewCell> RecentViewController::cellForRow(TableView& table
   const auto row = static_cast<size_t>(indexPath.row);
   const int32_t id = listingIds()[row];
   cell->textLabel().setText(getListingDisplayName(id));
-  const float width = 70 * scale;
-  auto accessory = std::make_shared<Label>(Rect(table.bounds().width() - width, 0, width, values_.rowHeight * scale));
-  accessory->setFont(FontsAndColors::font(fontsAndColors_.fontName(), 13 * scale));
-  accessory->setTextColor(fontsAndColors_.grayTextColor(false));
-  accessory->setNumberOfLines(0);
-  accessory->setText(accessoryText(getlistingDatabaseDisplayName(id), recentActionDates_[row], locale_, timeZone_));
-  cell->setAccessoryView(accessory);
-  cell->setBackgroundColor(Color::white());
-  cell->contentView()->setBackgroundColor(Color::white());
-  cell->textLabel().setBackgroundColor(Color::white());
+  cell->setAccessoryView(
+      accessoryLabel(table, accessoryText(getlistingDatabaseDisplayName(id), recentActionDates_[row], locale_, timeZone_)));
+  paint(*cell, Color::white());
   return cell;
 }
 

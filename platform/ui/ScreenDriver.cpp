@@ -49,34 +49,29 @@ bool ScreenDriver::tap(const std::string& title, Error* error) {
   return fail(error, "No \"" + title + "\" on the screen");
 }
 
-std::optional<IndexPath> ScreenDriver::rowAt(TableView& table, int index) {
+bool ScreenDriver::actOnRow(int index, Error* error, const std::function<bool(TableView&, IndexPath)>& act,
+                            const std::string& refusal) {
+  screen_.render();
+  if (isAlertShown()) return fail(error, "An alert is in the way");
+  auto table = screen_.primaryTable();
+  if (!table) return fail(error, "No list on the screen");
   int remaining = index;
-  for (int s = 0; s < table.numberOfSections() && remaining >= 0; ++s) {
-    const int rows = table.numberOfRows(s);
-    if (remaining < rows) return IndexPath{s, remaining};
+  for (int s = 0; s < table->numberOfSections() && remaining >= 0; ++s) {
+    const int rows = table->numberOfRows(s);
+    if (remaining < rows) return settle(act(*table, {s, remaining}) || fail(error, refusal));
     remaining -= rows;
   }
-  return std::nullopt;
+  return fail(error, "No row " + std::to_string(index));
 }
 
 bool ScreenDriver::row(int index, Error* error) {
-  screen_.render();
-  if (isAlertShown()) return fail(error, "An alert is in the way");
-  auto table = screen_.primaryTable();
-  if (!table) return fail(error, "No list on the screen");
-  const auto found = rowAt(*table, index);
-  if (!found) return fail(error, "No row " + std::to_string(index));
-  return settle(table->tapRow(*found) || fail(error, "The row did not respond"));
+  return actOnRow(index, error, [](TableView& table, IndexPath ip) { return table.tapRow(ip); },
+                  "The row did not respond");
 }
 
 bool ScreenDriver::swipe(int index, Error* error) {
-  screen_.render();
-  if (isAlertShown()) return fail(error, "An alert is in the way");
-  auto table = screen_.primaryTable();
-  if (!table) return fail(error, "No list on the screen");
-  const auto found = rowAt(*table, index);
-  if (!found) return fail(error, "No row " + std::to_string(index));
-  return settle(table->swipeToDelete(*found) || fail(error, "Row " + std::to_string(index) + " cannot be deleted"));
+  return actOnRow(index, error, [](TableView& table, IndexPath ip) { return table.swipeToDelete(ip); },
+                  "Row " + std::to_string(index) + " cannot be deleted");
 }
 
 bool ScreenDriver::scroll(int direction) {

@@ -5,12 +5,13 @@
 
 #include "platform/ui/IndexPath.h"
 
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace kestrova {
 
+class TableView;
 class Window;
 
 // A person's actions on the key window's screen, by what the text
@@ -51,8 +52,10 @@ class ScreenDriver {
 
  private:
   bool settle(bool result);
-  // Row N of the first table, counted from 0 across sections; none past the last.
-  std::optional<IndexPath> rowAt(TableView& table, int index);
+  // Does `act` on row N of the first table, counted from 0 across sections;
+  // `refusal` is the error when it answers false.
+  bool actOnRow(int index, Error* error, const std::function<bool(TableView&, IndexPath)>& act,
+                const std::string& refusal);
 
   std::shared_ptr<Window> window_;
   TextScreen screen_;
