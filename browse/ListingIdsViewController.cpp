@@ -71,6 +71,7 @@ void ListingIdsViewController::viewWillAppear(bool) {
   refresh();
   const auto registry = this->registry();
   currentDb_ = registry ? registry->getDB() : nullptr;
+  if (registry) capturedView_.noteShownLocation(*registry);
   topBannerAd_->initBannerValues(currentDb_ ? currentDb_->getAdClient() : nullptr, {});
   topBannerAd_->showNext();
 }

@@ -17,6 +17,21 @@ LocationViewCapture LocationViewCapture::capture(ContactsDBController& registry)
   return captured;
 }
 
+namespace {
+
+std::optional<std::string> currentName(ContactsDBController& registry) {
+  const auto db = registry.getDB();
+  return db ? std::optional(db->getDatabaseName()) : std::nullopt;
+}
+
+}  // namespace
+
+void LocationViewCapture::noteShownLocation(ContactsDBController& registry) { shownName_ = currentName(registry); }
+
+bool LocationViewCapture::switchedWhileShown(ContactsDBController& registry) const {
+  return shownName_ && currentName(registry) != shownName_;
+}
+
 std::shared_ptr<ListingDB> LocationViewCapture::makeCurrent(ContactsDBController& registry,
                                                             const std::string& databaseName) {
   const int64_t index = registry.getIndexForDatabaseName(databaseName);
@@ -28,7 +43,7 @@ std::shared_ptr<ListingDB> LocationViewCapture::makeCurrent(ContactsDBController
 }
 
 std::shared_ptr<ListingDB> LocationViewCapture::restore(ContactsDBController& registry, bool followShownListing) const {
-  if (!databaseName_) return nullptr;
+  if (!databaseName_ || switchedWhileShown(registry)) return nullptr;
   const auto before = registry.getDB();
   const bool stayedCurrent = before && before->getDatabaseName() == *databaseName_;
   auto db = makeCurrent(registry, *databaseName_);

@@ -34,6 +34,13 @@ class LocationViewCapture {
   int64_t yellowPagesCategory() const { return yellowPagesCategory_; }
   int64_t currentRecordNumber() const { return currentRecordNumber_; }
 
+  // Notes the location current while the screen shows (at each appearance,
+  // and after the screen itself makes another one current). A location made
+  // current while the screen was shown, by the user through the side menu,
+  // is the user's choice: restoring then leaves it alone.
+  void noteShownLocation(ContactsDBController& registry);
+  bool switchedWhileShown(ContactsDBController& registry) const;
+
   // Makes the named location the current one unless it already is. None
   // when it is no longer installed or does not open; the current location
   // then stays as it was.
@@ -44,7 +51,8 @@ class LocationViewCapture {
   // one; with `followShownListing`, a location that stayed current keeps the
   // listing it has as its current record, at that listing's place in the
   // restored view. Does nothing when nothing was captured or the location
-  // does not open. Answers the location restored.
+  // does not open, or when the user switched locations while the screen was
+  // shown. Answers the location restored.
   std::shared_ptr<ListingDB> restore(ContactsDBController& registry, bool followShownListing = false) const;
 
  private:
@@ -53,6 +61,7 @@ class LocationViewCapture {
   int32_t filter_ = 16;
   int64_t yellowPagesCategory_ = 0;
   int64_t currentRecordNumber_ = 0;
+  std::optional<std::string> shownName_;
 };
 
 }  // namespace kestrova

@@ -132,6 +132,7 @@ void SearchViewController::viewWillAppear(bool) {
   observeKeyboard();
   auto registry = ContactsDBController::getController();
   db_ = registry ? registry->getDB() : nullptr;
+  if (registry) capturedView_.noteShownLocation(*registry);
   layout_.bottomBannerAd->initBannerValues(db_ ? db_->getAdClient() : nullptr, {});
   layout_.bottomBannerAd->showNext();
   cancelSearchBeforeExit_ = true;
@@ -163,11 +164,11 @@ void SearchViewController::viewWillDisappear(bool) {
 
 // The location the screen found current gets its view back, and only that
 // location: after a pick the picked location stays current (the user chose
-// it), and a location the detail screen made current gives way to the one
-// the user had.
+// it), a location the detail screen made current gives way to the one the
+// user had, and a location the user switched to through the menu stays.
 void SearchViewController::restoreSharedView() {
   auto registry = ContactsDBController::getController();
-  if (!registry) return;
+  if (!registry || capturedView_.switchedWhileShown(*registry)) return;
   if (pickedDbName_ && pickedDbName_ != capturedView_.databaseName()) {
     db_ = LocationViewCapture::makeCurrent(*registry, *pickedDbName_);
     return;
@@ -289,6 +290,7 @@ void SearchViewController::didSelectDatabaseRow(int row) {
   }
   if (db_) {
     pickedDbName_ = db_->getDatabaseName();
+    if (registry) capturedView_.noteShownLocation(*registry);
     layout_.bottomBannerAd->initBannerValues(db_->getAdClient(), {});
     layout_.bottomBannerAd->showNext();
     searchType_ = kSearchOpenLocation;

@@ -135,8 +135,12 @@ TEST_F(FavoritesViewControllerTest, LeavingGivesTheLoadedLocationItsViewBack) {
   const int32_t category = registry->getDB()->getCurrentFilter();
   screen = std::make_shared<FavoritesViewController>();
   stack = showPushed(screen);
-  registry->openDatabaseName(kSouth);
+  stack->push(std::make_shared<ViewController>("DetailViewController"), false);
+  drain();
+  registry->openDatabaseName(kSouth);  // as the detail screen does for a listing of another location
   registry->getDB()->setSortFilterOrder(2, 16, 0);
+  stack->pop(false);
+  drain();
   stack->pop(false);
   drain();
   const auto db = registry->getDB();
@@ -144,6 +148,20 @@ TEST_F(FavoritesViewControllerTest, LeavingGivesTheLoadedLocationItsViewBack) {
   EXPECT_EQ(db->getCurrentYellowPagesCategory(), 3);
   EXPECT_EQ(db->getCurrentFilter(), category);
   EXPECT_EQ(db->getCurrentRecordNumber(), screen->capturedView().currentRecordNumber());
+}
+
+// A location the user switches to through the side menu while the screen is
+// shown is the user's choice: leaving keeps it.
+TEST_F(FavoritesViewControllerTest, ALocationSwitchedToWhileShownStays) {
+  auto registry = openRegistry();
+  screen = std::make_shared<FavoritesViewController>();
+  stack = showPushed(screen);
+  registry->openDatabaseName(kSouth);
+  registry->getDB()->setSortFilterOrder(2, 16, 0);
+  stack->pop(false);
+  drain();
+  EXPECT_EQ(registry->getDB()->getDatabaseName(), kSouth);
+  EXPECT_EQ(registry->getDB()->getSortOrder(), 2);
 }
 
 // With no location current at loading there is nothing to give back: a

@@ -48,5 +48,20 @@ TEST_F(LocationViewCaptureTest, NothingCapturedOrAGoneLocationTouchesNothing) {
   EXPECT_FALSE(LocationViewCapture::makeCurrent(*registry, "elsewhere"));
 }
 
+// Once the screen noted the location it shows, a switch made meanwhile (the
+// user's, through the menu) stands.
+TEST_F(LocationViewCaptureTest, ASwitchWhileShownStands) {
+  auto registry = openRegistry(kNorth);
+  auto captured = LocationViewCapture::capture(*registry);
+  captured.noteShownLocation(*registry);
+  EXPECT_FALSE(captured.switchedWhileShown(*registry));
+  registry->openDatabaseName(kSouth);
+  EXPECT_TRUE(captured.switchedWhileShown(*registry));
+  EXPECT_FALSE(captured.restore(*registry));
+  EXPECT_EQ(registry->getDB()->getDatabaseName(), kSouth);
+  captured.noteShownLocation(*registry);  // shown again over the detail screen's location
+  EXPECT_EQ(captured.restore(*registry)->getDatabaseName(), kNorth);
+}
+
 }  // namespace
 }  // namespace kestrova

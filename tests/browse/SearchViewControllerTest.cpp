@@ -254,11 +254,18 @@ TEST_F(SearchViewControllerTest, TheListingViewedLastStaysCurrentInTheRestoredVi
   EXPECT_EQ(currentListingId(*db), kZimmerAnna);
 }
 
-// The picked location stays current when the user leaves; a location that
-// fails to open leaves nothing to show and nothing is touched.
+// The picked location stays current when the user leaves, and so does one
+// switched to through the menu; a location that fails to open leaves nothing
+// to show and nothing is touched.
 TEST_F(SearchViewControllerTest, APickedLocationStaysAndAFailedPickChangesNothing) {
   open();
   pick(2);
+  stack->pop(false);
+  drain();
+  EXPECT_EQ(registry()->getDB()->getDatabaseName(), kSouth);
+
+  open();
+  registry()->openDatabaseName(kSouth);  // through the side menu: the user's choice stays
   stack->pop(false);
   drain();
   EXPECT_EQ(registry()->getDB()->getDatabaseName(), kSouth);
