@@ -18,6 +18,9 @@
 #                                  them from there too)
 #   #! setting KEY TYPE VALUE      a user default before launch (TYPE: integer,
 #                                  bool, string, date; a date may be "now")
+#   #! favorite ID                 a listing id in the favourites store
+#   #! recent ID ACTION DATE       a row of the recents store (ACTION Viewed or
+#                                  Clicked, DATE an ISO 8601 UTC date)
 #   #> TEXT                        TEXT must appear in the output, after the
 #                                  text the previous #> line matched
 #   #server> TEXT                  TEXT must appear in what kestrova-devserver
@@ -54,6 +57,21 @@ while IFS= read -r line; do
       for name in $names; do generate+=(--location "$name"); done
       "$(dirname "$locgen")/kestrova-feedgen" "$work/feed" "${generate[@]}" >/dev/null
       feed_args=(--feed "$work/feed")
+      ;;
+    "#! favorite "*)
+      read -r _ _ id <<<"$line"
+      mkdir -p "$home/Documents/favorites"
+      sqlite3 "$home/Documents/favorites/favorites.db" \
+        "CREATE TABLE IF NOT EXISTS FAVORITES (ID INTEGER PRIMARY KEY, LISTING_ID INTEGER, GROUP_NAME TEXT);
+         INSERT INTO FAVORITES (LISTING_ID, GROUP_NAME) VALUES ($((id)), 'Favorites');"
+      ;;
+    "#! recent "*)
+      read -r _ _ id action value <<<"$line"
+      case "$action" in Viewed|Clicked) ;; *) echo "run-session: unknown recent action $action" >&2; exit 2 ;; esac
+      mkdir -p "$home/Documents/recent"
+      sqlite3 "$home/Documents/recent/recent.db" \
+        "CREATE TABLE IF NOT EXISTS RECENT (ID INTEGER PRIMARY KEY, LISTING_ID INTEGER, ACTION TEXT, ACTION_DATE DOUBLE);
+         INSERT INTO RECENT (LISTING_ID, ACTION, ACTION_DATE) VALUES ($((id)), '$action', $(date -u -d "$value" +%s));"
       ;;
     "#! listingfetch "*)
       read -r _ _ first second <<<"$line"
