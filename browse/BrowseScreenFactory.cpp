@@ -1,5 +1,6 @@
 #include "browse/BrowseScreenFactory.h"
 
+#include "browse/BluePagesViewController.h"
 #include "browse/ListViewController.h"
 #include "browse/PlaceholderBrowseScreen.h"
 #include "browse/RecentDatabase.h"
@@ -18,7 +19,7 @@ std::shared_ptr<ViewController> BrowseScreenFactory::makeListScreen(bool display
 }
 
 std::shared_ptr<ViewController> BrowseScreenFactory::makeBluePagesScreen() {
-  return std::make_shared<PlaceholderBrowseScreen>("BluePagesViewController", "Voru Dodev");
+  return BluePagesViewController::make();
 }
 
 std::shared_ptr<ViewController> BrowseScreenFactory::makeFavoritesScreen() {
