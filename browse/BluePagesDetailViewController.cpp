@@ -101,6 +101,7 @@ void BluePagesDetailViewController::viewDidLoad() {
   bluePagesSearchBar_->setDelegate(sharedAs<SearchBarDelegate>());
   auto& table = *bluePagesDetailTableView_;
   table.setSeparatorStyle(TableView::SeparatorStyle::None);
+  table.setRowHeight(isPad() ? 150 : 75);
   table.registerCell(BluePagesDetailTableViewCell::kReuseIdentifier, awakeCell<BluePagesDetailTableViewCell>);
   table.registerCell(BluePagesDetailiPadTableViewCell::kReuseIdentifier,
                      awakeCell<BluePagesDetailiPadTableViewCell>);
@@ -289,10 +290,6 @@ int BluePagesDetailViewController::numberOfRows(TableView&, int) {
   // A search that found nothing shows one empty row.
   if (searchResultArray_) return static_cast<int>(std::max<int64_t>(searchResultCount_, 1));
   return static_cast<int>(currentDb_->getNumRecords());
-}
-
-std::optional<float> BluePagesDetailViewController::heightForRow(TableView&, IndexPath) {
-  return isPad() ? 150.0f : 75.0f;
 }
 
 std::pair<std::string, std::string> BluePagesDetailViewController::rowTexts(int64_t row) const {

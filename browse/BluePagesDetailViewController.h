@@ -106,7 +106,6 @@ class BluePagesDetailViewController : public ViewController,
   // Table.
   int numberOfRows(TableView& table, int section) override;
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath indexPath) override;
-  std::optional<float> heightForRow(TableView& table, IndexPath indexPath) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override;
 
   // Links. A listing link notes the location and view shown, which the next
