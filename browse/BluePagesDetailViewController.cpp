@@ -5,7 +5,6 @@
 #include "browse/BluePagesDetailiPadTableViewCell.h"
 #include "browse/SearchResultRanker.h"
 #include "browse/SearchText.h"
-#include "browse/TwoBannerLayout.h"
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
@@ -66,22 +65,18 @@ std::span<const int64_t> BluePagesDetailViewController::searchResults() const {
 void BluePagesDetailViewController::loadView() {
   const Size screen = Application::shared().screenSize();
   const Size size{screen.width, screen.height - 64};
-  const auto suggested = AdClient::getSuggestedBannerAdSize(size.width);
-  const float bannerHeight = size.width * static_cast<float>(suggested.height / suggested.width);
-  const float contentHeight = size.height - 2 * bannerHeight;
   auto root = std::make_shared<View>(Rect(0, 0, size.width, size.height));
-  topBannerAd_ = AdClientBannerView::make(Rect(0, 0, size.width, bannerHeight));
-  bottomBannerAd_ = AdClientBannerView::make(Rect(0, size.height - bannerHeight, size.width, bannerHeight));
-  bluePagesDetailSubView_ = std::make_shared<View>(Rect(0, bannerHeight, size.width, contentHeight));
+  const Rect content = banners_.place(size);
+  bluePagesDetailSubView_ = std::make_shared<View>(content);
   bluePagesSearchBar_ = std::make_shared<SearchBar>(Rect(0, 0, size.width, kSearchBarHeight));
-  bluePagesDetailTableView_ =
-      std::make_shared<TableView>(Rect(0, kSearchBarHeight, size.width, contentHeight - kSearchBarHeight));
+  bluePagesDetailTableView_ = std::make_shared<TableView>(
+      Rect(0, kSearchBarHeight, size.width, std::max(0.0f, content.height() - kSearchBarHeight)));
   bluePagesDetailSubView_->addSubview(bluePagesSearchBar_);
   bluePagesDetailSubView_->addSubview(bluePagesDetailTableView_);
   menuButton_ = MenuButton::make(Rect(0, 0, 30, 30));
-  root->addSubview(topBannerAd_);
+  root->addSubview(banners_.top());
   root->addSubview(bluePagesDetailSubView_);
-  root->addSubview(bottomBannerAd_);
+  root->addSubview(banners_.bottom());
   root->addSubview(menuButton_);
   setView(root);
 }
@@ -95,8 +90,7 @@ void BluePagesDetailViewController::viewDidLoad() {
   menuButton_->addTarget(Control::Event::TouchUpInside, [weak](Control&) {
     if (auto self = weak.lock()) self->revealSideMenu();
   });
-  topBannerAd_->setDelegate(sharedAs<AdClientBannerViewDelegate>());
-  bottomBannerAd_->setDelegate(sharedAs<AdClientBannerViewDelegate>());
+  banners_.setDelegate(sharedAs<AdClientBannerViewDelegate>());
   bluePagesSearchBar_->setPlaceholder(kPlaceholder);
   bluePagesSearchBar_->setDelegate(sharedAs<SearchBarDelegate>());
   auto& table = *bluePagesDetailTableView_;
@@ -107,7 +101,6 @@ void BluePagesDetailViewController::viewDidLoad() {
                      awakeCell<BluePagesDetailiPadTableViewCell>);
   table.setDataSource(sharedAs<TableViewDataSource>());
   table.setDelegate(sharedAs<TableViewDelegate>());
-  viewJustLoaded_ = true;
   searchOperationQueue_ = std::make_unique<SerialOperationQueue>("voru-dodev-search");
   viewedBannerAd_ = false;
   dbBeforeViewingBannerAd_ = currentDb_;
@@ -119,13 +112,7 @@ void BluePagesDetailViewController::viewDidLoad() {
 
 void BluePagesDetailViewController::viewWillAppear(bool) {
   if (auto* container = slideOutContainer()) view()->addGestureRecognizer(container->panGestureRecognizer());
-  const auto adClient = currentDb_ ? currentDb_->getAdClient() : nullptr;
-  topBannerAd_->initBannerValues(adClient, {bottomBannerAd_});
-  bottomBannerAd_->initBannerValues(adClient, {topBannerAd_});
-  for (const auto& banner : {topBannerAd_, bottomBannerAd_}) {
-    banner->showNext();
-    banner->rotateBannerAds(true, AdClientBannerView::DefaultRotationSeconds);
-  }
+  banners_.bind(currentDb_ ? currentDb_->getAdClient() : nullptr);
   readOptions();
   if (currentDb_ && currentDb_->clearSearchedList()) {
     // Back from a listing opened during a search: the text and the matches stay.
@@ -166,23 +153,17 @@ void BluePagesDetailViewController::restoreAfterBannerVisit() {
 void BluePagesDetailViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(std::string(kScreenName), std::string(kNibName));
   FirebaseAnalyticsTracker::updateUserProperty(1, "Quillary");
-  if (viewJustLoaded_) {
-    topBannerAd_->refreshCurrentBanner();
-    bottomBannerAd_->refreshCurrentBanner();
-    viewJustLoaded_ = false;
-  }
-  topBannerAd_->rotateBannerAds(true, AdClientBannerView::DefaultRotationSeconds);
+  banners_.didAppear();
 }
 
 void BluePagesDetailViewController::viewDidDisappear(bool) {
   // A covered screen's strips stop rotating; the next appearance starts them again.
-  topBannerAd_->rotateBannerAds(false, AdClientBannerView::DefaultRotationSeconds);
-  bottomBannerAd_->rotateBannerAds(false, AdClientBannerView::DefaultRotationSeconds);
+  banners_.stopRotating();
 }
 
 void BluePagesDetailViewController::viewWillLayoutSubviews() {
   if (!isViewLoaded()) return;
-  TwoBannerLayout::apply(*view(), *topBannerAd_, *bottomBannerAd_, *bluePagesDetailSubView_);
+  banners_.layOut(*view(), *bluePagesDetailSubView_);
   const Rect content = bluePagesDetailSubView_->frame();
   bluePagesSearchBar_->setFrame(Rect(0, 0, content.width(), kSearchBarHeight));
   bluePagesDetailTableView_->setFrame(

@@ -2,6 +2,7 @@
 
 #include "ads/AdClientBannerView.h"
 #include "ads/AdClientBannerViewDelegate.h"
+#include "browse/BannerStripPair.h"
 #include "engine/AllFieldSearchOperation.h"
 #include "engine/ListingDB.h"
 #include "platform/foundation/SerialOperationQueue.h"
@@ -58,8 +59,8 @@ class BluePagesDetailViewController : public ViewController,
   }
 
   // Outlets.
-  const std::shared_ptr<AdClientBannerView>& topBannerAd() const { return topBannerAd_; }
-  const std::shared_ptr<AdClientBannerView>& bottomBannerAd() const { return bottomBannerAd_; }
+  const std::shared_ptr<AdClientBannerView>& topBannerAd() const { return banners_.top(); }
+  const std::shared_ptr<AdClientBannerView>& bottomBannerAd() const { return banners_.bottom(); }
   const std::shared_ptr<View>& bluePagesDetailSubView() const { return bluePagesDetailSubView_; }
   const std::shared_ptr<SearchBar>& bluePagesSearchBar() const { return bluePagesSearchBar_; }
   const std::shared_ptr<TableView>& bluePagesDetailTableView() const { return bluePagesDetailTableView_; }
@@ -125,7 +126,6 @@ class BluePagesDetailViewController : public ViewController,
 
   FontsAndColors fontsAndColors_;
   std::shared_ptr<ListingDB> currentDb_;
-  bool viewJustLoaded_ = false;
   bool appearedBefore_ = false;
   bool smartReplaceOption_ = true;
   bool smartReplaceSortExactFirstOption_ = true;
@@ -142,8 +142,7 @@ class BluePagesDetailViewController : public ViewController,
   int32_t sortBeforeViewingBannerAd_ = 0;
   int32_t filterBeforeViewingBannerAd_ = kNoFilter;
 
-  std::shared_ptr<AdClientBannerView> topBannerAd_;
-  std::shared_ptr<AdClientBannerView> bottomBannerAd_;
+  BannerStripPair banners_;
   std::shared_ptr<View> bluePagesDetailSubView_;
   std::shared_ptr<SearchBar> bluePagesSearchBar_;
   std::shared_ptr<TableView> bluePagesDetailTableView_;

@@ -4,7 +4,6 @@
 #include "browse/BluePagesDetailViewController.h"
 #include "browse/LocationSwitchSheet.h"
 #include "browse/SearchText.h"
-#include "browse/TwoBannerLayout.h"
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
@@ -25,19 +24,15 @@ bool BluePagesViewController::isPad() const { return Device::isPad(); }
 void BluePagesViewController::loadView() {
   const Size screen = Application::shared().screenSize();
   const Size size{screen.width, screen.height - 64};
-  const auto suggested = AdClient::getSuggestedBannerAdSize(size.width);
-  const float bannerHeight = size.width * static_cast<float>(suggested.height / suggested.width);
   auto root = std::make_shared<View>(Rect(0, 0, size.width, size.height));
-  topBannerAd_ = AdClientBannerView::make(Rect(0, 0, size.width, bannerHeight));
-  bottomBannerAd_ = AdClientBannerView::make(Rect(0, size.height - bannerHeight, size.width, bannerHeight));
-  const float contentHeight = size.height - 2 * bannerHeight;
-  bluePagesSubView_ = std::make_shared<View>(Rect(0, bannerHeight, size.width, contentHeight));
-  bluePagesTableView_ = std::make_shared<TableView>(Rect(0, 0, size.width, contentHeight));
+  const Rect content = banners_.place(size);
+  bluePagesSubView_ = std::make_shared<View>(content);
+  bluePagesTableView_ = std::make_shared<TableView>(Rect(0, 0, content.width(), content.height()));
   bluePagesSubView_->addSubview(bluePagesTableView_);
   menuButton_ = MenuButton::make(Rect(0, 0, 30, 30));
-  root->addSubview(topBannerAd_);
+  root->addSubview(banners_.top());
   root->addSubview(bluePagesSubView_);
-  root->addSubview(bottomBannerAd_);
+  root->addSubview(banners_.bottom());
   root->addSubview(menuButton_);
   locationButton_ = BarButtonItem::titled("Location");
   setView(root);
@@ -50,8 +45,7 @@ void BluePagesViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->locationButtonAction();
   });
   navigationItem().setRightBarButtonItem(locationButton_);
-  topBannerAd_->setDelegate(sharedAs<AdClientBannerViewDelegate>());
-  bottomBannerAd_->setDelegate(sharedAs<AdClientBannerViewDelegate>());
+  banners_.setDelegate(sharedAs<AdClientBannerViewDelegate>());
   bluePagesSubView_->setBackgroundColor(fontsAndColors_.mediumBlueColor());
   bluePagesTableView_->setBackgroundColor(fontsAndColors_.mediumBlueColor());
   bluePagesTableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
@@ -61,7 +55,6 @@ void BluePagesViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->revealSideMenu();
   });
   if (isPad()) MenuButton::enlargeForPad(*menuButton_, 8, 10);
-  viewJustLoaded_ = true;
 }
 
 // ---------------------------------------------------------------- appearing
@@ -74,23 +67,17 @@ void BluePagesViewController::viewWillAppear(bool) {
 void BluePagesViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(std::string(kScreenName), std::string(kNibName));
   FirebaseAnalyticsTracker::updateUserProperty(1, "Quillary");
-  if (viewJustLoaded_) {
-    topBannerAd_->refreshCurrentBanner();
-    bottomBannerAd_->refreshCurrentBanner();
-    viewJustLoaded_ = false;
-  }
-  topBannerAd_->rotateBannerAds(true, AdClientBannerView::DefaultRotationSeconds);
+  banners_.didAppear();
 }
 
 void BluePagesViewController::viewDidDisappear(bool) {
   // A covered screen's strips stop rotating; the next appearance starts them again.
-  topBannerAd_->rotateBannerAds(false, AdClientBannerView::DefaultRotationSeconds);
-  bottomBannerAd_->rotateBannerAds(false, AdClientBannerView::DefaultRotationSeconds);
+  banners_.stopRotating();
 }
 
 void BluePagesViewController::viewWillLayoutSubviews() {
   if (!isViewLoaded()) return;
-  TwoBannerLayout::apply(*view(), *topBannerAd_, *bottomBannerAd_, *bluePagesSubView_);
+  banners_.layOut(*view(), *bluePagesSubView_);
   const Rect content = bluePagesSubView_->frame();
   bluePagesTableView_->setFrame(Rect(0, 0, content.width(), content.height()));
 }
@@ -101,13 +88,7 @@ void BluePagesViewController::setDatabaseAndUpdateInfo() {
                       : std::string(kScreenName));
   // Gives back the view a visit to a category's listings narrowed.
   if (currentDb_) currentDb_->setSortFilterOrder(0, kNoFilter, 0);
-  const auto adClient = currentDb_ ? currentDb_->getAdClient() : nullptr;
-  topBannerAd_->initBannerValues(adClient, {bottomBannerAd_});
-  bottomBannerAd_->initBannerValues(adClient, {topBannerAd_});
-  for (const auto& banner : {topBannerAd_, bottomBannerAd_}) {
-    banner->showNext();
-    banner->rotateBannerAds(true, AdClientBannerView::DefaultRotationSeconds);
-  }
+  banners_.bind(currentDb_ ? currentDb_->getAdClient() : nullptr);
   setBluePagesCategories();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ads/AdClientBannerView.h"
 #include "ads/AdClientBannerViewDelegate.h"
+#include "browse/BannerStripPair.h"
 #include "engine/FilterInfo.h"
 #include "engine/ListingDB.h"
 #include "platform/ui/AlertController.h"
@@ -48,8 +49,8 @@ class BluePagesViewController : public ViewController,
   static std::shared_ptr<BluePagesViewController> make() { return std::make_shared<BluePagesViewController>(); }
 
   // Outlets.
-  const std::shared_ptr<AdClientBannerView>& topBannerAd() const { return topBannerAd_; }
-  const std::shared_ptr<AdClientBannerView>& bottomBannerAd() const { return bottomBannerAd_; }
+  const std::shared_ptr<AdClientBannerView>& topBannerAd() const { return banners_.top(); }
+  const std::shared_ptr<AdClientBannerView>& bottomBannerAd() const { return banners_.bottom(); }
   const std::shared_ptr<BarButtonItem>& locationButton() const { return locationButton_; }
   const std::shared_ptr<View>& bluePagesSubView() const { return bluePagesSubView_; }
   const std::shared_ptr<TableView>& bluePagesTableView() const { return bluePagesTableView_; }
@@ -89,10 +90,8 @@ class BluePagesViewController : public ViewController,
   FontsAndColors fontsAndColors_;
   std::vector<FilterInfo> bluePagesCategories_;
   std::shared_ptr<ListingDB> currentDb_;
-  bool viewJustLoaded_ = false;
 
-  std::shared_ptr<AdClientBannerView> topBannerAd_;
-  std::shared_ptr<AdClientBannerView> bottomBannerAd_;
+  BannerStripPair banners_;
   std::shared_ptr<BarButtonItem> locationButton_;
   std::shared_ptr<View> bluePagesSubView_;
   std::shared_ptr<TableView> bluePagesTableView_;
