@@ -262,6 +262,9 @@ class ListViewController : public ViewController,
   void keyboardWillShow(const Notification& notification);
   void keyboardWillHide(const Notification& notification);
   void showSplashScreen();
+  // The splash page's frame before it is fitted to its page: the list area
+  // less a 15-point margin at the sides and 25 points at the top.
+  Rect splashPageRoom() const;
   // The automatic pop-up of a first appearance without a splash page.
   void showFirstPopup();
   void makePopupView();

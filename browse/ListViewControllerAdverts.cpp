@@ -30,9 +30,13 @@ std::shared_ptr<Button> makePagingButton(int tag, float x, const Rect& popup, co
 
 // ---------------------------------------------------------------- splash page
 
-void ListViewController::showSplashScreen() {
+Rect ListViewController::splashPageRoom() const {
   const Rect area = layout_.listSubView->frame();
-  splashWebView_ = std::make_shared<WebView>(Rect(15, area.minY() + 25, area.width() - 30, area.height() - 25));
+  return Rect(15, area.minY() + 25, area.width() - 30, area.height() - 25);
+}
+
+void ListViewController::showSplashScreen() {
+  splashWebView_ = std::make_shared<WebView>(splashPageRoom());
   splashWebView_->setCornerRadius(10);
   splashWebView_->setClipsToBounds(true);
   splashWebView_->setBorderColor(Color::black());
@@ -101,25 +105,23 @@ void ListViewController::decidePolicy(WebView&, const NavigationAction& action,
 
 void ListViewController::didFinishNavigation(WebView& webView) {
   if (&webView != splashWebView_.get()) return;
-  const Rect area = layout_.listSubView->frame();
-  const Rect f = webView.frame();
-  webView.setFrame(Rect(f.minX(), f.minY(), 1, 1));
+  // Fitted from the room each time, so a page that loads again does not drift.
+  const Rect room = splashPageRoom();
+  webView.setFrame(Rect(room.minX(), room.minY(), 1, 1));
   const Size fitting = webView.sizeThatFits(Size{0, 0});
-  const float roomWidth = area.width() - 30;
-  const float height = std::min(fitting.height, area.height() - 25);
-  float width = roomWidth;
-  float x = f.minX();
-  if (fitting.width < roomWidth) {
+  const float height = std::min(fitting.height, room.height());
+  float width = room.width();
+  float shift = 0;
+  if (fitting.width < room.width()) {
     // A page narrower than the room is centred under its close button.
     width = fitting.width + 8;
-    const float shift = (roomWidth - width) * 0.5f;
-    if (closeButton_) {
-      const Rect c = closeButton_->frame();
-      closeButton_->setFrame(Rect(c.minX() - shift, c.minY(), c.width(), c.height()));
-    }
-    x = f.minX() + shift;
+    shift = (room.width() - width) * 0.5f;
   }
-  webView.setFrame(Rect(x, f.minY(), width, height));
+  if (closeButton_) {
+    const Rect c = closeButton_->frame();
+    closeButton_->setFrame(Rect(room.maxX() - 12.5f - shift, c.minY(), c.width(), c.height()));
+  }
+  webView.setFrame(Rect(room.minX() + shift, room.minY(), width, height));
 }
 
 // ---------------------------------------------------------------- banner

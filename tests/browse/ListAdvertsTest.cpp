@@ -297,6 +297,11 @@ TEST_F(ListAdvertsTest, TheSplashPageFitsItsContent) {
     auto close = taggedButton(ListViewController::kSplashCloseButtonTag);
     ASSERT_TRUE(close);
     EXPECT_FLOAT_EQ(close->frame().minX(), before.maxX() - 12.5f - c.closeShift) << c.name;
+    // The page loading again is fitted again from the same room.
+    page->loadHTMLString(c.html, "");
+    drain();
+    EXPECT_EQ(page->frame(), fitted) << c.name;
+    EXPECT_FLOAT_EQ(close->frame().minX(), before.maxX() - 12.5f - c.closeShift) << c.name;
   }
 }
 
