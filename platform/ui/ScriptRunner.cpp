@@ -14,6 +14,9 @@ namespace {
 
 constexpr const char* kScriptRunnerDomain = "ScriptRunner";
 constexpr double MaxWaitSeconds = 24 * 3600;
+// How long `wait "TEXT"` looks for the text, and how often.
+constexpr double MaxTextWaitSeconds = 60;
+constexpr double TextWaitStepSeconds = 0.1;
 
 std::string trim(const std::string& s) {
   const size_t start = s.find_first_not_of(" \t\r");
@@ -94,6 +97,17 @@ bool ScriptRunner::runLine(const std::string& line, Error* error) {
   return true;
 }
 
+bool ScriptRunner::waitFor(const std::string& text, Error* error) {
+  for (double waited = 0; waited < MaxTextWaitSeconds; waited += TextWaitStepSeconds) {
+    if (driver_.draw().find(text) != std::string::npos) return true;
+    waiter_(TextWaitStepSeconds);
+    RunLoop::main().drain();
+  }
+  if (driver_.draw().find(text) != std::string::npos) return true;
+  setError(error, Error(7, "\"" + text + "\" did not appear", kScriptRunnerDomain));
+  return false;
+}
+
 bool ScriptRunner::perform(const std::string& command, const std::string& argument, Error* error) {
   std::string text;
   if (!unquote(argument, text)) {
@@ -108,6 +122,7 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   if (command == "press" && numeric && number >= 1) return driver_.pressAlertButton(static_cast<int>(number), error);
   if (command == "return" && argument.empty()) return driver_.returnKey(error);
   if (command == "delete" && argument.empty()) return driver_.deleteBackward(error);
+  if (command == "clear" && argument.empty()) return driver_.clearField(error);
   if (command == "back" && argument.empty()) return driver_.back(error);
   if (command == "menu" && argument.empty()) return driver_.toggleMenu(error);
   if (command == "screen" && argument.empty()) return true;
@@ -124,6 +139,7 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     RunLoop::main().drain();
     return true;
   }
+  if (command == "wait" && !numeric && !text.empty()) return waitFor(text, error);
   if (command == "wait" && numeric && number >= 0 && number <= MaxWaitSeconds) {
     waiter_(number);
     RunLoop::main().drain();

@@ -16,6 +16,8 @@ class Window;
 // screen after it:
 //   tap "Title"    row 3    type "smi"    press 2    return    delete
 //   back           menu     wait 2        screen    scroll down    scroll up
+//   clear          (empties the field being edited)
+//   wait "TEXT"    (lets time pass until the screen shows TEXT, at most a minute)
 //   link "https://host/path"   (the address opened as a link that belongs to
 //                               the application, as the system hands it over)
 // Blank lines and lines starting with '#' are skipped. The run stops at the
@@ -33,6 +35,7 @@ class ScriptRunner {
 
  private:
   bool perform(const std::string& command, const std::string& argument, Error* error);
+  bool waitFor(const std::string& text, Error* error);
 
   ScreenDriver driver_;
   std::ostream& out_;

@@ -15,12 +15,12 @@ class Window;
 // Runs the application in a terminal: draws the screen as text and turns keys
 // into actions. Up and down move the cursor over what can be pressed, Enter
 // presses it, digits press an alert's buttons, '/' focuses the search bar and
-// typed characters then go to it (Enter is the keyboard's return, Escape ends
-// editing), Escape goes back, 'm' toggles the side menu and 'q' quits. The
+// typed characters then go to it (Enter is the keyboard's return, Ctrl-U
+// empties the field, Escape ends editing), Escape goes back, 'm' toggles the side menu and 'q' quits. The
 // screen is drawn again after each key and whenever timers ran.
 class TerminalDriver {
  public:
-  enum class Key { Up, Down, Enter, Escape, Backspace, Character };
+  enum class Key { Up, Down, Enter, Escape, Backspace, ClearField, Character };
   struct KeyPress {
     Key key;
     std::string text;
@@ -38,7 +38,7 @@ class TerminalDriver {
   int run(int inputFd);
 
   // Splits raw terminal bytes into key presses (arrow escape sequences, Enter,
-  // Backspace, Escape, UTF-8 characters).
+  // Backspace, Ctrl-U, Escape, UTF-8 characters).
   static std::vector<KeyPress> parseKeys(std::string_view bytes);
 
  private:

@@ -10,6 +10,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/RangeSlider.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -64,6 +65,11 @@ std::string fieldText(const std::string& text, const std::string& placeholder, b
   return text.empty() && !placeholder.empty() ? "(" + placeholder + ")" : text;
 }
 
+// What a person calls a field: its accessibility label, else its placeholder.
+std::string fieldName(const View& field, const std::string& placeholder) {
+  return field.accessibilityLabel().empty() ? placeholder : field.accessibilityLabel();
+}
+
 // Targets hold the views they act on, so a view that goes meanwhile stays valid.
 template <typename T>
 std::shared_ptr<T> shared(T* view) {
@@ -92,6 +98,7 @@ int TextScreen::addTarget(TargetKind kind, std::string label, std::function<bool
 std::string TextScreen::render(int cursor) {
   targets_.clear();
   primaryTable_.reset();
+  primaryScrollView_.reset();
   if (!window_) return {};
   window_->layoutNow();
   const auto stack = window_->presentationStack();
@@ -160,10 +167,10 @@ void TextScreen::renderTree(View& view, std::vector<Line>& out) {
   }
 }
 
-void TextScreen::collect(View& view, std::vector<Block>& blocks) {
+void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip) {
   if (view.isHidden() || view.alpha() <= 0) return;
   const Rect rect = view.frameInWindow();
-  if (!rect.isEmpty() && !rect.intersects(window_->bounds())) return;
+  if (!rect.isEmpty() && !rect.intersects(clip.value_or(window_->bounds()))) return;
   auto* container = dynamic_cast<SlideOutContainer*>(view.viewController());
   Block block{rect, {}, targets_.size(), 0};
   if (container && container->isRevealed()) {
@@ -177,8 +184,35 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks) {
     blocks.push_back(std::move(block));
     return;
   }
+  if (auto* scroll = dynamic_cast<ScrollView*>(&view)) {
+    collectScrolled(*scroll, rect, blocks);
+    return;
+  }
   auto children = view.subviews();
-  for (const auto& child : children) collect(*child, blocks);
+  for (const auto& child : children) collect(*child, blocks, clip);
+}
+
+// A plain scroll view: only what lies within it, and marks where its content
+// goes on above or below.
+void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks) {
+  const Rect shown = scroll.bounds();
+  bool above = false;
+  bool below = false;
+  for (const auto& child : scroll.subviews()) {
+    if (child->isHidden()) continue;
+    above = above || child->frame().minY() < shown.minY();
+    below = below || child->frame().maxY() > shown.maxY();
+  }
+  if ((above || below) && !primaryScrollView_.lock()) {
+    primaryScrollView_ = std::static_pointer_cast<ScrollView>(scroll.weak_from_this().lock());
+  }
+  if (above) blocks.push_back({rect, {{"  ... more above", -1}}, targets_.size(), targets_.size()});
+  auto children = scroll.subviews();
+  for (const auto& child : children) collect(*child, blocks, rect);
+  if (below) {
+    const Rect bottom(rect.minX(), rect.maxY(), rect.width(), 0);
+    blocks.push_back({bottom, {{"  ... more below", -1}}, targets_.size(), targets_.size()});
+  }
 }
 
 bool TextScreen::describe(View& view, std::vector<Line>& lines) {
@@ -242,7 +276,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   if (auto* field = dynamic_cast<TextField*>(&view)) {
     const std::string text = field->isSecureTextEntry() ? bullets(field->text()) : field->text();
     lines.push_back({"{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}",
-                     addTarget(TargetKind::Field, field->placeholder(), [field = shared(field)] { return field->becomeFirstResponder(); })});
+                     addTarget(TargetKind::Field, fieldName(*field, field->placeholder()), [field = shared(field)] { return field->becomeFirstResponder(); })});
     return true;
   }
   if (auto* search = dynamic_cast<SearchBar*>(&view)) {
@@ -258,7 +292,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   if (auto* textView = dynamic_cast<TextView*>(&view)) {
     const std::string shown = fieldText(textView->text(), textView->placeholder(), textView->isFirstResponder());
     int target = textView->isEditable()
-                     ? addTarget(TargetKind::Field, textView->placeholder(), [textView = shared(textView)] { return textView->becomeFirstResponder(); })
+                     ? addTarget(TargetKind::Field, fieldName(*textView, textView->placeholder()), [textView = shared(textView)] { return textView->becomeFirstResponder(); })
                      : -1;
     for (const auto& line : splitLines(shown)) {
       lines.push_back({line, target});

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/ui/Geometry.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kestrova {
 
 class AlertController;
+class ScrollView;
 class TableView;
 class View;
 class ViewController;
@@ -20,7 +24,10 @@ class Window;
 // numbered #0, #1, ... across sections, a web page's text and [links]), the
 // toolbar, the side menu first when it is revealed, and alerts and sheets on
 // top with numbered buttons. While an alert is up only its buttons can be
-// pressed. Every line starts with two columns for the cursor ("> ").
+// pressed. Every line starts with two columns for the cursor ("> "). A field
+// is pressed by its name (its accessibility label, else its placeholder). A
+// scroll view shows only what lies within it, with "... more above" and
+// "... more below" where its content goes on.
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
@@ -40,6 +47,8 @@ class TextScreen {
   const std::vector<Target>& targets() const { return targets_; }
   // The first table in the drawing (what "row N" means), if any.
   std::shared_ptr<TableView> primaryTable() const { return primaryTable_.lock(); }
+  // The first scroll view in the drawing whose content goes on past it, if any.
+  std::shared_ptr<ScrollView> primaryScrollView() const { return primaryScrollView_.lock(); }
   // The alert or sheet on top, if any.
   std::shared_ptr<AlertController> topAlert() const;
 
@@ -52,7 +61,9 @@ class TextScreen {
 
   void renderController(const std::shared_ptr<ViewController>& controller, std::vector<Line>& out);
   void renderTree(View& view, std::vector<Line>& out);
-  void collect(View& view, std::vector<Block>& blocks);
+  // `clip`: the window area the enclosing scroll views show (none: all of it).
+  void collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip = std::nullopt);
+  void collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks);
   bool describe(View& view, std::vector<Line>& lines);
   void renderTable(TableView& table, std::vector<Line>& lines);
   void renderPage(WebView& web, std::vector<Line>& lines);
@@ -62,6 +73,7 @@ class TextScreen {
   std::shared_ptr<Window> window_;
   std::vector<Target> targets_;
   std::weak_ptr<TableView> primaryTable_;
+  std::weak_ptr<ScrollView> primaryScrollView_;
 };
 
 }  // namespace kestrova

@@ -21,6 +21,8 @@ class TextView : public ScrollView {
   void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
   const Font& font() const { return font_; }
   void setFont(Font font) { font_ = std::move(font); }
+  const Color& textColor() const { return textColor_; }
+  void setTextColor(Color color) { textColor_ = color; }
   bool isEditable() const { return editable_; }
   void setEditable(bool editable) { editable_ = editable; }
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -29,6 +31,7 @@ class TextView : public ScrollView {
   void insertText(const std::string& text) override;
   void deleteBackward() override;
   void returnKeyPressed() override { insertText("\n"); }
+  void deleteAll() override;
   Size sizeThatFits(Size available) const override;
 
  protected:
@@ -41,6 +44,7 @@ class TextView : public ScrollView {
   std::string text_;
   std::string placeholder_;
   Font font_ = Font::system(17);
+  Color textColor_ = Color::black();
   bool editable_ = true;
   std::weak_ptr<TextViewDelegate> delegate_;
 };
