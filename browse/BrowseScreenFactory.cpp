@@ -1,8 +1,8 @@
 #include "browse/BrowseScreenFactory.h"
 
+#include "browse/BluePagesViewController.h"
 #include "browse/FavoritesViewController.h"
 #include "browse/ListViewController.h"
-#include "browse/PlaceholderBrowseScreen.h"
 #include "browse/RecentDatabase.h"
 #include "browse/RecentViewController.h"
 #include "browse/SearchViewController.h"
@@ -21,7 +21,7 @@ std::shared_ptr<ViewController> BrowseScreenFactory::makeListScreen(bool display
 }
 
 std::shared_ptr<ViewController> BrowseScreenFactory::makeBluePagesScreen() {
-  return std::make_shared<PlaceholderBrowseScreen>("BluePagesViewController", "Voru Dodev");
+  return BluePagesViewController::make();
 }
 
 std::shared_ptr<ViewController> BrowseScreenFactory::makeFavoritesScreen() {

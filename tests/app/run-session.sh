@@ -7,6 +7,9 @@
 # The session is a kestrova script; some of its comment lines also set the
 # home up and say what must be seen:
 #   #! location NAME DISPLAY NAME  an installed location (generated)
+#   #! locgen OPTIONS              more kestrova-locgen options for the installed
+#                                  locations set up after this line (e.g.
+#                                  --smart-replace, --popups 3)
 #   #! offer NAME DISPLAY NAME     a location the download service offers; with
 #                                  any, kestrova-devserver serves them and the
 #                                  home's servers.json points at it
@@ -39,6 +42,7 @@ trap cleanup EXIT
 mkdir -p "$home"
 
 seed=1
+locgen_options=()
 settings=()
 offered=0
 feed_args=()
@@ -46,9 +50,10 @@ while IFS= read -r line; do
   case "$line" in
     "#! location "*|"#! offer "*)
       read -r _ kind name display <<<"$line"
-      if [ "$kind" = location ]; then folder=$home/Documents/data/databases/$name/data
+      extra=()
+      if [ "$kind" = location ]; then folder=$home/Documents/data/databases/$name/data; extra=("${locgen_options[@]}")
       else folder=$work/offered/$name; offered=1; fi
-      "$locgen" "$folder" --count 120 --seed "$seed" --name "$name" --display "$display" >/dev/null
+      "$locgen" "$folder" --count 120 --seed "$seed" --name "$name" --display "$display" "${extra[@]}" >/dev/null
       seed=$((seed + 1))
       ;;
     "#! feed "*)
@@ -72,6 +77,9 @@ while IFS= read -r line; do
       sqlite3 "$home/Documents/recent/recent.db" \
         "CREATE TABLE IF NOT EXISTS RECENT (ID INTEGER PRIMARY KEY, LISTING_ID INTEGER, ACTION TEXT, ACTION_DATE DOUBLE);
          INSERT INTO RECENT (LISTING_ID, ACTION, ACTION_DATE) VALUES ($((id)), '$action', $(date -u -d "$value" +%s));"
+      ;;
+    "#! locgen "*)
+      read -r -a locgen_options <<<"${line#"#! locgen "}"
       ;;
     "#! listingfetch "*)
       read -r _ _ first second <<<"$line"

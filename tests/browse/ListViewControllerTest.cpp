@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kestrova {
 namespace {
 
@@ -59,7 +61,9 @@ TEST_F(ListViewControllerTest, EveryAppearanceReportsTheScreenAndBindsTheBanner)
   EXPECT_EQ(screens.back().screenClass, "ListViewController");
   EXPECT_EQ(AnalyticsClient::shared().userProperty("SectionName"), "Quillary");
   EXPECT_EQ(screen->topBannerAd()->delegate(), screen->sharedAs<AdClientBannerViewDelegate>());
-  EXPECT_EQ(adClient()->nextListingIds, (std::vector<int64_t>{-1, -1}));  // bound, then the next advert
+  // The banner bound, then its next advert; the first appearance's pop-up.
+  EXPECT_EQ(adClient()->nextListingIds, (std::vector<int64_t>{-1, -1, -1}));
+  EXPECT_EQ(std::count(adClient()->calls.begin(), adClient()->calls.end(), "next:b"), 2);
 }
 
 TEST_F(ListViewControllerTest, TheFactoryMakesTheBrowseScreens) {
@@ -139,7 +143,7 @@ TEST_F(ListViewControllerTest, TheSplashPageShowsOncePerRun) {
   open(false, true);
   auto page = splashPage();
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->frame().minX(), 15);
+  EXPECT_EQ(page->cornerRadius(), 10);
   EXPECT_EQ(page->borderWidth(), 2.75f);
   EXPECT_TRUE(screen->view()->viewWithTag(ListViewController::kSplashCloseButtonTag));
   EXPECT_TRUE(registry()->checkIfDbSplashScreenShown("fixture"));
