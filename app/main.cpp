@@ -7,6 +7,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TerminalDriver.h"
@@ -61,12 +62,22 @@ void logToFile() {
   });
 }
 
+// Ends the process's work in order while every service still exists: the
+// transfers stop and their handlers go, then what the run loop still holds
+// (queued network reports, timers). Whatever those hold, a running download
+// for one, is released now rather than among the statics at exit.
+void shutDown() {
+  kestrova::HttpTransport::shared().stop();
+  kestrova::RunLoop::main().reset();
+}
+
 int runScript(const char* path) {
   auto root = kestrova::CompositionRoot::build();
   kestrova::ScriptRunner runner(launchWindow(*root), std::cout);
   kestrova::Error error;
   const bool ran = runner.runFile(path, &error);
   kestrova::Application::shared().terminate();
+  shutDown();
   if (!ran) {
     std::cerr << "kestrova: " << error.message << "\n";
     return 1;
@@ -84,6 +95,7 @@ int runTerminal() {
   kestrova::TerminalDriver driver(launchWindow(*root), std::cout);
   const int status = driver.run(STDIN_FILENO);
   kestrova::Application::shared().terminate();
+  shutDown();
   kestrova::Log::setSink({});
   return status;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ContactsDBController.h"
 #include "install/DatabasePackage.h"
+#include "install/ExtractedLocationCheck.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 
@@ -85,6 +86,11 @@ std::optional<std::string> DatabasePackageUnwrapper::unwrap(const fs::path& pack
   std::error_code error;
   fs::remove(archive, error);
 
+  if (const auto problem = ExtractedLocationCheck::problemWith(extracted)) {
+    Log::error("The package {} holds an incomplete location: {}", fileName, *problem);
+    removeAll(extracted);
+    return fmt::format("The downloaded {} database is incomplete and was not installed: {}", name, *problem);
+  }
   if (present(destination)) removeAll(destination);
   if (!moveItem(extracted, destination)) {
     return fmt::format("Error moving the database to {}", destination.string());

@@ -10,7 +10,9 @@ namespace kestrova {
 
 // Turns a downloaded database package into a location folder waiting in the
 // install folder: reads the package's chunks, writes the unscrambled archive
-// "<name>.lis_" and extracts it into "<name>.lis" in the work folder, moves
+// "<name>.lis_" and extracts it into "<name>.lis" in the work folder, checks
+// that the extracted location is complete (ExtractedLocationCheck; an
+// incomplete one is removed and refused), moves
 // that folder to "<install>/<name>" (replacing a download already waiting
 // there), and then removes the location's older-layout copy and, when nothing
 // but hidden entries remains in it, the older-layout folder itself.

@@ -19,6 +19,16 @@ bool olderLayoutCopyExists(const std::string& displayName) {
   return !folder.empty() && std::filesystem::exists(folder, error);
 }
 
+// The header facts of the installed copy of `name`; empty when none is
+// installed. Most offered locations are not installed: their header is not
+// looked for, so that only a damaged installed copy logs a read error.
+json installedHeader(const std::string& name) {
+  const std::filesystem::path folder = ContactsDBController::getFilePath(name);
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::exists(ListingDB::getFilePath(folder, 0x01), error)) return json::object();
+  return ListingDB::getDatabaseInfo(folder);
+}
+
 }  // namespace
 
 int32_t DownloadDatabaseInfo::readDictionary(const json& entry) {
@@ -41,7 +51,7 @@ int32_t DownloadDatabaseInfo::readDictionary(const json& entry) {
 void DownloadDatabaseInfo::readInstalledState() {
   installedVersionYear = -1;
   installedVersionCode = -1;
-  const json header = ListingDB::getDatabaseInfo(ContactsDBController::getFilePath(name));
+  const json header = installedHeader(name);
   if (header.contains("VersionYear")) installedVersionYear = ReplyValues::intValue(header, "VersionYear");
   if (header.contains("VersionCode")) installedVersionCode = ReplyValues::intValue(header, "VersionCode");
   if (installedVersionCode < 0 && olderLayoutCopyExists(displayName)) installedVersionCode = 0;
@@ -51,7 +61,7 @@ void DownloadDatabaseInfo::readDictionaryFromHeaderFile(const std::string& datab
   name = databaseName;
   installedVersionYear = -1;
   installedVersionCode = -1;
-  const json header = ListingDB::getDatabaseInfo(ContactsDBController::getFilePath(name));
+  const json header = installedHeader(name);
   if (header.contains("DisplayNameEnglish")) displayName = ReplyValues::textValue(header, "DisplayNameEnglish");
   if (header.contains("VersionCode")) {
     versionCode = installedVersionCode = ReplyValues::intValue(header, "VersionCode");

@@ -8,7 +8,11 @@ namespace kestrova {
 
 // What a ZipExtractor lets an archive write.
 struct ZipExtractionLimits {
-  uint32_t maxEntries = 1024;
+  // A location's files are named "TTII.dat", four hex digits of file type
+  // and increment, so a location has at most this many files.
+  static constexpr uint32_t kLocationFileNames = 16 * 16 * 16 * 16;
+
+  uint32_t maxEntries = kLocationFileNames;
   // Inflated bytes in all: at most this many ...
   uint64_t maxTotalBytes = uint64_t{1} << 30;
   // ... and at most this many times the archive's size, but never less than the floor.

@@ -94,8 +94,11 @@ std::string DatabasePackageWriter::makeArchive(const std::vector<Entry>& entries
   for (const Entry& entry : entries) {
     const zip_fileinfo info = fileInfoFor(entry);
     const int method = entry.stored ? 0 : Z_DEFLATED;
+    const char* password = entry.password.empty() ? nullptr : entry.password.c_str();
+    const auto crc = static_cast<uLong>(
+        ::crc32(0, reinterpret_cast<const Bytef*>(entry.bytes.data()), static_cast<uInt>(entry.bytes.size())));
     if (zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, 0,
-                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, 0,
+                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, password, crc, kMadeByUnix, 0,
                                 entry.bytes.size() >= 0xFFFFFFFFu) != ZIP_OK ||
         (!entry.bytes.empty() &&
          zipWriteInFileInZip(zip, entry.bytes.data(), static_cast<unsigned>(entry.bytes.size())) != ZIP_OK) ||

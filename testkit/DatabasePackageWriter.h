@@ -28,6 +28,7 @@ class DatabasePackageWriter {
     std::string bytes;  // a link's target for Kind::Link
     Kind kind = Kind::File;
     bool stored = false;  // stored instead of deflated
+    std::string password = {};  // encrypted (traditional zip encryption) when not empty
   };
 
   // A chunk written as given: `length` is the header's length field (the

@@ -249,11 +249,13 @@ class LocationBuilder::Writer {
 
     TableFileWriter sorts;
     if (b_.sortTabs_.empty()) {
-      sorts.column(0x0101, 2).column(0x0102, 2).column(0x0103, 1).column(0x0201, 1).column(0x0302, 2).column(0x0303, 24);
+      // The usual tabs: each tab's name id and image id are those of its sort order.
+      sorts.column(0x0101, 2).column(0x0102, 2).column(0x0103, 1).column(0x0201, 1).column(0x0301, 2);
+      sorts.column(0x0302, 2).column(0x0303, 24);
       const char* titles[] = {"Name", "Phone", "Street", "Company"};
       const uint64_t types[] = {0, 2, 3, 4};
       for (uint64_t i = 0; i < 4; ++i) {
-        sorts.row({i + 1, i, uint64_t{1}, types[i], i + 1, std::string(titles[i])});
+        sorts.row({i + 1, i, uint64_t{1}, types[i], types[i], types[i], std::string(titles[i])});
       }
     } else {
       sorts.column(0x0101, 2).column(0x0102, 2).column(0x0103, 1).column(0x0201, 1).column(0x0301, 2);

@@ -425,13 +425,26 @@ HttpTransport::HttpTransport(RunLoop& loop, std::string trustedCertificates)
 }
 
 HttpTransport::~HttpTransport() {
+  stop();
+  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpTransport::stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake();
-  worker_.join();
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  if (worker_.joinable()) worker_.join();
+  // The worker has let go of its requests; their handlers, and what they
+  // hold, are released here on the stopping thread.
+  std::deque<std::shared_ptr<HttpTask>> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    waiting.swap(waiting_);
+  }
+  waiting.clear();
+  dropped_.clear();
 }
 
 std::shared_ptr<HttpTask> HttpTransport::start(HttpRequest request, HttpCallbacks callbacks) {
@@ -469,7 +482,10 @@ void HttpTransport::work() {
     collectFinished();
     if (!running_.empty()) curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
   }
-  for (auto& transfer : running_) curl_multi_remove_handle(multi, transfer->easy);
+  for (auto& transfer : running_) {
+    curl_multi_remove_handle(multi, transfer->easy);
+    dropped_.push_back(std::move(transfer->task));
+  }
   running_.clear();
 }
 

@@ -28,14 +28,20 @@ class HttpTransport {
   // `trustedCertificates`: PEM certificates to trust instead of the
   // system's, for a test's own https server; empty, the system's.
   explicit HttpTransport(RunLoop& loop = RunLoop::main(), std::string trustedCertificates = {});
-  // Stops the worker. Requests still running are dropped without a report.
+  // Stops the worker (stop()).
   ~HttpTransport();
 
   HttpTransport(const HttpTransport&) = delete;
   HttpTransport& operator=(const HttpTransport&) = delete;
 
-  // Queues a request; the returned task cancels it.
+  // Queues a request; the returned task cancels it. After stop() nothing runs.
   std::shared_ptr<HttpTask> start(HttpRequest request, HttpCallbacks callbacks);
+
+  // Stops the worker for good. Requests still queued or running are dropped
+  // without a report; their handlers, and what they hold, are released on
+  // the calling thread before it returns. The process calls it on its way
+  // out, while everything the handlers hold can still be destroyed.
+  void stop();
 
  private:
   struct Transfer;
@@ -60,6 +66,7 @@ class HttpTransport {
   std::deque<std::shared_ptr<HttpTask>> waiting_;
   bool stopping_ = false;
   std::deque<std::unique_ptr<Transfer>> running_;  // worker only
+  std::deque<std::shared_ptr<HttpTask>> dropped_;  // worker, then stop() once it has joined
   std::thread worker_;
 };
 

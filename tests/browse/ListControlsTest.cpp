@@ -53,6 +53,13 @@ TEST_F(ListControlsTest, TabsComeFromTheSortTable) {
   EXPECT_EQ(tabTitles(), (Texts{"Name", "Dial", "Yellow Pages", "Popup Ad"}));
   EXPECT_TRUE(screen->sortTabBar()->items()[1].image.isEmpty());
 
+  // A generated location's own sort table: the usual tabs, titled and drawn by their ids.
+  install(test::LocationBuilder().listing("Smith", "Ann").pages(true, false, true), "fixture");
+  open();
+  EXPECT_EQ(tabTitles(), (Texts{"Name", "Phone", "Street", "Company", "Popup Ad"}));
+  const char* images[] = {"first-24.png", "call-24.png", "residential-24.png", "company-24.png"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(screen->sortTabBar()->items()[i].image.name, images[i]) << i;
+
   install(test::LocationBuilder().listing("Smith", "Ann").sortTab(5, 0, 0, "Other").pages(true, false, true),
           "fixture");
   open();

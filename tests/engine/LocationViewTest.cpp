@@ -271,6 +271,13 @@ TEST_F(LocationViewTest, CurrentRecordNumberWhileTheViewShrinks) {
   EXPECT_EQ(db->getCurrentRecordNumber(), 10) << "kept across view changes";
   db->setCurrentRecordNumber(-3);
   EXPECT_EQ(db->getCurrentRecordNumber(), 0);
+
+  // At the boundary: a view of exactly four records has no position 4.
+  db->setCurrentRecordNumber(4);
+  db->setFilter(3);
+  EXPECT_EQ(db->getCurrentRecordNumber(), 0);
+  db->setCurrentRecordNumber(3);
+  EXPECT_EQ(db->getCurrentRecordNumber(), 3) << "the last record of the view stays current";
 }
 
 TEST_F(LocationViewTest, ListingIdLookUp) {

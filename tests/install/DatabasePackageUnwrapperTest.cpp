@@ -3,7 +3,10 @@
 #include "InstallTest.h"
 #include "install/ZipExtractor.h"
 
+#include <fmt/format.h>
+
 #include <functional>
+#include <iterator>
 
 namespace kestrova {
 namespace {
@@ -41,6 +44,11 @@ class DatabasePackageUnwrapperTest : public test::InstallTest {
                                                                    displayName, true);
   }
   DatabasePackageWriter alphaPackage() const { return packageOf(location("alpha"), "alpha"); }
+  static std::set<std::string> pathsUnder(const fs::path& folder) {
+    std::set<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) paths.insert(entry.path().string());
+    return paths;
+  }
   std::string readError() const {
     return "Error reading file at " + packagePath().string() + ", unable to update database";
   }
@@ -69,6 +77,41 @@ TEST_F(DatabasePackageUnwrapperTest, LeavesTheLocationInTheInstallFolder) {
   EXPECT_EQ(registry->getDB()->getNumRecords(), 2);
 }
 
+TEST_F(DatabasePackageUnwrapperTest, AnIncompleteLocationIsRefusedAndNothingIsInstalled) {
+  fs::create_directories(install_ / "alpha");
+  std::ofstream(install_ / "alpha" / "waiting.dat") << "a download already waiting";
+  struct Case {
+    const char* missing;
+    const char* why;
+    bool named;  // the message names the missing file
+  };
+  const Case cases[] = {
+      {"0100.dat", "the header", true},
+      {"0800.dat", "the sort table, which every opening needs", true},
+      {"0200.dat", "the record index", false},
+      {"0201.dat", "the record group the index names", true},
+  };
+  for (const auto& c : cases) {
+    const fs::path built = root() / "built" / "alpha";
+    fs::remove_all(built);
+    location("alpha").build(built);
+    ASSERT_TRUE(fs::remove(built / c.missing)) << c.why;
+    DatabasePackageWriter writer("alpha");
+    writer.filesOf(built);
+
+    const std::optional<std::string> message = unwrap(writer);
+    ASSERT_TRUE(message.has_value()) << c.why;
+    EXPECT_EQ(message->rfind("The downloaded alpha database is incomplete and was not installed: ", 0), 0u)
+        << c.why << ": " << *message;
+    if (c.named) {
+      EXPECT_NE(message->find(c.missing), std::string::npos) << c.why << ": the message names the file";
+    }
+    EXPECT_TRUE(fs::is_empty(work_)) << c.why << ": the extraction is cleaned up";
+    const std::set<std::string> waiting = {(install_ / "alpha").string(), (install_ / "alpha" / "waiting.dat").string()};
+    EXPECT_EQ(pathsUnder(install_), waiting) << c.why << ": nothing installed, nothing waiting replaced";
+  }
+}
+
 TEST_F(DatabasePackageUnwrapperTest, ChunkLayoutsAndKeys) {
   struct Case {
     const char* name;
@@ -87,7 +130,7 @@ TEST_F(DatabasePackageUnwrapperTest, ChunkLayoutsAndKeys) {
        }},
   };
   for (const auto& c : cases) {
-    DatabasePackageWriter writer("alpha");
+    DatabasePackageWriter writer = alphaPackage();
     writer.file("0102.dat", std::string(5000, 'q'));
     c.shape(writer);
     EXPECT_EQ(unwrap(writer), std::nullopt) << c.name;
@@ -190,14 +233,14 @@ TEST_F(DatabasePackageUnwrapperTest, HostileArchivesWriteNothingOutsideTheirFold
 TEST_F(DatabasePackageUnwrapperTest, ReplacesADownloadAlreadyWaiting) {
   fs::create_directories(install_ / "alpha");
   std::ofstream(install_ / "alpha" / "stale.dat") << "old";
-  ASSERT_EQ(unwrap(DatabasePackageWriter("alpha").file("0101.dat", "new")), std::nullopt);
+  ASSERT_EQ(unwrap(alphaPackage().file("0102.dat", "new")), std::nullopt);
   EXPECT_FALSE(fs::exists(install_ / "alpha" / "stale.dat"));
-  EXPECT_EQ(readFile(install_ / "alpha" / "0101.dat"), "new");
+  EXPECT_EQ(readFile(install_ / "alpha" / "0102.dat"), "new");
 }
 
 TEST_F(DatabasePackageUnwrapperTest, RemovesTheOlderLayoutOnceInstalled) {
   const fs::path lists = ContactsDBController::getOldListsDirectoryPath();
-  const auto package = [] { return DatabasePackageWriter("alpha").file("0101.dat", "h"); };
+  const auto package = [this] { return alphaPackage(); };
 
   fs::create_directories(lists / "brenmoor-medical");
   fs::create_directories(lists / "ostervale");
@@ -214,7 +257,7 @@ TEST_F(DatabasePackageUnwrapperTest, RemovesTheOlderLayoutOnceInstalled) {
 TEST_F(DatabasePackageUnwrapperTest, AFailedMoveKeepsTheOlderLayoutCopy) {
   const fs::path copy = ContactsDBController::getOldListsDirectoryPath("Town alpha");
   fs::create_directories(copy);
-  DatabasePackageWriter("alpha").file("0101.dat", "h").write(packagePath());
+  alphaPackage().write(packagePath());
   const auto message = FailingMoveUnwrapper(work_, install_).unwrap(packagePath(), "alpha.pkg", "alpha", "Town alpha", true);
   EXPECT_EQ(message, "Error moving the database to " + (install_ / "alpha").string());
   EXPECT_TRUE(fs::exists(copy));
@@ -245,6 +288,51 @@ TEST(ZipExtractorTest, StopsABombAtTheLimitWhateverTheArchiveClaims) {
   kept >> text;
   EXPECT_EQ(text, "keep");
   fs::remove_all(folder);
+}
+
+class ZipExtractorFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("kestrova-zip-folder-test-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "out");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  ZipExtractor::Result extract(const std::vector<Entry>& entries, ZipExtractionLimits limits = {}) {
+    std::ofstream(folder_ / "archive.zip", std::ios::binary) << DatabasePackageWriter::makeArchive(entries);
+    return ZipExtractor(limits).extract(folder_ / "archive.zip", folder_ / "out");
+  }
+  size_t filesWritten() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder_ / "out"), fs::directory_iterator()));
+  }
+  // Entries named as a location's files are, "0000.dat" upwards.
+  static std::vector<Entry> locationFiles(size_t count) {
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < count; ++i) entries.push_back({fmt::format("{:04X}.dat", i), "", Entry::Kind::File, true});
+    return entries;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(ZipExtractorFolderTest, AnEncryptedEntryIsRefusedBeforeAnythingIsWritten) {
+  const std::vector<Entry> entries = {{"0100.dat", "plain"}, {"0200.dat", "secret", Entry::Kind::File, false, "pw"}};
+  EXPECT_EQ(extract(entries), ZipExtractor::Result::Refused);
+  EXPECT_EQ(filesWritten(), 0u);
+}
+
+TEST_F(ZipExtractorFolderTest, TakesAsManyEntriesAsALocationCanHaveFiles) {
+  EXPECT_EQ(extract(locationFiles(1100)), ZipExtractor::Result::Extracted);
+  EXPECT_EQ(filesWritten(), 1100u);
+  EXPECT_TRUE(fs::exists(folder_ / "out" / "044B.dat"));
+
+  fs::remove_all(folder_ / "out");
+  fs::create_directories(folder_ / "out");
+  std::vector<Entry> tooMany = locationFiles(ZipExtractionLimits::kLocationFileNames);
+  tooMany.push_back({"extra.dat", ""});
+  EXPECT_EQ(extract(tooMany), ZipExtractor::Result::Refused);
+  EXPECT_EQ(filesWritten(), 0u);
 }
 
 TEST(ZipExtractorTest, TheLimitFollowsTheArchiveSize) {

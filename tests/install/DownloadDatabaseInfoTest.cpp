@@ -4,6 +4,7 @@
 #include "platform/foundation/Device.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace kestrova {
 namespace {
@@ -87,6 +88,25 @@ TEST_F(DownloadDatabaseInfoTest, InstalledStateComesFromTheHeaderOrTheOlderLayou
   missing.readDictionaryFromHeaderFile("nowhere");
   EXPECT_EQ(missing.installedVersionCode, -1);
   EXPECT_EQ(missing.displayName, "");
+}
+
+TEST_F(DownloadDatabaseInfoTest, OnlyAnInstalledCopyIsReadAndOnlyADamagedOneLogs) {
+  installLocation(location("alpha", 7, 2020), "alpha");
+  installLocation(location("damaged", 3, 2019), "damaged");
+  // A big-endian prologue.
+  std::ofstream(ContactsDBController::getFilePath("damaged") / "0100.dat", std::ios::binary | std::ios::trunc)
+      << std::string("\xFE\xFF\x00\x01\x10\x00\x01\x00\x00\x00\x00\x00\x10\x00\x00\x00", 16);
+  const size_t before = logLines().size();
+
+  EXPECT_EQ(read(DownloadServiceRoutes::entry("lakeside", "Lakeside", 9, 2021)).installedVersionCode, -1);
+  DownloadDatabaseInfo offered;
+  offered.readDictionaryFromHeaderFile("lakeside");
+  EXPECT_EQ(offered.installedVersionCode, -1);
+  EXPECT_EQ(read(DownloadServiceRoutes::entry("alpha", "Alpha Town", 9, 2021)).installedVersionCode, 7);
+  EXPECT_EQ(logLines().size(), before) << "neither an offered nor a sound installed location logs";
+
+  EXPECT_EQ(read(DownloadServiceRoutes::entry("damaged", "Damaged", 9, 2021)).installedVersionCode, -1);
+  EXPECT_TRUE(logged("damaged/data/0100.dat")) << "a damaged installed copy is reported";
 }
 
 TEST_F(DownloadDatabaseInfoTest, UpdateRule) {

@@ -253,6 +253,38 @@ TEST_F(UpdateDatabasesViewControllerTest, AFailedDownloadAlertsAndItsRowGoesBack
   EXPECT_NE(button(0, "Download"), nullptr);
 }
 
+TEST_F(UpdateDatabasesViewControllerTest, AnIncompletePackageIsNotInstalledAndOffersNoSwitch) {
+  install(town("home", "Home Town"), "home");
+  auto registry = freshRegistry();
+  ASSERT_FALSE(registry->openDatabase(0));
+  offer(town("alpha", "Alpha"), "alpha");
+  // The package holds every file of the location but a record group its index names.
+  ASSERT_TRUE(std::filesystem::remove(root() / "offered" / "alpha" / "0201.dat"));
+  startService();
+  openScreen();
+  ASSERT_EQ(rowNames(), std::vector<std::string>{"alpha"});
+  button(0, "Download")->tap();
+  ASSERT_TRUE(waitForDownloads());
+
+  const std::string text = textOf(shownAlert());
+  EXPECT_EQ(text.rfind("Error|An error has occurred while downloading the Alpha database. (The downloaded alpha "
+                       "database is incomplete and was not installed: ",
+                       0),
+            0u)
+      << text;
+  ASSERT_EQ(alerts().size(), 1u) << "no switch is offered";
+  EXPECT_EQ(screen->numDatabasesDownloaded(), 0);
+  EXPECT_EQ(states()[0], State::kDownload);
+  EXPECT_NE(button(0, "Download"), nullptr);
+  EXPECT_EQ(registry->dbList(), std::vector<std::string>{"home"});
+  EXPECT_FALSE(std::filesystem::exists(ContactsDBController::getInstallDirectoryPath() / "alpha"));
+  // Leaving the screen installs nothing either.
+  frontStack()->pop(false);
+  drain();
+  EXPECT_EQ(registry->dbList(), std::vector<std::string>{"home"});
+  EXPECT_EQ(registry->getDB()->getDatabaseName(), "home");
+}
+
 TEST_F(UpdateDatabasesViewControllerTest, StripMovesALocationAndFollowsIt) {
   install(town("alpha", "Alpha"), "alpha");
   install(town("beta", "Beta Bay"), "beta");

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -224,6 +225,49 @@ TEST_F(HttpClientTest, CancelReportsOnceAsCancelled) {
   settle(outcome);
   EXPECT_EQ(outcome.failures, 1);
   EXPECT_EQ(outcome.error.code, HttpError::kCancelled);
+}
+
+TEST_F(HttpClientTest, StopReleasesEveryRequestOnTheStoppingThread) {
+  server_.answer("/silent", LoopbackServer::Reply::with(200).delayed(-1));
+  // Notes where the last holder of a request's handlers let go of them.
+  struct Witness {
+    Witness(std::mutex* m, std::vector<std::thread::id>* r) : mutex(m), releases(r) {}
+    Witness(const Witness&) = delete;
+    std::mutex* mutex;
+    std::vector<std::thread::id>* releases;
+    ~Witness() {
+      std::lock_guard lock(*mutex);
+      releases->push_back(std::this_thread::get_id());
+    }
+  };
+  std::mutex mutex;
+  std::vector<std::thread::id> releases;
+  auto transport = std::make_unique<HttpTransport>();
+  Outcome outcome;
+  const auto start = [&](const std::string& path) {
+    HttpCallbacks callbacks = record(outcome);
+    callbacks.progress = nullptr;
+    auto witness = std::make_shared<Witness>(&mutex, &releases);
+    callbacks.failure = [witness, inner = callbacks.failure](const HttpResponse& r, const Error& e) { inner(r, e); };
+    HttpRequest request;
+    request.url = server_.url(path);
+    request.timeoutSeconds = 60;
+    transport->start(request, std::move(callbacks));
+  };
+  start("/silent");
+  ASSERT_TRUE(server_.waitForRequests(1));
+  transport->stop();
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(releases, std::vector<std::thread::id>{std::this_thread::get_id()}) << "the running request";
+  }
+  start("/silent");  // after the stop: never sent, released with the transport
+  transport.reset();
+  RunLoop::main().drain();
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(releases, std::vector<std::thread::id>(2, std::this_thread::get_id()));
+  EXPECT_FALSE(outcome.done()) << "a stopped request reports nothing";
+  EXPECT_EQ(server_.requests().size(), 1u);
 }
 
 TEST_F(HttpClientTest, HeaderWithALineBreakIsNotSent) {

@@ -1,0 +1,46 @@
+#include "install/LocalPackageInstall.h"
+
+#include "InstallTest.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LocalPackageInstallTest : public test::InstallTest {
+ protected:
+  // The package of a generated "alpha" without the file `missing` (none: whole).
+  fs::path packageWithout(const std::string& missing) const {
+    const fs::path built = root() / "built" / "alpha";
+    fs::remove_all(built);
+    location("alpha").build(built);
+    if (!missing.empty()) fs::remove(built / missing);
+    const fs::path package = root() / "alpha.pkg";
+    test::DatabasePackageWriter("alpha").filesOf(built).write(package);
+    return package;
+  }
+  static bool holdsAnything(const fs::path& folder) {
+    std::error_code error;
+    return fs::exists(folder, error) && !fs::is_empty(folder, error);
+  }
+};
+
+TEST_F(LocalPackageInstallTest, AnIncompletePackageLeavesNothingInstalled) {
+  for (const std::string missing : {"0100.dat", "0201.dat"}) {
+    const auto result = LocalPackageInstall::run(packageWithout(missing), "alpha");
+    EXPECT_FALSE(result.installed) << missing;
+    EXPECT_NE(result.text.find("incomplete"), std::string::npos) << missing << ": " << result.text;
+    EXPECT_FALSE(fs::exists(ContactsDBController::getFilePath("alpha"))) << missing;
+    EXPECT_FALSE(holdsAnything(ContactsDBController::getInstallDirectoryPath())) << missing;
+    EXPECT_TRUE(fresh()->dbList().empty()) << missing;
+  }
+
+  const auto whole = LocalPackageInstall::run(packageWithout(""), "alpha");
+  EXPECT_TRUE(whole.installed) << whole.text;
+  EXPECT_EQ(whole.text, "alpha");
+  EXPECT_EQ(fresh()->dbList(), std::vector<std::string>{"alpha"});
+  EXPECT_FALSE(holdsAnything(ContactsDBController::getTempDirectoryPath())) << "the scratch folder goes";
+}
+
+}  // namespace
+}  // namespace kestrova
