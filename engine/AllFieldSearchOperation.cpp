@@ -12,13 +12,14 @@ AllFieldSearchOperation::AllFieldSearchOperation(std::string searchString, std::
       db_(std::move(searchDb)),
       searchType_(searchCat),
       smartReplaceOption_(smartReplaceOn),
-      resultList_(static_cast<size_t>(std::max<int64_t>(db_->getNumRecords(), 0)), -1) {}
+      viewSize_(static_cast<size_t>(std::max<int64_t>(db_->getNumRecords(), 0))) {}
 
-// The list keeps the size and the -1 slots it got at construction (main runs
-// once, so they need no refill): the search writes no more positions than it
-// has slots, even when the view grew in between.
+// The list gets the size of the view the search was queued for (main runs
+// once, so it is made once): the search writes no more positions than it has
+// slots, even when the view grew in between.
 void AllFieldSearchOperation::main() {
   resultCount_ = 0;
+  resultList_.assign(viewSize_, -1);
   if (isCancelled()) return;
   DatabaseSearcher searcher(db_);
   const DatabaseSearcher::CancelFlag cancelled = [this] { return isCancelled(); };

@@ -181,7 +181,7 @@ TEST_F(ListTypedSearchTest, AResultOfAnEarlierSortOrderIsNeverShown) {
   drain();
   EXPECT_EQ(screen->db()->getSortOrder(), 3);
   EXPECT_EQ(screen->treoShowingCount(), screen->db()->getNumRecords());
-  EXPECT_EQ(screen->treoLookupArray().size(), static_cast<size_t>(screen->db()->getMaxRecords()));
+  EXPECT_TRUE(screen->treoLookupArray().empty());  // the finished search's rows were never taken over
 }
 
 TEST_F(ListTypedSearchTest, AResultOfAnotherLocationIsNeverShown) {
