@@ -9,8 +9,10 @@
 // (the same exact-prefix rank, then the list's order).
 //
 // Counters of BM_Keystroke (per keystroke): "results" (rows shown),
-// "main_ms" (main-thread work: handling plus hand-over and drawing; aim
-// under 4), "whole_ms" (from the keystroke to the drawn results),
+// "main_ms" (main-thread work, its CPU time: handling plus hand-over and
+// drawing; aim under 4), "whole_ms" (from the keystroke to the drawn
+// results), "cpu_ms" (CPU time of the main thread and the search queue
+// together, which the machine's load changes less than "whole_ms"),
 // "main_faults" (page faults of the main thread; aim none once warm),
 // "search_ms" (engine search alone), "fts5_ms", "vs_fts5" (FTS5 over the
 // whole keystroke: aim at least 2). The phone keystroke compares with the
@@ -41,6 +43,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -133,33 +136,46 @@ ListViewController& listScreenOver(size_t index) {
   return *list.screen;
 }
 
-void waitForSearch(ListViewController& screen) {
-  if (auto operation = screen.allFieldSearchOperation()) {
-    while (!operation->isFinished()) std::this_thread::sleep_for(std::chrono::microseconds(20));
-  }
+// Whether the screen shows rows handed over after `previous` (a shared array
+// a hand-over made: the same one on every ask, which the lookup's own array
+// is not).
+bool showsNewRows(ListViewController& screen, const ListViewController::Positions& previous) {
+  const auto shown = screen.searchResults();
+  return shown && shown == screen.searchResults() && shown != previous;
+}
+
+// CPU time of the calling thread, or of the whole process, in milliseconds.
+double cpuMilliseconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // One keystroke: the handling, the search, the hand-over and the drawing.
 struct KeystrokeTimes {
-  double mainMs = 0;
-  double wholeMs = 0;
+  double mainMs = 0;   // the main thread's CPU time
+  double wholeMs = 0;  // from the keystroke to the drawn rows
+  double cpuMs = 0;    // CPU time of both threads
   long mainFaults = 0;
 };
 
 KeystrokeTimes keystroke(ListViewController& screen, const std::string& text) {
+  const auto previousRows = screen.searchResults();
+  const auto previousSearch = screen.allFieldSearchOperation();
   const long faultsBefore = threadPageFaults();
+  const double mainCpuBefore = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+  const double cpuBefore = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
   const auto start = Clock::now();
   screen.searchTextDidChange(text);
-  double mainMs = millisecondsSince(start);
-  long mainFaults = threadPageFaults() - faultsBefore;
-  waitForSearch(screen);
-  const long faultsAtHandOver = threadPageFaults();
-  const auto handOver = Clock::now();
+  const auto search = screen.allFieldSearchOperation();
+  if (search && search != previousSearch) {
+    // Sleeps until the hand-over is posted, then runs it.
+    RunLoop::main().runUntil([&] { return showsNewRows(screen, previousRows) || search->isCancelled(); }, 10);
+  }
   RunLoop::main().drain();
   benchmark::DoNotOptimize(screen.listTableView()->visibleCells().size());
-  mainMs += millisecondsSince(handOver);
-  mainFaults += threadPageFaults() - faultsAtHandOver;
-  return {mainMs, millisecondsSince(start), mainFaults};
+  return {cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuBefore, millisecondsSince(start),
+          cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, threadPageFaults() - faultsBefore};
 }
 
 // ---------------------------------------------------------------- FTS5 peer
@@ -324,6 +340,7 @@ void BM_Keystroke(benchmark::State& state) {
     const auto times = keystroke(screen, text);
     total.mainMs += times.mainMs;
     total.wholeMs += times.wholeMs;
+    total.cpuMs += times.cpuMs;
     total.mainFaults += times.mainFaults;
   }
   const double runs = static_cast<double>(state.iterations());
@@ -332,6 +349,7 @@ void BM_Keystroke(benchmark::State& state) {
   state.counters["fts5_rows"] = static_cast<double>(fts5Rows);
   state.counters["main_ms"] = total.mainMs / runs;
   state.counters["whole_ms"] = total.wholeMs / runs;
+  state.counters["cpu_ms"] = total.cpuMs / runs;
   state.counters["main_faults"] = static_cast<double>(total.mainFaults) / runs;
   state.counters["search_ms"] = searchMs;
   state.counters["fts5_ms"] = fts5Ms;
