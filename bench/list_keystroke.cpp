@@ -41,6 +41,7 @@
 #include "testkit/RecordingAdClient.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -356,6 +357,36 @@ void BM_Keystroke(benchmark::State& state) {
   state.counters["vs_fts5"] = fts5Ms / (total.wholeMs / runs);
 }
 BENCHMARK(BM_Keystroke)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, 6, 1)})->Unit(benchmark::kMillisecond);
+
+// The same keystrokes with the memory freed since handed back to the system
+// first (as after other work, when the allocator has trimmed its heap), so
+// that anything the keystroke allocates and fills starts on fresh pages.
+void BM_KeystrokeOnFreshMemory(benchmark::State& state) {
+  auto& screen = listScreenOver(0);
+  selectSortOrder(screen, 0);
+  const std::string text = kTexts[state.range(0)];
+  KeystrokeTimes total;
+  for (auto _ : state) {
+    state.PauseTiming();
+    screen.searchTextDidChange("");
+    RunLoop::main().drain();
+    malloc_trim(0);
+    state.ResumeTiming();
+    const auto times = keystroke(screen, text);
+    total.mainMs += times.mainMs;
+    total.wholeMs += times.wholeMs;
+    total.cpuMs += times.cpuMs;
+    total.mainFaults += times.mainFaults;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.SetLabel("'" + text + "' " + kLocations[0].first);
+  state.counters["results"] = static_cast<double>(screen.treoShowingCount());
+  state.counters["main_ms"] = total.mainMs / runs;
+  state.counters["whole_ms"] = total.wholeMs / runs;
+  state.counters["cpu_ms"] = total.cpuMs / runs;
+  state.counters["main_faults"] = static_cast<double>(total.mainFaults) / runs;
+}
+BENCHMARK(BM_KeystrokeOnFreshMemory)->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_PhoneKeystroke(benchmark::State& state) {
   auto& screen = listScreenOver(0);

@@ -311,6 +311,8 @@ class ListViewController : public ViewController,
   // Typed search.
   std::unique_ptr<SerialOperationQueue> searchOperationQueue_;
   std::shared_ptr<AllFieldSearchOperation> allFieldSearchOperation_;
+  // Memory the searches on the queue reuse, so a keystroke faults in no fresh pages.
+  std::shared_ptr<RankedSearchOperation::Workspace> searchWorkspace_ = std::make_shared<RankedSearchOperation::Workspace>();
   Positions treoLookupArray_;
   // The old-style lookup's own array: the matches resolved so far, in row
   // order; never handed to anyone, so the lookup may write into it.

@@ -148,8 +148,8 @@ void ListViewController::queueWordSearch(char kind) {
   rows.categoryListings = matches_.uniqueMatchingListingPositions();
   rows.exactMatchesFirst = options_.smartReplaceOption && options_.smartReplaceSortExactFirstOption;
   // The view the search reads; its results mean nothing in any other.
-  auto operation = std::make_shared<RankedSearchOperation>(treoStyleLookupString_, db_, kind,
-                                                           options_.smartReplaceOption, db_->getView(), std::move(rows));
+  auto operation = std::make_shared<RankedSearchOperation>(treoStyleLookupString_, db_, kind, options_.smartReplaceOption,
+                                                           db_->getView(), std::move(rows), searchWorkspace_);
   std::weak_ptr<RankedSearchOperation> weakOperation = operation;
   std::weak_ptr<ListViewController> weakSelf = std::static_pointer_cast<ListViewController>(shared_from_this());
   operation->completion = [weakOperation, weakSelf, searchedDb = db_] {

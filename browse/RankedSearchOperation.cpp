@@ -9,24 +9,28 @@ namespace kestrova {
 
 RankedSearchOperation::RankedSearchOperation(std::string searchString, std::shared_ptr<const ListingDB> searchDb,
                                              char searchCat, bool smartReplaceOn,
-                                             std::shared_ptr<const LocationViewSnapshot> view, Rows rows)
+                                             std::shared_ptr<const LocationViewSnapshot> view, Rows rows,
+                                             std::shared_ptr<Workspace> workspace)
     : AllFieldSearchOperation(std::move(searchString), std::move(searchDb), searchCat, smartReplaceOn),
       view_(std::move(view)),
-      rows_(std::move(rows)) {}
+      rows_(std::move(rows)),
+      workspace_(std::move(workspace)) {}
 
 void RankedSearchOperation::main() {
-  AllFieldSearchOperation::main();
+  auto& space = *workspace_;
+  if (space.found.size() < viewSize()) space.found.resize(viewSize());
+  const auto count = static_cast<size_t>(search(std::span<int64_t>(space.found).first(viewSize())));
   if (isCancelled()) return;
-  // The one copy of the results: the view-sized list goes back to this
-  // thread's memory at once, warm for the next search.
-  const std::vector<int64_t> found = takeResultList();
-  const auto count = static_cast<size_t>(std::clamp<int64_t>(resultCount(), 0, static_cast<int64_t>(found.size())));
-  const std::span<const int64_t> results(found.data(), count);
-  shownRows_ = rows_.categoryListings.empty()
-                   ? std::vector<int64_t>(results.begin(), results.end())
-                   : CategoryMatchList::sortedUnion(std::move(rows_.categoryListings), results);
-  if (rows_.exactMatchesFirst && !shownRows_.empty() && SearchResultRanker::appliesTo(searchText())) {
-    SearchResultRanker::rankInPlace(*searchDb(), *view_, shownRows_, searchText(), [this] { return isCancelled(); });
+  std::span<const int64_t> rows(space.found.data(), count);
+  if (!rows_.categoryListings.empty()) {
+    CategoryMatchList::sortedUnion(std::move(rows_.categoryListings), rows, space.mixed);
+    rows = space.mixed;
+  }
+  if (rows_.exactMatchesFirst && !rows.empty() && SearchResultRanker::appliesTo(searchText())) {
+    SearchResultRanker::rankInto(*searchDb(), *view_, rows, searchText(), shownRows_, space.ranks,
+                                 [this] { return isCancelled(); });
+  } else {
+    shownRows_.assign(rows.begin(), rows.end());
   }
 }
 

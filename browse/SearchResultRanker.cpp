@@ -1,10 +1,11 @@
 #include "browse/SearchResultRanker.h"
 
 #include "browse/SearchText.h"
-#include "engine/SearchResultsInfo.h"
 #include "platform/foundation/AsciiText.h"
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 #include <unordered_set>
 
 namespace kestrova {
@@ -84,9 +85,9 @@ bool SearchResultRanker::appliesTo(std::string_view searchText) {
   return SearchText::characterCount(SearchText::lowerCase(searchText)) >= 2;
 }
 
-bool SearchResultRanker::rankInPlace(const ListingDB& db, const LocationViewSnapshot& view,
-                                     std::span<int64_t> positions, std::string_view searchText,
-                                     const CancelFlag& cancel) {
+bool SearchResultRanker::rankInto(const ListingDB& db, const LocationViewSnapshot& view,
+                                  std::span<const int64_t> positions, std::string_view searchText,
+                                  std::vector<int64_t>& ranked, std::vector<int32_t>& ranks, const CancelFlag& cancel) {
   constexpr size_t kCancelEvery = 1024;  // listings between looks at the cancel flag
   const auto words = SearchText::splitAtBlanks(SearchText::lowerCase(searchText));
   const TypedWords typed(words);
@@ -104,30 +105,37 @@ bool SearchResultRanker::rankInPlace(const ListingDB& db, const LocationViewSnap
     return typed.fieldRank(SearchText::lowerCase(strings.cstringToUnicode(raw)), place);
   };
   const auto order = fieldOrder(view.sortOrder());
-  std::vector<SearchResultsInfo> ranked;
-  ranked.reserve(positions.size());
+  ranks.resize(positions.size());
   RecordPacked record;
   for (size_t i = 0; i < positions.size(); ++i) {
     if (i % kCancelEvery == 0 && cancel && cancel()) return false;
-    const int64_t position = positions[i];
     int32_t value = 0;
-    if (db.getActualRawRecord(view.actualRecordNum(position), record)) {
+    if (db.getActualRawRecord(view.actualRecordNum(positions[i]), record)) {
       // Fields are read one at a time: most listings rank on their first.
       for (int j = 0; j < kFieldCount && value == 0; ++j) {
         value = rankOf(rawField(db, record, order[static_cast<size_t>(j)]), j);
       }
     }
-    ranked.emplace_back(position, value);
+    ranks[i] = value;
   }
-  std::sort(ranked.begin(), ranked.end());
-  for (size_t i = 0; i < ranked.size(); ++i) positions[i] = ranked[i].recordIndex();
+  // A rank is 0 or a power of two from 2^21 to 2^30: eleven buckets, filled
+  // in view order, give the order of SearchResultsInfo without comparing.
+  constexpr int kBuckets = 11;
+  const auto bucket = [](int32_t rank) { return rank == 0 ? 0 : std::countr_zero(static_cast<uint32_t>(rank)) - 20; };
+  std::array<size_t, kBuckets> next{};
+  for (size_t i = 0; i < positions.size(); ++i) ++next[static_cast<size_t>(bucket(ranks[i]))];
+  size_t start = 0;
+  for (int b = kBuckets - 1; b >= 0; --b) start += std::exchange(next[static_cast<size_t>(b)], start);
+  ranked.resize(positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) ranked[next[static_cast<size_t>(bucket(ranks[i]))]++] = positions[i];
   return true;
 }
 
 std::vector<int64_t> SearchResultRanker::rankResults(const ListingDB& db, std::span<const int64_t> positions,
                                                      std::string_view searchText) {
-  std::vector<int64_t> ranked(positions.begin(), positions.end());
-  rankInPlace(db, *db.getView(), ranked, searchText);
+  std::vector<int64_t> ranked;
+  std::vector<int32_t> ranks;
+  rankInto(db, *db.getView(), positions, searchText, ranked, ranks);
   return ranked;
 }
 

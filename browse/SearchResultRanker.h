@@ -44,13 +44,15 @@ class SearchResultRanker {
   // Whether re-ranking applies to a search text (two characters or more once lower-cased).
   static bool appliesTo(std::string_view searchText);
 
-  // Puts the positions of `view` in ranked order. Reads each listing's raw
-  // record once, and its fields only until one ranks. False, with the
-  // positions in no particular order, when cancelled.
-  // REQUIRES: the positions lie in `view`, a view of `db`.
-  static bool rankInPlace(const ListingDB& db, const LocationViewSnapshot& view, std::span<int64_t> positions,
-                          std::string_view searchText, const CancelFlag& cancel = {});
-  // The positions of db's current view in ranked order.
+  // Writes the positions of `view` into `ranked` in ranked order: higher rank
+  // first, equal ranks in view order. Reads each listing's raw record once,
+  // and its fields only until one ranks; `ranks` is memory the caller may
+  // keep for the next call. False, with `ranked` unfinished, when cancelled.
+  // REQUIRES: the positions lie in `view`, a view of `db`, and ascend.
+  static bool rankInto(const ListingDB& db, const LocationViewSnapshot& view, std::span<const int64_t> positions,
+                       std::string_view searchText, std::vector<int64_t>& ranked, std::vector<int32_t>& ranks,
+                       const CancelFlag& cancel = {});
+  // The ascending positions of db's current view in ranked order.
   static std::vector<int64_t> rankResults(const ListingDB& db, std::span<const int64_t> positions,
                                           std::string_view searchText);
 };

@@ -20,22 +20,28 @@ AllFieldSearchOperation::AllFieldSearchOperation(std::string searchString, std::
 void AllFieldSearchOperation::main() {
   resultCount_ = 0;
   resultList_.assign(viewSize_, -1);
-  if (isCancelled()) return;
+  search(resultList_);
+}
+
+int64_t AllFieldSearchOperation::search(std::span<int64_t> into) {
+  resultCount_ = 0;
+  if (isCancelled()) return 0;
   DatabaseSearcher searcher(db_);
   const DatabaseSearcher::CancelFlag cancelled = [this] { return isCancelled(); };
   int32_t found = 0;
   switch (searchType_) {
     case kNamesAndAddresses:
-      found = searcher.seekMatchingNamesAndAddresses(searchText_, smartReplaceOption_, resultList_, cancelled);
+      found = searcher.seekMatchingNamesAndAddresses(searchText_, smartReplaceOption_, into, cancelled);
       break;
     case kAddresses:
-      found = searcher.seekMatchingAddresses(searchText_, resultList_, cancelled);
+      found = searcher.seekMatchingAddresses(searchText_, into, cancelled);
       break;
     default:
-      found = searcher.seekMatchingNames(searchText_, smartReplaceOption_, resultList_, cancelled);
+      found = searcher.seekMatchingNames(searchText_, smartReplaceOption_, into, cancelled);
       break;
   }
   resultCount_ = isCancelled() ? 0 : found;
+  return resultCount_;
 }
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ class AllFieldSearchOperation : public Operation {
  protected:
   const std::string& searchText() const { return searchText_; }
   const std::shared_ptr<const ListingDB>& searchDb() const { return db_; }
+  // The listings of the view the search was queued for.
+  size_t viewSize() const { return viewSize_; }
+  // Runs the search, writing at most into.size() positions, and sets
+  // resultCount() to their number (0 when cancelled). For a subclass that
+  // keeps the positions in memory of its own instead of the result list.
+  int64_t search(std::span<int64_t> into);
 
  private:
   std::string searchText_;
