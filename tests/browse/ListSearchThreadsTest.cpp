@@ -1,11 +1,13 @@
 #include "browse/SearchResultRanker.h"
 #include "browse/SearchText.h"
 #include "engine/AllFieldSearchOperation.h"
+#include "engine/SearchResultsInfo.h"
 #include "testkit/ListScreenTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace kestrova {
@@ -66,11 +68,32 @@ class ListSearchThreadsTest : public test::ListScreenTest {
     if (options.smartReplaceOption && options.smartReplaceSortExactFirstOption && !rows.empty() &&
         SearchResultRanker::appliesTo(text)) {
       const auto inViewOrder = rows;
-      rows = SearchResultRanker::rankResults(*db, rows, text);
+      rows = rankedBySorting(rows, text);
       made.ranked = rows != inViewOrder;
     }
     for (const int64_t position : rows) made.ids.push_back(db->getRecord(position)->listingDbId());
     return made;
+  }
+  // Each listing's rank from its fields as text, then a sort by rank and
+  // position: the ranking as the main thread did it, record by record.
+  std::vector<int64_t> rankedBySorting(const std::vector<int64_t>& rows, const std::string& text) const {
+    const auto& db = *screen->db();
+    const auto words = SearchText::splitAtBlanks(SearchText::lowerCase(text));
+    const auto order = SearchResultRanker::fieldOrder(db.getSortOrder());
+    std::vector<SearchResultsInfo> infos;
+    for (const int64_t position : rows) {
+      const auto listing = db.getRecord(position);
+      const std::array<std::string, SearchResultRanker::kFieldCount> byField = {
+          listing->lastName(), listing->firstName(), listing->spouseName(), listing->companyName(),
+          listing->streetName()};
+      std::array<std::string, SearchResultRanker::kFieldCount> fields;
+      for (size_t j = 0; j < fields.size(); ++j) fields[j] = SearchText::lowerCase(byField[order[j]]);
+      infos.emplace_back(position, SearchResultRanker::rank(fields, words));
+    }
+    std::sort(infos.begin(), infos.end());
+    std::vector<int64_t> ranked;
+    for (const auto& info : infos) ranked.push_back(info.recordIndex());
+    return ranked;
   }
   // Taps the tab of a sort order (whatever the location calls it).
   void tapSortOrder(int32_t order) {
