@@ -7,6 +7,7 @@
 #include "browse/BrowseScreenFactory.h"
 #include "detail/DetailScreenFactory.h"
 #include "engine/ContactsDBController.h"
+#include "feedscreens/LumoPagesScreenFactory.h"
 #include "install/InstallServices.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/CrashReporter.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/net/ServerConfiguration.h"
+#include "platform/services/ImageCache.h"
 #include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
 #include "shell/ListingBrowseServices.h"
@@ -78,6 +80,7 @@ void CompositionRoot::installPlatform(Options& options) {
   servers_ = options.servers ? options.servers : ServerConfiguration::load(ServerConfiguration::defaultFile());
   ServerConfiguration::install(servers_);
   HttpTransport::shared();  // starts its worker
+  ImageCache::install(ImageCache::create(ImageCache::defaultFolder()));
 }
 
 void CompositionRoot::installTracker() {
@@ -103,7 +106,7 @@ void CompositionRoot::installScreens() {
   LocationInstallServices::install(std::make_shared<InstallServices>());
   ListingBrowseServices::install(std::make_shared<BrowseScreenFactory>());
   ListingDetailServices::install(std::make_shared<DetailScreenFactory>(placeholders_));
-  LumoPagesScreens::install(placeholders_);         // the feed list and notification screens
+  LumoPagesScreens::install(std::make_shared<LumoPagesScreenFactory>(placeholders_));  // the inbox: a placeholder
 }
 
 bool CompositionRoot::launch() {
@@ -123,6 +126,7 @@ CompositionRoot::~CompositionRoot() {
   AdClient::installFactory({});
   TrackerDatabase::install(nullptr);
   ServerConfiguration::install(nullptr);
+  ImageCache::install(nullptr);
   Clock::install(nullptr);
   rootExists() = false;
 }

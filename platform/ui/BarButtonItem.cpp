@@ -71,6 +71,7 @@ std::string BarButtonItem::displayTitle() const {
   if (systemItem_ != SystemItem::None) return systemItemName(systemItem_);
   if (auto* button = dynamic_cast<Button*>(customView_.get())) return button->displayTitle();
   if (auto* label = dynamic_cast<Label*>(customView_.get())) return label->text();
+  if (!accessibilityLabel_.empty()) return accessibilityLabel_;
   return image_.name;
 }
 

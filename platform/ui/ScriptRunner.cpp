@@ -108,7 +108,26 @@ bool ScriptRunner::waitFor(const std::string& text, Error* error) {
   return false;
 }
 
+// slide "Name" LOWER UPPER
+bool ScriptRunner::slide(const std::string& argument, Error* error) {
+  const size_t close = argument.size() > 1 && argument.front() == '"' ? argument.find('"', 1) : std::string::npos;
+  std::string name;
+  double lower = 0, upper = 0;
+  if (close != std::string::npos && unquote(argument.substr(0, close + 1), name)) {
+    const std::string numbers = trim(argument.substr(close + 1));
+    const size_t space = numbers.find(' ');
+    if (space != std::string::npos && parseNumber(numbers.substr(0, space), lower) &&
+        parseNumber(trim(numbers.substr(space + 1)), upper)) {
+      return driver_.slide(name, static_cast<float>(lower), static_cast<float>(upper), error);
+    }
+  }
+  setError(error, Error(4, "Cannot understand \"slide " + argument + "\" (slide \"Name\" LOWER UPPER)",
+                        kScriptRunnerDomain));
+  return false;
+}
+
 bool ScriptRunner::perform(const std::string& command, const std::string& argument, Error* error) {
+  if (command == "slide") return slide(argument, error);  // a quoted name and two numbers
   std::string text;
   if (!unquote(argument, text)) {
     setError(error, Error(3, "The text has no closing quote", kScriptRunnerDomain));
@@ -131,8 +150,19 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     setError(error, Error(6, "The list cannot scroll " + argument, kScriptRunnerDomain));
     return false;
   }
+  if (command == "swipe") {
+    using Direction = SwipeGestureRecognizer::Direction;
+    static const std::pair<const char*, Direction> directions[] = {
+        {"left", Direction::Left}, {"right", Direction::Right}, {"up", Direction::Up}, {"down", Direction::Down}};
+    for (const auto& [name, direction] : directions) {
+      if (argument == name) return driver_.swipe(direction, error);
+    }
+  }
   if (command == "link" && !text.empty()) {
-    if (!Application::shared().continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})) {
+    const bool web = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+    const bool opened = web ? Application::shared().continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})
+                            : Application::shared().handleURL(text);
+    if (!opened) {
       setError(error, Error(5, "The application does not open \"" + text + "\"", kScriptRunnerDomain));
       return false;
     }

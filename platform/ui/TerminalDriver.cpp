@@ -49,8 +49,12 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
   for (size_t i = 0; i < bytes.size();) {
     const char c = bytes[i];
     if (c == '\x1b') {
-      if (i + 2 < bytes.size() && bytes[i + 1] == '[' && (bytes[i + 2] == 'A' || bytes[i + 2] == 'B')) {
-        keys.push_back({bytes[i + 2] == 'A' ? Key::Up : Key::Down, {}});
+      static const std::pair<char, Key> arrows[] = {{'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left}};
+      const auto arrow = std::find_if(std::begin(arrows), std::end(arrows), [&](const auto& a) {
+        return i + 2 < bytes.size() && bytes[i + 1] == '[' && bytes[i + 2] == a.first;
+      });
+      if (arrow != std::end(arrows)) {
+        keys.push_back({arrow->second, {}});
         i += 3;
       } else if (i + 2 < bytes.size() && bytes[i + 1] == '[') {
         i += 3;  // another cursor key: ignored
@@ -103,6 +107,8 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
     case Key::ClearField: ok = driver_.clearField(&error); break;
     case Key::Enter: ok = driver_.returnKey(&error); break;
     case Key::Escape: driver_.endEditing(); break;
+    case Key::Left:
+    case Key::Right: break;
     case Key::Up:
     case Key::Down:
       driver_.endEditing();
@@ -121,6 +127,9 @@ bool TerminalDriver::handle(const KeyPress& key) {
   switch (key.key) {
     case Key::Up: moveCursor(-1); break;
     case Key::Down: moveCursor(1); break;
+    // The arrow points where the person wants to go: right shows the next page.
+    case Key::Left: ok = driver_.swipe(SwipeGestureRecognizer::Direction::Right, &error); break;
+    case Key::Right: ok = driver_.swipe(SwipeGestureRecognizer::Direction::Left, &error); break;
     case Key::Enter:
       driver_.draw();
       ok = driver_.activate(cursor_, &error);
@@ -146,7 +155,7 @@ bool TerminalDriver::handle(const KeyPress& key) {
 
 std::string TerminalDriver::frame() {
   std::string text = driver_.draw(cursor_);
-  text += "\n" + (message_.empty() ? std::string("up/down move, Enter press, / search, Esc back, m menu, q quit")
+  text += "\n" + (message_.empty() ? std::string("up/down move, Enter press, left/right page, / search, Esc back, m menu, q quit")
                                    : "! " + message_) +
           "\n";
   return text;

@@ -16,11 +16,13 @@ class Window;
 // into actions. Up and down move the cursor over what can be pressed, Enter
 // presses it, digits press an alert's buttons, '/' focuses the search bar and
 // typed characters then go to it (Enter is the keyboard's return, Ctrl-U
-// empties the field, Escape ends editing), Escape goes back, 'm' toggles the side menu and 'q' quits. The
-// screen is drawn again after each key and whenever timers ran.
+// empties the field, Escape ends editing), Escape goes back, the left and
+// right arrows page (right shows the next page, left the previous), 'm'
+// toggles the side menu and 'q' quits. The screen is drawn again after each
+// key and whenever timers ran.
 class TerminalDriver {
  public:
-  enum class Key { Up, Down, Enter, Escape, Backspace, ClearField, Character };
+  enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, ClearField, Character };
   struct KeyPress {
     Key key;
     std::string text;

@@ -121,13 +121,21 @@ TEST_F(ScriptRunnerTest, ALinkIsHandedToTheApplicationAsAWebPageToContinue) {
       activities.push_back(activity.activityType + " " + activity.webpageURL);
       return true;
     }
+    bool openURL(Application&, const std::string& url, const nlohmann::json&) override {
+      activities.push_back("open " + url);
+      return url.rfind("quillary://", 0) == 0;
+    }
     std::vector<std::string> activities;
   };
   auto delegate = std::make_shared<Delegate>();
   Application::shared().setDelegate(delegate);
-  ASSERT_TRUE(run("link \"https://example.test/listing/ABC\"\n"));
+  ASSERT_TRUE(run("link \"https://example.test/listing/ABC\"\n"
+                  "link \"quillary://magazine_details?sectionName=News&sectionType=1\"\n"));
   EXPECT_EQ(delegate->activities,
-            std::vector<std::string>{"NSUserActivityTypeBrowsingWeb https://example.test/listing/ABC"});
+            (std::vector<std::string>{"NSUserActivityTypeBrowsingWeb https://example.test/listing/ABC",
+                                      "open quillary://magazine_details?sectionName=News&sectionType=1"}));
+  Error error;
+  EXPECT_FALSE(run("link \"other://x\"\n", &error));  // the application does not open it
   Application::shared().setDelegate(nullptr);
 }
 
