@@ -107,7 +107,8 @@ TEST_F(ListTypedSearchTest, TheBannerTurnsToAnAdvertiserOfAMatchingCategory) {
   type("plumber");
   EXPECT_EQ(adClient()->nextListingIds.back(), ListFixtureLocation::kSmithPipes);
   const size_t requests = adClient()->nextListingIds.size();
-  type(" x");  // still matching, still the advertiser
+  type(" ");  // two keystrokes, still matching, still the advertiser
+  type("x");
   EXPECT_EQ(adClient()->nextListingIds.back(), ListFixtureLocation::kSmithPipes);
   screen->listSearchBar()->clearText();
   settle();

@@ -6,6 +6,8 @@
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 
+#include <algorithm>
+
 namespace kestrova {
 namespace {
 
@@ -29,8 +31,10 @@ TEST_F(SearchBarTest, TextSetInCodeFiresNoCallback) {
 
 TEST_F(SearchBarTest, TypingReportsEveryChangeAndNarrowsTheList) {
   ASSERT_TRUE(screen->searchBar->becomeFirstResponder());
-  screen->searchBar->insertText("Smi");
-  EXPECT_EQ(screen->searchEvents, (std::vector<std::string>{"S", "Sm", "Smi"}));
+  screen->searchBar->insertText("S");
+  screen->searchBar->insertText("mi");  // a paste is one change
+  screen->searchBar->insertText("");
+  EXPECT_EQ(screen->searchEvents, (std::vector<std::string>{"S", "Smi"}));
   EXPECT_EQ(screen->table->numberOfRows(0), 1);
   screen->searchBar->deleteBackward();
   EXPECT_EQ(screen->searchEvents.back(), "Sm");
@@ -80,10 +84,13 @@ TEST_F(SearchBarTest, ASearchBarThatRefusesToBeginEditingStaysUnfocused) {
   EXPECT_FALSE(Keyboard::isVisible());
 }
 
+// A paste reaches the delegate whole, once: refused, none of it goes in.
 TEST_F(SearchBarTest, ATextFieldDelegateCanRefuseCharacters) {
   struct DigitsOnly : TextFieldDelegate {
+    std::vector<std::string> asked;
     bool textFieldShouldChangeCharacters(TextField&, TextRange, const std::string& s) override {
-      return s.empty() || std::isdigit(static_cast<unsigned char>(s[0]));
+      asked.push_back(s);
+      return std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     }
   };
   auto digits = std::make_shared<DigitsOnly>();
@@ -92,8 +99,13 @@ TEST_F(SearchBarTest, ATextFieldDelegateCanRefuseCharacters) {
   int changes = 0;
   field->addTarget(Control::Event::EditingChanged, [&](Control&) { ++changes; });
   field->insertText("5a5é");
+  EXPECT_EQ(field->text(), "");
+  field->insertText("55");
+  field->insertText("6");
+  field->deleteBackward();
   EXPECT_EQ(field->text(), "55");
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(digits->asked, (std::vector<std::string>{"5a5é", "55", "6", ""}));
+  EXPECT_EQ(changes, 3);
 }
 
 }  // namespace
