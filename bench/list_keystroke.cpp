@@ -48,6 +48,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -160,14 +161,15 @@ struct KeystrokeTimes {
   long mainFaults = 0;
 };
 
-KeystrokeTimes keystroke(ListViewController& screen, const std::string& text) {
+// A text change made by `change` (a keystroke or a paste), until its rows are drawn.
+KeystrokeTimes textChange(ListViewController& screen, const std::function<void()>& change) {
   const auto previousRows = screen.searchResults();
   const auto previousSearch = screen.allFieldSearchOperation();
   const long faultsBefore = threadPageFaults();
   const double mainCpuBefore = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
   const double cpuBefore = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
   const auto start = Clock::now();
-  screen.searchTextDidChange(text);
+  change();
   const auto search = screen.allFieldSearchOperation();
   if (search && search != previousSearch) {
     // Sleeps until the hand-over is posted, then runs it.
@@ -177,6 +179,10 @@ KeystrokeTimes keystroke(ListViewController& screen, const std::string& text) {
   benchmark::DoNotOptimize(screen.listTableView()->visibleCells().size());
   return {cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuBefore, millisecondsSince(start),
           cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, threadPageFaults() - faultsBefore};
+}
+
+KeystrokeTimes keystroke(ListViewController& screen, const std::string& text) {
+  return textChange(screen, [&] { screen.searchTextDidChange(text); });
 }
 
 // ---------------------------------------------------------------- FTS5 peer
@@ -387,6 +393,40 @@ void BM_KeystrokeOnFreshMemory(benchmark::State& state) {
   state.counters["main_faults"] = static_cast<double>(total.mainFaults) / runs;
 }
 BENCHMARK(BM_KeystrokeOnFreshMemory)->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// A paste of 10,000 characters into the search bar of the 500,000-listing
+// location, as one text change. Argument: the sort order's tab (0 names,
+// 2 phone numbers, 3 streets, 4 companies). Names and streets get words that
+// match (a search stops at the first word that matches nothing, so words
+// that match are its longest work), the phone tab digits.
+void BM_Paste(benchmark::State& state) {
+  constexpr size_t kPasteLength = 10'000;
+  auto& screen = listScreenOver(0);
+  const int tag = static_cast<int>(state.range(0));
+  selectSortOrder(screen, tag);
+  const std::string piece = tag == 2 ? "4155551234 " : tag == 3 ? "main st 12 " : "smith jo ";
+  std::string text;
+  while (text.size() < kPasteLength) text += piece;
+  text.resize(kPasteLength);
+  auto& bar = *screen.listSearchBar();
+  KeystrokeTimes total;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bar.clearText();
+    RunLoop::main().drain();
+    state.ResumeTiming();
+    const auto times = textChange(screen, [&] { bar.insertText(text); });
+    total.mainMs += times.mainMs;
+    total.wholeMs += times.wholeMs;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.SetLabel("tab " + std::to_string(tag) + ", " + std::to_string(text.size()) + " characters");
+  state.counters["bar_chars"] = static_cast<double>(bar.text().size());
+  state.counters["results"] = static_cast<double>(screen.treoShowingCount());
+  state.counters["main_ms"] = total.mainMs / runs;
+  state.counters["whole_ms"] = total.wholeMs / runs;
+}
+BENCHMARK(BM_Paste)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_PhoneKeystroke(benchmark::State& state) {
   auto& screen = listScreenOver(0);
