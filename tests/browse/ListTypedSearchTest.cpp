@@ -62,6 +62,20 @@ TEST_F(ListTypedSearchTest, WithoutSortingExactFirstTheResultsKeepTheViewOrder) 
   EXPECT_GT(shown.size(), 6u);
 }
 
+// A pasted page is one text change: the list shows what its words find,
+// ranked as for the same words typed, and the bar holds the whole text.
+TEST_F(ListTypedSearchTest, APastedPageOfWordsShowsWhatItsWordsFind) {
+  open();
+  std::string page;
+  while (page.size() < 10'000) page += "jo sm ";
+  type(page);
+  EXPECT_EQ(screen->listSearchBar()->text(), page);
+  EXPECT_EQ(shownIds(), kJoSmRanked);
+  screen->listSearchBar()->clearText();
+  type("zzqx " + page);  // the first word leaves no result
+  EXPECT_EQ(screen->treoShowingCount(), 0);
+}
+
 TEST_F(ListTypedSearchTest, ATextWithoutResultsKeepsOneEmptyRow) {
   open();
   type("zzzz");
