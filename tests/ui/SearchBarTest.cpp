@@ -2,11 +2,13 @@
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
+#include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TextField.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace kestrova {
 namespace {
@@ -82,6 +84,18 @@ TEST_F(SearchBarTest, ASearchBarThatRefusesToBeginEditingStaysUnfocused) {
   screen->searchBar->setDelegate(refusing);
   EXPECT_FALSE(screen->searchBar->becomeFirstResponder());
   EXPECT_FALSE(Keyboard::isVisible());
+}
+
+// Characters the terminal reads together while typing (a paste) are one
+// change; before the search bar has the focus they are commands.
+TEST_F(SearchBarTest, ThePastedCharactersOfATerminalReadAreOneChange) {
+  std::ostringstream out;
+  TerminalDriver driver(window(), out);
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("/Smi\x7fth")));
+  EXPECT_EQ(screen->searchBar->text(), "Smth");
+  EXPECT_EQ(screen->searchEvents, (std::vector<std::string>{"Smi", "Sm", "Smth"}));
+  EXPECT_FALSE(driver.handleAll(TerminalDriver::parseKeys("\x1bq")));  // Escape ends typing: q quits
+  EXPECT_EQ(screen->searchBar->text(), "Smth");
 }
 
 // A paste reaches the delegate whole, once: refused, none of it goes in.
