@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/RangeSlider.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -83,12 +84,15 @@ SwipeGestureRecognizer* findSwipe(View& view, SwipeGestureRecognizer::Direction 
 
 std::string ScreenDriver::draw(int cursor) { return screen_.render(cursor); }
 
+void ScreenDriver::begin() { screen_.showOpenedURLsFrom(Application::shared().openedURLs().size()); }
+
 bool ScreenDriver::settle(bool result) {
   RunLoop::main().drain();
   return result;
 }
 
 bool ScreenDriver::activate(int target, Error* error) {
+  begin();
   if (target < 0 || static_cast<size_t>(target) >= targets().size()) return fail(error, "Nothing to activate there");
   auto action = targets()[static_cast<size_t>(target)].activate;
   if (!action()) return settle(fail(error, "\"" + targets()[static_cast<size_t>(target)].label + "\" did not respond"));
@@ -110,6 +114,7 @@ bool ScreenDriver::tap(const std::string& title, Error* error) {
 }
 
 bool ScreenDriver::row(int index, Error* error) {
+  begin();
   screen_.render();
   if (isAlertShown()) return fail(error, "An alert is in the way");
   auto table = screen_.primaryTable();
@@ -124,6 +129,7 @@ bool ScreenDriver::row(int index, Error* error) {
 }
 
 bool ScreenDriver::scroll(int direction) {
+  begin();
   screen_.render();
   std::shared_ptr<ScrollView> scrolled = screen_.primaryTable();
   // A form in a scroll view goes no further than its last shown view.
@@ -180,6 +186,7 @@ bool ScreenDriver::focusSearch(Error* error) {
 }
 
 bool ScreenDriver::type(const std::string& text, Error* error) {
+  begin();
   if (!isEditing() && !focusSearch(error)) return false;
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "The field refused the focus");
@@ -188,6 +195,7 @@ bool ScreenDriver::type(const std::string& text, Error* error) {
 }
 
 bool ScreenDriver::returnKey(Error* error) {
+  begin();
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "No field is being edited");
   responder->returnKeyPressed();
@@ -195,6 +203,7 @@ bool ScreenDriver::returnKey(Error* error) {
 }
 
 bool ScreenDriver::clearField(Error* error) {
+  begin();
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "No field is being edited");
   responder->deleteAll();
@@ -202,6 +211,7 @@ bool ScreenDriver::clearField(Error* error) {
 }
 
 bool ScreenDriver::deleteBackward(Error* error) {
+  begin();
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "No field is being edited");
   responder->deleteBackward();
@@ -209,11 +219,13 @@ bool ScreenDriver::deleteBackward(Error* error) {
 }
 
 bool ScreenDriver::endEditing() {
+  begin();
   auto responder = View::firstResponder();
   return settle(responder && responder->resignFirstResponder());
 }
 
 bool ScreenDriver::back(Error* error) {
+  begin();
   screen_.render();
   if (auto alert = screen_.topAlert()) {
     const int cancel = alert->cancelButtonIndex();
@@ -227,6 +239,7 @@ bool ScreenDriver::back(Error* error) {
 }
 
 bool ScreenDriver::toggleMenu(Error* error) {
+  begin();
   if (isAlertShown()) return fail(error, "An alert is in the way");
   SlideOutContainer* container = window_ ? findContainer(window_->rootViewController()) : nullptr;
   if (!container) return fail(error, "No side menu");
@@ -243,6 +256,7 @@ bool ScreenDriver::slide(const std::string& name, float lower, float upper, Erro
 }
 
 bool ScreenDriver::pressAlertButton(int number, Error* error) {
+  begin();
   screen_.render();
   auto alert = screen_.topAlert();
   if (!alert) return fail(error, "No alert is shown");

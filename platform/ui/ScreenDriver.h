@@ -14,7 +14,8 @@ class Window;
 // A person's actions on the key window's screen, by what the text
 // presentation shows: tap by title, row N, typing, back, the side menu and
 // alert buttons. Every action drains the main loop afterwards, so what it
-// posted has run before the screen is drawn again. Actions that find nothing
+// posted has run before the screen is drawn again; the drawing shows the
+// addresses handed to the system since the last action began. Actions that find nothing
 // to act on return false and fill the error.
 class ScreenDriver {
  public:
@@ -60,6 +61,8 @@ class ScreenDriver {
 
  private:
   bool settle(bool result);
+  // Marks the start of a person's action.
+  void begin();
 
   std::shared_ptr<Window> window_;
   TextScreen screen_;
