@@ -159,6 +159,21 @@ struct KeystrokeTimes {
   double wholeMs = 0;  // from the keystroke to the drawn rows
   double cpuMs = 0;    // CPU time of both threads
   long mainFaults = 0;
+
+  void add(const KeystrokeTimes& times) {
+    mainMs += times.mainMs;
+    wholeMs += times.wholeMs;
+    cpuMs += times.cpuMs;
+    mainFaults += times.mainFaults;
+  }
+  // The means per iteration as the benchmark's counters.
+  void report(benchmark::State& state) const {
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["main_ms"] = mainMs / runs;
+    state.counters["whole_ms"] = wholeMs / runs;
+    state.counters["cpu_ms"] = cpuMs / runs;
+    state.counters["main_faults"] = static_cast<double>(mainFaults) / runs;
+  }
 };
 
 // A text change made by `change` (a keystroke or a paste), until its rows are drawn.
@@ -344,23 +359,15 @@ void BM_Keystroke(benchmark::State& state) {
     screen.searchTextDidChange("");  // from an empty bar, as the first keystroke of a word
     RunLoop::main().drain();
     state.ResumeTiming();
-    const auto times = keystroke(screen, text);
-    total.mainMs += times.mainMs;
-    total.wholeMs += times.wholeMs;
-    total.cpuMs += times.cpuMs;
-    total.mainFaults += times.mainFaults;
+    total.add(keystroke(screen, text));
   }
-  const double runs = static_cast<double>(state.iterations());
   state.SetLabel("'" + text + "' " + kLocations[location].first);
   state.counters["results"] = static_cast<double>(screen.treoShowingCount());
   state.counters["fts5_rows"] = static_cast<double>(fts5Rows);
-  state.counters["main_ms"] = total.mainMs / runs;
-  state.counters["whole_ms"] = total.wholeMs / runs;
-  state.counters["cpu_ms"] = total.cpuMs / runs;
-  state.counters["main_faults"] = static_cast<double>(total.mainFaults) / runs;
+  total.report(state);
   state.counters["search_ms"] = searchMs;
   state.counters["fts5_ms"] = fts5Ms;
-  state.counters["vs_fts5"] = fts5Ms / (total.wholeMs / runs);
+  state.counters["vs_fts5"] = fts5Ms / (total.wholeMs / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Keystroke)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, 6, 1)})->Unit(benchmark::kMillisecond);
 
@@ -378,19 +385,11 @@ void BM_KeystrokeOnFreshMemory(benchmark::State& state) {
     RunLoop::main().drain();
     malloc_trim(0);
     state.ResumeTiming();
-    const auto times = keystroke(screen, text);
-    total.mainMs += times.mainMs;
-    total.wholeMs += times.wholeMs;
-    total.cpuMs += times.cpuMs;
-    total.mainFaults += times.mainFaults;
+    total.add(keystroke(screen, text));
   }
-  const double runs = static_cast<double>(state.iterations());
   state.SetLabel("'" + text + "' " + kLocations[0].first);
   state.counters["results"] = static_cast<double>(screen.treoShowingCount());
-  state.counters["main_ms"] = total.mainMs / runs;
-  state.counters["whole_ms"] = total.wholeMs / runs;
-  state.counters["cpu_ms"] = total.cpuMs / runs;
-  state.counters["main_faults"] = static_cast<double>(total.mainFaults) / runs;
+  total.report(state);
 }
 BENCHMARK(BM_KeystrokeOnFreshMemory)->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
 
@@ -415,16 +414,12 @@ void BM_Paste(benchmark::State& state) {
     bar.clearText();
     RunLoop::main().drain();
     state.ResumeTiming();
-    const auto times = textChange(screen, [&] { bar.insertText(text); });
-    total.mainMs += times.mainMs;
-    total.wholeMs += times.wholeMs;
+    total.add(textChange(screen, [&] { bar.insertText(text); }));
   }
-  const double runs = static_cast<double>(state.iterations());
   state.SetLabel("tab " + std::to_string(tag) + ", " + std::to_string(text.size()) + " characters");
   state.counters["bar_chars"] = static_cast<double>(bar.text().size());
   state.counters["results"] = static_cast<double>(screen.treoShowingCount());
-  state.counters["main_ms"] = total.mainMs / runs;
-  state.counters["whole_ms"] = total.wholeMs / runs;
+  total.report(state);
 }
 BENCHMARK(BM_Paste)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
