@@ -27,7 +27,8 @@ void RankedSearchOperation::main() {
     rows = space.mixed;
   }
   if (rows_.exactMatchesFirst && !rows.empty() && SearchResultRanker::appliesTo(searchText())) {
-    SearchResultRanker::rankInto(*searchDb(), *view_, rows, searchText(), shownRows_, space.ranks,
+    SearchResultRanker::rankInto(*searchDb(), *view_, rows, searchText(),
+                                 SearchResultRanker::fieldOrder(view_->sortOrder()), shownRows_, space.ranks,
                                  [this] { return isCancelled(); });
   } else {
     shownRows_.assign(rows.begin(), rows.end());

@@ -87,7 +87,8 @@ bool SearchResultRanker::appliesTo(std::string_view searchText) {
 
 bool SearchResultRanker::rankInto(const ListingDB& db, const LocationViewSnapshot& view,
                                   std::span<const int64_t> positions, std::string_view searchText,
-                                  std::vector<int64_t>& ranked, std::vector<int32_t>& ranks, const CancelFlag& cancel) {
+                                  const std::array<Field, kFieldCount>& order, std::vector<int64_t>& ranked,
+                                  std::vector<int32_t>& ranks, const CancelFlag& cancel) {
   constexpr size_t kCancelEvery = 1024;  // listings between looks at the cancel flag
   const auto words = SearchText::splitAtBlanks(SearchText::lowerCase(searchText));
   const TypedWords typed(words);
@@ -104,7 +105,6 @@ bool SearchResultRanker::rankInto(const ListingDB& db, const LocationViewSnapsho
     }
     return typed.fieldRank(SearchText::lowerCase(strings.cstringToUnicode(raw)), place);
   };
-  const auto order = fieldOrder(view.sortOrder());
   ranks.resize(positions.size());
   RecordPacked record;
   for (size_t i = 0; i < positions.size(); ++i) {
@@ -133,9 +133,22 @@ bool SearchResultRanker::rankInto(const ListingDB& db, const LocationViewSnapsho
 
 std::vector<int64_t> SearchResultRanker::rankResults(const ListingDB& db, std::span<const int64_t> positions,
                                                      std::string_view searchText) {
+  return rankResults(db, positions, searchText, fieldOrder(db.getSortOrder()));
+}
+
+std::vector<int64_t> SearchResultRanker::rankResults(const ListingDB& db, std::span<const int64_t> positions,
+                                                     std::string_view searchText,
+                                                     const std::array<Field, kFieldCount>& order) {
+  // Equal ranks keep the order given: ascending, they keep the view's.
+  std::vector<int64_t> ascending;
+  if (!std::is_sorted(positions.begin(), positions.end())) {
+    ascending.assign(positions.begin(), positions.end());
+    std::sort(ascending.begin(), ascending.end());
+    positions = ascending;
+  }
   std::vector<int64_t> ranked;
   std::vector<int32_t> ranks;
-  rankInto(db, *db.getView(), positions, searchText, ranked, ranks);
+  rankInto(db, *db.getView(), positions, searchText, order, ranked, ranks);
   return ranked;
 }
 

@@ -49,12 +49,16 @@ class SearchResultRanker {
   // and its fields only until one ranks; `ranks` is memory the caller may
   // keep for the next call. False, with `ranked` unfinished, when cancelled.
   // REQUIRES: the positions lie in `view`, a view of `db`, and ascend.
+  // `order` is the field order the ranks follow.
   static bool rankInto(const ListingDB& db, const LocationViewSnapshot& view, std::span<const int64_t> positions,
-                       std::string_view searchText, std::vector<int64_t>& ranked, std::vector<int32_t>& ranks,
-                       const CancelFlag& cancel = {});
-  // The ascending positions of db's current view in ranked order.
+                       std::string_view searchText, const std::array<Field, kFieldCount>& order,
+                       std::vector<int64_t>& ranked, std::vector<int32_t>& ranks, const CancelFlag& cancel = {});
+  // The positions of db's current view in ranked order (equal ranks by position).
   static std::vector<int64_t> rankResults(const ListingDB& db, std::span<const int64_t> positions,
                                           std::string_view searchText);
+  // The same over a fixed field order instead of the view's sort order's.
+  static std::vector<int64_t> rankResults(const ListingDB& db, std::span<const int64_t> positions,
+                                          std::string_view searchText, const std::array<Field, kFieldCount>& order);
 };
 
 }  // namespace kestrova

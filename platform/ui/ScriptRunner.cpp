@@ -137,6 +137,7 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   const bool numeric = parseNumber(argument, number);
   if (command == "tap" && !text.empty()) return driver_.tap(text, error);
   if (command == "row" && numeric && number >= 0) return driver_.row(static_cast<int>(number), error);
+  if (command == "swipe" && numeric && number >= 0) return driver_.swipe(static_cast<int>(number), error);
   if (command == "type") return driver_.type(text, error);
   if (command == "press" && numeric && number >= 1) return driver_.pressAlertButton(static_cast<int>(number), error);
   if (command == "return" && argument.empty()) return driver_.returnKey(error);

@@ -475,9 +475,16 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       for (const auto& line : inner) text += (text.empty() ? "" : " | ") + line.text;
       const bool selected = table.indexPathForSelectedRow() == ip;
       const bool disclosure = cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator;
-      const std::string shown = fmt::format("#{}{} {}{}", flatBase + ip.row, selected ? "*" : "", text,
-                                            disclosure ? " >" : cell->accessoryType() == TableViewCell::Accessory::Checkmark ? " (v)" : "");
+      std::string shown = fmt::format("#{}{} {}{}", flatBase + ip.row, selected ? "*" : "", text,
+                                      disclosure ? " >" : cell->accessoryType() == TableViewCell::Accessory::Checkmark ? " (v)" : "");
       auto tablePtr = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
+      // While the list is edited, pressing a row that can go deletes it.
+      auto dataSource = table.dataSource();
+      if (table.isEditing() && dataSource && dataSource->canEditRow(table, ip)) {
+        lines.push_back({shown + " [Delete]",
+                         addTarget(TargetKind::Button, "Delete", [tablePtr, ip] { return tablePtr->swipeToDelete(ip); })});
+        continue;
+      }
       lines.push_back({shown, addTarget(TargetKind::Row, text, [tablePtr, ip] { return tablePtr->tapRow(ip); })});
     }
     flatBase += table.numberOfRows(s);

@@ -60,6 +60,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   PresentationStyle modalPresentationStyle() const { return presentationStyle_; }
   void setModalPresentationStyle(PresentationStyle style) { presentationStyle_ = style; }
 
+  // Editing, as a list screen's Edit button turns it on and off. The button
+  // reads "Edit", and "Done" while editing; it is made on first use.
+  bool isEditing() const { return editing_; }
+  virtual void setEditing(bool editing, bool animated);
+  const std::shared_ptr<BarButtonItem>& editButtonItem();
+
   Appearance appearance() const { return appearance_; }
   bool isVisible() const { return appearance_ == Appearance::Appeared; }
   bool isMovingFromParent() const { return movingFromParent_; }
@@ -106,6 +112,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::string title_;
   NavigationItem navigationItem_;
   std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
+  std::shared_ptr<BarButtonItem> editButtonItem_;
+  bool editing_ = false;
   std::weak_ptr<ViewController> parent_;
   std::vector<std::shared_ptr<ViewController>> children_;
   std::shared_ptr<ViewController> presented_;
