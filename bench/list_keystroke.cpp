@@ -1,22 +1,29 @@
-// Keystrokes on the list screen over a generated 500,000-listing location,
-// end to end: the keystroke handling on the main thread (dispatch, category
-// matching, banner choice), the word search on the screen's queue, the
-// hand-over (mixing, re-ranking, unregistered notes), and the table's reload
-// with the visible rows drawn. Beside each, in the same run: the engine's
-// word search alone for the same text, and the same query as an SQLite FTS5
-// prefix query with its results sorted as the list sorts them (the same
-// exact-prefix rank, then the list's order).
+// Keystrokes on the list screen over generated locations whose last names
+// bunch as a town's do (500,000 and 50,000 listings), end to end: the
+// keystroke handling on the main thread (dispatch, category matching, banner
+// choice), the word search on the screen's queue with the mixing and
+// re-ranking of its results, the hand-over on the main thread, and the
+// table's reload with the visible rows drawn. Beside each, in the same run:
+// the engine's word search alone for the same text, and the same query as an
+// SQLite FTS5 prefix query with its results sorted as the list sorts them
+// (the same exact-prefix rank, then the list's order).
 //
-// Counters of BM_Keystroke: "main_ms" (main-thread work of the keystroke:
-// handling plus hand-over and drawing), "search_ms" (engine search alone),
-// "fts5_ms", "vs_search" (whole keystroke over the engine's search alone:
-// aim at most 1.5) and "vs_fts5" (FTS5 over the whole keystroke: aim at least
-// 2). The phone keystroke compares with the engine's jump look-up and an FTS5
-// prefix query over the phone numbers.
+// Counters of BM_Keystroke (per keystroke): "results" (rows shown),
+// "main_ms" (main-thread work, its CPU time: handling plus hand-over and
+// drawing; aim under 4), "whole_ms" (from the keystroke to the drawn
+// results), "cpu_ms" (CPU time of the main thread and the search queue
+// together, which the machine's load changes less than "whole_ms"),
+// "main_faults" (page faults of the main thread; aim none once warm),
+// "search_ms" (engine search alone), "fts5_ms", "vs_fts5" (FTS5 over the
+// whole keystroke: aim at least 2). The phone keystroke compares with the
+// engine's jump look-up and an FTS5 prefix query over the phone numbers.
 //
 // Also: the category matching of a word that matches one 5,000-listing
 // category (which is unfolded at once), and mixing 5,000 category listings
 // into 100,000 results.
+//
+// Figures vary with the machine's load: run with --benchmark_repetitions=5
+// and read the medians.
 
 #include "browse/CategoryMatchList.h"
 #include "browse/ListViewController.h"
@@ -34,10 +41,14 @@
 #include "testkit/RecordingAdClient.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -50,13 +61,21 @@ namespace {
 using namespace kestrova;
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kListings = 500'000;
+// The keystroke locations: (database name, listings).
+const std::pair<const char*, size_t> kLocations[] = {{"skewed500k", 500'000}, {"skewed50k", 50'000}};
 constexpr size_t kCategoryListings = 200'000;  // about 5,000 listings per leaf category
 const char* const kTexts[] = {"s", "sm", "smi", "smit", "smith", "smith j", "jo sm"};
 constexpr const char* kPhonePrefix = "4155551";
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Page faults of the calling thread so far.
+long threadPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
 }
 
 std::filesystem::path benchRoot() {
@@ -88,11 +107,11 @@ ListScreen& listScreen() {
     FileLocations::setRoot(benchRoot() / "home");
     UserDefaults::install(UserDefaults::inMemory());
     test::RecordingAdClient::install();
-    buildLocation("bench500k", kListings, 42);
+    for (const auto& [name, listings] : kLocations) buildLocation(name, listings, 42);
     ListScreen made;
     made.registry = std::make_shared<ContactsDBController>();
     ContactsDBController::install(made.registry);
-    made.registry->openDatabaseName("bench500k");  // the category benchmark's location lives beside it
+    made.registry->openDatabaseName(kLocations[0].first);  // the category benchmark's location lives beside it
     made.screen = ListViewController::make(false);
     made.screen->setYellowPages(false);
     const Size size = Application::shared().screenSize();
@@ -105,28 +124,80 @@ ListScreen& listScreen() {
   return list;
 }
 
-void waitForSearch(ListViewController& screen) {
-  if (auto operation = screen.allFieldSearchOperation()) {
-    while (!operation->isFinished()) std::this_thread::sleep_for(std::chrono::microseconds(20));
+// The list screen over the location of kLocations[index], made current and
+// taken up by the screen as at an appearance.
+ListViewController& listScreenOver(size_t index) {
+  auto& list = listScreen();
+  const std::string name = kLocations[index].first;
+  if (list.screen->db()->getDatabaseName() != name) {
+    list.registry->openDatabaseName(name);
+    list.screen->viewWillAppear(false);
+    list.screen->viewDidAppear(false);
+    RunLoop::main().drain();
   }
+  return *list.screen;
+}
+
+// Whether the screen shows rows handed over after `previous` (a shared array
+// a hand-over made: the same one on every ask, which the lookup's own array
+// is not).
+bool showsNewRows(ListViewController& screen, const ListViewController::Positions& previous) {
+  const auto shown = screen.searchResults();
+  return shown && shown == screen.searchResults() && shown != previous;
+}
+
+// CPU time of the calling thread, or of the whole process, in milliseconds.
+double cpuMilliseconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // One keystroke: the handling, the search, the hand-over and the drawing.
 struct KeystrokeTimes {
-  double mainMs = 0;
-  double wholeMs = 0;
+  double mainMs = 0;   // the main thread's CPU time
+  double wholeMs = 0;  // from the keystroke to the drawn rows
+  double cpuMs = 0;    // CPU time of both threads
+  long mainFaults = 0;
+
+  void add(const KeystrokeTimes& times) {
+    mainMs += times.mainMs;
+    wholeMs += times.wholeMs;
+    cpuMs += times.cpuMs;
+    mainFaults += times.mainFaults;
+  }
+  // The means per iteration as the benchmark's counters.
+  void report(benchmark::State& state) const {
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["main_ms"] = mainMs / runs;
+    state.counters["whole_ms"] = wholeMs / runs;
+    state.counters["cpu_ms"] = cpuMs / runs;
+    state.counters["main_faults"] = static_cast<double>(mainFaults) / runs;
+  }
 };
 
-KeystrokeTimes keystroke(ListViewController& screen, const std::string& text) {
+// A text change made by `change` (a keystroke or a paste), until its rows are drawn.
+KeystrokeTimes textChange(ListViewController& screen, const std::function<void()>& change) {
+  const auto previousRows = screen.searchResults();
+  const auto previousSearch = screen.allFieldSearchOperation();
+  const long faultsBefore = threadPageFaults();
+  const double mainCpuBefore = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+  const double cpuBefore = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
   const auto start = Clock::now();
-  screen.searchTextDidChange(text);
-  double mainMs = millisecondsSince(start);
-  waitForSearch(screen);
-  const auto handOver = Clock::now();
+  change();
+  const auto search = screen.allFieldSearchOperation();
+  if (search && search != previousSearch) {
+    // Sleeps until the hand-over is posted, then runs it.
+    RunLoop::main().runUntil([&] { return showsNewRows(screen, previousRows) || search->isCancelled(); }, 10);
+  }
   RunLoop::main().drain();
   benchmark::DoNotOptimize(screen.listTableView()->visibleCells().size());
-  mainMs += millisecondsSince(handOver);
-  return {mainMs, millisecondsSince(start)};
+  return {cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuBefore, millisecondsSince(start),
+          cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, threadPageFaults() - faultsBefore};
+}
+
+KeystrokeTimes keystroke(ListViewController& screen, const std::string& text) {
+  return textChange(screen, [&] { screen.searchTextDidChange(text); });
 }
 
 // ---------------------------------------------------------------- FTS5 peer
@@ -246,9 +317,10 @@ class Fts5Listings {
   sqlite3* sqlite_ = nullptr;
 };
 
-Fts5Listings& fts5() {
-  static Fts5Listings listings(*listScreen().screen->db());
-  return listings;
+Fts5Listings& fts5(size_t index) {
+  static std::unique_ptr<Fts5Listings> listings[std::size(kLocations)];
+  if (!listings[index]) listings[index] = std::make_unique<Fts5Listings>(*listScreenOver(index).db());
+  return *listings[index];
 }
 
 // ---------------------------------------------------------------- keystrokes
@@ -273,42 +345,89 @@ void selectSortOrder(ListViewController& screen, int tag) {
   RunLoop::main().drain();
 }
 
+// Arguments: the location (index into kLocations), the text (index into kTexts).
 void BM_Keystroke(benchmark::State& state) {
-  auto& list = listScreen();
-  auto& screen = *list.screen;
+  const auto location = static_cast<size_t>(state.range(0));
+  auto& screen = listScreenOver(location);
   selectSortOrder(screen, 0);
-  const std::string text = kTexts[state.range(0)];
-  const auto [fts5Ms, fts5Rows] = fts5().time(text, false);
+  const std::string text = kTexts[state.range(1)];
+  const auto [fts5Ms, fts5Rows] = fts5(location).time(text, false);
   const double searchMs = engineSearchMilliseconds(screen.db(), text, screen.options().smartReplaceOption);
-  double mainMs = 0;
-  double wholeMs = 0;
+  KeystrokeTimes total;
   for (auto _ : state) {
     state.PauseTiming();
     screen.searchTextDidChange("");  // from an empty bar, as the first keystroke of a word
     RunLoop::main().drain();
     state.ResumeTiming();
-    const auto times = keystroke(screen, text);
-    mainMs += times.mainMs;
-    wholeMs += times.wholeMs;
+    total.add(keystroke(screen, text));
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.SetLabel("'" + text + "'");
+  state.SetLabel("'" + text + "' " + kLocations[location].first);
   state.counters["results"] = static_cast<double>(screen.treoShowingCount());
   state.counters["fts5_rows"] = static_cast<double>(fts5Rows);
-  state.counters["main_ms"] = mainMs / runs;
+  total.report(state);
   state.counters["search_ms"] = searchMs;
   state.counters["fts5_ms"] = fts5Ms;
-  state.counters["vs_search"] = wholeMs / runs / searchMs;
-  state.counters["vs_fts5"] = fts5Ms / (wholeMs / runs);
+  state.counters["vs_fts5"] = fts5Ms / (total.wholeMs / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_Keystroke)->DenseRange(0, 6, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, 6, 1)})->Unit(benchmark::kMillisecond);
+
+// The same keystrokes with the memory freed since handed back to the system
+// first (as after other work, when the allocator has trimmed its heap), so
+// that anything the keystroke allocates and fills starts on fresh pages.
+void BM_KeystrokeOnFreshMemory(benchmark::State& state) {
+  auto& screen = listScreenOver(0);
+  selectSortOrder(screen, 0);
+  const std::string text = kTexts[state.range(0)];
+  KeystrokeTimes total;
+  for (auto _ : state) {
+    state.PauseTiming();
+    screen.searchTextDidChange("");
+    RunLoop::main().drain();
+    malloc_trim(0);
+    state.ResumeTiming();
+    total.add(keystroke(screen, text));
+  }
+  state.SetLabel("'" + text + "' " + kLocations[0].first);
+  state.counters["results"] = static_cast<double>(screen.treoShowingCount());
+  total.report(state);
+}
+BENCHMARK(BM_KeystrokeOnFreshMemory)->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// A paste of 10,000 characters into the search bar of the 500,000-listing
+// location, as one text change. Argument: the sort order's tab (0 names,
+// 2 phone numbers, 3 streets, 4 companies). Names and streets get words that
+// match (a search stops at the first word that matches nothing, so words
+// that match are its longest work), the phone tab digits.
+void BM_Paste(benchmark::State& state) {
+  constexpr size_t kPasteLength = 10'000;
+  auto& screen = listScreenOver(0);
+  const int tag = static_cast<int>(state.range(0));
+  selectSortOrder(screen, tag);
+  const std::string piece = tag == 2 ? "4155551234 " : tag == 3 ? "main st 12 " : "smith jo ";
+  std::string text;
+  while (text.size() < kPasteLength) text += piece;
+  text.resize(kPasteLength);
+  auto& bar = *screen.listSearchBar();
+  KeystrokeTimes total;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bar.clearText();
+    RunLoop::main().drain();
+    state.ResumeTiming();
+    total.add(textChange(screen, [&] { bar.insertText(text); }));
+  }
+  state.SetLabel("tab " + std::to_string(tag) + ", " + std::to_string(text.size()) + " characters");
+  state.counters["bar_chars"] = static_cast<double>(bar.text().size());
+  state.counters["results"] = static_cast<double>(screen.treoShowingCount());
+  total.report(state);
+}
+BENCHMARK(BM_Paste)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_PhoneKeystroke(benchmark::State& state) {
-  auto& list = listScreen();
-  auto& screen = *list.screen;
+  auto& screen = listScreenOver(0);
   selectSortOrder(screen, 2);
   const std::string text = kPhonePrefix;
-  const auto [fts5Ms, fts5Rows] = fts5().time(text, true);
+  const auto [fts5Ms, fts5Rows] = fts5(0).time(text, true);
   double lookupMs = 0;
   {
     DatabaseSearcher searcher(screen.db());
@@ -342,8 +461,8 @@ BENCHMARK(BM_PhoneKeystroke)->Unit(benchmark::kMillisecond);
 void BM_CategoryMatchingOneCategory(benchmark::State& state) {
   static std::shared_ptr<ListingDB> db = [] {
     listScreen();
-    buildLocation("bench200k", kCategoryListings, 3);
-    return std::shared_ptr<ListingDB>(ListingDB::open(ContactsDBController::getFilePath("bench200k")));
+    buildLocation("skewed200k", kCategoryListings, 3);
+    return std::shared_ptr<ListingDB>(ListingDB::open(ContactsDBController::getFilePath("skewed200k")));
   }();
   // "emerg" (one word) and "emerg acme" (every listing is read and tested).
   const std::string text = state.range(0) == 0 ? "emerg" : "emerg acme";

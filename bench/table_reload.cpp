@@ -1,6 +1,7 @@
 // Reloading a long list and drawing its visible rows, as the list screen does on
-// each keystroke: with the table's fixed row height, and with a height asked of
-// the delegate for every row (the phone's own cost model for that case).
+// each keystroke: with the table's fixed row height (the delegate gives none,
+// so the rows are placed by arithmetic), and with a height asked of the
+// delegate for every row (the phone's own cost model for that case).
 #include "platform/ui/TableView.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,7 @@ using namespace kestrova;
 
 class Rows : public TableViewDataSource, public TableViewDelegate {
  public:
-  Rows(int count, bool askHeights) : count_(count), askHeights_(askHeights) {}
+  explicit Rows(int count) : count_(count) {}
   int numberOfRows(TableView&, int) override { return count_; }
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
     auto cell = table.dequeueReusableCell("row");
@@ -19,17 +20,20 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     cell->textLabel().setText("Listing");
     return cell;
   }
-  std::optional<float> heightForRow(TableView&, IndexPath ip) override {
-    return askHeights_ ? std::optional<float>(ip.row % 2 ? 44.0f : 60.0f) : std::nullopt;
-  }
 
  private:
   int count_;
-  bool askHeights_;
 };
 
-void reload(benchmark::State& state, bool askHeights) {
-  auto rows = std::make_shared<Rows>(static_cast<int>(state.range(0)), askHeights);
+class RowsWithHeights : public Rows {
+ public:
+  using Rows::Rows;
+  std::optional<float> heightForRow(TableView&, IndexPath ip) override { return ip.row % 2 ? 44.0f : 60.0f; }
+};
+
+template <typename Source>
+void reload(benchmark::State& state) {
+  auto rows = std::make_shared<Source>(static_cast<int>(state.range(0)));
   auto table = std::make_shared<TableView>(Rect(0, 0, 375, 600));
   table->setDataSource(rows);
   table->setDelegate(rows);
@@ -40,8 +44,8 @@ void reload(benchmark::State& state, bool askHeights) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_ReloadFixedHeight(benchmark::State& state) { reload(state, false); }
-void BM_ReloadDelegateHeight(benchmark::State& state) { reload(state, true); }
+void BM_ReloadFixedHeight(benchmark::State& state) { reload<Rows>(state); }
+void BM_ReloadDelegateHeight(benchmark::State& state) { reload<RowsWithHeights>(state); }
 
 BENCHMARK(BM_ReloadFixedHeight)->Arg(10'000)->Arg(100'000)->Arg(500'000);
 BENCHMARK(BM_ReloadDelegateHeight)->Arg(10'000)->Arg(100'000)->Arg(500'000);

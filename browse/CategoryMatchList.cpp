@@ -93,12 +93,12 @@ bool CategoryMatchList::listingJoinsResults(const ListingDB& db, YellowPagesCate
   return true;
 }
 
-std::vector<int64_t> CategoryMatchList::sortedUnion(std::vector<int64_t> joining, std::span<const int64_t> results) {
+void CategoryMatchList::sortedUnion(std::vector<int64_t> joining, std::span<const int64_t> results,
+                                    std::vector<int64_t>& mixed) {
   std::sort(joining.begin(), joining.end());
-  std::vector<int64_t> mixed;
+  mixed.clear();
   mixed.reserve(joining.size() + results.size());
   std::set_union(joining.begin(), joining.end(), results.begin(), results.end(), std::back_inserter(mixed));
-  return mixed;
 }
 
 std::vector<int64_t> CategoryMatchList::listingRowsOf(const ListingDB& db, const YellowPagesCategory& category) const {

@@ -70,7 +70,13 @@ class CategoryMatchList {
   // Every position of either list once, ascending: the joining positions are
   // sorted, then merged with the results. REQUIRES: results ascending, no
   // position twice in either list.
-  static std::vector<int64_t> sortedUnion(std::vector<int64_t> joining, std::span<const int64_t> results);
+  static std::vector<int64_t> sortedUnion(std::vector<int64_t> joining, std::span<const int64_t> results) {
+    std::vector<int64_t> mixed;
+    sortedUnion(std::move(joining), results, mixed);
+    return mixed;
+  }
+  // The same into `mixed`, whose memory is reused.
+  static void sortedUnion(std::vector<int64_t> joining, std::span<const int64_t> results, std::vector<int64_t>& mixed);
 
   // Unfolds the category at `row` (folding another one first).
   // REQUIRES: `row` is a category row.

@@ -9,6 +9,7 @@
 #include "browse/ListScreenOptions.h"
 #include "browse/ListViewLayout.h"
 #include "browse/ListingRowFormat.h"
+#include "browse/RankedSearchOperation.h"
 #include "browse/UnregisteredSearchTracking.h"
 #include "browse/YellowPagesCategoryTree.h"
 #include "browse/YellowPagesTreeRows.h"
@@ -48,11 +49,13 @@ struct Notification;
 //
 // Typed search: the phone order jumps to the nearest number as typed; the
 // old-style lookup resolves matches as rows are drawn; word searches run on a
-// serial queue, one at a time, each keystroke cancelling the one before.
-// A finished search hands its results over as a shared array that nobody
-// changes afterwards, and only while the location's view is still the one it
-// searched: results of an older view (a sort, filter, category or location
-// change since) are dropped.
+// serial queue, one at a time, each keystroke cancelling the one before, and
+// make the rows there (category listings mixed in, exact matches first from
+// what the keystroke took along). A finished search hands its rows over as a
+// shared array that nobody changes afterwards, and only while the location's
+// view is still the one it searched: results of an older view (a sort,
+// filter, category or location change since) are dropped. No keystroke makes
+// or fills anything the size of the location on the main thread.
 //
 // Main thread only, but for the word search on the screen's queue.
 class ListViewController : public ViewController,
@@ -161,7 +164,6 @@ class ListViewController : public ViewController,
   void searchBarCancelButtonClicked(SearchBar& bar) override;
   // A keystroke with the search bar's new text (also run by the screen itself).
   void searchTextDidChange(const std::string& text);
-  void sortResults();
   void checkForUnregisteredSearchResults();
   void sendUnregisteredSearchTrackingToServer();
   void adjustTableSizes();
@@ -169,7 +171,6 @@ class ListViewController : public ViewController,
   // Category matches.
   void clearMatchingYellowPageVariables();
   void getMatchingYellowPageCategoriesForSearchString();
-  void insertYellowPageMatchesIntoWhitePageList();
   int32_t expandMatchingCategoryRow(IndexPath indexPath);
   int32_t collapseMatchingCategoryRow(IndexPath indexPath);
   void changeBannerAdUsingMatchingYellowPageCategories(bool keepRotationWithoutAdvertiser);
@@ -279,12 +280,15 @@ class ListViewController : public ViewController,
   void ensureLookupArray();
   void jumpTo(const std::string& key);
   void startOldStyleLookup(const std::string& key);
-  void startWordSearch(const std::string& key, char kind);
-  void wordSearchFinished(AllFieldSearchOperation& operation, const std::shared_ptr<ListingDB>& searchedDb,
-                          const std::shared_ptr<const LocationViewSnapshot>& searchedView);
+  // Begins a word search of `key`; true when one is to be queued.
+  bool startWordSearch(const std::string& key);
+  void queueWordSearch(char kind);
+  void wordSearchFinished(RankedSearchOperation& operation, const std::shared_ptr<ListingDB>& searchedDb);
   void setResults(std::vector<int64_t> positions);
 
   // Rows.
+  // The format of the listing rows, made again only when what it depends on changed.
+  const ListingRowFormat& listingRowFormat();
   std::shared_ptr<TableViewCell> listingCell(TableView& table, IndexPath indexPath);
   std::shared_ptr<TableViewCell> categoryCell(TableView& table, IndexPath indexPath);
   std::shared_ptr<TableViewCell> categoryMatchCell(TableView& table, IndexPath indexPath);
@@ -344,9 +348,11 @@ class ListViewController : public ViewController,
   // Typed search.
   std::unique_ptr<SerialOperationQueue> searchOperationQueue_;
   std::shared_ptr<AllFieldSearchOperation> allFieldSearchOperation_;
+  // Memory the searches on the queue reuse, so a keystroke faults in no fresh pages.
+  std::shared_ptr<RankedSearchOperation::Workspace> searchWorkspace_ = std::make_shared<RankedSearchOperation::Workspace>();
   Positions treoLookupArray_;
-  // The old-style lookup's own array, with room for the location's records;
-  // never handed to anyone, so the lookup may write into it.
+  // The old-style lookup's own array: the matches resolved so far, in row
+  // order; never handed to anyone, so the lookup may write into it.
   std::shared_ptr<std::vector<int64_t>> treoOwnedArray_;
   std::string treoStyleLookupString_;
   int64_t treoShowingCount_ = 0;
@@ -358,6 +364,8 @@ class ListViewController : public ViewController,
 
   // Category matches.
   CategoryMatchList matches_;
+
+  std::optional<ListingRowFormat> rowFormat_;
 
   // Restoring after a screen this one opened.
   bool viewedMatchingYellowPageCategoryListing_ = false;

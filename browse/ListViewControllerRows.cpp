@@ -62,11 +62,17 @@ int64_t ListViewController::positionForRow(TableView& table, int64_t row) {
   return row >= 0 && static_cast<size_t>(row) < positions.size() ? positions[static_cast<size_t>(row)] : -1;
 }
 
+const ListingRowFormat& ListViewController::listingRowFormat() {
+  const bool singleLine = options_.singleLineRows || showingYellowPages_;
+  if (!rowFormat_ || !rowFormat_->isFor(isPad(), singleLine, sortOrder(), options_.isLoggedIn)) {
+    rowFormat_.emplace(fontsAndColors_, isPad(), singleLine, sortOrder(), options_.isLoggedIn);
+  }
+  return *rowFormat_;
+}
+
 std::shared_ptr<TableViewCell> ListViewController::listingCell(TableView& table, IndexPath indexPath) {
-  const int32_t order = sortOrder();
-  const ListingRowFormat format(fontsAndColors_, isPad(), options_.singleLineRows || showingYellowPages_, order,
-                                options_.isLoggedIn);
-  const std::string identifier = ListingRowFormat::reuseIdentifier(order);
+  const ListingRowFormat& format = listingRowFormat();
+  const std::string identifier = ListingRowFormat::reuseIdentifier(sortOrder());
   auto cell = table.dequeueReusableCell(identifier);
   if (!cell) {
     cell = TableViewCell::make(TableViewCell::Style::Default, identifier);

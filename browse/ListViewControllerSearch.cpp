@@ -1,7 +1,7 @@
 #include "browse/ListViewController.h"
 
 #include "browse/PhoneSearchKey.h"
-#include "browse/SearchResultRanker.h"
+#include "browse/RankedSearchOperation.h"
 #include "browse/SearchText.h"
 
 #include <algorithm>
@@ -66,6 +66,7 @@ void ListViewController::searchTextDidChange(const std::string& text) {
   } else {
     key = SearchText::trimmed(text);
   }
+  bool searchToQueue = false;
   switch (searchPath(order)) {
     case SearchPath::kJump:
       jumpTo(key);
@@ -74,14 +75,17 @@ void ListViewController::searchTextDidChange(const std::string& text) {
       ensureLookupArray();
       startOldStyleLookup(key);
       break;
-    case SearchPath::kWordSearch: {
+    case SearchPath::kWordSearch:
       ensureLookupArray();
-      const char narrow = order == 3 ? AllFieldSearchOperation::kAddresses : AllFieldSearchOperation::kNames;
-      startWordSearch(key, options_.smartSearchOption ? AllFieldSearchOperation::kNamesAndAddresses : narrow);
+      searchToQueue = startWordSearch(key);
       break;
-    }
   }
   if (runsCategoryMatches(order)) getMatchingYellowPageCategoriesForSearchString();
+  // Queued once the category listings are known: it mixes them in itself.
+  if (searchToQueue) {
+    const char narrow = order == 3 ? AllFieldSearchOperation::kAddresses : AllFieldSearchOperation::kNames;
+    queueWordSearch(options_.smartSearchOption ? AllFieldSearchOperation::kNamesAndAddresses : narrow);
+  }
   changeBannerAdUsingMatchingYellowPageCategories(true);
 }
 
@@ -94,10 +98,12 @@ std::optional<std::string> ListViewController::phoneSearchKey(const std::string&
   return PhoneSearchKey::searchKey(typed, db_ ? db_->getDatabaseCountryDialingCode() : 0);
 }
 
+// The rows of a search read their positions from an array from the first
+// keystroke on; an empty one reads as "no row looked up yet" (-1) for every
+// row, so nothing the size of the location is made for it.
 void ListViewController::ensureLookupArray() {
   if (treoLookupArray_) return;
-  const auto room = static_cast<size_t>(std::max<int32_t>(db_ ? db_->getMaxRecords() : 0, 0));
-  treoOwnedArray_ = std::make_shared<std::vector<int64_t>>(room, -1);
+  treoOwnedArray_ = std::make_shared<std::vector<int64_t>>();
   treoLookupArray_ = treoOwnedArray_;
 }
 
@@ -112,40 +118,45 @@ void ListViewController::startOldStyleLookup(const std::string& key) {
   scrollToRow(0, 1);
   treoSearchFinished_ = false;
   treoShowingCount_ = db_ ? db_->getNumRecords() : 0;
-  // The lookup writes only into its own array, with room for every record:
-  // an array taken over from a word search may be shorter and is shared.
-  const auto room = static_cast<size_t>(std::max<int32_t>(db_ ? db_->getMaxRecords() : 0, 0));
-  if (!treoOwnedArray_ || treoOwnedArray_->size() < room) {
-    treoOwnedArray_ = std::make_shared<std::vector<int64_t>>(room, -1);
-  } else {
-    std::fill(treoOwnedArray_->begin(), treoOwnedArray_->end(), -1);
-  }
+  // The lookup writes only into its own array (one taken over from a word
+  // search is shared), which holds the matches resolved so far: emptying it
+  // makes every row unresolved again.
+  if (!treoOwnedArray_) treoOwnedArray_ = std::make_shared<std::vector<int64_t>>();
+  treoOwnedArray_->clear();
   treoLookupArray_ = treoOwnedArray_;
   treoStyleLookupString_ = key;
   layout_.listTableView->reloadData();
   layout_.yellowPageCatMatchTable->reloadData();
 }
 
-void ListViewController::startWordSearch(const std::string& key, char kind) {
+bool ListViewController::startWordSearch(const std::string& key) {
   searchOperationQueue_->cancelAllOperations();
   treoStyleLookupString_ = key;
   if (key.empty() || !db_) {
     treoShowingCount_ = 0;
     layout_.listTableView->reloadData();
     layout_.yellowPageCatMatchTable->reloadData();
-    return;
+    return false;
   }
   scrollToRow(0, 1);
   treoShowingCount_ = 0;
-  auto operation = std::make_shared<AllFieldSearchOperation>(key, db_, kind, options_.smartReplaceOption);
-  std::weak_ptr<AllFieldSearchOperation> weakOperation = operation;
-  std::weak_ptr<ListViewController> weakSelf = std::static_pointer_cast<ListViewController>(shared_from_this());
+  return true;
+}
+
+void ListViewController::queueWordSearch(char kind) {
+  RankedSearchOperation::Rows rows;
+  rows.categoryListings = matches_.uniqueMatchingListingPositions();
+  rows.exactMatchesFirst = options_.smartReplaceOption && options_.smartReplaceSortExactFirstOption;
   // The view the search reads; its results mean nothing in any other.
-  operation->completion = [weakOperation, weakSelf, searchedDb = db_, searchedView = db_->getView()] {
+  auto operation = std::make_shared<RankedSearchOperation>(treoStyleLookupString_, db_, kind, options_.smartReplaceOption,
+                                                           db_->getView(), std::move(rows), searchWorkspace_);
+  std::weak_ptr<RankedSearchOperation> weakOperation = operation;
+  std::weak_ptr<ListViewController> weakSelf = std::static_pointer_cast<ListViewController>(shared_from_this());
+  operation->completion = [weakOperation, weakSelf, searchedDb = db_] {
     auto finished = weakOperation.lock();
     auto self = weakSelf.lock();
     if (!finished || !self || finished->isCancelled()) return;
-    self->wordSearchFinished(*finished, searchedDb, searchedView);
+    self->wordSearchFinished(*finished, searchedDb);
   };
   allFieldSearchOperation_ = operation;
   searchOperationQueue_->addOperation(operation);
@@ -153,18 +164,12 @@ void ListViewController::startWordSearch(const std::string& key, char kind) {
 
 // ---------------------------------------------------------------- taking results over
 
-void ListViewController::wordSearchFinished(AllFieldSearchOperation& operation,
-                                            const std::shared_ptr<ListingDB>& searchedDb,
-                                            const std::shared_ptr<const LocationViewSnapshot>& searchedView) {
-  if (!db_ || searchedDb != db_ || db_->getView() != searchedView) return;
-  const std::vector<int64_t> taken = operation.takeResultList();
-  const auto count = static_cast<size_t>(
-      std::clamp<int64_t>(operation.resultCount(), 0, static_cast<int64_t>(taken.size())));
-  // The search's array has a slot per record of the view; keeping only the
-  // results frees it at once, so the next search reuses it warm.
-  setResults(std::vector<int64_t>(taken.begin(), taken.begin() + static_cast<int64_t>(count)));
-  insertYellowPageMatchesIntoWhitePageList();
-  sortResults();
+// The search made the rows on its queue, mixed and ranked: they are swapped
+// in as they are, without a copy.
+void ListViewController::wordSearchFinished(RankedSearchOperation& operation,
+                                            const std::shared_ptr<ListingDB>& searchedDb) {
+  if (!db_ || searchedDb != db_ || db_->getView() != operation.searchedView()) return;
+  setResults(operation.takeShownRows());
   checkForUnregisteredSearchResults();
   layout_.listTableView->reloadData();
 }
@@ -172,17 +177,6 @@ void ListViewController::wordSearchFinished(AllFieldSearchOperation& operation,
 void ListViewController::setResults(std::vector<int64_t> positions) {
   treoShowingCount_ = static_cast<int64_t>(positions.size());
   treoLookupArray_ = std::make_shared<const std::vector<int64_t>>(std::move(positions));
-}
-
-void ListViewController::sortResults() {
-  if (!db_ || !options_.smartReplaceOption || !options_.smartReplaceSortExactFirstOption || treoShowingCount_ < 1 ||
-      !SearchResultRanker::appliesTo(treoStyleLookupString_)) {
-    return;
-  }
-  const auto shown = treoLookupArray();
-  setResults(SearchResultRanker::rankResults(
-      *db_, shown.first(std::min<size_t>(shown.size(), static_cast<size_t>(treoShowingCount_))),
-      treoStyleLookupString_));
 }
 
 void ListViewController::checkForUnregisteredSearchResults() {
@@ -197,31 +191,23 @@ void ListViewController::sendUnregisteredSearchTrackingToServer() {
   unregistered_->sendUnregisteredSearchTrackingToServer();
 }
 
-void ListViewController::insertYellowPageMatchesIntoWhitePageList() {
-  if (matches_.uniqueMatchingListingPositions().empty()) return;
-  const auto shown = treoLookupArray();
-  setResults(matches_.mixedInto(shown.first(std::min<size_t>(shown.size(), static_cast<size_t>(treoShowingCount_)))));
-}
-
 // ---------------------------------------------------------------- old-style lookup
 
+// The matches are resolved in row order, each from the one before, so the
+// owned array always holds the first matches: a row past its end is not
+// looked up yet.
 void ListViewController::lookUpOldStyleMatches(TableView& table, int64_t row) {
   if (!treoOwnedArray_ || treoLookupArray_ != treoOwnedArray_ || !databaseSearcher_) return;
   auto& found = *treoOwnedArray_;
-  if (row < 0 || static_cast<size_t>(row) >= found.size() || found[static_cast<size_t>(row)] != -1 ||
-      treoSearchFinished_) {
-    return;
-  }
-  int64_t i = row;
-  while (i > 0 && found[static_cast<size_t>(i - 1)] == -1) --i;
-  for (; i <= row; ++i) {
-    int64_t position = i == 0 ? -1 : found[static_cast<size_t>(i - 1)];
+  if (row < 0 || static_cast<size_t>(row) < found.size() || treoSearchFinished_) return;
+  while (static_cast<int64_t>(found.size()) <= row) {
+    int64_t position = found.empty() ? -1 : found.back();
     if (databaseSearcher_->seekTreoMatchRecord(treoStyleLookupString_, &position, 1, 1)) {
-      found[static_cast<size_t>(i)] = position;
+      found.push_back(position);
       continue;
     }
     treoSearchFinished_ = true;
-    if (treoShowingCount_ >= 1) treoShowingCount_ = i;
+    if (treoShowingCount_ >= 1) treoShowingCount_ = static_cast<int64_t>(found.size());
     // The table is asking for a row now: it reloads on the next turn.
     if (!lookupReloadPosted_) {
       lookupReloadPosted_ = true;

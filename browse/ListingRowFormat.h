@@ -45,6 +45,10 @@ class ListingRowFormat {
   };
 
   ListingRowFormat(const FontsAndColors& theme, bool pad, bool singleLine, int32_t sortOrder, bool loggedIn);
+  // Whether this format is the one these would make (a screen keeps one for all its rows).
+  bool isFor(bool pad, bool singleLine, int32_t sortOrder, bool loggedIn) const {
+    return pad == pad_ && singleLine == singleLine_ && sortOrder == sortOrder_ && loggedIn == loggedIn_;
+  }
 
   static Metrics metrics(bool pad, bool singleLine);
   // "phone" for the phone order, "address" for the street order, else "name".

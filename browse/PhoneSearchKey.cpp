@@ -47,11 +47,19 @@ std::optional<std::string> PhoneSearchKey::formattedText(std::string_view typed,
   return formatterCache().with(regionCode, [&](AsYouTypeFormatter& formatter) { return format(typed, formatter); });
 }
 
+// The formatter answers each digit with the whole text so far, so a pasted
+// page of digits would cost the square of its length. No number is as long
+// as kFormattedDigits with its prefixes: later digits follow as they are.
 std::optional<std::string> PhoneSearchKey::format(std::string_view typed, AsYouTypeFormatter& formatter) {
   std::optional<std::string> formatted;
+  size_t fed = 0;
   for (const char16_t unit : SearchText::utf16(typed)) {
     const auto narrowed = static_cast<unsigned char>(unit & 0xFF);
     if (narrowed < '0' || narrowed > '9') continue;
+    if (fed++ >= kFormattedDigits) {
+      formatted->push_back(static_cast<char>(narrowed));
+      continue;
+    }
     std::string result;
     formatter.InputDigit(narrowed, &result);
     formatted = std::move(result);

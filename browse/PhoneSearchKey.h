@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ namespace kestrova {
 // typed digits as a number with the location's dialling code in front).
 class PhoneSearchKey {
  public:
+  // Digits the formatter lays out; any later ones are appended unformatted.
+  static constexpr size_t kFormattedDigits = 32;
+
   // Feeds the formatter every UTF-16 unit of `typed` whose low byte is an
   // ASCII digit (the low byte's digit); none when no unit was fed.
   static std::optional<std::string> formattedText(std::string_view typed, const std::string& regionCode);

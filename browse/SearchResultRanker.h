@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/ListingDB.h"
+#include "engine/LocationViewSnapshot.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,11 +18,16 @@ namespace kestrova {
 // field order) that begins with a typed word, and within that field the first
 // typed word ranks above the others. Higher rank first; equal ranks keep the
 // view order.
+//
+// Ranking a listing costs the length of its fields, however many words the
+// text has. Thread-safe: the list screen ranks on its search queue.
 class SearchResultRanker {
  public:
   // Fields as the ranking numbers them.
   enum Field { kLastName = 0, kFirstName, kSpouseName, kCompanyName, kStreetName };
   static constexpr int kFieldCount = 5;
+  // Answers true when the ranking should stop. Empty: never.
+  using CancelFlag = std::function<bool()>;
 
   // The fields in the order a sort order looks at them.
   static std::array<Field, kFieldCount> fieldOrder(int32_t sortOrder);
@@ -37,8 +44,16 @@ class SearchResultRanker {
   // Whether re-ranking applies to a search text (two characters or more once lower-cased).
   static bool appliesTo(std::string_view searchText);
 
-  // The positions in ranked order. Reads each listing's raw record, and its
-  // fields only until one ranks. REQUIRES: positions lie in db's current view.
+  // Writes the positions of `view` into `ranked` in ranked order: higher rank
+  // first, equal ranks in view order. Reads each listing's raw record once,
+  // and its fields only until one ranks; `ranks` is memory the caller may
+  // keep for the next call. False, with `ranked` unfinished, when cancelled.
+  // REQUIRES: the positions lie in `view`, a view of `db`, and ascend.
+  // `order` is the field order the ranks follow.
+  static bool rankInto(const ListingDB& db, const LocationViewSnapshot& view, std::span<const int64_t> positions,
+                       std::string_view searchText, const std::array<Field, kFieldCount>& order,
+                       std::vector<int64_t>& ranked, std::vector<int32_t>& ranks, const CancelFlag& cancel = {});
+  // The positions of db's current view in ranked order (equal ranks by position).
   static std::vector<int64_t> rankResults(const ListingDB& db, std::span<const int64_t> positions,
                                           std::string_view searchText);
   // The same over a fixed field order instead of the view's sort order's.

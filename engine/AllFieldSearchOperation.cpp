@@ -12,29 +12,36 @@ AllFieldSearchOperation::AllFieldSearchOperation(std::string searchString, std::
       db_(std::move(searchDb)),
       searchType_(searchCat),
       smartReplaceOption_(smartReplaceOn),
-      resultList_(static_cast<size_t>(std::max<int64_t>(db_->getNumRecords(), 0)), -1) {}
+      viewSize_(static_cast<size_t>(std::max<int64_t>(db_->getNumRecords(), 0))) {}
 
-// The list keeps the size and the -1 slots it got at construction (main runs
-// once, so they need no refill): the search writes no more positions than it
-// has slots, even when the view grew in between.
+// The list gets the size of the view the search was queued for (main runs
+// once, so it is made once): the search writes no more positions than it has
+// slots, even when the view grew in between.
 void AllFieldSearchOperation::main() {
   resultCount_ = 0;
-  if (isCancelled()) return;
+  resultList_.assign(viewSize_, -1);
+  search(resultList_);
+}
+
+int64_t AllFieldSearchOperation::search(std::span<int64_t> into) {
+  resultCount_ = 0;
+  if (isCancelled()) return 0;
   DatabaseSearcher searcher(db_);
   const DatabaseSearcher::CancelFlag cancelled = [this] { return isCancelled(); };
   int32_t found = 0;
   switch (searchType_) {
     case kNamesAndAddresses:
-      found = searcher.seekMatchingNamesAndAddresses(searchText_, smartReplaceOption_, resultList_, cancelled);
+      found = searcher.seekMatchingNamesAndAddresses(searchText_, smartReplaceOption_, into, cancelled);
       break;
     case kAddresses:
-      found = searcher.seekMatchingAddresses(searchText_, resultList_, cancelled);
+      found = searcher.seekMatchingAddresses(searchText_, into, cancelled);
       break;
     default:
-      found = searcher.seekMatchingNames(searchText_, smartReplaceOption_, resultList_, cancelled);
+      found = searcher.seekMatchingNames(searchText_, smartReplaceOption_, into, cancelled);
       break;
   }
   resultCount_ = isCancelled() ? 0 : found;
+  return resultCount_;
 }
 
 }  // namespace kestrova

@@ -95,6 +95,8 @@ int32_t DatabaseSearcher::seekMatching(std::string_view text, Fields fields, boo
     if (fields != Fields::kAddresses) runs.push_back(nameRun(word, false));
     if (smartReplaceUsable) runs.push_back(nameRun(word, true));
     if (fields != Fields::kNames) runs.push_back(addressRun(word));
+    // A word that names no listing leaves no result: the others need no look.
+    if (std::all_of(runs.begin(), runs.end(), [](const auto& run) { return run.empty(); })) return 0;
   }
   std::vector<uint64_t> matched;
   if (!matchEveryWord(wordRuns, matched, cancel)) return 0;

@@ -16,6 +16,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_set>
@@ -682,6 +683,84 @@ const char* pick(std::mt19937& random, const char* const (&list)[N]) {
   return list[random() % N];
 }
 
+// Names drawn as a town's names are spread: a name's share falls with its
+// rank (Zipf-Mandelbrot, weight 1 / (rank + 2)), so the first last name is
+// about 4.7% of the people, the tenth about 1.2% and the 3,000th one in
+// 20,000. The common names lead, in order; the rest of the list is made of
+// name beginnings and endings, shuffled with a fixed seed so that every
+// generated location has the same names at the same ranks.
+class NameSpread {
+ public:
+  NameSpread(std::vector<std::string> names) : names_(std::move(names)) {
+    double total = 0;
+    cumulative_.reserve(names_.size());
+    for (size_t rank = 1; rank <= names_.size(); ++rank) {
+      total += 1.0 / (static_cast<double>(rank) + 2.0);
+      cumulative_.push_back(total);
+    }
+    for (double& c : cumulative_) c /= total;
+  }
+
+  // One name; `random` alone decides which, so a seed gives the same names.
+  const std::string& pick(std::mt19937& random) const {
+    const double u = static_cast<double>(random()) / 4294967296.0;
+    const auto at = std::upper_bound(cumulative_.begin(), cumulative_.end(), u) - cumulative_.begin();
+    return names_[std::min(static_cast<size_t>(at), names_.size() - 1)];
+  }
+  size_t size() const { return names_.size(); }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<double> cumulative_;
+};
+
+// `common` in order, then made names up to `count`, none twice.
+std::vector<std::string> rankedNames(std::span<const char* const> common, std::span<const char* const> beginnings,
+                                     std::span<const char* const> endings, size_t count) {
+  std::vector<std::string> names(common.begin(), common.end());
+  std::unordered_set<std::string> seen(names.begin(), names.end());
+  std::vector<std::string> made;
+  for (const char* beginning : beginnings) {
+    for (const char* ending : endings) {
+      std::string name = std::string(beginning) + ending;
+      if (seen.insert(name).second) made.push_back(std::move(name));
+    }
+  }
+  std::mt19937 random(2718);  // fixed: the same ranks in every location
+  for (size_t i = made.size(); i > 1; --i) std::swap(made[i - 1], made[random() % i]);
+  for (auto& name : made) {
+    if (names.size() >= count) break;
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+const NameSpread& lastNameSpread() {
+  static const char* const kBeginnings[] = {
+      "Ab", "Ack", "Ad", "Al", "Ald", "Am", "And", "Ar", "Ash", "At", "Bal", "Bar", "Bed", "Bel", "Ben", "Ber", "Bir",
+      "Black", "Bon", "Bor", "Brad", "Bram", "Bren", "Brock", "Bur", "Cal", "Cam", "Car", "Cas", "Chad", "Chap",
+      "Clay", "Col", "Cor", "Cran", "Cul", "Dal", "Dar", "Dav", "Del", "Den", "Dor", "Drum", "Dun", "Ed", "El", "Elm",
+      "Em", "Er", "Fair", "Far", "Fel", "Fen", "Fin", "Fitz", "Flem", "For", "Fos", "Gal", "Gar", "Gil", "Glad", "Gold",
+      "Gor", "Gran", "Grim", "Hal", "Ham", "Har", "Has", "Hel", "Hen", "Her", "Hol", "Hor", "Hun", "Ing", "Jar", "Jen",
+      "Ker", "Kin", "Kirk", "Lam", "Lan", "Lar", "Law", "Leh", "Lind", "Lock", "Lor", "Lund", "Mal", "Man", "Mar",
+      "Mel", "Mer", "Mil", "Mor", "Nash", "Nel", "New", "Nor", "Oak", "Ol", "Or", "Os", "Pal", "Par", "Pem", "Pen",
+      "Per", "Pit", "Quin", "Ral", "Ram", "Red", "Ren", "Rich", "Rid", "Rob", "Rock", "Ros", "Rud", "Sal", "Sand",
+      "Sel", "Shel", "Sher", "Stan", "Ster", "Stock", "Sum", "Sut", "Tal", "Tan", "Ter", "Thorn", "Tol", "Tor", "Ul",
+      "Van", "Ver", "Wal", "War", "Wel", "Wen", "West", "Whit", "Wil", "Win", "Wolf", "Yar", "York", "Zel"};
+  static const char* const kEndings[] = {"son", "ton", "ley", "man", "er", "ford", "wood", "field", "berg", "stein",
+                                         "ski", "ez", "ini", "ard", "ett", "ing", "ham", "well", "by", "mont"};
+  static const NameSpread spread(rankedNames(kLastNames, kBeginnings, kEndings, 3100));
+  return spread;
+}
+
+const NameSpread& firstNameSpread() {
+  static const char* const kBeginnings[] = {"Al", "Ben", "Cal", "Dan", "El", "Fran", "Gil", "Hal", "Ir", "Jan", "Kar",
+                                            "Lor", "Mar", "Nor", "Ol", "Per", "Ros", "Sel", "Ter", "Val", "Wen"};
+  static const char* const kEndings[] = {"a", "ina", "ene", "ie", "o", "an", "ia", "en", "ise", "ton", "ella", "ric"};
+  static const NameSpread spread(rankedNames(kFirstNames, kBeginnings, kEndings, 300));
+  return spread;
+}
+
 // A unique NANP number with the country code in front; never one whose low
 // 14 bits are all zero, which a record cannot store.
 uint64_t uniquePhone(std::mt19937& random, std::unordered_set<uint64_t>& used) {
@@ -704,15 +783,15 @@ BuiltListing generatedListing(std::mt19937& random, size_t i, std::unordered_set
     l.email = "info" + std::to_string(i) + "@example.com";
     l.yellowPagesCategories = {static_cast<uint32_t>(1 + kind % 8)};
   } else {
-    l.lastName = pick(random, kLastNames);
-    l.firstName = pick(random, kFirstNames);
+    l.lastName = lastNameSpread().pick(random);
+    l.firstName = firstNameSpread().pick(random);
     l.category = random() % 50 == 0 ? 14 : 1;
     if (random() % 3 == 0) {
       const auto& titles = kTitles[random() % std::size(kTitles)];
       l.title = titles[0];
       l.spouseTitle = titles[1];
       l.showTitle = static_cast<int32_t>(random() % 4);
-      l.spouseName = pick(random, kFirstNames);
+      l.spouseName = firstNameSpread().pick(random);
     }
     if (random() % 20 == 0) l.suffix = "Jr";
   }

@@ -37,7 +37,8 @@ struct BuiltListing {
 
 // Writes a whole, valid location folder from a short list of listings, or
 // generates one of any size with realistic names, streets and unique phone
-// numbers. Written from the file formats, not from the readers: header, code
+// numbers; generated names bunch as a town's do (a few last names cover
+// several percent of the people each, about 3,100 in all). Written from the file formats, not from the readers: header, code
 // page and caseless table, filter, sort, titles, suffix, link-type and
 // city/state/zip tables, string arrays, the record index and bit-packed
 // groups, phone files, sort files with their reverse files, word indexes,

@@ -14,6 +14,7 @@ class Operation {
 
   void cancel() { cancelled_.store(true); }
   bool isCancelled() const { return cancelled_.load(); }
+  // main() has returned (or was skipped) and the completion, if any, is on the main queue.
   bool isFinished() const { return finished_.load(); }
 
   // Runs on the main queue once main() has returned (also after a cancel).

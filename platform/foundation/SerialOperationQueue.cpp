@@ -56,8 +56,9 @@ void SerialOperationQueue::work() {
       waiting_.pop_front();
     }
     if (!operation->isCancelled()) operation->main();
-    operation->finished_.store(true);
+    // Posted first: whoever sees the operation finished finds its completion queued.
     if (operation->completion) mainLoop_.post([operation] { operation->completion(); });
+    operation->finished_.store(true);
     {
       std::lock_guard lock(mutex_);
       running_.reset();

@@ -24,7 +24,8 @@ void SearchBar::changeText(std::string text) {
 }
 
 void SearchBar::insertText(const std::string& text) {
-  for (const auto& character : TextEditing::characters(text)) changeText(text_ + character);
+  // A paste is one change, as on the phone: the delegate sees the whole text once.
+  if (!text.empty()) changeText(text_ + text);
 }
 
 void SearchBar::deleteBackward() {

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace kestrova {
@@ -124,15 +125,7 @@ void TableView::computeLayout() {
     sl.headerHeight = std::max(0.0f, header.value_or(sl.headerView || !sl.headerTitle.empty() ? headerHeight_ : 0));
     sl.headerY = y;
     y += sl.headerHeight;
-    const int rows = std::max(0, ds->numberOfRows(*this, s));
-    sl.rowY.reserve(static_cast<size_t>(rows));
-    sl.rowHeights.reserve(static_cast<size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-      const auto height = d ? d->heightForRow(*this, {s, r}) : std::nullopt;
-      sl.rowY.push_back(y);
-      sl.rowHeights.push_back(std::max(0.0f, height.value_or(rowHeight_)));
-      y += sl.rowHeights.back();
-    }
+    y = layOutRows(sl, s, d.get(), y);
     const auto footer = d ? d->heightForFooter(*this, s) : std::nullopt;
     sl.footerHeight = std::max(0.0f, footer.value_or(sl.footerView || !sl.footerTitle.empty() ? footerHeight_ : 0));
     sl.footerY = y;
@@ -148,6 +141,52 @@ void TableView::computeLayout() {
   layoutValid_ = true;
   // Content that shrank below the offset (fewer rows after a reload) pulls the list back up.
   if (contentOffset().y > maximumOffset().y) setContentOffset(Point{contentOffset().x, maximumOffset().y});
+}
+
+float TableView::layOutRows(SectionLayout& section, int sectionIndex, TableViewDelegate* delegate, float y) {
+  auto ds = dataSource();
+  section.rowCount = static_cast<size_t>(std::max(0, ds->numberOfRows(*this, sectionIndex)));
+  section.rowsY = y;
+  section.uniformRowHeight = std::max(0.0f, rowHeight_);
+  if (section.rowCount == 0) return y;
+  // The first row's question tells whether the delegate gives heights at all.
+  std::optional<float> firstHeight;
+  if (delegate) {
+    delegate->answersRowHeights_ = true;
+    firstHeight = delegate->heightForRow(*this, {sectionIndex, 0});
+    if (!delegate->answersRowHeights_) delegate = nullptr;
+  }
+  if (!delegate) return section.rowTop(section.rowCount);
+  section.rowY.reserve(section.rowCount);
+  section.rowHeights.reserve(section.rowCount);
+  for (size_t r = 0; r < section.rowCount; ++r) {
+    const auto height = r == 0 ? firstHeight : delegate->heightForRow(*this, {sectionIndex, static_cast<int>(r)});
+    section.rowY.push_back(y);
+    section.rowHeights.push_back(std::max(0.0f, height.value_or(rowHeight_)));
+    y += section.rowHeights.back();
+  }
+  return y;
+}
+
+float TableView::SectionLayout::rowTop(size_t row) const {
+  if (row < rowY.size()) return rowY[row];
+  return static_cast<float>(static_cast<double>(rowsY) + static_cast<double>(row) * uniformRowHeight);
+}
+
+float TableView::SectionLayout::rowHeight(size_t row) const {
+  return row < rowHeights.size() ? rowHeights[row] : uniformRowHeight;
+}
+
+size_t TableView::SectionLayout::rowsStartingBy(float y) const {
+  if (!rowY.empty()) return static_cast<size_t>(std::upper_bound(rowY.begin(), rowY.end(), y) - rowY.begin());
+  if (rowCount == 0 || y < rowsY) return 0;
+  if (uniformRowHeight <= 0) return rowCount;
+  const double estimate = std::floor((static_cast<double>(y) - rowsY) / uniformRowHeight) + 1;
+  size_t count = static_cast<size_t>(std::clamp(estimate, 0.0, static_cast<double>(rowCount)));
+  // The tops are rounded to float: settle the estimate against them.
+  while (count > 0 && rowTop(count - 1) > y) --count;
+  while (count < rowCount && rowTop(count) <= y) ++count;
+  return count;
 }
 
 void TableView::ensureLayout() {
@@ -191,11 +230,11 @@ void TableView::updateVisibleCells() {
         view->removeFromSuperview();
       }
     }
-    // Rows are sorted by y: start at the first one that ends below the top edge.
-    auto first = std::upper_bound(sl.rowY.begin(), sl.rowY.end(), viewport.minY());
-    size_t r = first == sl.rowY.begin() ? 0 : static_cast<size_t>(first - sl.rowY.begin()) - 1;
-    for (; r < sl.rowY.size() && sl.rowY[r] < viewport.maxY(); ++r) {
-      if (Rect(0, sl.rowY[r], viewport.width(), sl.rowHeights[r]).intersects(viewport)) {
+    // Rows are sorted by y: start at the last one that starts by the top edge.
+    const size_t starting = sl.rowsStartingBy(viewport.minY());
+    size_t r = starting == 0 ? 0 : starting - 1;
+    for (; r < sl.rowCount && sl.rowTop(r) < viewport.maxY(); ++r) {
+      if (Rect(0, sl.rowTop(r), viewport.width(), sl.rowHeight(r)).intersects(viewport)) {
         wanted.insert({static_cast<int>(s), static_cast<int>(r)});
       }
     }
@@ -211,8 +250,8 @@ void TableView::updateVisibleCells() {
   auto ds = dataSource();
   for (const IndexPath& indexPath : wanted) {
     const SectionLayout& sl = layout_[static_cast<size_t>(indexPath.section)];
-    const Rect rect(0, sl.rowY[static_cast<size_t>(indexPath.row)], viewport.width(),
-                    sl.rowHeights[static_cast<size_t>(indexPath.row)]);
+    const auto row = static_cast<size_t>(indexPath.row);
+    const Rect rect(0, sl.rowTop(row), viewport.width(), sl.rowHeight(row));
     auto it = visible_.find(indexPath);
     if (it != visible_.end()) {
       it->second->setFrame(rect);
@@ -301,7 +340,7 @@ bool TableView::countsAgree(const std::vector<Update>& batch, const std::vector<
     int expected = oldCounts[static_cast<size_t>(o)];
     for (const auto& ip : deletedRows) expected -= ip.section == o && ip.row < oldCounts[static_cast<size_t>(o)];
     for (const auto& ip : insertedRows) expected += ip.section == n;
-    if (expected != static_cast<int>(layout_[static_cast<size_t>(n)].rowY.size())) return false;
+    if (expected != static_cast<int>(layout_[static_cast<size_t>(n)].rowCount)) return false;
   }
   return true;
 }
@@ -333,7 +372,7 @@ void TableView::applyUpdates(const std::vector<Update>& batch) {
     return;
   }
   std::vector<int> oldCounts;
-  for (const auto& sl : layout_) oldCounts.push_back(static_cast<int>(sl.rowY.size()));
+  for (const auto& sl : layout_) oldCounts.push_back(static_cast<int>(sl.rowCount));
   computeLayout();
   if (!countsAgree(batch, oldCounts)) {
     Log::error("A table's rows disagree with the rows inserted and deleted; the table is reloaded");
@@ -361,7 +400,7 @@ int TableView::numberOfSections() {
 int TableView::numberOfRows(int section) {
   ensureLayout();
   if (section < 0 || static_cast<size_t>(section) >= layout_.size()) return 0;
-  return static_cast<int>(layout_[static_cast<size_t>(section)].rowY.size());
+  return static_cast<int>(layout_[static_cast<size_t>(section)].rowCount);
 }
 
 bool TableView::validRow(IndexPath indexPath) {
@@ -371,8 +410,8 @@ bool TableView::validRow(IndexPath indexPath) {
 std::optional<Rect> TableView::rectForRow(IndexPath indexPath) {
   if (!validRow(indexPath)) return std::nullopt;
   const SectionLayout& sl = layout_[static_cast<size_t>(indexPath.section)];
-  return Rect(0, sl.rowY[static_cast<size_t>(indexPath.row)], frame().width(),
-              sl.rowHeights[static_cast<size_t>(indexPath.row)]);
+  const auto row = static_cast<size_t>(indexPath.row);
+  return Rect(0, sl.rowTop(row), frame().width(), sl.rowHeight(row));
 }
 
 std::optional<Rect> TableView::rectForHeader(int section) {
@@ -385,11 +424,11 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
   ensureLayout();
   if (point.x < 0 || point.x >= frame().width()) return std::nullopt;
   for (size_t s = 0; s < layout_.size(); ++s) {
-    const auto& ys = layout_[s].rowY;
-    auto it = std::upper_bound(ys.begin(), ys.end(), point.y);
-    if (it == ys.begin()) continue;
-    const size_t r = static_cast<size_t>(it - ys.begin()) - 1;
-    if (point.y < ys[r] + layout_[s].rowHeights[r]) return IndexPath{static_cast<int>(s), static_cast<int>(r)};
+    const SectionLayout& sl = layout_[s];
+    const size_t starting = sl.rowsStartingBy(point.y);
+    if (starting == 0) continue;
+    const size_t r = starting - 1;
+    if (point.y < sl.rowTop(r) + sl.rowHeight(r)) return IndexPath{static_cast<int>(s), static_cast<int>(r)};
   }
   return std::nullopt;
 }

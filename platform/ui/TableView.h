@@ -21,7 +21,9 @@ namespace kestrova {
 // pool by identifier and dequeueReusableCell hands it out again after
 // prepareForReuse. The layout (heights, headers, footers) is computed from the
 // data source and delegate when the table is reloaded and answers
-// rectForRow, indexPathForRowAtPoint and the content height alike.
+// rectForRow, indexPathForRowAtPoint and the content height alike. Rows of
+// one height (the delegate gives none) are placed by arithmetic, so a list
+// of any length lays out in time independent of its row count.
 class TableView : public ScrollView {
  public:
   enum class Style { Plain, Grouped };
@@ -126,15 +128,25 @@ class TableView : public ScrollView {
     float headerHeight = 0;
     std::string headerTitle;
     std::shared_ptr<View> headerView;
-    std::vector<float> rowY;
+    size_t rowCount = 0;
+    float rowsY = 0;             // the first row's top
+    float uniformRowHeight = 0;  // every row's height, unless rowHeights holds them
+    std::vector<float> rowY;     // per row, only when the delegate gives heights
     std::vector<float> rowHeights;
     float footerY = 0;
     float footerHeight = 0;
     std::string footerTitle;
     std::shared_ptr<View> footerView;
+
+    float rowTop(size_t row) const;
+    float rowHeight(size_t row) const;
+    // The number of rows whose top is at or above y.
+    size_t rowsStartingBy(float y) const;
   };
 
   void computeLayout();
+  // Lays out the rows of a section from `y`; the y below them.
+  float layOutRows(SectionLayout& section, int sectionIndex, TableViewDelegate* delegate, float y);
   void ensureLayout();
   void updateVisibleCells();
   void recycle(IndexPath indexPath, const std::shared_ptr<TableViewCell>& cell);

@@ -16,7 +16,13 @@ class View;
 // unanswered (nullopt) takes the table's own setting.
 class TableViewDelegate : public ScrollViewDelegate {
  public:
-  virtual std::optional<float> heightForRow(TableView& table, IndexPath indexPath) { return std::nullopt; }
+  // Not overridden, every row takes the table's row height and the table
+  // places its rows without asking for each. An override that gives only
+  // some rows a height answers nullopt itself for the others.
+  virtual std::optional<float> heightForRow(TableView& table, IndexPath indexPath) {
+    answersRowHeights_ = false;
+    return std::nullopt;
+  }
   virtual std::optional<float> heightForHeader(TableView& table, int section) { return std::nullopt; }
   virtual std::optional<float> heightForFooter(TableView& table, int section) { return std::nullopt; }
   virtual std::shared_ptr<View> viewForHeader(TableView& table, int section) { return nullptr; }
@@ -30,6 +36,11 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual void didSelectRow(TableView& table, IndexPath indexPath) {}
   virtual void didDeselectRow(TableView& table, IndexPath indexPath) {}
   virtual void accessoryButtonTapped(TableView& table, IndexPath indexPath) {}
+
+ private:
+  friend class TableView;
+  // Cleared by the default heightForRow: then no row has a height of its own.
+  bool answersRowHeights_ = true;
 };
 
 }  // namespace kestrova

@@ -153,6 +153,18 @@ bool TerminalDriver::handle(const KeyPress& key) {
   return true;
 }
 
+bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    KeyPress key = keys[i];
+    while (driver_.isEditing() && key.key == Key::Character && i + 1 < keys.size() &&
+           keys[i + 1].key == Key::Character) {
+      key.text += keys[++i].text;
+    }
+    if (!handle(key)) return false;
+  }
+  return true;
+}
+
 std::string TerminalDriver::frame() {
   std::string text = driver_.draw(cursor_);
   text += "\n" + (message_.empty() ? std::string("up/down move, Enter press, left/right page, / search, Esc back, m menu, q quit")
@@ -180,12 +192,10 @@ int TerminalDriver::run(int inputFd) {
       if (RunLoop::main().drain() > 0) redraw();
       continue;
     }
-    char buffer[256];
+    char buffer[4096];
     const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
     if (n <= 0) return 0;
-    for (const KeyPress& key : parseKeys(std::string_view(buffer, static_cast<size_t>(n)))) {
-      if (!handle(key)) return 0;
-    }
+    if (!handleAll(parseKeys(std::string_view(buffer, static_cast<size_t>(n))))) return 0;
     RunLoop::main().drain();
     redraw();
   }

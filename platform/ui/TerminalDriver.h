@@ -33,6 +33,9 @@ class TerminalDriver {
 
   // Handles one key; false when it asks to quit.
   bool handle(const KeyPress& key);
+  // Handles keys read together: characters typed together into a field (a
+  // paste) are one text change. False when one asks to quit.
+  bool handleAll(const std::vector<KeyPress>& keys);
   // The screen with the cursor, and the last message below it.
   std::string frame();
   int cursor() const { return cursor_; }

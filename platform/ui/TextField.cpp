@@ -28,7 +28,8 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
 }
 
 void TextField::insertText(const std::string& text) {
-  for (const auto& character : TextEditing::characters(text)) replace({text_.size(), 0}, character);
+  // A paste is one change, as on the phone: the delegate accepts or refuses it whole.
+  if (!text.empty()) replace({text_.size(), 0}, text);
 }
 
 void TextField::deleteBackward() {

@@ -33,7 +33,7 @@ class TextField : public Control {
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
 
   bool canBecomeFirstResponder() const override;
-  // Typing at the end of the text, one character at a time, as a person would.
+  // Typing or pasting at the end of the text: one change, whatever its length.
   void insertText(const std::string& text) override;
   void deleteBackward() override;
   void returnKeyPressed() override;

@@ -27,8 +27,8 @@ void TextView::replace(TextRange range, const std::string& replacement) {
 }
 
 void TextView::insertText(const std::string& text) {
-  if (!editable_) return;
-  for (const auto& character : TextEditing::characters(text)) replace({text_.size(), 0}, character);
+  // A paste is one change, as on the phone: the delegate accepts or refuses it whole.
+  if (editable_ && !text.empty()) replace({text_.size(), 0}, text);
 }
 
 void TextView::deleteBackward() {

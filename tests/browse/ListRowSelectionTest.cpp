@@ -52,6 +52,28 @@ TEST_F(ListRowSelectionTest, RowsBeyondTheShownResultsAndTapsDuringASearchOpenNo
   EXPECT_EQ(detailScreensMade(), 0u);
 }
 
+// The row just past the results is the boundary: it must leave the
+// location's view, its count and the current record as they were, and the
+// last shown row still opens its listing.
+TEST_F(ListRowSelectionTest, TheRowJustPastTheResultsLeavesTheLocationsViewUntouched) {
+  open();
+  type("jo sm");
+  ASSERT_EQ(screen->treoShowingCount(), 6);
+  const auto& db = screen->db();
+  const auto view = db->getView();
+  const int64_t records = db->getNumRecords();
+  const int64_t current = db->getCurrentRecordNumber();
+  ASSERT_GT(records, 6);
+  select(*screen->listTableView(), 6);
+  EXPECT_EQ(detailScreensMade(), 0u);
+  EXPECT_EQ(db->getView(), view);
+  EXPECT_EQ(db->getNumRecords(), records);
+  EXPECT_EQ(db->getCurrentRecordNumber(), current);
+  select(*screen->listTableView(), 5);
+  EXPECT_EQ(detailScreensMade(), 1u);
+  EXPECT_EQ(db->getNumRecords(), 6);
+}
+
 TEST_F(ListRowSelectionTest, OldStyleRowsOpenTheMatchOverTheWholeViewAndUnresolvedOnesNothing) {
   UserDefaults::standard().setBool("OldStyleSearch", true);
   open();

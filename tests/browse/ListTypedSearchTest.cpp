@@ -62,6 +62,20 @@ TEST_F(ListTypedSearchTest, WithoutSortingExactFirstTheResultsKeepTheViewOrder) 
   EXPECT_GT(shown.size(), 6u);
 }
 
+// A pasted page is one text change: the list shows what its words find,
+// ranked as for the same words typed, and the bar holds the whole text.
+TEST_F(ListTypedSearchTest, APastedPageOfWordsShowsWhatItsWordsFind) {
+  open();
+  std::string page;
+  while (page.size() < 10'000) page += "jo sm ";
+  type(page);
+  EXPECT_EQ(screen->listSearchBar()->text(), page);
+  EXPECT_EQ(shownIds(), kJoSmRanked);
+  screen->listSearchBar()->clearText();
+  type("zzqx " + page);  // the first word leaves no result
+  EXPECT_EQ(screen->treoShowingCount(), 0);
+}
+
 TEST_F(ListTypedSearchTest, ATextWithoutResultsKeepsOneEmptyRow) {
   open();
   type("zzzz");
@@ -107,7 +121,8 @@ TEST_F(ListTypedSearchTest, TheBannerTurnsToAnAdvertiserOfAMatchingCategory) {
   type("plumber");
   EXPECT_EQ(adClient()->nextListingIds.back(), ListFixtureLocation::kSmithPipes);
   const size_t requests = adClient()->nextListingIds.size();
-  type(" x");  // still matching, still the advertiser
+  type(" ");  // two keystrokes, still matching, still the advertiser
+  type("x");
   EXPECT_EQ(adClient()->nextListingIds.back(), ListFixtureLocation::kSmithPipes);
   screen->listSearchBar()->clearText();
   settle();
@@ -181,7 +196,7 @@ TEST_F(ListTypedSearchTest, AResultOfAnEarlierSortOrderIsNeverShown) {
   drain();
   EXPECT_EQ(screen->db()->getSortOrder(), 3);
   EXPECT_EQ(screen->treoShowingCount(), screen->db()->getNumRecords());
-  EXPECT_EQ(screen->treoLookupArray().size(), static_cast<size_t>(screen->db()->getMaxRecords()));
+  EXPECT_TRUE(screen->treoLookupArray().empty());  // the finished search's rows were never taken over
 }
 
 TEST_F(ListTypedSearchTest, AResultOfAnotherLocationIsNeverShown) {

@@ -2,8 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace kestrova {
 namespace {
+
+std::string onlyDigits(std::string_view text) {
+  std::string digits;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  return digits;
+}
 
 TEST(PhoneSearchKeyTest, KeyIsTheTypedDigitsAfterTheDiallingCode) {
   struct Row {
@@ -38,6 +49,23 @@ TEST(PhoneSearchKeyTest, FormattedTextFeedsEveryCharacterWhoseLowByteIsADigit) {
   // U+0130 narrows to '0' and U+0131 to '1': the formatter sees "01".
   EXPECT_EQ(PhoneSearchKey::formattedText("\xC4\xB0\xC4\xB1", "US"), PhoneSearchKey::formattedText("01", "US"));
   EXPECT_TRUE(PhoneSearchKey::formattedText("5", "ZZ").has_value());  // an unknown region still formats
+}
+
+// A pasted page of digits keeps every digit in order; the formatted number
+// it begins with is laid out as when typed alone.
+TEST(PhoneSearchKeyTest, APastedPageOfDigitsKeepsEveryDigit) {
+  std::string typed;
+  for (int i = 0; typed.size() < 10'000; ++i) typed += std::to_string(2125550101 + i) + " ";
+  const std::string digits = onlyDigits(typed);
+  for (const char* region : {"US", "GB", "MG"}) {
+    SCOPED_TRACE(region);
+    const auto formatted = PhoneSearchKey::formattedText(typed, region);
+    ASSERT_TRUE(formatted.has_value());
+    EXPECT_EQ(onlyDigits(*formatted), digits);
+    const auto start = PhoneSearchKey::formattedText(digits.substr(0, PhoneSearchKey::kFormattedDigits), region);
+    EXPECT_EQ(formatted->substr(0, start->size()), *start);
+  }
+  EXPECT_EQ(PhoneSearchKey::searchKey(typed, 1), "9223372036854775807");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "platform/foundation/FileLocations.h"
 #include "testkit/PlatformTest.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace kestrova {
@@ -57,6 +59,30 @@ TEST_F(LocationBuilderTest, GeneratedListingsReadBackWithUniquePhones) {
     }
   }
   EXPECT_EQ(phones.size(), phoneCount);
+}
+
+// A common prefix must find tens of thousands in a large location, as in a
+// real town: the first names of the spread cover several percent each.
+TEST_F(LocationBuilderTest, GeneratedLastNamesBunchLikeATownsNames) {
+  const auto builder = LocationBuilder::generated(20000, 3);
+  std::map<std::string, size_t> lastNames;
+  size_t people = 0;
+  for (const auto& listing : builder.listings()) {
+    if (listing.lastName.empty()) continue;
+    ++lastNames[listing.lastName];
+    ++people;
+  }
+  std::vector<std::pair<size_t, std::string>> byCount;
+  for (const auto& [name, count] : lastNames) byCount.emplace_back(count, name);
+  std::sort(byCount.rbegin(), byCount.rend());
+  ASSERT_GT(people, 10000u);
+  EXPECT_EQ(byCount[0].second, "Smith");
+  const auto share = [&](size_t rank) { return static_cast<double>(byCount[rank].first) / static_cast<double>(people); };
+  EXPECT_GT(share(0), 0.035);
+  EXPECT_LT(share(0), 0.06);
+  EXPECT_GT(share(4), 0.012);     // a few names of several percent each
+  EXPECT_GT(lastNames.size(), 1500u);  // and a long tail of rare ones
+  EXPECT_LT(share(999), 0.0005);
 }
 
 TEST_F(LocationBuilderTest, RecordsFollowLastNameOrderAndSortFilesTheirKeys) {

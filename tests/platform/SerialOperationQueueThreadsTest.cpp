@@ -39,6 +39,23 @@ TEST_F(SerialOperationQueueTest, RunsOneAtATimeInOrderAndCompletesOnTheMainLoop)
   EXPECT_EQ(completed, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+// Screens and tests wait for an operation to finish and then run the main
+// loop once: its completion must already be there to run.
+TEST_F(SerialOperationQueueTest, AFinishedOperationsCompletionIsAlreadyQueued) {
+  SerialOperationQueue queue("test");
+  int missed = 0;
+  for (int i = 0; i < 500; ++i) {
+    bool completed = false;
+    auto op = std::make_shared<BlockOperation>([](const Operation&) {});
+    op->completion = [&] { completed = true; };
+    queue.addOperation(op);
+    while (!op->isFinished()) std::this_thread::yield();
+    drain();
+    missed += completed ? 0 : 1;
+  }
+  EXPECT_EQ(missed, 0);
+}
+
 TEST_F(SerialOperationQueueTest, CancelStopsTheRunningAndSkipsTheWaiting) {
   SerialOperationQueue queue("test");
   std::atomic<bool> started{false};

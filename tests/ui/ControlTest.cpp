@@ -100,7 +100,7 @@ TEST_F(ControlTest, ATextViewReportsTypingAndReturnAddsALine) {
   text->deleteBackward();
   text->deleteBackward();
   EXPECT_EQ(text->text(), "a");
-  EXPECT_EQ(delegate->count, 5);
+  EXPECT_EQ(delegate->count, 4);  // "ab" pasted is one change
   text->setEditable(false);
   text->insertText("x");
   EXPECT_EQ(text->text(), "a");

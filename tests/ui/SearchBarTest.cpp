@@ -2,9 +2,13 @@
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
+#include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TextField.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+
+#include <algorithm>
+#include <sstream>
 
 namespace kestrova {
 namespace {
@@ -29,8 +33,10 @@ TEST_F(SearchBarTest, TextSetInCodeFiresNoCallback) {
 
 TEST_F(SearchBarTest, TypingReportsEveryChangeAndNarrowsTheList) {
   ASSERT_TRUE(screen->searchBar->becomeFirstResponder());
-  screen->searchBar->insertText("Smi");
-  EXPECT_EQ(screen->searchEvents, (std::vector<std::string>{"S", "Sm", "Smi"}));
+  screen->searchBar->insertText("S");
+  screen->searchBar->insertText("mi");  // a paste is one change
+  screen->searchBar->insertText("");
+  EXPECT_EQ(screen->searchEvents, (std::vector<std::string>{"S", "Smi"}));
   EXPECT_EQ(screen->table->numberOfRows(0), 1);
   screen->searchBar->deleteBackward();
   EXPECT_EQ(screen->searchEvents.back(), "Sm");
@@ -80,10 +86,25 @@ TEST_F(SearchBarTest, ASearchBarThatRefusesToBeginEditingStaysUnfocused) {
   EXPECT_FALSE(Keyboard::isVisible());
 }
 
+// Characters the terminal reads together while typing (a paste) are one
+// change; before the search bar has the focus they are commands.
+TEST_F(SearchBarTest, ThePastedCharactersOfATerminalReadAreOneChange) {
+  std::ostringstream out;
+  TerminalDriver driver(window(), out);
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("/Smi\x7fth")));
+  EXPECT_EQ(screen->searchBar->text(), "Smth");
+  EXPECT_EQ(screen->searchEvents, (std::vector<std::string>{"Smi", "Sm", "Smth"}));
+  EXPECT_FALSE(driver.handleAll(TerminalDriver::parseKeys("\x1bq")));  // Escape ends typing: q quits
+  EXPECT_EQ(screen->searchBar->text(), "Smth");
+}
+
+// A paste reaches the delegate whole, once: refused, none of it goes in.
 TEST_F(SearchBarTest, ATextFieldDelegateCanRefuseCharacters) {
   struct DigitsOnly : TextFieldDelegate {
+    std::vector<std::string> asked;
     bool textFieldShouldChangeCharacters(TextField&, TextRange, const std::string& s) override {
-      return s.empty() || std::isdigit(static_cast<unsigned char>(s[0]));
+      asked.push_back(s);
+      return std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     }
   };
   auto digits = std::make_shared<DigitsOnly>();
@@ -92,8 +113,13 @@ TEST_F(SearchBarTest, ATextFieldDelegateCanRefuseCharacters) {
   int changes = 0;
   field->addTarget(Control::Event::EditingChanged, [&](Control&) { ++changes; });
   field->insertText("5a5é");
+  EXPECT_EQ(field->text(), "");
+  field->insertText("55");
+  field->insertText("6");
+  field->deleteBackward();
   EXPECT_EQ(field->text(), "55");
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(digits->asked, (std::vector<std::string>{"5a5é", "55", "6", ""}));
+  EXPECT_EQ(changes, 3);
 }
 
 }  // namespace

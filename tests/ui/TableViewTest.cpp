@@ -68,6 +68,55 @@ TEST_F(TableViewTest, LayoutAnswersRectsPointsAndContentHeightAlike) {
   EXPECT_EQ(table->headerTitle(1), "Section 1");
 }
 
+// Rows of one height are placed by arithmetic, without a position kept per
+// row: they must land exactly where a delegate giving every row that height
+// puts them, at any offset, also in a table of ten million rows.
+TEST_F(TableViewTest, RowsOfOneHeightLandWhereRowsGivenThatHeightDo) {
+  struct Plain : NumberSource {
+    int heightsAsked = 0;
+    std::optional<float> heightForRow(TableView& table, IndexPath ip) override {
+      ++heightsAsked;
+      return TableViewDelegate::heightForRow(table, ip);  // as if not overridden
+    }
+  };
+  struct Answering : NumberSource {
+    std::optional<float> heightForRow(TableView&, IndexPath) override { return 45.5f; }
+  };
+  const auto tableOver = [](const std::shared_ptr<NumberSource>& rows) {
+    rows->rows = {3, 0, 2000};
+    auto made = std::make_shared<TableView>(Rect(0, 0, 320, 200));
+    made->setRowHeight(45.5f);
+    made->setDataSource(rows);
+    made->setDelegate(rows);
+    return made;
+  };
+  auto plainRows = std::make_shared<Plain>();
+  auto answeringRows = std::make_shared<Answering>();
+  auto plain = tableOver(plainRows);
+  auto answering = tableOver(answeringRows);
+  EXPECT_FLOAT_EQ(plain->contentHeight(), answering->contentHeight());
+  EXPECT_EQ(plainRows->heightsAsked, 2);  // once for each section with rows
+  for (const IndexPath ip : {IndexPath{0, 0}, IndexPath{0, 2}, IndexPath{2, 0}, IndexPath{2, 1234}, IndexPath{2, 1999},
+                             IndexPath{1, 0}, IndexPath{2, 2000}}) {
+    EXPECT_EQ(plain->rectForRow(ip), answering->rectForRow(ip)) << ip.section << ":" << ip.row;
+  }
+  for (const float y : {0.0f, 27.9f, 28.0f, 73.5f, 164.4f, 220.0f, 45000.0f, 91200.5f, 1e7f}) {
+    EXPECT_EQ(plain->indexPathForRowAtPoint({5, y}), answering->indexPathForRowAtPoint({5, y})) << y;
+  }
+  for (const float offset : {0.0f, 30.0f, 5000.25f, 90950.0f}) {
+    plain->setContentOffset({0, offset});
+    answering->setContentOffset({0, offset});
+    EXPECT_EQ(plain->indexPathsForVisibleRows(), answering->indexPathsForVisibleRows()) << offset;
+  }
+
+  plainRows->rows = {10'000'000};
+  plain->reloadData();
+  plain->scrollToRow({0, 9'999'999}, TableView::ScrollPosition::Bottom, false);
+  EXPECT_EQ(plainRows->heightsAsked, 3);
+  EXPECT_EQ(plain->indexPathsForVisibleRows().back(), (IndexPath{0, 9'999'999}));
+  EXPECT_EQ(plain->indexPathForRowAtPoint({5, plain->rectForRow({0, 5'000'000})->minY() + 1}), (IndexPath{0, 5'000'000}));
+}
+
 TEST_F(TableViewTest, CellsAreMadeOnlyForRowsInTheViewport) {
   EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 0}, {0, 1}, {0, 2}}));
   EXPECT_EQ(source->asked, (std::vector<IndexPath>{{0, 0}, {0, 1}, {0, 2}}));
