@@ -16,7 +16,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/net/ServerConfiguration.h"
+#include "platform/services/HttpPageLoader.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WebView.h"
 #include "shell/AppDelegate.h"
 #include "shell/ListingBrowseServices.h"
 #include "shell/ListingDetailServices.h"
@@ -78,6 +80,7 @@ void CompositionRoot::installPlatform(Options& options) {
   servers_ = options.servers ? options.servers : ServerConfiguration::load(ServerConfiguration::defaultFile());
   ServerConfiguration::install(servers_);
   HttpTransport::shared();  // starts its worker
+  HttpPageLoader::install(HttpTransport::shared());
 }
 
 void CompositionRoot::installTracker() {
@@ -123,6 +126,7 @@ CompositionRoot::~CompositionRoot() {
   AdClient::installFactory({});
   TrackerDatabase::install(nullptr);
   ServerConfiguration::install(nullptr);
+  WebView::setPageLoader({});
   Clock::install(nullptr);
   rootExists() = false;
 }

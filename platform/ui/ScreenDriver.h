@@ -5,16 +5,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 
+class ViewController;
 class Window;
 
 // A person's actions on the key window's screen, by what the text
-// presentation shows: tap by title, row N, typing, back, the side menu and
-// alert buttons. Every action drains the main loop afterwards, so what it
-// posted has run before the screen is drawn again. Actions that find nothing
-// to act on return false and fill the error.
+// presentation shows: tap by title, row N, typing, back, the side menu,
+// alert buttons and sliders. Every action drains the main loop afterwards, so
+// what it posted has run before the screen is drawn again. Actions that find
+// nothing to act on, or a control that is disabled, return false and fill the
+// error.
 class ScreenDriver {
  public:
   explicit ScreenDriver(std::shared_ptr<Window> window) : window_(window), screen_(std::move(window)) {}
@@ -35,17 +38,27 @@ class ScreenDriver {
   bool deleteBackward(Error* error);
   // The alert's cancel button, or the navigation bar's back button.
   bool back(Error* error);
+  // Opens the side menu where the screen offers it (a menu button, or the
+  // menu's drag on the screen), and closes it again.
   bool toggleMenu(Error* error);
   // Alert button `number`, counted from 1 as drawn.
   bool pressAlertButton(int number, Error* error);
   bool focusSearch(Error* error);
   bool endEditing();
   bool activate(int target, Error* error);
+  // Moves the adjustable control at `target` (a slider) by steps.
+  bool adjust(int target, int steps, Error* error);
+  // Slides the slider of that name to the value.
+  bool slide(const std::string& name, float value, Error* error);
   bool isEditing() const;
   bool isAlertShown();
+  // The screens a person sees, bottom first, containers resolved to what they
+  // show: it changes when a new screen, alert or sheet comes up.
+  std::vector<const ViewController*> shownScreens() const;
 
  private:
   bool settle(bool result);
+  bool menuOffered();
 
   std::shared_ptr<Window> window_;
   TextScreen screen_;

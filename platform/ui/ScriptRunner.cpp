@@ -5,6 +5,8 @@
 #include "platform/ui/UserActivity.h"
 
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -14,6 +16,8 @@ namespace {
 
 constexpr const char* kScriptRunnerDomain = "ScriptRunner";
 constexpr double MaxWaitSeconds = 24 * 3600;
+// Rows and buttons are counted in whole numbers up to this.
+constexpr int MaxCount = 1'000'000;
 
 std::string trim(const std::string& s) {
   const size_t start = s.find_first_not_of(" \t\r");
@@ -45,8 +49,29 @@ bool unquote(const std::string& argument, std::string& out) {
 bool parseNumber(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  return ec == std::errc() && ptr == end && std::isfinite(value);
 }
+
+// A count written in decimal digits, from `least` to MaxCount.
+std::optional<int> parseCount(const std::string& text, int least) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < least || value > MaxCount) return std::nullopt;
+  return value;
+}
+
+// "slide "Name" 35": the quoted name and the value after it.
+bool splitSlide(const std::string& argument, std::string& name, double& value) {
+  const size_t space = argument.find_last_of(' ');
+  if (space == std::string::npos) return false;
+  size_t nameEnd = space;
+  while (nameEnd > 0 && argument[nameEnd - 1] == ' ') --nameEnd;
+  return unquote(argument.substr(0, nameEnd), name) && !name.empty() &&
+         parseNumber(argument.substr(space + 1), value);
+}
+
+bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -95,6 +120,9 @@ bool ScriptRunner::runLine(const std::string& line, Error* error) {
 }
 
 bool ScriptRunner::perform(const std::string& command, const std::string& argument, Error* error) {
+  std::string name;
+  double value = 0;
+  if (command == "slide" && splitSlide(argument, name, value)) return driver_.slide(name, static_cast<float>(value), error);
   std::string text;
   if (!unquote(argument, text)) {
     setError(error, Error(3, "The text has no closing quote", kScriptRunnerDomain));
@@ -103,9 +131,13 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   double number = 0;
   const bool numeric = parseNumber(argument, number);
   if (command == "tap" && !text.empty()) return driver_.tap(text, error);
-  if (command == "row" && numeric && number >= 0) return driver_.row(static_cast<int>(number), error);
+  if (command == "row") {
+    if (auto row = parseCount(argument, 0)) return driver_.row(*row, error);
+  }
   if (command == "type") return driver_.type(text, error);
-  if (command == "press" && numeric && number >= 1) return driver_.pressAlertButton(static_cast<int>(number), error);
+  if (command == "press") {
+    if (auto button = parseCount(argument, 1)) return driver_.pressAlertButton(*button, error);
+  }
   if (command == "return" && argument.empty()) return driver_.returnKey(error);
   if (command == "delete" && argument.empty()) return driver_.deleteBackward(error);
   if (command == "back" && argument.empty()) return driver_.back(error);
@@ -117,7 +149,13 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     return false;
   }
   if (command == "link" && !text.empty()) {
-    if (!Application::shared().continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})) {
+    // A web address is a universal link; any other (the application's own
+    // scheme) is opened as another application would open it.
+    auto& application = Application::shared();
+    const bool opened = isWebAddress(text)
+                            ? application.continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})
+                            : application.handleURL(text);
+    if (!opened) {
       setError(error, Error(5, "The application does not open \"" + text + "\"", kScriptRunnerDomain));
       return false;
     }

@@ -16,8 +16,12 @@ class Window;
 // screen after it:
 //   tap "Title"    row 3    type "smi"    press 2    return    delete
 //   back           menu     wait 2        screen    scroll down    scroll up
+//   slide "Name" 35            (a slider to a value)
 //   link "https://host/path"   (the address opened as a link that belongs to
-//                               the application, as the system hands it over)
+//                               the application, as the system hands it over;
+//                               another scheme, "app://...", is opened as
+//                               another application opens it)
+// Rows and buttons are whole numbers.
 // Blank lines and lines starting with '#' are skipped. The run stops at the
 // first step that cannot run, printing why.
 class ScriptRunner {

@@ -42,15 +42,17 @@ class RawMode {
 
 }  // namespace
 
-TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out) : driver_(std::move(window)), out_(out) {}
+TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out)
+    : driver_(std::move(window)), out_(out), shown_(driver_.shownScreens()) {}
 
 std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view bytes) {
   std::vector<KeyPress> keys;
   for (size_t i = 0; i < bytes.size();) {
     const char c = bytes[i];
     if (c == '\x1b') {
-      if (i + 2 < bytes.size() && bytes[i + 1] == '[' && (bytes[i + 2] == 'A' || bytes[i + 2] == 'B')) {
-        keys.push_back({bytes[i + 2] == 'A' ? Key::Up : Key::Down, {}});
+      const char code = i + 2 < bytes.size() && bytes[i + 1] == '[' ? bytes[i + 2] : '\0';
+      if (code == 'A' || code == 'B' || code == 'C' || code == 'D') {
+        keys.push_back({code == 'A' ? Key::Up : code == 'B' ? Key::Down : code == 'C' ? Key::Right : Key::Left, {}});
         i += 3;
       } else if (i + 2 < bytes.size() && bytes[i + 1] == '[') {
         i += 3;  // another cursor key: ignored
@@ -99,6 +101,8 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
     case Key::Backspace: ok = driver_.deleteBackward(&error); break;
     case Key::Enter: ok = driver_.returnKey(&error); break;
     case Key::Escape: driver_.endEditing(); break;
+    case Key::Left:
+    case Key::Right: break;
     case Key::Up:
     case Key::Down:
       driver_.endEditing();
@@ -109,14 +113,30 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
   return true;
 }
 
+void TerminalDriver::noticeNewScreen() {
+  auto shown = driver_.shownScreens();
+  if (shown != shown_) cursor_ = 0;
+  shown_ = std::move(shown);
+}
+
 bool TerminalDriver::handle(const KeyPress& key) {
   message_.clear();
-  if (driver_.isEditing()) return handleEditing(key);
+  const bool alert = driver_.isAlertShown();
+  if (!alert && driver_.isEditing()) {
+    handleEditing(key);
+    noticeNewScreen();
+    return true;
+  }
   Error error;
   bool ok = true;
   switch (key.key) {
     case Key::Up: moveCursor(-1); break;
     case Key::Down: moveCursor(1); break;
+    case Key::Left:
+    case Key::Right:
+      driver_.draw();
+      ok = driver_.adjust(cursor_, key.key == Key::Left ? -1 : 1, &error);
+      break;
     case Key::Enter:
       driver_.draw();
       ok = driver_.activate(cursor_, &error);
@@ -129,19 +149,20 @@ bool TerminalDriver::handle(const KeyPress& key) {
         ok = driver_.toggleMenu(&error);
       } else if (key.text == "/") {
         ok = driver_.focusSearch(&error);
-      } else if (key.text.size() == 1 && key.text[0] >= '1' && key.text[0] <= '9' && driver_.isAlertShown()) {
+      } else if (key.text.size() == 1 && key.text[0] >= '1' && key.text[0] <= '9' && alert) {
         ok = driver_.pressAlertButton(key.text[0] - '0', &error);
       }
       break;
   }
   if (!ok) message_ = error.message;
+  noticeNewScreen();
   moveCursor(0);
   return true;
 }
 
 std::string TerminalDriver::frame() {
   std::string text = driver_.draw(cursor_);
-  text += "\n" + (message_.empty() ? std::string("up/down move, Enter press, / search, Esc back, m menu, q quit")
+  text += "\n" + (message_.empty() ? std::string("up/down move, left/right slide, Enter press, / search, Esc back, m menu, q quit")
                                    : "! " + message_) +
           "\n";
   return text;
@@ -163,7 +184,10 @@ int TerminalDriver::run(int inputFd) {
     const int ready = ::poll(&fds, 1, timeout);
     if (ready < 0) return 1;
     if (ready == 0) {
-      if (RunLoop::main().drain() > 0) redraw();
+      if (RunLoop::main().drain() > 0) {
+        noticeNewScreen();
+        redraw();
+      }
       continue;
     }
     char buffer[256];
@@ -173,6 +197,7 @@ int TerminalDriver::run(int inputFd) {
       if (!handle(key)) return 0;
     }
     RunLoop::main().drain();
+    noticeNewScreen();
     redraw();
   }
 }

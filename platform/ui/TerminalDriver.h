@@ -13,14 +13,17 @@ namespace kestrova {
 class Window;
 
 // Runs the application in a terminal: draws the screen as text and turns keys
-// into actions. Up and down move the cursor over what can be pressed, Enter
-// presses it, digits press an alert's buttons, '/' focuses the search bar and
-// typed characters then go to it (Enter is the keyboard's return, Escape ends
-// editing), Escape goes back, 'm' toggles the side menu and 'q' quits. The
-// screen is drawn again after each key and whenever timers ran.
+// into actions. Up and down move the cursor over what can be pressed, left
+// and right move a slider under it, Enter presses it, digits press an alert's
+// buttons, '/' focuses the search bar and typed characters then go to it
+// (Enter is the keyboard's return, Escape ends editing), Escape goes back, 'm'
+// toggles the side menu and 'q' quits. While an alert or sheet is up, keys go
+// to it rather than to a field being edited. A new screen, alert or sheet
+// starts with the cursor on its first item. The screen is drawn again after
+// each key and whenever timers ran.
 class TerminalDriver {
  public:
-  enum class Key { Up, Down, Enter, Escape, Backspace, Character };
+  enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, Character };
   struct KeyPress {
     Key key;
     std::string text;
@@ -44,11 +47,14 @@ class TerminalDriver {
  private:
   bool handleEditing(const KeyPress& key);
   void moveCursor(int delta);
+  // Puts the cursor on the first item when other screens are shown than before.
+  void noticeNewScreen();
   void redraw();
 
   ScreenDriver driver_;
   std::ostream& out_;
   int cursor_ = 0;
+  std::vector<const ViewController*> shown_;
   std::string message_;
 };
 
