@@ -443,6 +443,7 @@ void UpdateDatabasesViewController::offerSwitchTo(const DownloadDatabaseInfo& en
     if (auto error = locations->openDatabase(at)) Log::error("Error opening database at index {}, {}", at, *error);
   });
   alert->addButton("Cancel", AlertController::ButtonStyle::Cancel);
+  if (Application::shared().isPad()) alert->setPopoverAnchor(nullptr, menuButton_);
   alert->show();
 }
 

@@ -58,7 +58,7 @@ void LogInViewController::styleForDevice() {
   tarnwickLoginButton_->setBackgroundColor(Color::white());
   tarnwickLoginButton_->setBorderWidth(1);
   tarnwickLoginButton_->setBorderColor(fontsAndColors_.lightGrayBackgroundColor());
-  tarnwickLoginButton_->setTitleColor(fontsAndColors_.grayTextColor(false));
+  tarnwickLoginButton_->setTitleColor(fontsAndColors_.grayTextColor());
   tarnwickLoginButton_->setTitleFont(FontsAndColors::font(fontsAndColors_.semiBoldFontName(), pad ? 32 : 16));
   if (!pad) return;
   const Rect google = googleLoginButton_->frame();

@@ -23,6 +23,8 @@ class TextField : public Control {
   void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
   const Font& font() const { return font_; }
   void setFont(Font font) { font_ = std::move(font); }
+  const Color& textColor() const { return textColor_; }
+  void setTextColor(Color color) { textColor_ = std::move(color); }
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool secure) { secure_ = secure; }
   KeyboardType keyboardType() const { return keyboardType_; }
@@ -48,6 +50,7 @@ class TextField : public Control {
   std::string text_;
   std::string placeholder_;
   Font font_ = Font::system(17);
+  Color textColor_ = Color::black();
   bool secure_ = false;
   KeyboardType keyboardType_ = KeyboardType::Default;
   std::weak_ptr<TextFieldDelegate> delegate_;

@@ -188,11 +188,11 @@ void TextScreen::renderController(const std::shared_ptr<ViewController>& control
   const Rect saved = clip_;
   const Rect frame = controller->view()->frameInWindow();
   clip_ = frame.isEmpty() ? window_->bounds() : frame;
-  renderTree(*controller->view(), out);
+  renderTree(*controller->view(), out, true);
   clip_ = saved;
 }
 
-void TextScreen::renderTree(View& view, std::vector<Line>& out) {
+void TextScreen::renderTree(View& view, std::vector<Line>& out, bool rowsShareLines) {
   const size_t base = targets_.size();
   std::vector<Block> blocks;
   collect(view, blocks);
@@ -215,7 +215,7 @@ void TextScreen::renderTree(View& view, std::vector<Line>& out) {
   for (auto& block : blocks) {
     renumber(block.lines, renumbered, base);
     if (block.lines.empty()) continue;
-    if (previous && sameRow(*previous, block) && !out.empty()) {
+    if (rowsShareLines && previous && sameRow(*previous, block) && !out.empty()) {
       joinRow(out.back(), block.lines.front());
     } else {
       out.insert(out.end(), block.lines.begin(), block.lines.end());

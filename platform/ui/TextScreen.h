@@ -79,7 +79,8 @@ class TextScreen {
   };
 
   void renderController(const std::shared_ptr<ViewController>& controller, std::vector<Line>& out);
-  void renderTree(View& view, std::vector<Line>& out);
+  // A screen's views side by side share a line; inside a cell or a bar each view keeps its own part.
+  void renderTree(View& view, std::vector<Line>& out, bool rowsShareLines = false);
   void collect(View& view, std::vector<Block>& blocks);
   bool describe(View& view, std::vector<Line>& lines);
   Line describeBar(NavigationBar& navBar);

@@ -21,6 +21,8 @@ class TextView : public ScrollView {
   void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
   const Font& font() const { return font_; }
   void setFont(Font font) { font_ = std::move(font); }
+  const Color& textColor() const { return textColor_; }
+  void setTextColor(Color color) { textColor_ = std::move(color); }
   bool isEditable() const { return editable_; }
   void setEditable(bool editable) { editable_ = editable; }
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -41,6 +43,7 @@ class TextView : public ScrollView {
   std::string text_;
   std::string placeholder_;
   Font font_ = Font::system(17);
+  Color textColor_ = Color::black();
   bool editable_ = true;
   std::weak_ptr<TextViewDelegate> delegate_;
 };

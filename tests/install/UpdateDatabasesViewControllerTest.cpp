@@ -220,6 +220,30 @@ TEST_F(UpdateDatabasesViewControllerTest, DownloadsInstallAndTheFirstOffersTheSw
   EXPECT_EQ(registry->getDB()->getDatabaseName(), first);
 }
 
+// On a pad the switch offer is a popover pointing at the menu button; on a
+// phone it points nowhere.
+TEST_F(UpdateDatabasesViewControllerTest, OnAPadTheSwitchOfferPointsAtTheMenuButton) {
+  for (const bool pad : {false, true}) {
+    auto info = Device::current();
+    info.idiom = pad ? DeviceIdiom::Pad : DeviceIdiom::Phone;
+    Device::set(info);
+    const std::string name = pad ? "alpha" : "beta";
+    install(town("home", "Home Town"), "home");
+    ASSERT_FALSE(freshRegistry()->openDatabase(0));
+    offer(town(name, "Elsewhere"), name);
+    startService();
+    openScreen();
+    button(1, "Download")->tap();
+    ASSERT_TRUE(waitForDownloads());
+    auto offer = shownAlert();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(offer->alertTitle(), "Switch Locations?");
+    EXPECT_EQ(offer->isPresentedAsPopover(), pad);
+    EXPECT_EQ(offer->popoverSourceView(), pad ? screen->menuButton() : nullptr);
+    offer->press("Cancel");
+  }
+}
+
 TEST_F(UpdateDatabasesViewControllerTest, DownloadingTheCurrentLocationOffersNoSwitch) {
   install(town("home", "Home Town", 100), "home");
   auto registry = freshRegistry();
