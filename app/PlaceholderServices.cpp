@@ -8,8 +8,8 @@ namespace {
 
 std::shared_ptr<ViewController> placeholder(const std::string& className,
                                             nlohmann::json arguments = nlohmann::json::object(),
-                                            const std::string& nibName = {}) {
-  return std::make_shared<PlaceholderScreen>(className, std::move(arguments), nibName);
+                                            const std::string& nibName = {}, const std::string& title = {}) {
+  return std::make_shared<PlaceholderScreen>(className, std::move(arguments), nibName, title);
 }
 
 const PlaceholderScreen* asPlaceholder(const ViewController& screen) {
@@ -41,7 +41,8 @@ std::shared_ptr<ViewController> PlaceholderServices::makeDetailEditScreen(
                                                   {"dbName", dbName},
                                                   {"dbDisplayName", dbDisplayName},
                                                   {"dbVersion", dbVersion},
-                                                  {"dbCountryCode", dbCountryCode}});
+                                                  {"dbCountryCode", dbCountryCode}},
+                     {}, type == ListingDetailServices::kAddition ? "Add Listing" : "Correction");
 }
 
 std::optional<char> PlaceholderServices::correctionOrAdditionIndicator(const ViewController& screen) const {
@@ -68,7 +69,7 @@ std::shared_ptr<ViewController> PlaceholderServices::makeLumoPagesScreen(Kind ki
                       {"hasLocation", db != nullptr},
                       {"lumoPagesId", lumoPagesId},
                       {"inAppNotif", inAppNotification}},
-                     "LumoPagesViewController");
+                     "LumoPagesViewController", sectionName);
 }
 
 std::optional<std::string> PlaceholderServices::currentSectionName(const ViewController& screen) const {

@@ -1,6 +1,7 @@
 #include "browse/ListViewLayout.h"
 
 #include "engine/AdClient.h"
+#include "shell/MenuButton.h"
 
 namespace kestrova {
 
@@ -18,12 +19,12 @@ ListViewLayout ListViewLayout::build(Size size, bool pad) {
   l.topBannerAd = AdClientBannerView::make(Rect(0, 0, width, bannerHeight));
   l.listSubView = std::make_shared<View>(Rect(0, bannerHeight, width, listHeight));
   l.sortTabBar = std::make_shared<TabBar>(Rect(0, size.height - tabHeight, width, tabHeight));
-  l.menuButton = Button::make(Button::Type::Custom, Rect(0, 0, 30, 30));
-  l.menuButton->setImage(Image::named("menu.png", Size{30, 30}));
+  l.menuButton = MenuButton::make(Rect(0, 0, 30, 30));
 
   l.listSearchBar = std::make_shared<SearchBar>(Rect(0, 0, width - buttonWidth * (pad ? 2 : 1), kSearchBarHeight));
   l.filterButton = Button::make(Button::Type::Custom, Rect(width - buttonWidth * (pad ? 2 : 1), 0, buttonWidth,
                                                            kSearchBarHeight));
+  l.filterButton->setAccessibilityLabel("Filter");
   l.popupAdButton = Button::make(Button::Type::Custom, Rect(width - buttonWidth, 0, buttonWidth, kSearchBarHeight));
   l.yellowPageCatMatchTable = std::make_shared<TableView>(Rect(0, kSearchBarHeight, width, 0));
   l.yellowPageCatMatchTable->setTag(kCategoryMatchTableTag);

@@ -252,6 +252,20 @@ TEST_F(HomeViewControllerTest, OnAPadTheLocationSheetPointsAtTheLocationButton) 
   EXPECT_EQ(sheet->popoverBarButtonItem()->displayTitle(), "Location");
 }
 
+// On a pad the doubled menu button stays inside the home view, below the top banner.
+TEST_F(HomeViewControllerTest, OnAPadTheMenuButtonStaysBelowTheBanner) {
+  auto info = Device::current();
+  info.idiom = DeviceIdiom::Pad;
+  Device::set(info);
+  launch();
+  const Rect button = home->menuButton()->frame();
+  EXPECT_EQ(button.size, (Size{68, 68}));
+  EXPECT_GE(button.minY(), 0);
+  EXPECT_GE(button.minX(), 0);
+  EXPECT_EQ(home->menuButton()->superview(), home->homeSubview().get());
+  EXPECT_GE(home->menuButton()->frameInWindow().minY(), home->homeSubview()->frameInWindow().minY());
+}
+
 TEST_F(HomeViewControllerTest, LocationSheetSwitchesLocations) {
   installLocation("alpha", LocationBuilder().displayName("Alpha"));
   installLocation("beta", LocationBuilder().displayName("Beta Bay"));

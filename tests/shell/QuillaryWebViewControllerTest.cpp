@@ -123,7 +123,7 @@ TEST_F(QuillaryWebViewControllerTest, OnAPadTheMenuButtonIsTwiceItsSize) {
   Device::set(pad);
   auto screen = std::make_shared<QuillaryWebViewController>("Page", "https://kestrova.invalid/");
   show(screen);
-  EXPECT_EQ(screen->menuButton()->frame(), Rect(0, -19, 64, 64));
+  EXPECT_EQ(screen->menuButton()->frame(), Rect(0, 0, 64, 64));  // raised no higher than the top of its view
   EXPECT_EQ(screen->menuButton()->currentImage().name, "114-menu.png");
   ASSERT_TRUE(screen->menuButton()->tap());
   EXPECT_TRUE(delegate().viewController()->isRevealed());
