@@ -105,6 +105,11 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
     case Key::Right: break;
     case Key::Up:
     case Key::Down:
+      // The cursor leaves from the field that was being edited.
+      driver_.draw();
+      for (size_t i = 0; i < driver_.targets().size(); ++i) {
+        if (driver_.targets()[i].focused) cursor_ = static_cast<int>(i);
+      }
       driver_.endEditing();
       moveCursor(key.key == Key::Up ? -1 : 1);
       break;

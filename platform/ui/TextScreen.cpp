@@ -85,7 +85,7 @@ std::shared_ptr<AlertController> TextScreen::topAlert() const {
 }
 
 int TextScreen::addTarget(TargetKind kind, std::string label, std::function<bool()> activate, bool enabled) {
-  targets_.push_back({kind, std::move(label), std::move(activate), enabled, {}, {}});
+  targets_.push_back({kind, std::move(label), std::move(activate), enabled, {}, {}, false});
   return static_cast<int>(targets_.size()) - 1;
 }
 
@@ -288,14 +288,16 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   }
   if (auto* field = dynamic_cast<TextField*>(&view)) {
     const std::string text = field->isSecureTextEntry() ? bullets(field->text()) : field->text();
-    lines.push_back({"{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}",
-                     addTarget(TargetKind::Field, field->placeholder(), [field = shared(field)] { return field->becomeFirstResponder(); })});
+    const int target = addTarget(TargetKind::Field, field->placeholder(), [field = shared(field)] { return field->becomeFirstResponder(); });
+    targets_[static_cast<size_t>(target)].focused = field->isFirstResponder();
+    lines.push_back({"{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}", target});
     return true;
   }
   if (auto* search = dynamic_cast<SearchBar*>(&view)) {
     Line line;
-    line.add("/ " + fieldText(search->text(), search->placeholder(), search->isFirstResponder()),
-             addTarget(TargetKind::SearchBar, "Search", [search = shared(search)] { return search->becomeFirstResponder(); }));
+    const int target = addTarget(TargetKind::SearchBar, "Search", [search = shared(search)] { return search->becomeFirstResponder(); });
+    targets_[static_cast<size_t>(target)].focused = search->isFirstResponder();
+    line.add("/ " + fieldText(search->text(), search->placeholder(), search->isFirstResponder()), target);
     if (search->showsCancelButton()) {
       line.add(" ");
       line.add("[Cancel]", addTarget(TargetKind::Button, "Cancel", [search = shared(search)] { return search->tapCancel(); }));
@@ -308,6 +310,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     int target = textView->isEditable()
                      ? addTarget(TargetKind::Field, textView->placeholder(), [textView = shared(textView)] { return textView->becomeFirstResponder(); })
                      : -1;
+    if (target >= 0) targets_[static_cast<size_t>(target)].focused = textView->isFirstResponder();
     for (const auto& line : splitLines(shown)) {
       lines.push_back({line, target});
       target = -1;

@@ -44,6 +44,8 @@ class TextScreen {
     // range, or set to a value; empty for others.
     std::function<bool(int steps)> adjust;
     std::function<bool(float value)> setValue;
+    // A field or search bar that has the keyboard now.
+    bool focused = false;
   };
 
   explicit TextScreen(std::shared_ptr<Window> window) : window_(std::move(window)) {}

@@ -274,6 +274,15 @@ TEST_F(ScriptRunnerTest, ANewScreenStartsWithTheCursorOnItsFirstItem) {
   EXPECT_NE(driver.frame().find("> | 1) Cancel"), std::string::npos) << driver.frame();
 }
 
+// Leaving the search bar with the arrows goes on from the search bar.
+TEST_F(ScriptRunnerTest, ArrowsLeaveTheSearchBarFromWhereItIs) {
+  TerminalDriver driver(window(), out);
+  for (const auto& key : TerminalDriver::parseKeys("/Sm")) driver.handle(key);
+  driver.handle({TerminalDriver::Key::Down, ""});
+  EXPECT_FALSE(driver.frame().find("/ Sm_") != std::string::npos);
+  EXPECT_NE(driver.frame().find("> #0 Smith"), std::string::npos) << driver.frame();
+}
+
 // Left and right move the slider under the cursor.
 TEST_F(ScriptRunnerTest, LeftAndRightMoveASlider) {
   auto slider = std::make_shared<Slider>(Rect(0, 500, 300, 30));
