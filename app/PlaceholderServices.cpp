@@ -32,24 +32,15 @@ std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForListingC
   return placeholder("DetailViewController", {{"listingCode", listingCode}});
 }
 
-std::shared_ptr<ViewController> PlaceholderServices::makeDetailEditScreen(
-    char type, int32_t listingRecordId, std::shared_ptr<RecordClass> listing, const std::string& dbName,
-    const std::string& dbDisplayName, const std::string& dbVersion, const std::string& dbCountryCode) {
-  return placeholder("DetailEditViewController", {{"type", std::string(1, type)},
-                                                  {"listingRecordId", listingRecordId},
-                                                  {"hasListing", listing != nullptr},
-                                                  {"dbName", dbName},
-                                                  {"dbDisplayName", dbDisplayName},
-                                                  {"dbVersion", dbVersion},
-                                                  {"dbCountryCode", dbCountryCode}},
-                     {}, type == ListingDetailServices::kAddition ? "Add Listing" : "Correction");
+// The detail subsystem builds the correction form; nothing asks here.
+std::shared_ptr<ViewController> PlaceholderServices::makeDetailEditScreen(char, int32_t, std::shared_ptr<RecordClass>,
+                                                                         const std::string&, const std::string&,
+                                                                         const std::string&, const std::string&) {
+  return nullptr;
 }
 
-std::optional<char> PlaceholderServices::correctionOrAdditionIndicator(const ViewController& screen) const {
-  const auto* made = asPlaceholder(screen);
-  if (!made || made->className() != "DetailEditViewController") return std::nullopt;
-  const std::string type = made->arguments().value("type", std::string());
-  return type.empty() ? std::nullopt : std::optional<char>(type[0]);
+std::optional<char> PlaceholderServices::correctionOrAdditionIndicator(const ViewController&) const {
+  return std::nullopt;
 }
 
 std::shared_ptr<void> PlaceholderServices::shareApp() {

@@ -209,6 +209,9 @@ class ListViewController : public ViewController,
 
  private:
   enum class SearchPath { kWordSearch, kOldStyle, kJump };
+  // The two modes' names, in titles and in what the screen reports.
+  static constexpr const char* kWhitePages = "White Pages";
+  static constexpr const char* kYellowPages = "Yellow Pages";
 
   bool isPad() const;
   bool isCategoryMatchTable(const TableView& table) const { return table.tag() == ListViewLayout::kCategoryMatchTableTag; }

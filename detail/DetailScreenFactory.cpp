@@ -1,6 +1,7 @@
 #include "detail/DetailScreenFactory.h"
 
 #include "detail/DbDetailViewData.h"
+#include "detail/DetailEditViewController.h"
 #include "detail/DetailViewController.h"
 #include "detail/ListingCodeDetailViewData.h"
 #include "detail/ListingDbIdsDetailViewData.h"
@@ -29,13 +30,13 @@ std::shared_ptr<ViewController> DetailScreenFactory::makeDetailScreenForListingC
 std::shared_ptr<ViewController> DetailScreenFactory::makeDetailEditScreen(
     char type, int32_t listingRecordId, std::shared_ptr<RecordClass> listing, const std::string& dbName,
     const std::string& dbDisplayName, const std::string& dbVersion, const std::string& dbCountryCode) {
-  if (!others_) return nullptr;
-  return others_->makeDetailEditScreen(type, listingRecordId, std::move(listing), dbName, dbDisplayName, dbVersion,
-                                       dbCountryCode);
+  return std::make_shared<DetailEditViewController>(type, listingRecordId, std::move(listing), dbName, dbDisplayName,
+                                                    dbVersion, dbCountryCode);
 }
 
 std::optional<char> DetailScreenFactory::correctionOrAdditionIndicator(const ViewController& screen) const {
-  return others_ ? others_->correctionOrAdditionIndicator(screen) : std::nullopt;
+  const auto* form = dynamic_cast<const DetailEditViewController*>(&screen);
+  return form ? std::optional<char>(form->getCorrectionOrAdditionIndicator()) : std::nullopt;
 }
 
 std::shared_ptr<void> DetailScreenFactory::shareApp() {

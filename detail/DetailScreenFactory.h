@@ -7,9 +7,9 @@
 namespace kestrova {
 
 // The detail subsystem behind the shell's seam: detail screens over listing
-// ids, a listing code or the open location's view. What this library does
-// not build yet (the correction form, the application's share sheet) is
-// answered by `others`.
+// ids, a listing code or the open location's view, and the correction and
+// addition form. What this library does not build yet (the application's
+// share sheet) is answered by `others`.
 class DetailScreenFactory : public ListingDetailServices {
  public:
   explicit DetailScreenFactory(std::shared_ptr<ListingDetailServices> others = nullptr) : others_(std::move(others)) {}

@@ -44,6 +44,12 @@ class TrackerDatabase;
 //
 // The adapter, the banners and the feed controller report back to the
 // screen; they hold it weakly (the screen holds them). Main thread only.
+//
+// The member definitions are spread by concern: DetailViewController.cpp
+// (life cycle, the record, the map, banners), ...Rows.cpp (rows and cells),
+// ...ContactActions.cpp (calls, messages, mail, web, tracking),
+// ...Links.cpp (linked listings and feed items) and ...Footer.cpp (the
+// footer's buttons and paging).
 class DetailViewController : public ViewController,
                              public TableViewDataSource,
                              public TableViewDelegate,
@@ -164,6 +170,8 @@ class DetailViewController : public ViewController,
   void configureCell(TableViewCell& cell, int32_t code, size_t row);
   void configurePhoneButtons(TableViewCell& cell, int32_t code);
   void addAccessoryButton(TableViewCell& cell, const char* image, void (DetailViewController::*action)());
+  // The left inset of the header's name and of the map image.
+  static constexpr float kDefaultInset = 15;
   float iconSize() const { return static_cast<float>(rowHeight_ + rowHeight_ / 3 - 2); }
   // Contact actions come with the contact-actions work; the row buttons call these.
   void dialPhone(int32_t kind) {}

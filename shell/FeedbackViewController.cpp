@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardFormScroll.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -207,24 +208,13 @@ void FeedbackViewController::viewWillLayoutSubviews() {
 }
 
 void FeedbackViewController::keyboardWasShown(const Notification& notification) {
-  const float keyboardHeight = Keyboard::beginFrame(notification).height();
-  feedbackScrollView_->setContentInset(EdgeInsets{0, 0, keyboardHeight, 0});
-  const Rect frame = view()->frame();
-  const Rect scroll = feedbackScrollView_->frame();
-  const Rect visible(frame.minX(), scroll.minY(), frame.width(),
-                     frame.height() - (scroll.minY() - frame.minY()) - keyboardHeight);
+  const float keyboardHeight = KeyboardFormScroll::keyboardHeight(notification);
+  KeyboardFormScroll::setBottomInset(*feedbackScrollView_, keyboardHeight);
   View* active = activeTextField_ ? activeTextField_ : activeTextView_;
-  if (!active) return;
-  // The input's corners as they stand in the view, inside the scrolled form.
-  const Rect input = active->frame();
-  const float shift = scroll.minY() - feedbackScrollView_->contentOffset().y;
-  const Rect shown = input.offsetBy(scroll.minX(), shift);
-  if (!visible.contains(Point{shown.minX(), shown.minY()}) || !visible.contains(Point{shown.minX(), shown.maxY()})) {
-    feedbackScrollView_->setContentOffset(Point{0, input.minY()}, true);
-  }
+  if (active) KeyboardFormScroll::reveal(*view(), *feedbackScrollView_, keyboardHeight, *active, active->frame().minY());
 }
 
-void FeedbackViewController::keyboardWillHide() { feedbackScrollView_->setContentInset(EdgeInsets{}); }
+void FeedbackViewController::keyboardWillHide() { KeyboardFormScroll::setBottomInset(*feedbackScrollView_, 0); }
 
 void FeedbackViewController::textFieldDidBeginEditing(TextField& field) { activeTextField_ = &field; }
 

@@ -4,9 +4,12 @@
 // FOLDER (one sub-folder each, written with kestrova-locgen) and serves their
 // packages. As the API host it answers the single-listing fetch
 // ("listings/get_record.php") for their listings, with the words of
-// "listingfetch.json" under $KESTROVA_HOME. Point the download and API host
-// roles of "servers.json" at it (printed below).
+// "listingfetch.json" under $KESTROVA_HOME. As the product web host it takes
+// the correction form's proposals and prints each one ("correction: " and
+// its fields as JSON). Point the download, API and product web host roles of
+// "servers.json" at it (printed below).
 
+#include "testkit/CorrectionsRoute.h"
 #include "testkit/ListingRecordRoute.h"
 #include "testkit/LocationDownloadServer.h"
 
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -56,10 +60,21 @@ int main(int argc, char** argv) {
     for (const auto& name : names) std::printf(" %s", name.c_str());
     kestrova::test::ListingRecordRoute records(argv[1]);
     records.attach(server.server());
+    std::mutex printing;
+    kestrova::test::CorrectionsRoute corrections([&printing](const std::string& line) {
+      std::lock_guard lock(printing);
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+    corrections.attach(server.server());
     auto servers = server.serversJson();
     servers.update(kestrova::test::ListingRecordRoute::serversJson(server.server()));
-    std::printf("\nservers.json: %s\n", servers.dump().c_str());
-    std::fflush(stdout);
+    servers.update(kestrova::test::CorrectionsRoute::serversJson(server.server()));
+    {
+      std::lock_guard lock(printing);
+      std::printf("\nservers.json: %s\n", servers.dump().c_str());
+      std::fflush(stdout);
+    }
     int signal = 0;
     sigwait(&stop, &signal);
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -113,14 +114,21 @@ bool ScreenDriver::row(int index, Error* error) {
 
 bool ScreenDriver::scroll(int direction) {
   screen_.render();
-  auto table = screen_.primaryTable();
-  if (!table || direction == 0) return false;
-  const float page = std::max(table->bounds().height() * 0.8f, 1.0f);
-  const float from = table->contentOffset().y;
-  const float to = std::clamp(from + (direction > 0 ? page : -page), table->minimumOffset().y,
-                              table->maximumOffset().y);
+  std::shared_ptr<ScrollView> scrolled = screen_.primaryTable();
+  // A form in a scroll view goes no further than its last shown view.
+  const bool form = !scrolled;
+  if (form) scrolled = screen_.primaryScrollView();
+  if (!scrolled || direction == 0) return false;
+  const float page = std::max(scrolled->bounds().height() * 0.8f, 1.0f);
+  const float from = scrolled->contentOffset().y;
+  float high = scrolled->maximumOffset().y;
+  if (form) {
+    const float end = scrolled->shownContentBottom() - scrolled->bounds().height();
+    high = std::max(scrolled->minimumOffset().y, std::min(high, std::max(end, from)));
+  }
+  const float to = std::clamp(from + (direction > 0 ? page : -page), scrolled->minimumOffset().y, high);
   if (to == from) return false;
-  table->setContentOffset(Point{table->contentOffset().x, to});
+  scrolled->setContentOffset(Point{scrolled->contentOffset().x, to});
   return settle(true);
 }
 
@@ -153,6 +161,13 @@ bool ScreenDriver::returnKey(Error* error) {
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "No field is being edited");
   responder->returnKeyPressed();
+  return settle(true);
+}
+
+bool ScreenDriver::clearField(Error* error) {
+  auto responder = View::firstResponder();
+  if (!responder) return fail(error, "No field is being edited");
+  responder->deleteAll();
   return settle(true);
 }
 

@@ -29,13 +29,16 @@ class ScreenDriver {
   bool tap(const std::string& title, Error* error);
   // Row N of the first table, counted from 0 across sections.
   bool row(int index, Error* error);
-  // Scrolls the first table by most of a page, down (+1) or up (-1); false
-  // when it is already at that end or there is no table.
+  // Scrolls the first table (or, without one, the first scroll view whose
+  // content goes on past it) by most of a page, down (+1) or up (-1); false
+  // when it is already at that end or there is nothing to scroll.
   bool scroll(int direction);
   // Types into the focused field, or into the search bar (then the first field) when none is focused.
   bool type(const std::string& text, Error* error);
   bool returnKey(Error* error);
   bool deleteBackward(Error* error);
+  // Empties the field being edited.
+  bool clearField(Error* error);
   // The alert's cancel button, or the navigation bar's back button.
   bool back(Error* error);
   // Opens the side menu where the screen offers it (a menu button, or the

@@ -18,6 +18,9 @@ constexpr const char* kScriptRunnerDomain = "ScriptRunner";
 constexpr double MaxWaitSeconds = 24 * 3600;
 // Rows and buttons are counted in whole numbers up to this.
 constexpr int MaxCount = 1'000'000;
+// How long `wait "TEXT"` looks for the text, and how often.
+constexpr double MaxTextWaitSeconds = 60;
+constexpr double TextWaitStepSeconds = 0.1;
 
 std::string trim(const std::string& s) {
   const size_t start = s.find_first_not_of(" \t\r");
@@ -119,6 +122,17 @@ bool ScriptRunner::runLine(const std::string& line, Error* error) {
   return true;
 }
 
+bool ScriptRunner::waitFor(const std::string& text, Error* error) {
+  for (double waited = 0; waited < MaxTextWaitSeconds; waited += TextWaitStepSeconds) {
+    if (driver_.draw().find(text) != std::string::npos) return true;
+    waiter_(TextWaitStepSeconds);
+    RunLoop::main().drain();
+  }
+  if (driver_.draw().find(text) != std::string::npos) return true;
+  setError(error, Error(7, "\"" + text + "\" did not appear", kScriptRunnerDomain));
+  return false;
+}
+
 bool ScriptRunner::perform(const std::string& command, const std::string& argument, Error* error) {
   std::string name;
   double value = 0;
@@ -140,6 +154,7 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   }
   if (command == "return" && argument.empty()) return driver_.returnKey(error);
   if (command == "delete" && argument.empty()) return driver_.deleteBackward(error);
+  if (command == "clear" && argument.empty()) return driver_.clearField(error);
   if (command == "back" && argument.empty()) return driver_.back(error);
   if (command == "menu" && argument.empty()) return driver_.toggleMenu(error);
   if (command == "screen" && argument.empty()) return true;
@@ -162,6 +177,8 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     RunLoop::main().drain();
     return true;
   }
+  const bool quoted = !argument.empty() && argument.front() == '"';
+  if (command == "wait" && quoted && !text.empty()) return waitFor(text, error);
   if (command == "wait" && numeric && number >= 0 && number <= MaxWaitSeconds) {
     waiter_(number);
     RunLoop::main().drain();

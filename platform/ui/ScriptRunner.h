@@ -16,6 +16,8 @@ class Window;
 // screen after it:
 //   tap "Title"    row 3    type "smi"    press 2    return    delete
 //   back           menu     wait 2        screen    scroll down    scroll up
+//   clear          (empties the field being edited)
+//   wait "TEXT"    (lets time pass until the screen shows TEXT, at most a minute)
 //   slide "Name" 35            (a slider to a value)
 //   link "https://host/path"   (the address opened as a link that belongs to
 //                               the application, as the system hands it over;
@@ -37,6 +39,7 @@ class ScriptRunner {
 
  private:
   bool perform(const std::string& command, const std::string& argument, Error* error);
+  bool waitFor(const std::string& text, Error* error);
 
   ScreenDriver driver_;
   std::ostream& out_;

@@ -37,6 +37,14 @@ Point ScrollView::scrollBy(float dx, float dy) {
   return contentOffset();
 }
 
+float ScrollView::shownContentBottom() const {
+  float bottom = 0;
+  for (const auto& subview : subviews()) {
+    if (!subview->isHidden()) bottom = std::max(bottom, subview->frame().maxY());
+  }
+  return bottom;
+}
+
 void ScrollView::setZoomScale(float scale, bool animated) {
   scale = std::clamp(scale, minimumZoom_, std::max(minimumZoom_, maximumZoom_));
   if (scale == zoomScale_) return;

@@ -20,6 +20,8 @@ class ScrollView : public View {
   void setContentOffset(Point offset, bool animated = false);
   const EdgeInsets& contentInset() const { return contentInset_; }
   void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
+  const EdgeInsets& scrollIndicatorInsets() const { return indicatorInsets_; }
+  void setScrollIndicatorInsets(EdgeInsets insets) { indicatorInsets_ = insets; }
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
   bool isPagingEnabled() const { return pagingEnabled_; }
@@ -44,10 +46,14 @@ class ScrollView : public View {
   Point scrollBy(float dx, float dy);
   // A person's pinch to `scale`, kept within the limits.
   void pinch(float scale);
+  // The bottom edge of the lowest subview that is not hidden, in content
+  // coordinates (0 without one): where the content a person can read ends.
+  float shownContentBottom() const;
 
  private:
   Size contentSize_;
   EdgeInsets contentInset_;
+  EdgeInsets indicatorInsets_;
   bool scrollEnabled_ = true;
   bool pagingEnabled_ = false;
   float zoomScale_ = 1;

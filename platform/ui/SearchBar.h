@@ -38,6 +38,7 @@ class SearchBar : public View {
   void deleteBackward() override;
   // The keyboard's search key.
   void returnKeyPressed() override;
+  void deleteAll() override { clearText(); }
   // The field's clear button: empties the text and reports the change.
   void clearText();
   // The cancel button, when shown.

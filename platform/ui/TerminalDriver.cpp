@@ -66,6 +66,9 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
     } else if (c == 0x7f || c == '\b') {
       keys.push_back({Key::Backspace, {}});
       ++i;
+    } else if (c == '\x15') {
+      keys.push_back({Key::ClearField, {}});
+      ++i;
     } else if (static_cast<unsigned char>(c) < 0x20) {
       ++i;  // other control keys
     } else {
@@ -99,6 +102,7 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
   switch (key.key) {
     case Key::Character: ok = driver_.type(key.text, &error); break;
     case Key::Backspace: ok = driver_.deleteBackward(&error); break;
+    case Key::ClearField: ok = driver_.clearField(&error); break;
     case Key::Enter: ok = driver_.returnKey(&error); break;
     case Key::Escape: driver_.endEditing(); break;
     case Key::Left:
@@ -147,7 +151,8 @@ bool TerminalDriver::handle(const KeyPress& key) {
       ok = driver_.activate(cursor_, &error);
       break;
     case Key::Escape: ok = driver_.back(&error); break;
-    case Key::Backspace: break;
+    case Key::Backspace:
+    case Key::ClearField: break;
     case Key::Character:
       if (key.text == "q") return false;
       if (key.text == "m") {

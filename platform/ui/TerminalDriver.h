@@ -16,14 +16,14 @@ class Window;
 // into actions. Up and down move the cursor over what can be pressed, left
 // and right move a slider under it, Enter presses it, digits press an alert's
 // buttons, '/' focuses the search bar and typed characters then go to it
-// (Enter is the keyboard's return, Escape ends editing), Escape goes back, 'm'
-// toggles the side menu and 'q' quits. While an alert or sheet is up, keys go
-// to it rather than to a field being edited. A new screen, alert or sheet
-// starts with the cursor on its first item. The screen is drawn again after
-// each key and whenever timers ran.
+// (Enter is the keyboard's return, Ctrl-U empties the field, Escape ends
+// editing), Escape goes back, 'm' toggles the side menu and 'q' quits. While
+// an alert or sheet is up, keys go to it rather than to a field being edited.
+// A new screen, alert or sheet starts with the cursor on its first item. The
+// screen is drawn again after each key and whenever timers ran.
 class TerminalDriver {
  public:
-  enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, Character };
+  enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, ClearField, Character };
   struct KeyPress {
     Key key;
     std::string text;
@@ -41,7 +41,7 @@ class TerminalDriver {
   int run(int inputFd);
 
   // Splits raw terminal bytes into key presses (arrow escape sequences, Enter,
-  // Backspace, Escape, UTF-8 characters).
+  // Backspace, Ctrl-U, Escape, UTF-8 characters).
   static std::vector<KeyPress> parseKeys(std::string_view bytes);
 
  private:

@@ -36,6 +36,10 @@ void TextField::deleteBackward() {
   if (last < text_.size()) replace({last, text_.size() - last}, {});
 }
 
+void TextField::deleteAll() {
+  if (!text_.empty()) replace({0, text_.size()}, {});
+}
+
 void TextField::returnKeyPressed() {
   auto d = delegate();
   if (!d || d->textFieldShouldReturn(*this)) sendActions(Event::EditingDidEndOnExit);

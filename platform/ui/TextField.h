@@ -24,7 +24,7 @@ class TextField : public Control {
   const Font& font() const { return font_; }
   void setFont(Font font) { font_ = std::move(font); }
   const Color& textColor() const { return textColor_; }
-  void setTextColor(Color color) { textColor_ = std::move(color); }
+  void setTextColor(Color color) { textColor_ = color; }
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool secure) { secure_ = secure; }
   KeyboardType keyboardType() const { return keyboardType_; }
@@ -37,6 +37,7 @@ class TextField : public Control {
   void insertText(const std::string& text) override;
   void deleteBackward() override;
   void returnKeyPressed() override;
+  void deleteAll() override;
   // The clear button.
   void clear();
 

@@ -10,6 +10,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/RangeSlider.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -64,6 +65,11 @@ std::string fieldText(const std::string& text, const std::string& placeholder, b
   return text.empty() && !placeholder.empty() ? "(" + placeholder + ")" : text;
 }
 
+// What a person calls a field: its accessibility label, else its placeholder.
+std::string fieldName(const View& field, const std::string& placeholder) {
+  return field.accessibilityLabel().empty() ? placeholder : field.accessibilityLabel();
+}
+
 // Targets hold the views they act on, so a view that goes meanwhile stays valid.
 template <typename T>
 std::shared_ptr<T> shared(T* view) {
@@ -77,6 +83,7 @@ struct TextScreen::Block {
   std::vector<Line> lines;
   size_t firstTarget = 0;  // the targets this block added, [firstTarget, endTarget)
   size_t endTarget = 0;
+  bool sideBySide = true;  // may share a line with a view beside it
 };
 
 std::shared_ptr<AlertController> TextScreen::topAlert() const {
@@ -140,6 +147,7 @@ void TextScreen::renumber(std::vector<Line>& lines, const std::vector<int>& renu
 std::string TextScreen::render(int cursor) {
   targets_.clear();
   primaryTable_.reset();
+  primaryScrollView_.reset();
   if (!window_) return {};
   clip_ = window_->bounds();
   window_->layoutNow();
@@ -226,7 +234,8 @@ void TextScreen::renderTree(View& view, std::vector<Line>& out, bool rowsShareLi
 
 // Views side by side: one line each, tops on the same point.
 bool TextScreen::sameRow(const Block& a, const Block& b) {
-  return a.lines.size() == 1 && b.lines.size() == 1 && std::floor(a.rect.minY()) == std::floor(b.rect.minY());
+  return a.sideBySide && b.sideBySide && a.lines.size() == 1 && b.lines.size() == 1 &&
+         std::floor(a.rect.minY()) == std::floor(b.rect.minY());
 }
 
 // Adds a view's line to the row's line. A switch or slider without a name of
@@ -241,10 +250,10 @@ void TextScreen::joinRow(Line& row, const Line& next) {
   row.add(next);
 }
 
-void TextScreen::collect(View& view, std::vector<Block>& blocks) {
+void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip) {
   if (view.isHidden() || view.alpha() <= 0) return;
   const Rect rect = view.frameInWindow();
-  if (!rect.isEmpty() && !rect.intersects(clip_)) return;
+  if (!rect.isEmpty() && !rect.intersects(clip.value_or(clip_))) return;
   auto* container = dynamic_cast<SlideOutContainer*>(view.viewController());
   Block block{rect, {}, targets_.size(), 0};
   if (container && container->isRevealed()) {
@@ -258,8 +267,35 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks) {
     blocks.push_back(std::move(block));
     return;
   }
+  if (auto* scroll = dynamic_cast<ScrollView*>(&view)) {
+    collectScrolled(*scroll, rect, blocks);
+    return;
+  }
   auto children = view.subviews();
-  for (const auto& child : children) collect(*child, blocks);
+  for (const auto& child : children) collect(*child, blocks, clip);
+}
+
+// A plain scroll view: only what lies within it, and marks where its content
+// goes on above or below.
+void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks) {
+  const Rect shown = scroll.bounds();
+  bool above = false;
+  bool below = false;
+  for (const auto& child : scroll.subviews()) {
+    if (child->isHidden()) continue;
+    above = above || child->frame().minY() < shown.minY();
+    below = below || child->frame().maxY() > shown.maxY();
+  }
+  if ((above || below) && !primaryScrollView_.lock()) {
+    primaryScrollView_ = std::static_pointer_cast<ScrollView>(scroll.weak_from_this().lock());
+  }
+  if (above) blocks.push_back({rect, {{"  ... more above", -1}}, targets_.size(), targets_.size(), false});
+  auto children = scroll.subviews();
+  for (const auto& child : children) collect(*child, blocks, rect);
+  if (below) {
+    const Rect bottom(rect.minX(), rect.maxY(), rect.width(), 0);
+    blocks.push_back({bottom, {{"  ... more below", -1}}, targets_.size(), targets_.size(), false});
+  }
 }
 
 bool TextScreen::describe(View& view, std::vector<Line>& lines) {
@@ -288,7 +324,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   }
   if (auto* field = dynamic_cast<TextField*>(&view)) {
     const std::string text = field->isSecureTextEntry() ? bullets(field->text()) : field->text();
-    const int target = addTarget(TargetKind::Field, field->placeholder(), [field = shared(field)] { return field->becomeFirstResponder(); });
+    const int target = addTarget(TargetKind::Field, fieldName(*field, field->placeholder()), [field = shared(field)] { return field->becomeFirstResponder(); });
     targets_[static_cast<size_t>(target)].focused = field->isFirstResponder();
     lines.push_back({"{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}", target});
     return true;
@@ -308,7 +344,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   if (auto* textView = dynamic_cast<TextView*>(&view)) {
     const std::string shown = fieldText(textView->text(), textView->placeholder(), textView->isFirstResponder());
     int target = textView->isEditable()
-                     ? addTarget(TargetKind::Field, textView->placeholder(), [textView = shared(textView)] { return textView->becomeFirstResponder(); })
+                     ? addTarget(TargetKind::Field, fieldName(*textView, textView->placeholder()), [textView = shared(textView)] { return textView->becomeFirstResponder(); })
                      : -1;
     if (target >= 0) targets_[static_cast<size_t>(target)].focused = textView->isFirstResponder();
     for (const auto& line : splitLines(shown)) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace kestrova {
 class AlertController;
 class BarButtonItem;
 class NavigationBar;
+class ScrollView;
 class TableView;
 class View;
 class ViewController;
@@ -27,7 +29,10 @@ class Window;
 // pressed. Views side by side on one row share a line (a switch beside its
 // name). Every line starts with two columns for the cursor ("> "); a later
 // target on a line is marked by a ">" just before it. A disabled control is
-// drawn in parentheses and keeps its place among the targets.
+// drawn in parentheses and keeps its place among the targets. A field is
+// pressed by its name (its accessibility label, else its placeholder). A
+// scroll view shows only what lies within it, with "... more above" and
+// "... more below" where its content goes on.
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
@@ -55,6 +60,8 @@ class TextScreen {
   const std::vector<Target>& targets() const { return targets_; }
   // The first table in the drawing (what "row N" means), if any.
   std::shared_ptr<TableView> primaryTable() const { return primaryTable_.lock(); }
+  // The first scroll view in the drawing whose content goes on past it, if any.
+  std::shared_ptr<ScrollView> primaryScrollView() const { return primaryScrollView_.lock(); }
   // The alert or sheet on top, if any.
   std::shared_ptr<AlertController> topAlert() const;
 
@@ -83,7 +90,9 @@ class TextScreen {
   void renderController(const std::shared_ptr<ViewController>& controller, std::vector<Line>& out);
   // A screen's views side by side share a line; inside a cell or a bar each view keeps its own part.
   void renderTree(View& view, std::vector<Line>& out, bool rowsShareLines = false);
-  void collect(View& view, std::vector<Block>& blocks);
+  // `clip`: the window area the enclosing scroll views show (none: the screen being drawn).
+  void collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip = std::nullopt);
+  void collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks);
   bool describe(View& view, std::vector<Line>& lines);
   Line describeBar(NavigationBar& navBar);
   void addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item);
@@ -100,6 +109,7 @@ class TextScreen {
   Rect clip_;  // views outside the screen being drawn are left out
   std::vector<Target> targets_;
   std::weak_ptr<TableView> primaryTable_;
+  std::weak_ptr<ScrollView> primaryScrollView_;
 };
 
 }  // namespace kestrova

@@ -36,6 +36,10 @@ void TextView::deleteBackward() {
   if (editable_ && last < text_.size()) replace({last, text_.size() - last}, {});
 }
 
+void TextView::deleteAll() {
+  if (editable_ && !text_.empty()) replace({0, text_.size()}, {});
+}
+
 Size TextView::sizeThatFits(Size available) const {
   const float width = available.width > 0 ? available.width : frame().width();
   const Size text = TextMeasurer::size(text_, font_, width);

@@ -22,7 +22,7 @@ class TextView : public ScrollView {
   const Font& font() const { return font_; }
   void setFont(Font font) { font_ = std::move(font); }
   const Color& textColor() const { return textColor_; }
-  void setTextColor(Color color) { textColor_ = std::move(color); }
+  void setTextColor(Color color) { textColor_ = color; }
   bool isEditable() const { return editable_; }
   void setEditable(bool editable) { editable_ = editable; }
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -31,6 +31,7 @@ class TextView : public ScrollView {
   void insertText(const std::string& text) override;
   void deleteBackward() override;
   void returnKeyPressed() override { insertText("\n"); }
+  void deleteAll() override;
   Size sizeThatFits(Size available) const override;
 
  protected:

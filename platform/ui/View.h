@@ -104,6 +104,8 @@ class View : public std::enable_shared_from_this<View> {
   virtual void insertText(const std::string& text) {}
   virtual void deleteBackward() {}
   virtual void returnKeyPressed() {}
+  // Select all, then delete: empties a text input.
+  virtual void deleteAll() {}
 
   // The controller whose root view this is, if any.
   ViewController* viewController() const { return controller_; }

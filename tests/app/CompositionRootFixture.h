@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/CompositionRoot.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/WebView.h"
 #include "testkit/PlatformTest.h"
+#include "testkit/RecordingAdClient.h"
 
 #include <filesystem>
 #include <memory>
@@ -28,6 +30,22 @@ class CompositionRootFixture : public PlatformTest {
     built.reset();
     Application::shared().reset();
     PlatformTest::TearDown();
+  }
+
+  // Builds the root over `home` with the fake clock and a recording ad
+  // client, past the disclosure, the tips and a due update check, and
+  // launches it to the home screen.
+  void launchToHome() {
+    CompositionRoot::Options options;
+    options.home = home;
+    options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});
+    options.adClientFactory = [] { return std::make_shared<RecordingAdClient>(); };
+    built = CompositionRoot::build(std::move(options));
+    UserDefaults::standard().setInteger("DisclosureAgreed", 1);
+    UserDefaults::standard().setBool("DisplayTips", false);
+    UserDefaults::standard().setDate("DateUpdatesLastChecked", clock().now());
+    built->launch();
+    drain();
   }
 
   std::filesystem::path home;

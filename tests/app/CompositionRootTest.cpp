@@ -197,10 +197,6 @@ TEST_F(CompositionRootTest, TheMenuDoesNotOpenOverTheDisclosure) {
 // A screen not in this build yet is titled for the person, not after its class.
 TEST_F(CompositionRootTest, AScreenNotInThisBuildHasATitleNotAClassName) {
   build();
-  auto detail = ListingDetailServices::shared();
-  ASSERT_NE(detail, nullptr);
-  auto addition = detail->makeDetailEditScreen(ListingDetailServices::kAddition, -1, nullptr, "demo", "Demo", "1", "US");
-  EXPECT_EQ(addition->title(), "Add Listing");
   auto section = LumoPagesScreens::shared()->makeLumoPagesScreen(LumoPagesScreens::Kind::Magazine, "Town News", nullptr,
                                                                  -1, false);
   EXPECT_EQ(section->title(), "Town News");

@@ -87,16 +87,7 @@ TEST_F(DetailScriptTest, HomeSearchResultNextListingAndAFetchedOne) {
   ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json",
                                              test::ListingRecordRoute::serversJson(server).dump()));
 
-  CompositionRoot::Options options;
-  options.home = home;
-  options.clock = std::shared_ptr<Clock>(&clock(), [](Clock*) {});
-  options.adClientFactory = [] { return std::make_shared<test::RecordingAdClient>(); };
-  built = CompositionRoot::build(std::move(options));
-  UserDefaults::standard().setInteger("DisclosureAgreed", 1);
-  UserDefaults::standard().setBool("DisplayTips", false);
-  UserDefaults::standard().setDate("DateUpdatesLastChecked", clock().now());
-  built->launch();
-  drain();
+  launchToHome();
 
   std::string text = run("screen\ntap \"Search\"\ntype \"barn\"\nwait 1\n");
   EXPECT_NE(text.find("Barnes"), std::string::npos) << text;

@@ -17,6 +17,8 @@
 #                                  bool, string, date; a date may be "now")
 #   #> TEXT                        TEXT must appear in the output, after the
 #                                  text the previous #> line matched
+#   #server> TEXT                  TEXT must appear in what kestrova-devserver
+#                                  printed (the proposals it received)
 set -euo pipefail
 
 kestrova=$1 locgen=$2 devserver=$3 session=$4
@@ -110,6 +112,18 @@ while IFS= read -r line; do
         exit 1
       fi
       rest=${rest#*"$expected"}
+      ;;
+  esac
+done <"$session"
+while IFS= read -r line; do
+  case "$line" in
+    "#server> "*)
+      expected=${line#"#server> "}
+      if ! grep -qF -- "$expected" "$work/server.out" 2>/dev/null; then
+        echo "run-session: $session: the server did not print \"$expected\"" >&2
+        cat "$work/server.out" >&2 2>/dev/null || true
+        exit 1
+      fi
       ;;
   esac
 done <"$session"

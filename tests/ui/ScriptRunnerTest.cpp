@@ -245,6 +245,17 @@ TEST_F(ScriptRunnerTest, LongListsScrollToRowsBelowTheScreen) {
   EXPECT_EQ(error.message, "line 2: The list cannot scroll down");  // one page back to the end, then no further
 }
 
+TEST_F(ScriptRunnerTest, WaitingForATextLetsTimePassUntilTheScreenShowsIt) {
+  Timer::scheduled(1.5, false, [this](Timer&) { contacts->setTitle("People"); });
+  const TimeInterval start = clock().now();
+  Error error;
+  ASSERT_TRUE(run("wait \"== People ==\"\n", &error)) << error.message;
+  EXPECT_GE(clock().now() - start, 1.5);
+  EXPECT_LT(clock().now() - start, 1.7);
+  EXPECT_FALSE(run("wait \"Nobody\"\n", &error));
+  EXPECT_EQ(error.message, "line 1: \"Nobody\" did not appear");
+}
+
 // Digits press the buttons of an alert or sheet, also while the search
 // field keeps the keyboard; a sheet opens with the cursor on its first button.
 TEST_F(ScriptRunnerTest, DigitsPressAlertButtons) {

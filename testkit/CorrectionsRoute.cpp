@@ -1,0 +1,31 @@
+#include "testkit/CorrectionsRoute.h"
+
+namespace kestrova::test {
+
+void CorrectionsRoute::attach(LoopbackServer& server) {
+  server.route(kPath, [this](const LoopbackServer::Request& request) { return answer(request); });
+}
+
+LoopbackServer::Reply CorrectionsRoute::answer(const LoopbackServer::Request& request) const {
+  if (request.method != "POST") return LoopbackServer::Reply::with(405);
+  if (request.form.empty()) return LoopbackServer::Reply::with(400);
+  nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+  for (const auto& [name, value] : request.form) fields[name] = value;
+  // Replaced rather than refused: a proposal is logged whatever bytes it holds.
+  if (log_) log_("correction: " + fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return LoopbackServer::Reply::with(200, "OK");
+}
+
+nlohmann::json CorrectionsRoute::serversJson(const LoopbackServer& server) {
+  const ServerRoleSettings settings = server.roleSettings();
+  return {{std::string(ServerConfiguration::key(ServerRole::ProductWebHost)),
+           {{"host", settings.host},
+            {"testHost", settings.testHost},
+            {"scheme", settings.scheme},
+            {"port", settings.port},
+            {"testPort", settings.testPort},
+            {"siteScheme", settings.siteScheme},
+            {"sitePort", settings.sitePort}}}};
+}
+
+}  // namespace kestrova::test
