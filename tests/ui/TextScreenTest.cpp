@@ -209,7 +209,8 @@ TEST_F(TextScreenTest, ASwitchSharesTheLineOfItsNameAndASliderMoves) {
   slider->setValue(20);
   slider->setAccessibilityLabel("Recent Count");
   std::vector<float> slid;
-  slider->addTarget(Control::Event::ValueChanged, [&slid, slider](Control&) { slid.push_back(slider->value()); });
+  slider->addTarget(Control::Event::ValueChanged,
+                    [&slid](Control& moved) { slid.push_back(static_cast<Slider&>(moved).value()); });
   for (const auto& v : std::vector<std::shared_ptr<View>>{info, toggle, name, slider}) screen->view()->addSubview(v);
   ScreenDriver driver(window());
   EXPECT_EQ(driver.draw(0), "  ==  ==\n> Smart Replace [ ] [About Smart Replace]\n  <20>\n");
