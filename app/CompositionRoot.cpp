@@ -7,6 +7,7 @@
 #include "browse/BrowseScreenFactory.h"
 #include "detail/DetailScreenFactory.h"
 #include "engine/ContactsDBController.h"
+#include "feedscreens/LumoPagesScreenFactory.h"
 #include "install/InstallServices.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/CrashReporter.h"
@@ -17,6 +18,7 @@
 #include "platform/net/HttpTransport.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/services/HttpPageLoader.h"
+#include "platform/services/ImageCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WebView.h"
 #include "shell/AppDelegate.h"
@@ -81,6 +83,7 @@ void CompositionRoot::installPlatform(Options& options) {
   ServerConfiguration::install(servers_);
   HttpTransport::shared();  // starts its worker
   HttpPageLoader::install(HttpTransport::shared());
+  ImageCache::install(ImageCache::create(ImageCache::defaultFolder()));
 }
 
 void CompositionRoot::installTracker() {
@@ -106,7 +109,7 @@ void CompositionRoot::installScreens() {
   LocationInstallServices::install(std::make_shared<InstallServices>());
   ListingBrowseServices::install(std::make_shared<BrowseScreenFactory>());
   ListingDetailServices::install(std::make_shared<DetailScreenFactory>(placeholders_));
-  LumoPagesScreens::install(placeholders_);         // the feed list and notification screens
+  LumoPagesScreens::install(std::make_shared<LumoPagesScreenFactory>(placeholders_));  // the inbox: a placeholder
 }
 
 bool CompositionRoot::launch() {
@@ -127,6 +130,7 @@ CompositionRoot::~CompositionRoot() {
   TrackerDatabase::install(nullptr);
   ServerConfiguration::install(nullptr);
   WebView::setPageLoader({});
+  ImageCache::install(nullptr);
   Clock::install(nullptr);
   rootExists() = false;
 }

@@ -4,6 +4,7 @@
 #include "engine/RecordClass.h"
 #include "feed/LumoPagesInfo.h"
 #include "feed/LumoPagesSectionInfo.h"
+#include "platform/services/ImageCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextMeasurer.h"
@@ -283,7 +284,8 @@ void DetailViewController::configureCell(TableViewCell& cell, int32_t code, size
       break;
     case DetailRowList::kFeedItem: {
       const int64_t k = DetailRowList::indexInGroup(row, rows_.lumoPagesLinksRowStart, lumoPagesLinksInfo_.size());
-      cell.imageView().setImage(Image());
+      auto picture = std::static_pointer_cast<ImageView>(cell.imageView().shared_from_this());
+      ImageCache::shared()->clearImage(*picture);  // a reused cell drops its earlier item's picture
       if (k >= 0) {
         const auto& item = lumoPagesLinksInfo_[static_cast<size_t>(k)];
         const auto& section = lumoPagesLinksSectionInfo_[static_cast<size_t>(k)];
@@ -291,6 +293,13 @@ void DetailViewController::configureCell(TableViewCell& cell, int32_t code, size
         headingText = section && section->sectionType == kClassifiedsSection
                           ? "View our " + name + " " + item->title + " listing"
                           : "View our ad in " + name;
+        // From the cache's memory at once, else when it arrives.
+        if (const auto url = feedItemImageURL(*item, cell.frame().height())) {
+          std::weak_ptr<View> shown = cell.shared_from_this();
+          ImageCache::shared()->setImage(picture, *url, std::nullopt, [shown](const auto&, const auto&) {
+            if (auto arrived = shown.lock()) arrived->setNeedsLayout();
+          });
+        }
       }
       break;
     }

@@ -17,15 +17,7 @@ LoopbackServer::Reply CorrectionsRoute::answer(const LoopbackServer::Request& re
 }
 
 nlohmann::json CorrectionsRoute::serversJson(const LoopbackServer& server) {
-  const ServerRoleSettings settings = server.roleSettings();
-  return {{std::string(ServerConfiguration::key(ServerRole::ProductWebHost)),
-           {{"host", settings.host},
-            {"testHost", settings.testHost},
-            {"scheme", settings.scheme},
-            {"port", settings.port},
-            {"testPort", settings.testPort},
-            {"siteScheme", settings.siteScheme},
-            {"sitePort", settings.sitePort}}}};
+  return server.roleJson(ServerRole::ProductWebHost);
 }
 
 }  // namespace kestrova::test

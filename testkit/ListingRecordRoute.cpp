@@ -113,14 +113,6 @@ LoopbackServer::Reply ListingRecordRoute::answer(const LoopbackServer::Request& 
   return LoopbackServer::Reply::with(200, ListingCipher::base64Encode(*reply));
 }
 
-json ListingRecordRoute::serversJson(const LoopbackServer& server) {
-  const ServerRoleSettings settings = server.roleSettings();
-  return {{std::string(ServerConfiguration::key(ServerRole::ApiHost)),
-           {{"host", settings.host},
-            {"scheme", settings.scheme},
-            {"port", settings.port},
-            {"siteScheme", settings.siteScheme},
-            {"sitePort", settings.sitePort}}}};
-}
+json ListingRecordRoute::serversJson(const LoopbackServer& server) { return server.roleJson(ServerRole::ApiHost); }
 
 }  // namespace kestrova::test

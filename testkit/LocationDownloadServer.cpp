@@ -76,15 +76,7 @@ LoopbackServer::Reply LocationDownloadServer::answer(const LoopbackServer::Reque
       .type("application/xml");
 }
 
-json LocationDownloadServer::serversJson() const {
-  const ServerRoleSettings settings = server_->roleSettings();
-  return {{std::string(ServerConfiguration::key(ServerRole::DownloadService)),
-           {{"host", settings.host},
-            {"testHost", settings.testHost},
-            {"scheme", settings.scheme},
-            {"port", settings.port},
-            {"testPort", settings.testPort}}}};
-}
+json LocationDownloadServer::serversJson() const { return server_->roleJson(ServerRole::DownloadService); }
 
 void LocationDownloadServer::serveRole() const { server_->serveRole(ServerRole::DownloadService); }
 

@@ -174,6 +174,16 @@ void LoopbackServer::handle(const void* rawRequest, void* rawResponse) {
       handler = it->second;
     } else if (auto fixed = replies_.find(request.path); fixed != replies_.end()) {
       reply = fixed->second;
+    } else {
+      size_t longest = 0;
+      for (const auto& [path, prefixHandler] : routes_) {
+        const bool matches = !path.empty() && path.back() == '*' &&
+                             request.path.rfind(path.substr(0, path.size() - 1), 0) == 0;
+        if (matches && path.size() > longest) {
+          handler = prefixHandler;
+          longest = path.size();
+        }
+      }
     }
   }
   changed_.notify_all();
@@ -239,6 +249,18 @@ void LoopbackServer::serveRole(ServerRole role) const {
   auto configuration = std::make_shared<ServerConfiguration>(*ServerConfiguration::shared());
   configuration->setSettings(role, roleSettings());
   ServerConfiguration::install(std::move(configuration));
+}
+
+nlohmann::json LoopbackServer::roleJson(ServerRole role) const {
+  const ServerRoleSettings settings = roleSettings();
+  return {{std::string(ServerConfiguration::key(role)),
+           {{"host", settings.host},
+            {"testHost", settings.testHost},
+            {"scheme", settings.scheme},
+            {"port", settings.port},
+            {"testPort", settings.testPort},
+            {"siteScheme", settings.siteScheme},
+            {"sitePort", settings.sitePort}}}};
 }
 
 int LoopbackServer::unusedPort() {

@@ -3,6 +3,8 @@
 #include "platform/net/ServerConfiguration.h"
 #include "testkit/SelfSignedCertificate.h"
 
+#include <nlohmann/json.hpp>
+
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -115,7 +117,9 @@ class LoopbackServer {
 
   // Every request to `path` (any method) gets this reply; unknown paths get 404.
   void answer(const std::string& path, Reply reply);
-  // Every request to `path` is answered by the handler (before any fixed reply).
+  // Every request to `path` is answered by the handler (before any fixed
+  // reply). A path ending in "*" takes every path that starts with the rest
+  // and has no route or reply of its own; the longest such prefix wins.
   void route(const std::string& path, Handler handler);
   std::vector<Request> requests() const;
   // Waits in real time until at least `count` requests have arrived.
@@ -126,6 +130,9 @@ class LoopbackServer {
   ServerRoleSettings roleSettings() const;
   // Installs a copy of the shared server configuration with `role` pointed here.
   void serveRole(ServerRole role) const;
+  // The role's entry of "servers.json" ({"downloadService": {...}}) with
+  // every address of the role pointed here.
+  nlohmann::json roleJson(ServerRole role) const;
 
   // A port on 127.0.0.1 on which nothing listens (it was free a moment ago).
   static int unusedPort();

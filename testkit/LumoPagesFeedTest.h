@@ -3,6 +3,7 @@
 #include "feed/LumoPagesController.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
+#include "testkit/LumoPagesStoredFeed.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordingLumoPagesDelegate.h"
 
@@ -19,14 +20,25 @@ class LumoPagesFeedTest : public PlatformTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Stores the header; with its entity tag stored too, so that a new
-  // controller downloads nothing.
-  void storeHeader(const LumoPagesHeaderBuilder& header, bool withTag = true);
-  void storeSection(const std::string& name, const std::string& text);
-  void storeSection(const std::string& name, const LumoPagesSectionBuilder& section);
-  static std::optional<std::string> storedFile(const std::filesystem::path& file);
-  static std::optional<std::string> storedSection(const std::string& name);
-  static std::optional<std::string> storedSectionTag(const std::string& name);
+  // Stores and reads the feed's files (see LumoPagesStoredFeed).
+  static void storeHeader(const LumoPagesHeaderBuilder& header, bool withTag = true) {
+    LumoPagesStoredFeed::storeHeader(header, withTag);
+  }
+  static void storeSection(const std::string& name, const std::string& text) {
+    LumoPagesStoredFeed::storeSection(name, text);
+  }
+  static void storeSection(const std::string& name, const LumoPagesSectionBuilder& section) {
+    LumoPagesStoredFeed::storeSection(name, section);
+  }
+  static std::optional<std::string> storedFile(const std::filesystem::path& file) {
+    return LumoPagesStoredFeed::storedFile(file);
+  }
+  static std::optional<std::string> storedSection(const std::string& name) {
+    return LumoPagesStoredFeed::storedSection(name);
+  }
+  static std::optional<std::string> storedSectionTag(const std::string& name) {
+    return LumoPagesStoredFeed::storedSectionTag(name);
+  }
 
   // A new controller reporting to delegate().
   std::shared_ptr<LumoPagesController> makeController();

@@ -6,6 +6,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServerConfiguration.h"
+#include "platform/services/ImageCache.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/LocationServices.h"
 
@@ -28,6 +29,7 @@ void PlatformTest::SetUp() {
   LocationServices::shared().reset();
   LocalNotificationCenter::shared().reset();
   ServerConfiguration::install(nullptr);  // read again from this test's root
+  ImageCache::install(nullptr);           // made again under this test's root
   Log::setSink([this](LogLevel level, const std::string& line) {
     std::lock_guard lock(logMutex_);
     log_.push_back(std::string(logLevelName(level)) + ": " + line);
@@ -41,6 +43,7 @@ void PlatformTest::TearDown() {
   Log::setSink({});
   Clock::install(nullptr);
   ServerConfiguration::install(nullptr);
+  ImageCache::install(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
 }

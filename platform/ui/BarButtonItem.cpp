@@ -68,10 +68,10 @@ std::shared_ptr<BarButtonItem> BarButtonItem::fixedSpace(float width) {
 
 std::string BarButtonItem::displayTitle() const {
   if (!title_.empty()) return title_;
-  if (!accessibilityLabel_.empty()) return accessibilityLabel_;
   if (systemItem_ != SystemItem::None) return systemItemName(systemItem_);
   if (auto* button = dynamic_cast<Button*>(customView_.get())) return button->displayTitle();
   if (auto* label = dynamic_cast<Label*>(customView_.get())) return label->text();
+  if (!accessibilityLabel_.empty()) return accessibilityLabel_;
   return image_.name;
 }
 

@@ -30,9 +30,6 @@ class BarButtonItem {
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
   const Image& image() const { return image_; }
-  // What a person hears (and the text presentation shows) for an image item.
-  const std::string& accessibilityLabel() const { return accessibilityLabel_; }
-  void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
   void setImage(Image image) { image_ = std::move(image); }
   SystemItem systemItem() const { return systemItem_; }
   Style style() const { return style_; }
@@ -41,14 +38,17 @@ class BarButtonItem {
   void setEnabled(bool enabled) { enabled_ = enabled; }
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
+  // What a screen reader says for an image item; the text presentation shows it.
+  const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
   float width() const { return width_; }
   void setWidth(float width) { width_ = width; }
   const std::shared_ptr<View>& customView() const { return customView_; }
   void setAction(Action action) { action_ = std::move(action); }
   bool isSpace() const { return systemItem_ == SystemItem::FlexibleSpace || systemItem_ == SystemItem::FixedSpace; }
 
-  // The text a person sees: the title, the accessibility label, the system
-  // item's name, the custom view's text or the image name.
+  // The text a person sees: the title, the system item's name, the custom
+  // view's text, the accessibility label or the image name.
   std::string displayTitle() const;
   // A user's tap: runs the action (or taps the custom button) when enabled. Returns whether anything ran.
   bool tap();
@@ -56,11 +56,11 @@ class BarButtonItem {
  private:
   std::string title_;
   Image image_;
-  std::string accessibilityLabel_;
   SystemItem systemItem_ = SystemItem::None;
   Style style_ = Style::Plain;
   bool enabled_ = true;
   int tag_ = 0;
+  std::string accessibilityLabel_;
   float width_ = 0;
   std::shared_ptr<View> customView_;
   Action action_;

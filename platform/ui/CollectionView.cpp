@@ -95,9 +95,12 @@ void CollectionView::updateVisibleCells() {
       ++it;
       continue;
     }
-    it->second->removeFromSuperview();
-    pool_.enqueue(it->second);
+    auto gone = it->second;
+    gone->removeFromSuperview();
+    pool_.enqueue(gone);
+    const IndexPath indexPath = it->first;
     it = visible_.erase(it);
+    if (auto d = delegate_.lock()) d->didEndDisplayingCell(*this, *gone, indexPath);
   }
   auto ds = dataSource_.lock();
   for (const IndexPath& indexPath : wanted) {

@@ -17,6 +17,8 @@ class CollectionViewDelegate : public ScrollViewDelegate {
  public:
   virtual std::optional<Size> sizeForItem(CollectionView& view, IndexPath indexPath) { return std::nullopt; }
   virtual void willDisplayCell(CollectionView& view, CollectionViewCell& cell, IndexPath indexPath) {}
+  // A cell went out of sight (it is kept for reuse).
+  virtual void didEndDisplayingCell(CollectionView& view, CollectionViewCell& cell, IndexPath indexPath) {}
   virtual void didSelectItem(CollectionView& view, IndexPath indexPath) {}
   virtual void didDeselectItem(CollectionView& view, IndexPath indexPath) {}
 };

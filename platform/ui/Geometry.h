@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova {
 
@@ -50,6 +51,17 @@ struct Rect {
   Rect insetBy(const EdgeInsets& e) const {
     return Rect(origin.x + e.left, origin.y + e.top, std::max(0.0f, size.width - e.left - e.right),
                 std::max(0.0f, size.height - e.top - e.bottom));
+  }
+  // This rectangle's size placed in the middle of `outer`, its origin rounded down.
+  Rect centredIn(const Rect& outer) const {
+    return Rect(std::floor(outer.minX() + (outer.width() - width()) / 2),
+                std::floor(outer.minY() + (outer.height() - height()) / 2), width(), height());
+  }
+  // The smallest rectangle of whole points that holds this one.
+  Rect integral() const {
+    const float x = std::floor(minX());
+    const float y = std::floor(minY());
+    return Rect(x, y, std::ceil(maxX()) - x, std::ceil(maxY()) - y);
   }
   bool operator==(const Rect&) const = default;
 };

@@ -19,6 +19,8 @@ struct LabelLink {
 class Label : public View {
  public:
   enum class Alignment { Left, Center, Right, Justified };
+  // How text beyond the lines shown ends: cut at a word, or an ellipsis at the end or in the middle.
+  enum class LineBreak { WordWrap, TruncateTail, TruncateMiddle };
 
   explicit Label(Rect frame = {}, std::string text = {}) : View(frame), text_(std::move(text)) {}
 
@@ -43,6 +45,8 @@ class Label : public View {
   // 0: as many lines as needed.
   int numberOfLines() const { return numberOfLines_; }
   void setNumberOfLines(int lines) { numberOfLines_ = lines; }
+  LineBreak lineBreak() const { return lineBreak_; }
+  void setLineBreak(LineBreak lineBreak) { lineBreak_ = lineBreak; }
 
   Size sizeThatFits(Size available) const override;
 
@@ -54,6 +58,7 @@ class Label : public View {
   Color textColor_ = Color::black();
   Alignment alignment_ = Alignment::Left;
   int numberOfLines_ = 1;
+  LineBreak lineBreak_ = LineBreak::TruncateTail;
 };
 
 }  // namespace kestrova

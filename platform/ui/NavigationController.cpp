@@ -120,8 +120,14 @@ void NavigationController::push(const std::shared_ptr<ViewController>& screen, b
   }
   auto keep = weak_from_this().lock();
   auto from = topViewController();
+  // A screen may refuse a parent by throwing from willMoveToParent; the stack stays as it was.
+  try {
+    addChild(screen);
+  } catch (...) {
+    finishRequest();
+    throw;
+  }
   stack_.push_back(screen);
-  addChild(screen);
   screen->setMovingToParent(true);
   transition(from, screen, animated);
   screen->setMovingToParent(false);

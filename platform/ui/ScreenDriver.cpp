@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RangeSlider.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TableView.h"
@@ -17,6 +18,32 @@ constexpr const char* kScreenDriverDomain = "ScreenDriver";
 
 bool fail(Error* error, std::string message) {
   setError(error, Error(1, std::move(message), kScreenDriverDomain));
+  return false;
+}
+
+// The first range slider named `name` that a person can see.
+std::shared_ptr<RangeSlider> findRangeSlider(View& view, const std::string& name) {
+  if (auto* range = dynamic_cast<RangeSlider*>(&view)) {
+    if (range->accessibilityLabel() == name && range->isVisibleInWindow()) {
+      return std::static_pointer_cast<RangeSlider>(range->shared_from_this());
+    }
+  }
+  for (const auto& child : view.subviews()) {
+    if (auto found = findRangeSlider(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+// Whether `text` shows `part` between its " | " separators.
+bool showsPart(const std::string& text, const std::string& part) {
+  constexpr std::string_view kSeparator = " | ";
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = text.find(kSeparator, start);
+    if (text.compare(start, (end == std::string::npos ? text.size() : end) - start, part) == 0) return true;
+    if (end == std::string::npos) return false;
+    start = end + kSeparator.size();
+  }
   return false;
 }
 
@@ -47,6 +74,32 @@ const TextScreen::Target* findTarget(const std::vector<TextScreen::Target>& targ
   return nullptr;
 }
 
+// The first paging view in sight that scrolls along the swipe, depth first.
+ScrollView* findPagingView(View& view, bool horizontal) {
+  if (view.isHidden() || view.alpha() <= 0) return nullptr;
+  if (auto* scroll = dynamic_cast<ScrollView*>(&view); scroll && scroll->isPagingEnabled() && scroll->isScrollEnabled()) {
+    const float along = horizontal ? scroll->contentSize().width - scroll->bounds().width()
+                                   : scroll->contentSize().height - scroll->bounds().height();
+    if (along > 0) return scroll;
+  }
+  for (const auto& child : view.subviews()) {
+    if (auto* found = findPagingView(*child, horizontal)) return found;
+  }
+  return nullptr;
+}
+
+SwipeGestureRecognizer* findSwipe(View& view, SwipeGestureRecognizer::Direction direction) {
+  if (view.isHidden() || view.alpha() <= 0) return nullptr;
+  for (const auto& recognizer : view.gestureRecognizers()) {
+    auto* swipe = dynamic_cast<SwipeGestureRecognizer*>(recognizer.get());
+    if (swipe && swipe->isEnabled() && swipe->accepts(direction)) return swipe;
+  }
+  for (const auto& child : view.subviews()) {
+    if (auto* found = findSwipe(*child, direction)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string ScreenDriver::draw(int cursor) { return screen_.render(cursor); }
@@ -64,6 +117,11 @@ bool ScreenDriver::activate(int target, Error* error) {
   const std::string label = chosen.label;
   if (!action()) return settle(fail(error, "\"" + label + "\" did not respond"));
   return settle(true);
+}
+
+bool ScreenDriver::isAdjustable(int target) const {
+  return target >= 0 && static_cast<size_t>(target) < targets().size() &&
+         static_cast<bool>(targets()[static_cast<size_t>(target)].adjust);
 }
 
 bool ScreenDriver::adjust(int target, int steps, Error* error) {
@@ -95,6 +153,12 @@ bool ScreenDriver::tap(const std::string& title, Error* error) {
     if (disabled < 0) disabled = static_cast<int>(i);
   }
   if (disabled >= 0) return activate(disabled, error);
+  // A row is also found by one of the parts it shows ("Red (2)" in "Red (2) | ( )").
+  for (size_t i = 0; i < targets().size(); ++i) {
+    if (targets()[i].kind == TextScreen::TargetKind::Row && showsPart(targets()[i].label, title)) {
+      return activate(static_cast<int>(i), error);
+    }
+  }
   return fail(error, "No \"" + title + "\" on the screen");
 }
 
@@ -128,8 +192,27 @@ bool ScreenDriver::scroll(int direction) {
   }
   const float to = std::clamp(from + (direction > 0 ? page : -page), scrolled->minimumOffset().y, high);
   if (to == from) return false;
-  scrolled->setContentOffset(Point{scrolled->contentOffset().x, to});
+  scrolled->scrollBy(0, to - from);  // a person's drag: the list hears it end
   return settle(true);
+}
+
+bool ScreenDriver::swipe(SwipeGestureRecognizer::Direction direction, Error* error) {
+  using Direction = SwipeGestureRecognizer::Direction;
+  if (isAlertShown()) return fail(error, "An alert is in the way");
+  auto top = window_ ? window_->topViewController() : nullptr;
+  if (!top || !top->isViewLoaded()) return fail(error, "Nothing to swipe");
+  auto keep = top->view();
+  const bool horizontal = direction == Direction::Left || direction == Direction::Right;
+  if (ScrollView* pages = findPagingView(*keep, horizontal)) {
+    // The content follows the finger: a swipe left brings the next page in.
+    const int step = (direction == Direction::Left || direction == Direction::Up) ? 1 : -1;
+    if (pages->swipePage(horizontal ? step : 0, horizontal ? 0 : step)) return settle(true);
+  }
+  if (SwipeGestureRecognizer* gesture = findSwipe(*keep, direction)) {
+    gesture->swipe(direction);
+    return settle(true);
+  }
+  return fail(error, "Nothing moves for that swipe");
 }
 
 bool ScreenDriver::isEditing() const { return View::firstResponder() != nullptr; }
@@ -225,6 +308,14 @@ bool ScreenDriver::toggleMenu(Error* error) {
   if (!container->isRevealed() && !menuOffered()) return fail(error, "This screen does not offer the side menu");
   container->toggle(true);
   return settle(true);
+}
+
+bool ScreenDriver::slide(const std::string& name, float lower, float upper, Error* error) {
+  if (isAlertShown()) return fail(error, "An alert is in the way");
+  auto root = window_ ? window_->rootViewController() : nullptr;
+  auto range = root && root->isViewLoaded() ? findRangeSlider(*root->view(), name) : nullptr;
+  if (!range) return fail(error, "No \"" + name + "\" slider on the screen");
+  return settle(range->slideTo(lower, upper) || fail(error, "The slider did not respond"));
 }
 
 bool ScreenDriver::pressAlertButton(int number, Error* error) {

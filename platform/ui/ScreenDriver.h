@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TextScreen.h"
 
 #include <memory>
@@ -26,13 +27,20 @@ class ScreenDriver {
   std::string draw(int cursor = -1);
   const std::vector<TextScreen::Target>& targets() const { return screen_.targets(); }
 
+  // The target labelled `title`; failing that, the first row that shows
+  // `title` as one of its " | "-separated parts.
   bool tap(const std::string& title, Error* error);
   // Row N of the first table, counted from 0 across sections.
   bool row(int index, Error* error);
   // Scrolls the first table (or, without one, the first scroll view whose
-  // content goes on past it) by most of a page, down (+1) or up (-1); false
-  // when it is already at that end or there is nothing to scroll.
+  // content goes on past it) by most of a page, down (+1) or up (-1), as a
+  // person's drag; false when it is already at that end or there is nothing
+  // to scroll.
   bool scroll(int direction);
+  // A person's swipe across the top screen: a paging view in sight turns one
+  // page (a swipe left shows the next page to the right), else a swipe gesture
+  // that wants the direction fires.
+  bool swipe(SwipeGestureRecognizer::Direction direction, Error* error);
   // Types into the focused field, or into the search bar (then the first field) when none is focused.
   bool type(const std::string& text, Error* error);
   bool returnKey(Error* error);
@@ -44,11 +52,16 @@ class ScreenDriver {
   // Opens the side menu where the screen offers it (a menu button, or the
   // menu's drag on the screen), and closes it again.
   bool toggleMenu(Error* error);
+  // Drags the handles of the range slider named `name` (its accessibility
+  // label) on the screen to `lower` and `upper`.
+  bool slide(const std::string& name, float lower, float upper, Error* error);
   // Alert button `number`, counted from 1 as drawn.
   bool pressAlertButton(int number, Error* error);
   bool focusSearch(Error* error);
   bool endEditing();
   bool activate(int target, Error* error);
+  // Whether the target is a control that moves by steps (a slider).
+  bool isAdjustable(int target) const;
   // Moves the adjustable control at `target` (a slider) by steps.
   bool adjust(int target, int steps, Error* error);
   // Slides the slider of that name to the value.

@@ -64,16 +64,6 @@ std::optional<int> parseCount(const std::string& text, int least) {
   return value;
 }
 
-// "slide "Name" 35": the quoted name and the value after it.
-bool splitSlide(const std::string& argument, std::string& name, double& value) {
-  const size_t space = argument.find_last_of(' ');
-  if (space == std::string::npos) return false;
-  size_t nameEnd = space;
-  while (nameEnd > 0 && argument[nameEnd - 1] == ' ') --nameEnd;
-  return unquote(argument.substr(0, nameEnd), name) && !name.empty() &&
-         parseNumber(argument.substr(space + 1), value);
-}
-
 bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
@@ -133,10 +123,29 @@ bool ScriptRunner::waitFor(const std::string& text, Error* error) {
   return false;
 }
 
-bool ScriptRunner::perform(const std::string& command, const std::string& argument, Error* error) {
+// slide "Name" VALUE (a slider), slide "Name" LOWER UPPER (a range slider)
+bool ScriptRunner::slide(const std::string& argument, Error* error) {
+  const size_t close = argument.size() > 1 && argument.front() == '"' ? argument.find('"', 1) : std::string::npos;
   std::string name;
-  double value = 0;
-  if (command == "slide" && splitSlide(argument, name, value)) return driver_.slide(name, static_cast<float>(value), error);
+  double lower = 0, upper = 0;
+  if (close != std::string::npos && unquote(argument.substr(0, close + 1), name) && !name.empty()) {
+    const std::string numbers = trim(argument.substr(close + 1));
+    const size_t space = numbers.find(' ');
+    if (space == std::string::npos && parseNumber(numbers, lower)) {
+      return driver_.slide(name, static_cast<float>(lower), error);
+    }
+    if (space != std::string::npos && parseNumber(numbers.substr(0, space), lower) &&
+        parseNumber(trim(numbers.substr(space + 1)), upper)) {
+      return driver_.slide(name, static_cast<float>(lower), static_cast<float>(upper), error);
+    }
+  }
+  setError(error, Error(4, "Cannot understand \"slide " + argument + "\" (slide \"Name\" VALUE or LOWER UPPER)",
+                        kScriptRunnerDomain));
+  return false;
+}
+
+bool ScriptRunner::perform(const std::string& command, const std::string& argument, Error* error) {
+  if (command == "slide") return slide(argument, error);
   std::string text;
   if (!unquote(argument, text)) {
     setError(error, Error(3, "The text has no closing quote", kScriptRunnerDomain));
@@ -162,6 +171,14 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     if (driver_.scroll(argument == "down" ? 1 : -1)) return true;
     setError(error, Error(6, "The list cannot scroll " + argument, kScriptRunnerDomain));
     return false;
+  }
+  if (command == "swipe") {
+    using Direction = SwipeGestureRecognizer::Direction;
+    static const std::pair<const char*, Direction> directions[] = {
+        {"left", Direction::Left}, {"right", Direction::Right}, {"up", Direction::Up}, {"down", Direction::Down}};
+    for (const auto& [name, direction] : directions) {
+      if (argument == name) return driver_.swipe(direction, error);
+    }
   }
   if (command == "link" && !text.empty()) {
     // A web address is a universal link; any other (the application's own

@@ -16,13 +16,15 @@ class Window;
 // screen after it:
 //   tap "Title"    row 3    type "smi"    press 2    return    delete
 //   back           menu     wait 2        screen    scroll down    scroll up
+//   swipe left     swipe right     swipe up     swipe down
 //   clear          (empties the field being edited)
 //   wait "TEXT"    (lets time pass until the screen shows TEXT, at most a minute)
 //   slide "Name" 35            (a slider to a value)
+//   slide "Price" 5 20         (the handles of the range slider named "Price")
 //   link "https://host/path"   (the address opened as a link that belongs to
 //                               the application, as the system hands it over;
-//                               another scheme, "app://...", is opened as
-//                               another application opens it)
+//                               an address of another scheme, such as
+//                               "quillary://...", is opened in the application)
 // Rows and buttons are whole numbers.
 // Blank lines and lines starting with '#' are skipped. The run stops at the
 // first step that cannot run, printing why.
@@ -40,6 +42,7 @@ class ScriptRunner {
  private:
   bool perform(const std::string& command, const std::string& argument, Error* error);
   bool waitFor(const std::string& text, Error* error);
+  bool slide(const std::string& argument, Error* error);
 
   ScreenDriver driver_;
   std::ostream& out_;

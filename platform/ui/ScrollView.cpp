@@ -1,8 +1,14 @@
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova {
+namespace {
+
+constexpr int SwipeSteps = 4;
+
+}  // namespace
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
   if (offset == contentOffset()) return;
@@ -37,6 +43,33 @@ Point ScrollView::scrollBy(float dx, float dy) {
   return contentOffset();
 }
 
+bool ScrollView::swipePage(int dx, int dy) {
+  const Size page = bounds().size;
+  if (!pagingEnabled_ || !scrollEnabled_ || page.width <= 0 || page.height <= 0) return false;
+  auto keep = weak_from_this().lock();
+  const Point from = contentOffset();
+  const Point low = minimumOffset();
+  const Point high = maximumOffset();
+  // From the page the view rests on to its neighbour.
+  const Point target{std::clamp((std::round(from.x / page.width) + static_cast<float>(dx)) * page.width, low.x, high.x),
+                     std::clamp((std::round(from.y / page.height) + static_cast<float>(dy)) * page.height, low.y, high.y)};
+  if (target == from) return false;
+  if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
+  for (int step = 1; step <= SwipeSteps; ++step) {
+    const float share = static_cast<float>(step) / SwipeSteps;
+    setContentOffset(Point{from.x + (target.x - from.x) * share, from.y + (target.y - from.y) * share});
+  }
+  if (auto d = scrollDelegate()) {
+    d->scrollViewDidEndDragging(*this, true);
+    d->scrollViewDidEndDecelerating(*this);
+  }
+  return true;
+}
+
+float ScrollView::clampedZoom(float scale) const {
+  return std::clamp(scale, minimumZoom_, std::max(minimumZoom_, maximumZoom_));
+}
+
 float ScrollView::shownContentBottom() const {
   float bottom = 0;
   for (const auto& subview : subviews()) {
@@ -46,18 +79,45 @@ float ScrollView::shownContentBottom() const {
 }
 
 void ScrollView::setZoomScale(float scale, bool animated) {
-  scale = std::clamp(scale, minimumZoom_, std::max(minimumZoom_, maximumZoom_));
   if (scale == zoomScale_) return;
+  auto keep = weak_from_this().lock();
+  auto d = scrollDelegate();
+  std::shared_ptr<View> zoomed = d ? d->viewForZooming(*this) : nullptr;
+  if (zoomed && zoomScale_ > 0) {
+    // The zooming view grows or shrinks about its origin; the content is the zooming view.
+    const Rect f = zoomed->frame();
+    const float k = scale / zoomScale_;
+    zoomed->setFrame(Rect(f.minX(), f.minY(), f.width() * k, f.height() * k));
+    contentSize_ = Size{f.width() * k, f.height() * k};
+  }
   zoomScale_ = scale;
-  if (auto d = scrollDelegate()) d->scrollViewDidZoom(*this);
+  if (d) d->scrollViewDidZoom(*this);
+}
+
+void ScrollView::zoomToRect(const Rect& rect, bool animated) {
+  lastZoomRect_ = rect;
+  if (rect.isEmpty()) return;
+  auto keep = weak_from_this().lock();
+  const Size view = bounds().size;
+  const float scale = clampedZoom(std::min(view.width / rect.width(), view.height / rect.height()));
+  setZoomScale(scale, animated);
+  // Centre the rectangle as far as the content allows.
+  const Point centre{(rect.minX() + rect.width() / 2) * scale, (rect.minY() + rect.height() / 2) * scale};
+  const Point low = minimumOffset();
+  const Point high = maximumOffset();
+  setContentOffset(Point{std::clamp(centre.x - view.width / 2, low.x, high.x),
+                         std::clamp(centre.y - view.height / 2, low.y, high.y)},
+                   animated);
 }
 
 void ScrollView::pinch(float scale) {
   auto d = scrollDelegate();
   std::shared_ptr<View> zoomed = d ? d->viewForZooming(*this) : nullptr;
   if (!zoomed) return;
-  setZoomScale(scale);
-  if (d) d->scrollViewDidEndZooming(*this, zoomed.get(), zoomScale_);
+  auto keep = weak_from_this().lock();
+  d->scrollViewWillBeginZooming(*this, zoomed.get());
+  setZoomScale(clampedZoom(scale));
+  d->scrollViewDidEndZooming(*this, zoomed.get(), zoomScale_);
 }
 
 }  // namespace kestrova

@@ -4,12 +4,18 @@
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <optional>
 
 namespace kestrova {
 
 // A view whose content is larger than itself: the content offset is the
 // bounds origin. Setting it in code tells the delegate it scrolled; a person's
-// drag (scrollBy) also reports dragging and deceleration.
+// drag (scrollBy) or swipe (swipePage) also reports dragging and deceleration.
+//
+// Zooming scales the delegate's zooming view: its frame size and the content
+// size follow the zoom scale. A zoom scale set in code is taken as it is (the
+// limits bound only a person's pinch and zoomToRect), so a screen may park
+// all three at a placeholder value.
 class ScrollView : public View {
  public:
   using View::View;
@@ -24,17 +30,29 @@ class ScrollView : public View {
   void setScrollIndicatorInsets(EdgeInsets insets) { indicatorInsets_ = insets; }
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+  // A paging view stops on multiples of its own size; a person's swipe moves one page.
   bool isPagingEnabled() const { return pagingEnabled_; }
   void setPagingEnabled(bool enabled) { pagingEnabled_ = enabled; }
+  bool showsScrollIndicators() const { return showsIndicators_; }
+  void setShowsScrollIndicators(bool shows) { showsIndicators_ = shows; }
+  bool bouncesVertically() const { return bouncesVertically_; }
+  void setBouncesVertically(bool bounces) { bouncesVertically_ = bounces; }
 
   float zoomScale() const { return zoomScale_; }
   void setZoomScale(float scale, bool animated = false);
   float minimumZoomScale() const { return minimumZoom_; }
+  void setMinimumZoomScale(float scale) { minimumZoom_ = scale; }
   float maximumZoomScale() const { return maximumZoom_; }
+  void setMaximumZoomScale(float scale) { maximumZoom_ = scale; }
   void setZoomLimits(float minimum, float maximum) {
     minimumZoom_ = minimum;
     maximumZoom_ = maximum;
   }
+  // Zooms so that `rect` (in the zooming view's unscaled coordinates) fills
+  // the view as far as the limits allow, centred on it.
+  void zoomToRect(const Rect& rect, bool animated);
+  // The rectangle of the last zoomToRect, for tests.
+  const std::optional<Rect>& lastZoomRect() const { return lastZoomRect_; }
 
   void setScrollDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { scrollDelegate_ = std::move(delegate); }
   std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return scrollDelegate_.lock(); }
@@ -44,6 +62,10 @@ class ScrollView : public View {
   Point maximumOffset() const;
   // A person's drag by (dx, dy), kept within the content; returns the new offset.
   Point scrollBy(float dx, float dy);
+  // A person's swipe on a paging view: the content moves one page across
+  // (+1 right or down, -1 left or up) in a few drag steps, then settles.
+  // False when it is not a paging view or already at that end.
+  bool swipePage(int dx, int dy);
   // A person's pinch to `scale`, kept within the limits.
   void pinch(float scale);
   // The bottom edge of the lowest subview that is not hidden, in content
@@ -51,14 +73,19 @@ class ScrollView : public View {
   float shownContentBottom() const;
 
  private:
+  float clampedZoom(float scale) const;
+
   Size contentSize_;
   EdgeInsets contentInset_;
   EdgeInsets indicatorInsets_;
   bool scrollEnabled_ = true;
   bool pagingEnabled_ = false;
+  bool showsIndicators_ = true;
+  bool bouncesVertically_ = false;
   float zoomScale_ = 1;
   float minimumZoom_ = 1;
   float maximumZoom_ = 1;
+  std::optional<Rect> lastZoomRect_;
   std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
 };
 

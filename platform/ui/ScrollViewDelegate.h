@@ -17,6 +17,7 @@ class ScrollViewDelegate {
   virtual void scrollViewDidEndDecelerating(ScrollView& scrollView) {}
   virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {}
   virtual std::shared_ptr<View> viewForZooming(ScrollView& scrollView) { return nullptr; }
+  virtual void scrollViewWillBeginZooming(ScrollView& scrollView, View* view) {}
   virtual void scrollViewDidZoom(ScrollView& scrollView) {}
   virtual void scrollViewDidEndZooming(ScrollView& scrollView, View* view, float scale) {}
 };

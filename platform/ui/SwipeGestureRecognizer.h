@@ -4,21 +4,33 @@
 
 namespace kestrova {
 
-// A swipe in one direction.
+// A swipe in one or more directions.
 class SwipeGestureRecognizer : public GestureRecognizer {
  public:
   enum class Direction { Right, Left, Up, Down };
   using GestureRecognizer::GestureRecognizer;
 
-  Direction direction() const { return direction_; }
-  void setDirection(Direction direction) { direction_ = direction; }
-  // Recognises a swipe in `direction` when it is the one this recogniser wants.
+  // The first direction it wants (Right, Left, Up, Down order).
+  Direction direction() const {
+    for (Direction d : {Direction::Right, Direction::Left, Direction::Up, Direction::Down}) {
+      if (accepts(d)) return d;
+    }
+    return Direction::Right;
+  }
+  // Wants only `direction`.
+  void setDirection(Direction direction) { directions_ = bit(direction); }
+  // Wants `direction` too.
+  void addDirection(Direction direction) { directions_ |= bit(direction); }
+  bool accepts(Direction direction) const { return (directions_ & bit(direction)) != 0; }
+  // Recognises a swipe in `direction` when it is one this recogniser wants.
   void swipe(Direction direction) {
-    if (direction == direction_) send(State::Recognized, {});
+    if (accepts(direction)) send(State::Recognized, {});
   }
 
  private:
-  Direction direction_ = Direction::Right;
+  static unsigned bit(Direction direction) { return 1u << static_cast<unsigned>(direction); }
+
+  unsigned directions_ = bit(Direction::Right);
 };
 
 }  // namespace kestrova

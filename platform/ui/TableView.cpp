@@ -146,6 +146,8 @@ void TableView::computeLayout() {
   contentHeight_ = y;
   setContentSize(Size{width, y});
   layoutValid_ = true;
+  // Content that shrank below the offset (fewer rows after a reload) pulls the list back up.
+  if (contentOffset().y > maximumOffset().y) setContentOffset(Point{contentOffset().x, maximumOffset().y});
 }
 
 void TableView::ensureLayout() {
@@ -482,6 +484,7 @@ bool TableView::tapRow(IndexPath indexPath) {
   scrollToRow(indexPath, ScrollPosition::None, false);
   layoutIfNeeded();
   auto d = delegate();
+  if (d) d->didHighlightRow(*this, indexPath);
   const std::optional<IndexPath> target = d ? d->willSelectRow(*this, indexPath) : indexPath;
   if (!target || !validRow(*target)) return false;
   if (selected_ && *selected_ != *target) {

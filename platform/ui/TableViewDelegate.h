@@ -23,6 +23,8 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual std::shared_ptr<View> viewForFooter(TableView& table, int section) { return nullptr; }
   virtual void willDisplayCell(TableView& table, TableViewCell& cell, IndexPath indexPath) {}
   virtual void didEndDisplayingCell(TableView& table, TableViewCell& cell, IndexPath indexPath) {}
+  // A person's finger came down on the row (before the selection).
+  virtual void didHighlightRow(TableView& table, IndexPath indexPath) {}
   // Return another row to select instead, or nullopt to refuse the selection.
   virtual std::optional<IndexPath> willSelectRow(TableView& table, IndexPath indexPath) { return indexPath; }
   virtual void didSelectRow(TableView& table, IndexPath indexPath) {}

@@ -50,9 +50,12 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
   for (size_t i = 0; i < bytes.size();) {
     const char c = bytes[i];
     if (c == '\x1b') {
-      const char code = i + 2 < bytes.size() && bytes[i + 1] == '[' ? bytes[i + 2] : '\0';
-      if (code == 'A' || code == 'B' || code == 'C' || code == 'D') {
-        keys.push_back({code == 'A' ? Key::Up : code == 'B' ? Key::Down : code == 'C' ? Key::Right : Key::Left, {}});
+      static const std::pair<char, Key> arrows[] = {{'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left}};
+      const auto arrow = std::find_if(std::begin(arrows), std::end(arrows), [&](const auto& a) {
+        return i + 2 < bytes.size() && bytes[i + 1] == '[' && bytes[i + 2] == a.first;
+      });
+      if (arrow != std::end(arrows)) {
+        keys.push_back({arrow->second, {}});
         i += 3;
       } else if (i + 2 < bytes.size() && bytes[i + 1] == '[') {
         i += 3;  // another cursor key: ignored
@@ -141,10 +144,18 @@ bool TerminalDriver::handle(const KeyPress& key) {
   switch (key.key) {
     case Key::Up: moveCursor(-1); break;
     case Key::Down: moveCursor(1); break;
+    // Left and right move a slider under the cursor; elsewhere the arrow
+    // points where the person wants to go: right shows the next page.
     case Key::Left:
     case Key::Right:
       driver_.draw();
-      ok = driver_.adjust(cursor_, key.key == Key::Left ? -1 : 1, &error);
+      if (driver_.isAdjustable(cursor_)) {
+        ok = driver_.adjust(cursor_, key.key == Key::Left ? -1 : 1, &error);
+      } else {
+        ok = driver_.swipe(key.key == Key::Left ? SwipeGestureRecognizer::Direction::Right
+                                                : SwipeGestureRecognizer::Direction::Left,
+                           &error);
+      }
       break;
     case Key::Enter:
       driver_.draw();
@@ -172,7 +183,7 @@ bool TerminalDriver::handle(const KeyPress& key) {
 
 std::string TerminalDriver::frame() {
   std::string text = driver_.draw(cursor_);
-  text += "\n" + (message_.empty() ? std::string("up/down move, left/right slide, Enter press, / search, Esc back, m menu, q quit")
+  text += "\n" + (message_.empty() ? std::string("up/down move, Enter press, left/right slide or page, / search, Esc back, m menu, q quit")
                                    : "! " + message_) +
           "\n";
   return text;

@@ -13,14 +13,15 @@ namespace kestrova {
 class Window;
 
 // Runs the application in a terminal: draws the screen as text and turns keys
-// into actions. Up and down move the cursor over what can be pressed, left
-// and right move a slider under it, Enter presses it, digits press an alert's
-// buttons, '/' focuses the search bar and typed characters then go to it
-// (Enter is the keyboard's return, Ctrl-U empties the field, Escape ends
-// editing), Escape goes back, 'm' toggles the side menu and 'q' quits. While
-// an alert or sheet is up, keys go to it rather than to a field being edited.
-// A new screen, alert or sheet starts with the cursor on its first item. The
-// screen is drawn again after each key and whenever timers ran.
+// into actions. Up and down move the cursor over what can be pressed, Enter
+// presses it, digits press an alert's buttons, '/' focuses the search bar and
+// typed characters then go to it (Enter is the keyboard's return, Ctrl-U
+// empties the field, Escape ends editing), Escape goes back, the left and
+// right arrows move a slider under the cursor and otherwise page (right shows
+// the next page, left the previous), 'm' toggles the side menu and 'q' quits.
+// While an alert or sheet is up, keys go to it rather than to a field being
+// edited. A new screen, alert or sheet starts with the cursor on its first
+// item. The screen is drawn again after each key and whenever timers ran.
 class TerminalDriver {
  public:
   enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, ClearField, Character };

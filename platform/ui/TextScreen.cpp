@@ -384,7 +384,8 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     lines.push_back(std::move(line));
     return true;
   }
-  if (auto* toolbar = dynamic_cast<Toolbar*>(&view)) {
+  // A bar without items (a caption bar, say) shows what lies on it.
+  if (auto* toolbar = dynamic_cast<Toolbar*>(&view); toolbar && !toolbar->items().empty()) {
     Line line;
     for (const auto& item : toolbar->items()) {
       if (item->isSpace()) continue;
@@ -417,7 +418,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     return true;
   }
   if (auto* range = dynamic_cast<RangeSlider*>(&view)) {
-    lines.push_back({fmt::format("<{:g} - {:g}>", range->lowerValue(), range->upperValue()), -1});
+    describeRangeSlider(*range, lines);
     return true;
   }
   if (auto* progress = dynamic_cast<ProgressView*>(&view)) {
@@ -469,7 +470,11 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     renderPage(*web, lines);
     return true;
   }
-  if (dynamic_cast<ImageView*>(&view)) return true;
+  if (auto* image = dynamic_cast<ImageView*>(&view)) {
+    // A picture that says what it shows is read out; others are decoration.
+    if (!image->accessibilityLabel().empty()) lines.push_back({"(" + image->accessibilityLabel() + ")", -1});
+    return true;
+  }
   return false;
 }
 
@@ -511,6 +516,30 @@ TextScreen::Line TextScreen::describeBar(NavigationBar& navBar) {
     }
   }
   return line;
+}
+
+// "<Price 5 [-] [+] to 25 [-] [+]>": each handle's value with the buttons
+// that nudge it, named after the slider ("Price from +", "Price to -").
+void TextScreen::describeRangeSlider(RangeSlider& range, std::vector<Line>& lines) {
+  const std::string name = range.accessibilityLabel();
+  Line line("<" + (name.empty() ? std::string() : name + " "));
+  const bool touchable = range.acceptsTouches();
+  const auto handle = [&](RangeSlider::Handle which, const char* word, float value) {
+    line.add(range.valueText(value));
+    if (!touchable) return;
+    for (const int direction : {-1, 1}) {
+      const std::string label = (name.empty() ? std::string() : name + " ") + word + (direction < 0 ? " -" : " +");
+      line.add(" ");
+      line.add(direction < 0 ? "[-]" : "[+]", addTarget(TargetKind::Button, label, [range = shared(&range), which, direction] {
+                 return range->nudge(which, direction);
+               }));
+    }
+  };
+  handle(RangeSlider::Handle::Lower, "from", range.lowerValue());
+  line.add(" to ");
+  handle(RangeSlider::Handle::Upper, "to", range.upperValue());
+  line.add(">");
+  lines.push_back(std::move(line));
 }
 
 void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {

@@ -13,6 +13,7 @@ namespace kestrova {
 class AlertController;
 class BarButtonItem;
 class NavigationBar;
+class RangeSlider;
 class ScrollView;
 class TableView;
 class View;
@@ -22,17 +23,18 @@ class Window;
 
 // Draws a window's visible screen as text, top to bottom: the navigation bar
 // (back button, title, bar buttons), then the screen's views in reading order
-// (labels, [buttons], {fields}, the search bar, segments and tabs, table rows
-// numbered #0, #1, ... across sections, a web page's text and [links]), the
-// toolbar, the side menu first when it is revealed, and alerts and sheets on
-// top with numbered buttons. While an alert is up only its buttons can be
-// pressed. Views side by side on one row share a line (a switch beside its
-// name). Every line starts with two columns for the cursor ("> "); a later
-// target on a line is marked by a ">" just before it. A disabled control is
-// drawn in parentheses and keeps its place among the targets. A field is
-// pressed by its name (its accessibility label, else its placeholder). A
-// scroll view shows only what lies within it, with "... more above" and
-// "... more below" where its content goes on.
+// (labels, [buttons], {fields}, the search bar, segments and tabs, range
+// sliders with their nudge buttons, (pictures) that carry an accessibility
+// label, table rows numbered #0, #1, ... across sections, a web page's text
+// and [links]), the toolbar, the side menu first when it is revealed, and
+// alerts and sheets on top with numbered buttons. While an alert is up only
+// its buttons can be pressed. Views side by side on one row share a line (a
+// switch beside its name). Every line starts with two columns for the cursor
+// ("> "); a later target on a line is marked by a ">" just before it. A
+// disabled control is drawn in parentheses and keeps its place among the
+// targets. A field is pressed by its name (its accessibility label, else its
+// placeholder). A scroll view shows only what lies within it, with "... more
+// above" and "... more below" where its content goes on.
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
@@ -97,6 +99,7 @@ class TextScreen {
   Line describeBar(NavigationBar& navBar);
   void addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item);
   void renderTable(TableView& table, std::vector<Line>& lines);
+  void describeRangeSlider(RangeSlider& range, std::vector<Line>& lines);
   void renderPage(WebView& web, std::vector<Line>& lines);
   void renderAlert(AlertController& alert, std::vector<Line>& out);
   int addTarget(TargetKind kind, std::string label, std::function<bool()> activate, bool enabled = true);

@@ -196,6 +196,24 @@ bool View::endEditing() {
   return current->resignFirstResponder();
 }
 
+Point Touch::locationIn(const View& view) const {
+  const Rect frame = view.frameInWindow();
+  const Rect b = view.bounds();
+  return Point{locationInWindow.x - frame.minX() + b.minX(), locationInWindow.y - frame.minY() + b.minY()};
+}
+
+void View::touchEnded(const Touch& touch) {
+  if (superview_) superview_->touchEnded(touch);
+}
+
+void View::tapAt(Point location, int count) {
+  auto keep = weak_from_this().lock();
+  const Rect frame = frameInWindow();
+  const Rect b = bounds();
+  const Point inWindow{location.x + frame.minX() - b.minX(), location.y + frame.minY() - b.minY()};
+  for (int taps = 1; taps <= count; ++taps) touchEnded(Touch{inWindow, taps});
+}
+
 void View::animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion) {
   if (changes) changes();
   if (completion) RunLoop::main().post([completion = std::move(completion)] { completion(true); });

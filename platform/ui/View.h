@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Touch.h"
 
 #include <functional>
 #include <memory>
@@ -106,6 +107,13 @@ class View : public std::enable_shared_from_this<View> {
   virtual void returnKeyPressed() {}
   // Select all, then delete: empties a text input.
   virtual void deleteAll() {}
+
+  // Touches. A touch that ends on this view; the default hands it on to the
+  // next responder, the superview.
+  virtual void touchEnded(const Touch& touch);
+  // A person's `count` quick taps at `location` (this view's coordinates): the
+  // touch ends once per tap, with tap counts 1, 2, ... `count`.
+  void tapAt(Point location, int count = 1);
 
   // The controller whose root view this is, if any.
   ViewController* viewController() const { return controller_; }

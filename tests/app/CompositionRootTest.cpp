@@ -2,7 +2,9 @@
 #include "ads/TrackerDatabase.h"
 #include "app/CompositionRoot.h"
 #include "app/PlaceholderScreen.h"
+#include "app/PlaceholderServices.h"
 #include "engine/ContactsDBController.h"
+#include "feedscreens/LumoPagesClassifiedsViewController.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
@@ -133,6 +135,15 @@ TEST_F(CompositionRootTest, LaunchBuildsTheRootScreensAndTheShellsState) {
   auto locations = LocationInstallServices::shared()->makeLocationsScreen();
   ASSERT_TRUE(locations);
   EXPECT_EQ(locations->nibName(), "UpdateDatabasesViewController");
+  // The feed's list screens stand behind theirs; the inbox is still a placeholder.
+  auto feed = LumoPagesScreens::shared();
+  auto magazine = feed->makeLumoPagesScreen(LumoPagesScreens::Kind::Magazine, "Town News", nullptr);
+  EXPECT_TRUE(std::dynamic_pointer_cast<LumoPagesViewController>(magazine));
+  EXPECT_TRUE(std::dynamic_pointer_cast<LumoPagesClassifiedsViewController>(
+      feed->makeLumoPagesScreen(LumoPagesScreens::Kind::Classifieds, "For Sale", nullptr, 4)));
+  auto inbox = feed->makeLumoPagesScreen(LumoPagesScreens::Kind::Notifications, "Notices", nullptr);
+  EXPECT_TRUE(std::dynamic_pointer_cast<PlaceholderScreen>(inbox));
+  EXPECT_EQ(feed->currentSectionName(*inbox), "Notices");
 }
 
 TEST_F(CompositionRootTest, DestroyingTheRootUninstallsItsServices) {
@@ -196,9 +207,8 @@ TEST_F(CompositionRootTest, TheMenuDoesNotOpenOverTheDisclosure) {
 
 // A screen not in this build yet is titled for the person, not after its class.
 TEST_F(CompositionRootTest, AScreenNotInThisBuildHasATitleNotAClassName) {
-  build();
-  auto section = LumoPagesScreens::shared()->makeLumoPagesScreen(LumoPagesScreens::Kind::Magazine, "Town News", nullptr,
-                                                                 -1, false);
+  PlaceholderServices missing;
+  auto section = missing.makeLumoPagesScreen(LumoPagesScreens::Kind::Magazine, "Town News", nullptr, -1, false);
   EXPECT_EQ(section->title(), "Town News");
   EXPECT_EQ(PlaceholderScreen::titleForClass("LumoPagesClassifiedsViewController"), "Lumo Pages Classifieds");
   EXPECT_EQ(PlaceholderScreen::titleForClass("DetailViewController"), "Detail");

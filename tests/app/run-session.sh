@@ -10,6 +10,9 @@
 #   #! offer NAME DISPLAY NAME     a location the download service offers; with
 #                                  any, kestrova-devserver serves them and the
 #                                  home's servers.json points at it
+#   #! feed NAME...                a LumoPages feed for the locations of these
+#                                  database names (kestrova-feedgen, beside
+#                                  LOCGEN), served by kestrova-devserver
 #   #! listingfetch WORD1 WORD2    the single-listing fetch's words, written to
 #                                  the home's listingfetch.json (the server reads
 #                                  them from there too)
@@ -35,6 +38,7 @@ mkdir -p "$home"
 seed=1
 settings=()
 offered=0
+feed_args=()
 while IFS= read -r line; do
   case "$line" in
     "#! location "*|"#! offer "*)
@@ -43,6 +47,13 @@ while IFS= read -r line; do
       else folder=$work/offered/$name; offered=1; fi
       "$locgen" "$folder" --count 120 --seed "$seed" --name "$name" --display "$display" >/dev/null
       seed=$((seed + 1))
+      ;;
+    "#! feed "*)
+      read -r _ _ names <<<"$line"
+      generate=()
+      for name in $names; do generate+=(--location "$name"); done
+      "$(dirname "$locgen")/kestrova-feedgen" "$work/feed" "${generate[@]}" >/dev/null
+      feed_args=(--feed "$work/feed")
       ;;
     "#! listingfetch "*)
       read -r _ _ first second <<<"$line"
@@ -74,8 +85,9 @@ if [ ${#settings[@]} -gt 0 ]; then
   } >"$home/Library/Preferences/kestrova.plist"
 fi
 
-if [ "$offered" = 1 ]; then
-  KESTROVA_HOME=$home "$devserver" "$work/offered" >"$work/server.out" 2>"$work/server.err" &
+if [ "$offered" = 1 ] || [ ${#feed_args[@]} -gt 0 ]; then
+  mkdir -p "$work/offered"
+  KESTROVA_HOME=$home "$devserver" "$work/offered" "${feed_args[@]}" >"$work/server.out" 2>"$work/server.err" &
   server_pid=$!
   for _ in $(seq 1 100); do
     grep -q '^servers.json: ' "$work/server.out" 2>/dev/null && break

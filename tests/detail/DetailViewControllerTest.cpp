@@ -15,6 +15,7 @@
 #include "testkit/DetailScreenTest.h"
 #include "feed/LumoPagesController.h"
 #include "feed/LumoPagesInfo.h"
+#include "testkit/ImageRoute.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "testkit/ListingRecordServer.h"
@@ -362,8 +363,10 @@ TEST_F(DetailViewControllerTest, FeedItemsLinkedToTheListingFollowTheWebsiteSect
     ASSERT_TRUE(FileLocations::createFolder(*LumoPagesController::getLumoPagesJSONDirectoryPath(name)));
     ASSERT_TRUE(FileLocations::writeAtomically(*LumoPagesController::getLumoPagesJSONFilePath(name), section.text()));
   };
+  test::LoopbackServer pictures;
+  test::ImageRoute().attach(pictures);
   store("Mag", LumoPagesSectionBuilder("Mag")
-                   .imageUrl(1, "https://img.example.test/[WIDTH]x[HEIGHT]/[FILENAME].[TYPE]")
+                   .imageUrl(1, test::ImageRoute::urlTemplate(pictures))
                    .item(LumoPagesItemBuilder(1).title("Spring sale").images({"sale.jpg"}).link2("quillary", "101").at("L00000000"))
                    .item(LumoPagesItemBuilder(3).title("Other").link2("quillary", "555").at("L00000000")));
   store("Ads", LumoPagesSectionBuilder("Ads").item(
@@ -389,6 +392,14 @@ TEST_F(DetailViewControllerTest, FeedItemsLinkedToTheListingFollowTheWebsiteSect
   ASSERT_TRUE(url);
   EXPECT_NE(url->find("46x62"), std::string::npos) << *url;
   EXPECT_FALSE(screen->feedItemImageURL(*screen->lumoPagesLinksInfo()[1], 35));  // no picture, no icon
+  // The row's picture comes through the image cache.
+  ASSERT_TRUE(waitFor([&] { return !table.cellForRow({0, 11})->imageView().image().isEmpty(); }));
+  const Image& shown = table.cellForRow({0, 11})->imageView().image();
+  EXPECT_EQ(shown.name, "sale.jpg.jpg");
+  EXPECT_EQ(shown.size.width, 46);
+  EXPECT_EQ(shown.size.height, 62);
+  EXPECT_TRUE(table.cellForRow({0, 12})->imageView().image().isEmpty());
+  EXPECT_EQ(pictures.requests().size(), 1u);
 }
 
 class DetailFetchTest : public DetailViewControllerTest {

@@ -31,6 +31,11 @@ stand_in "$tree/build/release/tools/kestrova-locgen" <<'SH'
 mkdir -p "$1" && touch "$1/0100.dat"
 echo "generated $1"
 SH
+stand_in "$tree/build/release/tools/kestrova-feedgen" <<'SH'
+#!/usr/bin/env bash
+mkdir -p "$1" && touch "$1/header.json"
+echo "wrote a feed to $1"
+SH
 stand_in "$tree/build/release/tools/kestrova-devserver" <<'SH'
 #!/usr/bin/env bash
 echo "Serving 2 location(s) on http://127.0.0.1:9: hillcrest lakeside"

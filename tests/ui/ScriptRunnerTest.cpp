@@ -133,13 +133,21 @@ TEST_F(ScriptRunnerTest, ALinkIsHandedToTheApplicationAsAWebPageToContinue) {
       activities.push_back(activity.activityType + " " + activity.webpageURL);
       return true;
     }
+    bool openURL(Application&, const std::string& url, const nlohmann::json&) override {
+      activities.push_back("open " + url);
+      return url.rfind("quillary://", 0) == 0;
+    }
     std::vector<std::string> activities;
   };
   auto delegate = std::make_shared<Delegate>();
   Application::shared().setDelegate(delegate);
-  ASSERT_TRUE(run("link \"https://example.test/listing/ABC\"\n"));
+  ASSERT_TRUE(run("link \"https://example.test/listing/ABC\"\n"
+                  "link \"quillary://magazine_details?sectionName=News&sectionType=1\"\n"));
   EXPECT_EQ(delegate->activities,
-            std::vector<std::string>{"NSUserActivityTypeBrowsingWeb https://example.test/listing/ABC"});
+            (std::vector<std::string>{"NSUserActivityTypeBrowsingWeb https://example.test/listing/ABC",
+                                      "open quillary://magazine_details?sectionName=News&sectionType=1"}));
+  Error error;
+  EXPECT_FALSE(run("link \"other://x\"\n", &error));  // the application does not open it
   Application::shared().setDelegate(nullptr);
 }
 
@@ -294,7 +302,7 @@ TEST_F(ScriptRunnerTest, ArrowsLeaveTheSearchBarFromWhereItIs) {
   EXPECT_NE(driver.frame().find("> #0 Smith"), std::string::npos) << driver.frame();
 }
 
-// Left and right move the slider under the cursor.
+// Left and right move the slider under the cursor; elsewhere they page.
 TEST_F(ScriptRunnerTest, LeftAndRightMoveASlider) {
   auto slider = std::make_shared<Slider>(Rect(0, 500, 300, 30));
   slider->setRange(0, 100);
@@ -309,7 +317,8 @@ TEST_F(ScriptRunnerTest, LeftAndRightMoveASlider) {
   EXPECT_EQ(slider->value(), 21);
   driver.handle({TerminalDriver::Key::Up, ""});
   driver.handle({TerminalDriver::Key::Right, ""});
-  EXPECT_NE(driver.frame().find("! Left and right move a slider"), std::string::npos);
+  EXPECT_EQ(slider->value(), 21);
+  EXPECT_NE(driver.frame().find("! Nothing moves for that swipe"), std::string::npos) << driver.frame();
 }
 
 }  // namespace

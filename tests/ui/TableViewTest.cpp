@@ -23,6 +23,7 @@ class NumberSource : public TableViewDataSource, public TableViewDelegate {
   std::vector<int> rows;
   std::vector<IndexPath> asked;
   std::vector<IndexPath> displayed;
+  std::vector<std::string> touches;
   int numberOfSections(TableView&) override { return static_cast<int>(rows.size()); }
   int numberOfRows(TableView&, int section) override { return rows[static_cast<size_t>(section)]; }
   std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
@@ -37,6 +38,8 @@ class NumberSource : public TableViewDataSource, public TableViewDelegate {
     return ip.row == 0 ? std::optional<float>(100) : std::nullopt;
   }
   void willDisplayCell(TableView&, TableViewCell&, IndexPath ip) override { displayed.push_back(ip); }
+  void didHighlightRow(TableView&, IndexPath ip) override { touches.push_back("highlight " + std::to_string(ip.row)); }
+  void didSelectRow(TableView&, IndexPath ip) override { touches.push_back("select " + std::to_string(ip.row)); }
 };
 
 class TableViewTest : public test::UiTest {
@@ -128,6 +131,11 @@ TEST_F(TableViewTest, TappingARowSelectsItAndPushesTheDetailScreen) {
   EXPECT_EQ(nav->topViewController()->title(), "Name 1");
   EXPECT_EQ(screen->table->indexPathForSelectedRow(), std::nullopt);  // the screen deselects
   EXPECT_FALSE(screen->table->tapRow({0, 3}));
+}
+
+TEST_F(TableViewTest, ATapHighlightsTheRowBeforeSelectingIt) {
+  EXPECT_TRUE(table->tapRow({0, 2}));
+  EXPECT_EQ(source->touches, (std::vector<std::string>{"highlight 2", "select 2"}));
 }
 
 TEST_F(TableViewTest, SelectionInCodeTellsNoDelegateAndReloadClearsIt) {

@@ -1,0 +1,105 @@
+#include "feedscreens/LumoPagesClassifiedsRows.h"
+
+#include "feed/LumoPagesController.h"
+#include "platform/ui/TextMeasurer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+namespace {
+
+// The text's height at `width`, up to the limit, taken up to a whole point.
+float textHeight(const std::string& text, const Font& font, float width) {
+  const float height = TextMeasurer::size(text, font, std::max(width, 1.0f)).height;
+  return std::ceil(std::min(height, LumoPagesClassifiedsRows::kMaxTextHeight));
+}
+
+}  // namespace
+
+float LumoPagesClassifiedsRows::titleWidth(float tableWidth, bool premium, bool pad) {
+  const float unit = pad ? 2 : 1;
+  return tableWidth - (28 + 22) * unit - (premium ? 24 * unit : 0);
+}
+
+float LumoPagesClassifiedsRows::textWidth(float tableWidth, bool premium, bool pad) {
+  return tableWidth - (premium ? (pad ? 48 : 24) : 0);
+}
+
+void LumoPagesClassifiedsRows::append(char kind, LumoPagesInfoPtr item, int32_t filterNumber) {
+  kinds_.push_back(kind);
+  items_.push_back(std::move(item));
+  filterNumbers_.push_back(filterNumber);
+}
+
+void LumoPagesClassifiedsRows::build(const LumoPagesController& controller) {
+  kinds_.clear();
+  items_.clear();
+  filterNumbers_.clear();
+  heights_.clear();
+  measuredWidth_ = -1;
+  bool previousOrdinary = false;
+  const int64_t count = controller.getLumoPagesCount();
+  for (int64_t j = 0; j < count; ++j) {
+    const auto info = controller.getLumoPagesInfoAtIndex(j);
+    if (!info) continue;
+    const bool premium = isPremium(*info);
+    if (j > 0 && previousOrdinary && !premium) append(kSeparator, nullptr, -1);
+    if (premium) append(kPremiumTop, info, -1);
+    append(kTitle, info, -1);
+    for (size_t k = 0; k < info->taggedParentLumoPagesFilters.size(); ++k) append(kFilter, info, static_cast<int32_t>(k));
+    if (!info->info.empty() || !info->imageNames.empty()) append(kInfo, info, -1);
+    if (premium) append(kPremiumBottom, info, -1);
+    previousOrdinary = !premium;
+  }
+}
+
+bool LumoPagesClassifiedsRows::isItemRow(size_t row) const {
+  const char k = kind(row);
+  return k == kTitle || k == kFilter || k == kInfo;
+}
+
+float LumoPagesClassifiedsRows::height(size_t row, float tableWidth, const Metrics& metrics) {
+  if (row >= kinds_.size()) return 0;
+  if (tableWidth != measuredWidth_ || heights_.size() != kinds_.size()) measure(tableWidth, metrics);
+  return heights_[row];
+}
+
+void LumoPagesClassifiedsRows::measure(float tableWidth, const Metrics& metrics) {
+  heights_.resize(kinds_.size());
+  for (size_t row = 0; row < kinds_.size(); ++row) heights_[row] = measuredHeight(row, tableWidth, metrics);
+  measuredRows_ += kinds_.size();
+  measuredWidth_ = tableWidth;
+}
+
+float LumoPagesClassifiedsRows::measuredHeight(size_t row, float tableWidth, const Metrics& metrics) const {
+  const char k = kinds_[row];
+  if (k == kPremiumTop || k == kPremiumBottom) return 12;
+  if (k == kSeparator) return metrics.pad ? 2 : 1;
+  const auto& info = items_[row];
+  if (!info) return 0;
+  const bool premium = isPremium(*info);
+  if (k == kTitle) return textHeight(info->title, metrics.titleFont, titleWidth(tableWidth, premium, metrics.pad)) + 25;
+  const float width = textWidth(tableWidth, premium, metrics.pad);
+  if (k == kInfo) {
+    const float height = textHeight(info->info, metrics.infoFont, width) + 25;
+    const float withPicture = static_cast<float>(metrics.imageHeight) + 4;
+    return hasPicture(*info) && height < withPicture ? withPicture : height;
+  }
+  if (filterNumbers_[row] < 0) return 0;
+  const auto texts = LumoPagesController::getParentAndChildrenDescForTaggedFilters(*info, filterNumbers_[row]);
+  const float taller = std::max(textHeight(texts[0], metrics.tagFont, width / 3),
+                                textHeight(texts[1], metrics.tagFont, 2 * width / 3));
+  return taller + (metrics.pad ? 30 : 15);
+}
+
+std::vector<size_t> LumoPagesClassifiedsRows::sameItemRows(size_t row) const {
+  std::vector<size_t> rows;
+  if (!isItemRow(row)) return rows;
+  const auto ends = [this](size_t r) { return !isItemRow(r); };
+  for (size_t next = row + 1; next < kinds_.size() && !ends(next); ++next) rows.push_back(next);
+  for (size_t previous = row; previous > 0 && !ends(previous - 1); --previous) rows.push_back(previous - 1);
+  return rows;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,300 @@
+#include "platform/services/ImageCache.h"
+
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpError.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/net/URLComponents.h"
+#include "platform/ui/ImageFile.h"
+#include "platform/ui/ImageView.h"
+
+#include <openssl/evp.h>
+
+#include <fmt/format.h>
+
+namespace kestrova {
+namespace {
+
+std::shared_ptr<ImageCache>& installedCache() {
+  static std::shared_ptr<ImageCache> cache;
+  return cache;
+}
+
+bool isLoopbackHost(const std::string& host) {
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+}
+
+std::string sha256Hex(const std::string& text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", digest[i]);
+  return hex;
+}
+
+// The address's last path component ("pizza1.jpg"), else the address.
+std::string pictureName(const std::string& url) {
+  const auto parts = URLComponents::parse(url);
+  if (!parts) return url;
+  const size_t slash = parts->path.find_last_of('/');
+  const std::string last = slash == std::string::npos ? parts->path : parts->path.substr(slash + 1);
+  return last.empty() ? url : URLComponents::percentDecoded(last);
+}
+
+std::optional<Image> pictureOf(const std::string& url, const std::string& bytes) {
+  const auto size = ImageFile::pixelSize(bytes);
+  if (!size) return std::nullopt;
+  Image image = Image::named(pictureName(url), *size);
+  image.bytes.assign(bytes.begin(), bytes.end());
+  return image;
+}
+
+}  // namespace
+
+void ImageCache::Load::cancel() {
+  if (cancelled_ || finished_) return;
+  cancelled_ = true;
+  completion_ = nullptr;
+  progress_ = nullptr;
+  if (auto cache = cache_.lock()) cache->cancel(*this);
+}
+
+std::shared_ptr<ImageCache> ImageCache::shared() {
+  auto& cache = installedCache();
+  if (!cache) cache = create(defaultFolder());
+  return cache;
+}
+
+void ImageCache::install(std::shared_ptr<ImageCache> cache) { installedCache() = std::move(cache); }
+
+std::filesystem::path ImageCache::defaultFolder() { return FileLocations::root() / "Library" / "Caches" / "ImageCache"; }
+
+std::shared_ptr<ImageCache> ImageCache::create(std::filesystem::path folder, HttpTransport* transport,
+                                               size_t memoryLimitBytes) {
+  std::shared_ptr<ImageCache> cache(new ImageCache(std::move(folder), transport, memoryLimitBytes));
+  cache->self_ = cache;
+  return cache;
+}
+
+ImageCache::ImageCache(std::filesystem::path folder, HttpTransport* transport, size_t memoryLimitBytes)
+    : folder_(std::move(folder)), transport_(transport), memoryLimit_(memoryLimitBytes) {}
+
+bool ImageCache::isFetchable(const std::string& url) {
+  const auto parts = URLComponents::parse(url);
+  if (!parts || parts->host.empty()) return false;
+  return parts->scheme == "https" || (parts->scheme == "http" && isLoopbackHost(parts->host));
+}
+
+// ---- Memory and disk ----
+
+std::filesystem::path ImageCache::fileFor(const std::string& key) const { return folder_ / sha256Hex(key); }
+
+bool ImageCache::isCached(const std::string& url) const {
+  const std::string key = cacheKey(url);
+  if (memoryIndex_.count(key)) return true;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(fileFor(key), ec);
+}
+
+std::optional<Image> ImageCache::imageFromMemory(const std::string& key) {
+  const auto found = memoryIndex_.find(key);
+  if (found == memoryIndex_.end()) return std::nullopt;
+  memory_.splice(memory_.begin(), memory_, found->second);
+  return found->second->second;
+}
+
+std::optional<Image> ImageCache::imageFromDisk(const std::string& key) {
+  const auto file = fileFor(key);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::string bytes;
+  if (std::filesystem::file_size(file, ec) > kMaxImageBytes || !FileLocations::readFile(file, bytes)) {
+    return std::nullopt;
+  }
+  auto image = pictureOf(key, bytes);
+  if (!image) {
+    Log::warning("A cached picture is not one any more; it is fetched again");
+    std::filesystem::remove(file, ec);
+    return std::nullopt;
+  }
+  remember(key, *image);
+  return image;
+}
+
+void ImageCache::remember(const std::string& key, const Image& image) {
+  if (const auto old = memoryIndex_.find(key); old != memoryIndex_.end()) {
+    memoryBytes_ -= old->second->second.bytes.size();
+    memory_.erase(old->second);
+    memoryIndex_.erase(old);
+  }
+  if (image.bytes.size() > memoryLimit_) return;
+  memory_.emplace_front(key, image);
+  memoryIndex_[key] = memory_.begin();
+  memoryBytes_ += image.bytes.size();
+  while (memoryBytes_ > memoryLimit_ && !memory_.empty()) {
+    memoryBytes_ -= memory_.back().second.bytes.size();
+    memoryIndex_.erase(memory_.back().first);
+    memory_.pop_back();
+  }
+}
+
+void ImageCache::clearMemory() {
+  memory_.clear();
+  memoryIndex_.clear();
+  memoryBytes_ = 0;
+}
+
+void ImageCache::clearDisk() {
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+}
+
+// ---- Loads ----
+
+void ImageCache::finish(const std::shared_ptr<Load>& load, std::optional<Image> image, std::optional<Error> error) {
+  RunLoop::main().post([load, image = std::move(image), error = std::move(error)] {
+    if (load->cancelled_ || load->finished_) return;
+    load->finished_ = true;
+    auto completion = std::move(load->completion_);
+    load->progress_ = nullptr;
+    if (completion) completion(image, error);
+  });
+}
+
+std::shared_ptr<ImageCache::Load> ImageCache::load(const std::string& url, Completion completion, Progress progress) {
+  std::shared_ptr<Load> load(new Load(self_, url));
+  load->completion_ = std::move(completion);
+  load->progress_ = std::move(progress);
+  const std::string key = cacheKey(url);
+  if (auto image = imageFromMemory(key)) {
+    finish(load, std::move(image), std::nullopt);
+  } else if (auto stored = imageFromDisk(key)) {
+    finish(load, std::move(stored), std::nullopt);
+  } else if (!isFetchable(url)) {
+    finish(load, std::nullopt, Error(kNotFetchable, "Pictures are fetched only over https", kErrorDomain));
+  } else {
+    downloads_[url].waiting.push_back(load);
+    if (!downloads_[url].task) startDownload(url);
+  }
+  return load;
+}
+
+void ImageCache::startDownload(const std::string& url) {
+  Download& download = downloads_[url];
+  download.id = nextDownloadId_++;
+  const uint64_t id = download.id;
+  HttpRequest request;
+  request.url = url;
+  request.maxBodyBytes = kMaxImageBytes;
+  std::weak_ptr<ImageCache> weak = self_;
+  HttpCallbacks callbacks;
+  callbacks.success = [weak, url, id](const HttpResponse& response) {
+    if (auto cache = weak.lock()) cache->downloaded(url, id, response.body);
+  };
+  callbacks.failure = [weak, url, id](const HttpResponse&, const Error& error) {
+    if (auto cache = weak.lock()) cache->failed(url, id, error);
+  };
+  callbacks.progress = [weak, url, id](int64_t received, int64_t expected) {
+    if (auto cache = weak.lock()) cache->progressed(url, id, received, expected);
+  };
+  HttpTransport& transport = transport_ ? *transport_ : HttpTransport::shared();
+  download.task = transport.start(std::move(request), std::move(callbacks));
+}
+
+void ImageCache::downloaded(const std::string& url, uint64_t id, const std::string& body) {
+  const auto found = downloads_.find(url);
+  if (found == downloads_.end() || found->second.id != id) return;
+  const auto waiting = std::move(found->second.waiting);
+  downloads_.erase(found);
+  auto image = pictureOf(url, body);
+  if (!image) {
+    const Error error(kNotAPicture, "The reply is not a picture", kErrorDomain);
+    for (const auto& load : waiting) finish(load, std::nullopt, error);
+    return;
+  }
+  const std::string key = cacheKey(url);
+  remember(key, *image);
+  if (!FileLocations::createFolder(folder_) || !FileLocations::writeAtomically(fileFor(key), body)) {
+    Log::warning("A downloaded picture could not be kept on disk");
+  }
+  for (const auto& load : waiting) finish(load, image, std::nullopt);
+}
+
+void ImageCache::failed(const std::string& url, uint64_t id, const Error& error) {
+  const auto found = downloads_.find(url);
+  if (found == downloads_.end() || found->second.id != id) return;
+  const auto waiting = std::move(found->second.waiting);
+  downloads_.erase(found);
+  for (const auto& load : waiting) finish(load, std::nullopt, error);
+}
+
+void ImageCache::progressed(const std::string& url, uint64_t id, int64_t received, int64_t expected) {
+  const auto found = downloads_.find(url);
+  if (found == downloads_.end() || found->second.id != id) return;
+  const auto waiting = found->second.waiting;  // a report may cancel a load
+  for (const auto& load : waiting) {
+    if (!load->cancelled_ && load->progress_) load->progress_(received, expected);
+  }
+}
+
+void ImageCache::cancel(Load& load) {
+  const auto found = downloads_.find(load.url_);
+  if (found == downloads_.end()) return;
+  auto& waiting = found->second.waiting;
+  std::erase_if(waiting, [&](const std::shared_ptr<Load>& other) { return other.get() == &load; });
+  if (!waiting.empty()) return;
+  if (found->second.task) found->second.task->cancel();
+  downloads_.erase(found);
+}
+
+// ---- Image views ----
+
+void ImageCache::setImage(const std::shared_ptr<ImageView>& view, const std::string& url,
+                          std::optional<Image> placeholder, Completion completion) {
+  if (!view) return;
+  cancelImageLoad(*view);
+  std::erase_if(bindings_, [](const auto& entry) { return entry.second.view.expired(); });
+  if (auto image = imageFromMemory(cacheKey(url))) {
+    show(*view, *image);
+    if (completion) {
+      RunLoop::main().post([completion = std::move(completion), image] { completion(image, std::nullopt); });
+    }
+    return;
+  }
+  view->setImage(placeholder.value_or(Image{}));
+  view->setAccessibilityLabel("");
+  const ImageView* key = view.get();
+  std::weak_ptr<ImageView> weakView = view;
+  std::weak_ptr<ImageCache> weak = self_;
+  auto started = load(url, [weak, weakView, key, completion = std::move(completion)](const std::optional<Image>& image,
+                                                                                       const std::optional<Error>& error) {
+    if (auto cache = weak.lock()) cache->bindings_.erase(key);
+    auto shown = weakView.lock();
+    if (shown && image) show(*shown, *image);
+    if (completion) completion(image, error);
+  });
+  bindings_[key] = Binding{view, std::move(started)};
+}
+
+void ImageCache::show(ImageView& view, const Image& image) {
+  view.setImage(image);
+  view.setAccessibilityLabel(kPictureLabelPrefix + image.name);
+}
+
+void ImageCache::clearImage(ImageView& view) {
+  cancelImageLoad(view);
+  view.setImage(Image{});
+  view.setAccessibilityLabel("");
+}
+
+void ImageCache::cancelImageLoad(const ImageView& view) {
+  const auto found = bindings_.find(&view);
+  if (found == bindings_.end()) return;
+  auto load = std::move(found->second.load);
+  bindings_.erase(found);
+  if (load) load->cancel();
+}
+
+}  // namespace kestrova

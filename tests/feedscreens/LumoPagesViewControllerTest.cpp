@@ -1,0 +1,409 @@
+#include "feedscreens/LumoPagesViewController.h"
+
+#include "feed/LumoPagesDatabase.h"
+#include "feedscreens/LumoPagesPremiumTableViewCell.h"
+#include "shell/LinkClickController.h"
+#include "tests/feedscreens/FeedScreenTest.h"
+
+namespace kestrova {
+namespace {
+
+using test::LumoPagesFeedServer;
+using test::LumoPagesItemBuilder;
+using test::LumoPagesSectionBuilder;
+
+constexpr const char* kTown = "Town News";
+
+// A magazine list that notes what it would open instead of opening the photo viewer.
+class RecordingListScreen : public LumoPagesViewController {
+ public:
+  using LumoPagesViewController::LumoPagesViewController;
+  std::vector<std::pair<int64_t, bool>> opened;
+  void displayDetailForLumoPagesInfoAtIndex(int64_t index, bool inAppNotif) override {
+    opened.emplace_back(index, inAppNotif);
+  }
+};
+
+class LumoPagesViewControllerTest : public test::FeedScreenTest {
+ protected:
+  // Eight items at LSPRING or everywhere, one premium, one elsewhere, one
+  // ended; filters "Topic" (Events, Food), the range "Price" (0, 5, 25) and
+  // the single "Free".
+  LumoPagesSectionBuilder townNews() {
+    auto news = section(kTown);
+    news.filter(300, "Topic", "choice", 1, {{301, "Events", 1}, {302, "Food", 2}})
+        .rangeFilter(400, "Price", 2, {{401, "0", 1}, {402, "5", 2}, {403, "25", 3}}, 5, 0)
+        .filter(500, "Free", "choice", 3, {});
+    const auto item = [&](int32_t id, const std::string& title, int32_t order, std::initializer_list<int32_t> tags,
+                          std::initializer_list<std::string> images, const std::string& where = "LSPRING") {
+      LumoPagesItemBuilder built(id);
+      built.title(title).info("About " + title).set("defaultOrder", order).tags(tags).images(images).at(where);
+      return built;
+    };
+    news.item(item(1, "Harbour lights", 1, {301, 402}, {"lanterns"}, kEverywhere)
+                  .set("premiumLevel", 2)
+                  .set("premiumFooter", "Sponsored"))
+        .item(item(2, "Market day", 2, {302, 401, 500}, {"market"}))
+        .item(item(3, "Chess club", 3, {301, 401}, {"chess"}))
+        .item(item(4, "Swimming", 4, {301, 402}, {}))
+        .item(item(5, "Jazz night", 5, {301, 403}, {"jazz"}))
+        .item(item(6, "Bakery sale", 6, {302, 402, 500}, {""}))
+        .item(item(7, "Chess final", 7, {301, 403}, {"final"}, kEverywhere))
+        .item(item(8, "Elsewhere fair", 8, {301}, {"fair"}, "LOTHER"))
+        .item(item(9, "Old concert", 9, {301}, {"old"}).dates(1'600'000'000, 1'699'999'000));
+    return news;
+  }
+
+  std::shared_ptr<RecordingListScreen> openTownNews(std::shared_ptr<ListingDB> db = nullptr) {
+    if (!db) db = location("LSPRING", "Spring Town");
+    return open(std::make_shared<RecordingListScreen>(kTown, db));
+  }
+
+  static LumoPagesSectionInfoPtr townSection(LumoPagesViewController& screen) { return screen.getCurrentSectionInfo(); }
+};
+
+TEST_F(LumoPagesViewControllerTest, TheSpinnerTurnsUntilTheSectionsDownloadReportsThenTheItemsShow) {
+  storeFeed({townNews()});
+  holdSectionReplies(kTown, townNews());
+  auto screen = std::make_shared<RecordingListScreen>(kTown, location("LSPRING", "Spring Town"));
+  stack_->push(screen, false);
+  drain();
+  EXPECT_TRUE(screen->activityIndicator()->isAnimating());
+  EXPECT_NE(text().find("(working...)"), std::string::npos);
+  EXPECT_EQ(screen->title(), "Spring Town Lumo Pages");
+  EXPECT_EQ(screen->lumoPagesTableView()->numberOfRows(0), 0);  // nothing read before the report
+  EXPECT_EQ(screen->urlImageWidth(), 0);                           // no row drawn yet
+  EXPECT_EQ(trackerRows("QUILLARY_TRACKER"), (Texts{"open_LumoPages_TownNews|LSPRING"}));
+
+  releaseHeldReplies();
+  settle(*screen);
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  EXPECT_EQ(server_.sectionRequests(kTown).size(), 1u);
+  // At the location and today, premium first, then the default order.
+  EXPECT_EQ(screen->lumoPagesController()->getLumoPagesCount(), 7);
+  EXPECT_EQ(shownTitles(*screen), (Texts{"Harbour lights", "Market day", "Chess club", "Swimming"}));
+  EXPECT_TRUE(screen->comingSoonSubView()->isHidden());
+  EXPECT_EQ(screen->navigationItem().rightBarButtonItem()->title(), "Options");
+}
+
+// Without section information (no header yet, or one that does not list the
+// section) the download reports with no name; that report ends the spinner
+// and the screen shows its empty state.
+TEST_F(LumoPagesViewControllerTest, ANamelessReportEndsTheSpinnerAndShowsTheEmptyState) {
+  for (const bool headerStored : {false, true}) {
+    SCOPED_TRACE(headerStored ? "a header without the section" : "no header, its download failing");
+    if (headerStored) {
+      test::LumoPagesStoredFeed::storeHeader(test::LumoPagesHeaderBuilder().magazine("Other", server_.sectionURL("Other")));
+    } else {
+      server_.answerHeader(LumoPagesFeedServer::serverError());
+    }
+    auto screen = open(std::make_shared<RecordingListScreen>(kTown, nullptr));
+    EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+    EXPECT_FALSE(screen->comingSoonSubView()->isHidden());
+    EXPECT_EQ(screen->title(), "Lumo Pages");
+    EXPECT_EQ(text().find("(working...)"), std::string::npos);
+    EXPECT_NE(text().find("Coming Soon!"), std::string::npos);
+    EXPECT_TRUE(trackerRows("QUILLARY_TRACKER").empty());
+    stack_->pop(false);
+    drain();
+  }
+}
+
+TEST_F(LumoPagesViewControllerTest, RowsShowTheTitleCaptionPictureAndUnreadMark) {
+  storeFeed({townNews()});
+  {
+    LumoPagesDatabase store;
+    LumoPagesSectionInfo section(kTown, "", LumoPagesSectionInfo::kMagazine);
+    ASSERT_TRUE(store.insertListingIntoLumoPagesDatabase(3, 1'699'000'000, &section));
+  }
+  auto screen = openTownNews();
+  auto& table = *screen->lumoPagesTableView();
+  auto premium = std::dynamic_pointer_cast<LumoPagesPremiumTableViewCell>(table.cellForRow({0, 0}));
+  ASSERT_TRUE(premium);
+  EXPECT_EQ(premium->footerLabel()->text(), "Sponsored");
+  EXPECT_EQ(premium->infoLabel()->text(), "About Harbour lights\n\nTopic: Events\nPrice: 5");
+  EXPECT_EQ(premium->lumoPagesImageView()->image().name, "lanterns.jpg");
+  EXPECT_EQ(premium->lumoPagesImageView()->image().size.width, 260);  // 130 points at scale 2
+  EXPECT_EQ(screen->premiumURLImageWidth(), 260);
+  EXPECT_EQ(screen->urlImageWidth(), 268);
+  EXPECT_EQ(screen->getCaptionForLumoPagesInfo(*screen->lumoPagesController()->getLumoPagesInfoAtIndex(0), false),
+            "About Harbour lights\nTopic: Events, Price: 5");
+  const auto cell = [&](int row) { return std::dynamic_pointer_cast<LumoPagesTableViewCell>(table.cellForRow({0, row})); };
+  EXPECT_FALSE(cell(1)->unreadIconImageView()->isHidden());
+  EXPECT_TRUE(cell(2)->unreadIconImageView()->isHidden());  // item 3 was viewed
+  EXPECT_TRUE(cell(3)->lumoPagesImageView()->image().isEmpty());  // Swimming has no picture
+
+  const std::string shown = text();
+  EXPECT_NE(shown.find("#0 (picture lanterns.jpg) | Harbour lights | (New) | (Premium) | About Harbour lights"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("#2 (picture chess.jpg) | Chess club | About Chess club"), std::string::npos) << shown;
+
+  // Rows further down reuse cells: one without a picture (an empty first
+  // name) shows none, not the picture its cell showed before.
+  ASSERT_TRUE(driver().scroll(1));
+  ASSERT_TRUE(settle(*screen));
+  for (const auto& row : table.indexPathsForVisibleRows()) {
+    const auto shownCell = cell(row.row);
+    if (shownCell && shownCell->titleLabel()->text() == "Bakery sale") {
+      EXPECT_TRUE(shownCell->lumoPagesImageView()->image().isEmpty());
+      EXPECT_TRUE(shownCell->lumoPagesImageView()->accessibilityLabel().empty());
+    }
+  }
+}
+
+TEST_F(LumoPagesViewControllerTest, ItemsSeenWhollyAreWrittenAsViewedOnlyWhenTheListIsPopped) {
+  storeFeed({townNews()});
+  auto screen = openTownNews();
+  const auto ids = [&] {
+    std::vector<int32_t> seen;
+    for (const auto& info : screen->viewedLumoPagesInfoList()) seen.push_back(info->lumoPagesId);
+    return seen;
+  };
+  EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3}));  // Swimming is only partly in sight
+  ASSERT_TRUE(driver().scroll(1));
+  EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+
+  // Covered by another screen: nothing is written.
+  stack_->push(std::make_shared<ViewController>(), false);
+  drain();
+  LumoPagesDatabase store;
+  const auto section = screen->getCurrentSectionInfo();
+  EXPECT_EQ(store.getDateLumoPageListingViewed(1, section.get()), LumoPagesDatabase::kNeverViewed);
+  stack_->pop(false);
+  drain();
+
+  clock().set(1'700'000'500);
+  stack_->pop(false);
+  drain();
+  for (const int32_t id : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(store.getDateLumoPageListingViewed(id, section.get()), 1'700'000'500) << id;
+  EXPECT_EQ(store.getDateLumoPageListingViewed(7, section.get()), LumoPagesDatabase::kNeverViewed);
+  EXPECT_EQ(trackerRows("LUMOPAGES_TRACKER"),
+            (Texts{"1|display|1700000500", "2|display|1700000500", "3|display|1700000500", "4|display|1700000500",
+                   "5|display|1700000500", "6|display|1700000500"}));
+  EXPECT_TRUE(screen->viewedLumoPagesInfoList().empty());
+}
+
+// The screen holds its controller and the controller its delegate weakly: a
+// popped screen goes, and a reply that comes later reaches nothing.
+TEST_F(LumoPagesViewControllerTest, APoppedScreenIsFreedAndALateReplyReachesNothing) {
+  storeFeed({townNews()});
+  holdSectionReplies(kTown, townNews());
+  auto screen = std::make_shared<RecordingListScreen>(kTown, nullptr);
+  stack_->push(screen, false);
+  drain();
+  std::weak_ptr<RecordingListScreen> watched = screen;
+  std::weak_ptr<LumoPagesController> controller = screen->lumoPagesController();
+  screen.reset();
+  stack_->pop(false);
+  drain();
+  EXPECT_TRUE(watched.expired());
+  releaseHeldReplies();
+  EXPECT_TRUE(waitFor([&] { return controller.expired(); }));  // it lived until its reply
+}
+
+TEST_F(LumoPagesViewControllerTest, TypingSortingAndTheViewedChoiceNarrowAndOrderTheList) {
+  storeFeed({townNews()});
+  auto screen = openTownNews();
+  tap("Find");
+  Error error;
+  ASSERT_TRUE(driver().type("ches", &error)) << error.message;
+  EXPECT_EQ(shownTitles(*screen), (Texts{"Chess club", "Chess final"}));
+  ASSERT_TRUE(driver().endEditing());
+
+  tap("Sort");
+  tap("Sort by Descending Title");
+  EXPECT_EQ(shownTitles(*screen), (Texts{"Chess final", "Chess club"}));
+  EXPECT_NE(text().find("#4 Sort by Descending Title (v)"), std::string::npos);
+  EXPECT_FALSE(screen->layout().sortTableView->isHidden());  // it stays open
+
+  {
+    LumoPagesDatabase store;
+    ASSERT_TRUE(store.insertListingIntoLumoPagesDatabase(7, 1'699'000'000, screen->getCurrentSectionInfo().get()));
+  }
+  tap("Show");
+  EXPECT_TRUE(screen->layout().sortTableView->isHidden());
+  tap("New");
+  EXPECT_EQ(shownTitles(*screen), (Texts{"Chess club"}));
+  EXPECT_EQ(screen->lumoPagesController()->getCurrentViewedFilter(), 1);
+  EXPECT_EQ(screen->lumoPagesController()->getCurrentSearchString(), "ches");
+  tap("Show");
+  EXPECT_TRUE(screen->dismissButton()->isHidden());
+}
+
+TEST_F(LumoPagesViewControllerTest, OptionPanelsOpenOneAtATimeAndTheListTapClosesThem) {
+  storeFeed({townNews()});
+  auto screen = openTownNews();
+  const auto& l = screen->layout();
+  const auto open = [&] {
+    std::string shown;
+    if (!l.filterSubView->isHidden()) shown += "filter ";
+    if (!l.sortTableView->isHidden()) shown += "sort ";
+    if (!l.unreadFilterTableView->isHidden()) shown += "viewed ";
+    if (!l.lumoPagesSearchBar->isHidden()) shown += "search ";
+    if (!screen->dismissButton()->isHidden()) shown += "close";
+    return shown;
+  };
+  EXPECT_EQ(open(), "");
+  tap("Filter");
+  EXPECT_EQ(open(), "filter close");
+  tap("Sort");
+  EXPECT_EQ(open(), "sort close");
+  tap("Find");
+  EXPECT_EQ(open(), "search close");  // the search button leaves the close button
+  tap("Sort");
+  tap("Close");
+  EXPECT_EQ(open(), "search ");
+  tap("Sort");
+  tap("Sort");
+  EXPECT_EQ(open(), "search ");
+
+  tap("Options");  // hides the toolbar and the search bar, keeping the search
+  EXPECT_TRUE(l.optionsToolbar->isHidden());
+  EXPECT_EQ(open(), "");
+  EXPECT_EQ(driver().tap("Filter", nullptr), false);
+  tap("Options");
+  EXPECT_FALSE(l.optionsToolbar->isHidden());
+}
+
+TEST_F(LumoPagesViewControllerTest, TheFilterPanelShowsItsRowsTicksAndSliderAndAppliesTheSelection) {
+  storeFeed({townNews()});
+  auto screen = openTownNews();
+  tap("Filter");
+  const auto panel = [&] {
+    const std::string shown = text();
+    return shown.substr(shown.find("[Apply]"));
+  };
+  EXPECT_NE(panel().find("  #0 Topic | (-)\n"
+                         "  #1 Events (5) | ( )\n"
+                         "  #2 Food (2) | ( )\n"
+                         "  #3 Price | (-)\n"
+                         "  #4 <Price 0 [-] [+] to 25 [-] [+]>\n"
+                         "  #5 Free (2) | ( )\n"),
+            std::string::npos)
+      << panel();
+  tap("Food (2)");
+  tap("Free (2)");
+  EXPECT_NE(panel().find("#2 Food (2) | (x)"), std::string::npos);
+  tap("Topic");  // closes; the ticks stay
+  EXPECT_NE(panel().find("#0 Topic | (+)\n  #1 Price | (-)"), std::string::npos) << panel();
+  tap("Topic");
+  EXPECT_NE(panel().find("#2 Food (2) | (x)"), std::string::npos);
+
+  // Closing with the filter button drops what was ticked since it opened.
+  tap("Filter");
+  tap("Filter");
+  EXPECT_NE(panel().find("#2 Food (2) | ( )"), std::string::npos);
+
+  tap("All");  // every child and single filter
+  EXPECT_NE(panel().find("#1 Events (5) | (x)\n  #2 Food (2) | (x)"), std::string::npos) << panel();
+  tap("None");
+  EXPECT_EQ(panel().find("(x)"), std::string::npos);
+
+  tap("Food (2)");
+  Error error;
+  ASSERT_TRUE(driver().slide("Price", 0, 2.4f, &error)) << error.message;  // snapped to the step of 5
+  tap("Apply");
+  EXPECT_EQ(shownTitles(*screen), (Texts{"Market day"}));  // Food, at a price of 0
+  EXPECT_TRUE(screen->layout().filterSubView->isHidden());
+  EXPECT_FALSE(screen->dismissButton()->isHidden());  // Apply leaves it
+
+  // The next opening shows what the controller applied.
+  tap("Filter");
+  EXPECT_NE(panel().find("#2 Food (2) | (x)"), std::string::npos);
+  EXPECT_NE(panel().find("<Price 0 [-] [+] to 0 [-] [+]>"), std::string::npos);
+  ASSERT_TRUE(driver().slide("Price", 0, 25, &error));  // both ends: out of the selection
+  tap("Apply");
+  EXPECT_EQ(shownTitles(*screen), (Texts{"Market day", "Bakery sale"}));
+}
+
+TEST_F(LumoPagesViewControllerTest, AfterApplyTheSearchBarReturnsWhileASearchIsInForce) {
+  storeFeed({townNews()});
+  auto screen = openTownNews();
+  tap("Find");
+  Error error;
+  ASSERT_TRUE(driver().type("c", &error));
+  driver().endEditing();
+  tap("Find");
+  EXPECT_TRUE(screen->layout().lumoPagesSearchBar->isHidden());
+  tap("Filter");
+  tap("Apply");
+  EXPECT_FALSE(screen->layout().lumoPagesSearchBar->isHidden());
+}
+
+TEST_F(LumoPagesViewControllerTest, ASectionWithoutFiltersHasNoFilterButtonAndEveryRebuildResetsTheOptions) {
+  auto plain = section(kTown);
+  plain.item(LumoPagesItemBuilder(1).title("Only item").at(kEverywhere));
+  storeFeed({plain});
+  auto screen = openTownNews();
+  Texts items;
+  for (const auto& item : screen->optionsToolbar()->items()) {
+    if (!item->isSpace()) items.push_back(item->title());
+  }
+  EXPECT_EQ(items, (Texts{"Sort", "Show", "Find"}));
+  EXPECT_FALSE(screen->optionsToolbar()->items().front()->isSpace());  // the space after Filter went too
+
+  tap("Sort");
+  tap("Sort by Ascending Title");
+  screen->lumoPagesFileRead(std::string(kTown));  // a rebuild, as after a read
+  EXPECT_EQ(screen->lumoPagesController()->getCurrentSortType(), 0);
+}
+
+TEST_F(LumoPagesViewControllerTest, AScreenMadeForAnItemReadsTheStoredFileAndOpensItOnce) {
+  storeFeed({townNews()});
+  auto screen = open(std::make_shared<RecordingListScreen>(kTown, nullptr, 7, true));
+  EXPECT_TRUE(server_.sectionRequests(kTown).empty());
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  ASSERT_EQ(screen->opened.size(), 1u);
+  EXPECT_EQ(screen->lumoPagesController()->getLumoPagesInfoAtIndex(screen->opened[0].first)->lumoPagesId, 7);
+  EXPECT_TRUE(screen->opened[0].second);
+  EXPECT_EQ(screen->lumoPagesIdToView(), -1);
+  EXPECT_FALSE(screen->inAppNotification());
+  screen->reloadLumoPagesData();
+  EXPECT_EQ(screen->opened.size(), 1u);
+
+  // An id not in the list stays pending and is opened by a rebuild that finds it.
+  auto waiting = open(std::make_shared<RecordingListScreen>("Other", nullptr, 7, false));
+  EXPECT_TRUE(waiting->opened.empty());
+  EXPECT_EQ(waiting->lumoPagesIdToView(), 7);
+}
+
+TEST_F(LumoPagesViewControllerTest, TappingAnItemOpensItAndLinksGoToTheRouter) {
+  storeFeed({townNews()});
+  auto screen = openTownNews();
+  ASSERT_TRUE(driver().row(2, nullptr));
+  EXPECT_EQ(screen->opened, (std::vector<std::pair<int64_t, bool>>{{2, false}}));
+
+  std::vector<LinkClickController::LinkToSectionEvent> events;
+  LinkClickController::setEventObserver([&](const auto& event) { events.push_back(event); });
+  auto linked = std::make_shared<LumoPagesSectionInfo>("For Sale", "", LumoPagesSectionInfo::kClassifieds);
+  EXPECT_TRUE(screen->viewLumoPagesListing(linked, 12, std::nullopt, false));
+  LinkClickController::setEventObserver({});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].sourceScreenName, kTown);
+  const auto made = services().madeOf("LumoPagesClassifiedsViewController");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].arguments["sectionName"], "For Sale");
+  EXPECT_EQ(made[0].arguments["lumoPagesId"], 12);
+  EXPECT_EQ(stack_->topViewController(), made[0].made);
+  EXPECT_TRUE(screen->viewListingForBanner(4321));
+  EXPECT_EQ(services().madeOf("DetailViewController").size(), 1u);
+}
+
+TEST_F(LumoPagesViewControllerTest, TheSideMenuOpensOverTheListAndTheListTapClosesIt) {
+  storeFeed({townNews()});
+  auto screen = openTownNews();
+  auto container = delegate().viewController();
+  container->toggle(false);
+  drain();
+  EXPECT_TRUE(screen->slideOutMenuOpen());
+  EXPECT_FALSE(screen->dismissButton()->isHidden());
+  screen->dismissButtonPressed();
+  drain();
+  EXPECT_FALSE(container->isRevealed());
+  EXPECT_FALSE(screen->slideOutMenuOpen());
+  EXPECT_TRUE(screen->dismissButton()->isHidden());
+}
+
+}  // namespace
+}  // namespace kestrova

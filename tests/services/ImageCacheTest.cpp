@@ -1,0 +1,207 @@
+#include "platform/services/ImageCache.h"
+
+#include "platform/foundation/FileLocations.h"
+#include "platform/net/HttpError.h"
+#include "platform/ui/ImageView.h"
+#include "testkit/ImageRoute.h"
+#include "testkit/PlatformTest.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using test::ImageRoute;
+using test::LoopbackServer;
+
+class ImageCacheTest : public test::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    ImageRoute(30).attach(server_);
+    cache_ = makeCache();
+  }
+
+  std::shared_ptr<ImageCache> makeCache(size_t memoryLimit = ImageCache::kDefaultMemoryLimit) {
+    return ImageCache::create(root() / "Caches", nullptr, memoryLimit);
+  }
+
+  std::string url(int width, int height, const std::string& name) { return ImageRoute::url(server_, width, height, name); }
+
+  struct Outcome {
+    bool done = false;
+    std::optional<Image> image;
+    std::optional<Error> error;
+  };
+  // Loads and waits for the outcome.
+  Outcome loadNow(ImageCache& cache, const std::string& address) {
+    auto outcome = std::make_shared<Outcome>();
+    cache.load(address, [outcome](const std::optional<Image>& image, const std::optional<Error>& error) {
+      *outcome = {true, image, error};
+    });
+    EXPECT_TRUE(waitFor([&] { return outcome->done; })) << address;
+    return *outcome;
+  }
+
+  size_t imageRequests() const { return server_.requests().size(); }
+
+  LoopbackServer server_;
+  std::shared_ptr<ImageCache> cache_;
+};
+
+TEST_F(ImageCacheTest, APictureIsDownloadedOnceThenServedFromMemoryAndFromDisk) {
+  const std::string address = url(120, 80, "pizza1.jpg");
+  EXPECT_FALSE(cache_->isCached(address));
+  const Outcome first = loadNow(*cache_, address);
+  ASSERT_TRUE(first.image) << (first.error ? first.error->message : "");
+  EXPECT_EQ(first.image->name, "pizza1.jpg");
+  EXPECT_EQ(first.image->size.width, 120);
+  EXPECT_EQ(first.image->size.height, 80);
+  EXPECT_FALSE(first.image->bytes.empty());
+  EXPECT_TRUE(cache_->isCached(address));
+  EXPECT_TRUE(cache_->imageFromMemory(ImageCache::cacheKey(address)));
+  EXPECT_EQ(imageRequests(), 1u);
+
+  EXPECT_TRUE(loadNow(*cache_, address).image);
+  EXPECT_EQ(imageRequests(), 1u);
+
+  // A new cache over the same folder finds the file: no request, and memory filled from it.
+  auto later = makeCache();
+  EXPECT_TRUE(later->isCached(address));
+  EXPECT_FALSE(later->imageFromMemory(address));
+  const Outcome fromDisk = loadNow(*later, address);
+  ASSERT_TRUE(fromDisk.image);
+  EXPECT_EQ(fromDisk.image->bytes, first.image->bytes);
+  EXPECT_TRUE(later->imageFromMemory(address));
+  EXPECT_EQ(imageRequests(), 1u);
+}
+
+TEST_F(ImageCacheTest, FailuresReportAnErrorAndKeepNothing) {
+  const struct {
+    std::string address;
+    int64_t code;
+    bool requested;
+  } cases[] = {
+      {url(10, 10, "missing.jpg"), HttpError::kBadServerResponse, true},
+      {url(10, 10, "broken.jpg"), ImageCache::kNotAPicture, true},
+      {"http://img.example.test/10x10/a.jpg", ImageCache::kNotFetchable, false},
+      {"ftp://127.0.0.1/a.jpg", ImageCache::kNotFetchable, false},
+      {"file:///etc/passwd", ImageCache::kNotFetchable, false},
+      {"not an address", ImageCache::kNotFetchable, false},
+      {"", ImageCache::kNotFetchable, false},
+  };
+  for (const auto& c : cases) {
+    const size_t before = imageRequests();
+    const Outcome outcome = loadNow(*cache_, c.address);
+    EXPECT_FALSE(outcome.image) << c.address;
+    ASSERT_TRUE(outcome.error) << c.address;
+    EXPECT_EQ(outcome.error->code, c.code) << c.address;
+    EXPECT_EQ(imageRequests() - before, c.requested ? 1u : 0u) << c.address;
+    EXPECT_FALSE(cache_->isCached(c.address)) << c.address;
+  }
+  EXPECT_TRUE(ImageCache::isFetchable("https://img.example.test/a.jpg"));
+  EXPECT_TRUE(ImageCache::isFetchable("http://localhost:8000/a.jpg"));
+  EXPECT_FALSE(ImageCache::isFetchable("http://127.0.0.1.example.test/a.jpg"));
+}
+
+TEST_F(ImageCacheTest, LoadsOfOneAddressShareADownloadAndCancellingTheLastStopsIt) {
+  const std::string slow = url(40, 40, "slow.jpg");
+  int finished = 0;
+  int progressReports = 0;
+  auto count = [&](const std::optional<Image>&, const std::optional<Error>&) { ++finished; };
+  auto first = cache_->load(slow, count, [&](int64_t, int64_t) { ++progressReports; });
+  auto second = cache_->load(slow, count);
+  ASSERT_TRUE(server_.waitForRequests(1));
+  EXPECT_EQ(cache_->downloadsInProgress(), 1u);
+  first->cancel();
+  EXPECT_EQ(cache_->downloadsInProgress(), 1u);  // the second still waits
+  second->cancel();
+  EXPECT_EQ(cache_->downloadsInProgress(), 0u);
+  drain();
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(progressReports, 0);
+
+  // A fresh load after the cancel starts a download of its own and is not
+  // answered by the cancelled one's failure.
+  const std::string fast = url(30, 20, "fast.jpg");
+  auto a = cache_->load(fast, count);
+  auto b = cache_->load(fast, count, [&](int64_t received, int64_t expected) {
+    ++progressReports;
+    EXPECT_LE(received, expected);
+  });
+  ASSERT_TRUE(waitFor([&] { return finished == 2; }));
+  EXPECT_TRUE(a->isFinished());
+  EXPECT_GT(progressReports, 0);
+  EXPECT_EQ(server_.requests().size(), 2u);
+}
+
+TEST_F(ImageCacheTest, AnImageViewShowsThePlaceholderUntilItsLatestAddressArrives) {
+  auto view = std::make_shared<ImageView>(Rect(0, 0, 50, 50));
+  const Image placeholder = Image::named("placeholder.png", Size{50, 50});
+  std::vector<std::string> ended;
+  auto record = [&](const std::string& name) {
+    return [&ended, name](const std::optional<Image>& image, const std::optional<Error>&) {
+      ended.push_back(name + (image ? ": " + image->name : ": none"));
+    };
+  };
+  // Given a slow address, then (as a reused cell is) a fast one: only the fast one shows.
+  cache_->setImage(view, url(50, 50, "slow.jpg"), placeholder, record("slow"));
+  EXPECT_EQ(view->image(), placeholder);
+  cache_->setImage(view, url(50, 50, "second.jpg"), placeholder, record("second"));
+  ASSERT_TRUE(waitFor([&] { return !ended.empty(); }));
+  EXPECT_EQ(ended, std::vector<std::string>{"second: second.jpg"});
+  EXPECT_EQ(view->image().name, "second.jpg");
+  EXPECT_EQ(cache_->downloadsInProgress(), 0u);  // the slow one was dropped
+
+  // From memory the picture shows at once; a failure leaves the placeholder.
+  auto other = std::make_shared<ImageView>();
+  cache_->setImage(other, url(50, 50, "second.jpg"), placeholder);
+  EXPECT_EQ(other->image().name, "second.jpg");
+  cache_->setImage(other, url(50, 50, "missing.jpg"), placeholder, record("missing"));
+  EXPECT_EQ(other->image(), placeholder);
+  ASSERT_TRUE(waitFor([&] { return ended.size() == 2; }));
+  EXPECT_EQ(ended.back(), "missing: none");
+  EXPECT_EQ(other->image(), placeholder);
+
+  // A view that goes before its picture arrives is simply forgotten.
+  {
+    auto gone = std::make_shared<ImageView>();
+    cache_->setImage(gone, url(20, 20, "late.jpg"), std::nullopt, record("late"));
+  }
+  ASSERT_TRUE(waitFor([&] { return ended.size() == 3; }));
+  EXPECT_EQ(ended.back(), "late: late.jpg");
+}
+
+TEST_F(ImageCacheTest, MemoryKeepsTheMostRecentlyUsedPicturesWithinItsLimit) {
+  const size_t one = loadNow(*cache_, url(64, 64, "measure.jpg")).image->bytes.size();
+  auto small = makeCache(one * 2 + one / 2);
+  const std::string a = url(64, 64, "a.jpg"), b = url(64, 64, "b.jpg"), c = url(64, 64, "c.jpg");
+  for (const auto& address : {a, b}) ASSERT_TRUE(loadNow(*small, address).image);
+  ASSERT_TRUE(small->imageFromMemory(a));  // a is now the most recent
+  ASSERT_TRUE(loadNow(*small, c).image);
+  EXPECT_TRUE(small->imageFromMemory(a));
+  EXPECT_FALSE(small->imageFromMemory(b));
+  EXPECT_TRUE(small->imageFromMemory(c));
+  EXPECT_LE(small->memoryBytes(), one * 2 + one / 2);
+  EXPECT_TRUE(small->isCached(b));  // still on disk
+}
+
+TEST_F(ImageCacheTest, ADamagedFileOnDiskIsFetchedAgain) {
+  const std::string address = url(16, 16, "damaged.jpg");
+  ASSERT_TRUE(loadNow(*cache_, address).image);
+  for (const auto& entry : std::filesystem::directory_iterator(root() / "Caches")) {
+    ASSERT_TRUE(FileLocations::writeAtomically(entry.path(), "garbage"));
+  }
+  auto later = makeCache();
+  const Outcome again = loadNow(*later, address);
+  ASSERT_TRUE(again.image);
+  EXPECT_EQ(again.image->size.width, 16);
+  EXPECT_EQ(imageRequests(), 2u);
+}
+
+}  // namespace
+}  // namespace kestrova

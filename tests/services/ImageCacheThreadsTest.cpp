@@ -1,0 +1,44 @@
+#include "platform/services/ImageCache.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "testkit/ImageRoute.h"
+#include "testkit/PlatformTest.h"
+
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+// Many loads at once, some of one address and some cancelled, answered by the
+// transport's worker and the server's threads: every completion runs once, on
+// the main thread, and the cache keeps what arrived.
+class ImageCacheThreadsTest : public test::PlatformTest {};
+
+TEST_F(ImageCacheThreadsTest, ConcurrentDownloadsReportOnTheMainThreadOnce) {
+  test::LoopbackServer server;
+  test::ImageRoute().attach(server);
+  auto cache = ImageCache::create(root() / "Caches");
+  int finished = 0;
+  int offMain = 0;
+  std::vector<std::shared_ptr<ImageCache::Load>> loads;
+  for (int i = 0; i < 40; ++i) {
+    const std::string address = test::ImageRoute::url(server, 10 + i % 10, 10, "picture" + std::to_string(i % 10) + ".png");
+    loads.push_back(cache->load(address, [&](const std::optional<Image>& image, const std::optional<Error>&) {
+      if (!RunLoop::main().isMainThread()) ++offMain;
+      if (image) ++finished;
+    }));
+  }
+  for (size_t i = 0; i < loads.size(); i += 4) loads[i]->cancel();
+  ASSERT_TRUE(waitFor([&] { return finished == 30 && cache->downloadsInProgress() == 0; }));
+  drain();
+  EXPECT_EQ(finished, 30);
+  EXPECT_EQ(offMain, 0);
+  EXPECT_LE(server.requests().size(), 10u);  // one download per address
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_TRUE(cache->isCached(test::ImageRoute::url(server, 10 + i, 10, "picture" + std::to_string(i) + ".png")));
+  }
+}
+
+}  // namespace
+}  // namespace kestrova
