@@ -125,6 +125,14 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
   return true;
 }
 
+void TerminalDriver::followFocus() {
+  if (!driver_.isEditing()) return;
+  driver_.draw();
+  for (size_t i = 0; i < driver_.targets().size(); ++i) {
+    if (driver_.targets()[i].focused) cursor_ = static_cast<int>(i);
+  }
+}
+
 void TerminalDriver::noticeNewScreen() {
   auto shown = driver_.shownScreens();
   if (shown != shown_) cursor_ = 0;
@@ -137,6 +145,7 @@ bool TerminalDriver::handle(const KeyPress& key) {
   if (!alert && driver_.isEditing()) {
     handleEditing(key);
     noticeNewScreen();
+    followFocus();
     return true;
   }
   Error error;
@@ -178,6 +187,7 @@ bool TerminalDriver::handle(const KeyPress& key) {
   if (!ok) message_ = error.message;
   noticeNewScreen();
   moveCursor(0);
+  followFocus();
   return true;
 }
 

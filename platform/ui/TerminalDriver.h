@@ -21,7 +21,8 @@ class Window;
 // the next page, left the previous), 'm' toggles the side menu and 'q' quits.
 // While an alert or sheet is up, keys go to it rather than to a field being
 // edited. A new screen, alert or sheet starts with the cursor on its first
-// item. The screen is drawn again after each key and whenever timers ran.
+// item; while a field has the keyboard the cursor stands on it. The screen is
+// drawn again after each key and whenever timers ran.
 class TerminalDriver {
  public:
   enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, ClearField, Character };
@@ -50,6 +51,8 @@ class TerminalDriver {
   void moveCursor(int delta);
   // Puts the cursor on the first item when other screens are shown than before.
   void noticeNewScreen();
+  // Puts the cursor on the field that has the keyboard, if one has.
+  void followFocus();
   void redraw();
 
   ScreenDriver driver_;

@@ -297,6 +297,7 @@ TEST_F(ScriptRunnerTest, ANewScreenStartsWithTheCursorOnItsFirstItem) {
 TEST_F(ScriptRunnerTest, ArrowsLeaveTheSearchBarFromWhereItIs) {
   TerminalDriver driver(window(), out);
   for (const auto& key : TerminalDriver::parseKeys("/Sm")) driver.handle(key);
+  EXPECT_NE(driver.frame().find("> / Sm_"), std::string::npos) << driver.frame();  // the cursor is where the typing goes
   driver.handle({TerminalDriver::Key::Down, ""});
   EXPECT_FALSE(driver.frame().find("/ Sm_") != std::string::npos);
   EXPECT_NE(driver.frame().find("> #0 Smith"), std::string::npos) << driver.frame();
