@@ -123,9 +123,15 @@ void AdClientBannerController::copyDefaultImages() const {
 }
 
 void AdClientBannerController::appendWeighted(const AdvertList& unique, AdvertList& rotation) {
+  const auto weightOf = [](const Advert& advert) { return std::min(advert->displayWeight, kMaxDisplayWeight); };
+  int64_t total = 0;
+  for (const Advert& advert : unique) total += std::max(weightOf(advert), 0);
+  const auto bound = static_cast<int64_t>(kMaxRotationPlaces);
   for (const Advert& advert : unique) {
-    int32_t copies = std::min(advert->displayWeight, kMaxDisplayWeight);
-    for (int32_t i = 0; i < copies; ++i) rotation.push_back(advert);
+    const int64_t weight = weightOf(advert);
+    if (weight <= 0) continue;
+    const int64_t places = total > bound ? std::max<int64_t>(1, weight * bound / total) : weight;
+    rotation.insert(rotation.end(), static_cast<size_t>(places), advert);
   }
 }
 
@@ -157,13 +163,12 @@ void AdClientBannerController::filterAdvertsToCategory(const std::string& catego
 
 AdClientBannerController::Advert AdClientBannerController::getNextAdClientAdvert(int64_t listingId,
                                                                                 const AdvertList& siblingAdverts) {
-  AdvertList adverts = currentList();
+  // The list is walked in place: a pick copies nothing.
+  AdvertList& adverts = currentList();
   if (adverts.empty()) return randomDefaultAdvert();
 
   if (listingId != -1) {
-    for (const Advert& advert : adverts) {
-      if (advert->listingId == listingId) return advert;
-    }
+    if (Advert advert = findAdvert(listingId)) return advert;
   }
 
   const int64_t count = static_cast<int64_t>(adverts.size());
@@ -171,16 +176,15 @@ AdClientBannerController::Advert AdClientBannerController::getNextAdClientAdvert
   bool passedFirst = false;
   for (;;) {
     ++currentAdvertIndex_;
-    if (currentAdvertIndex_ >= static_cast<int64_t>(adverts.size())) {
-      shuffleAdvertArray(currentList());
-      adverts = currentList();
+    if (currentAdvertIndex_ >= count) {
+      shuffleAdvertArray(adverts);
       currentAdvertIndex_ = 0;
     }
     if (currentAdvertIndex_ == first) {
       if (passedFirst) break;  // every position has been tried
       passedFirst = true;
     }
-    const Advert& candidate = adverts[currentAdvertIndex_];
+    const Advert& candidate = adverts[static_cast<size_t>(currentAdvertIndex_)];
     if (!isShownBySibling(*candidate, siblingAdverts)) return candidate;
   }
   return randomDefaultAdvert();

@@ -29,6 +29,11 @@ class AdClientBannerController {
 
   // No advert takes more places than this in a rotation list, whatever its weight.
   static constexpr int32_t kMaxDisplayWeight = 1000;
+  // The places of a rotation list in all, unless it holds more adverts than
+  // that: then each advert has one. Beyond it, weights are scaled down to
+  // their share of it (each live advert keeping at least one place), so a
+  // file of many heavy adverts cannot make the list, or a pick, large.
+  static constexpr size_t kMaxRotationPlaces = 10'000;
   // Application resource holding the adverts of last resort (banner kind).
   static constexpr const char* kDefaultAdvertsResource = "DefaultSmartBannerAds.txt";
 
@@ -77,7 +82,8 @@ class AdClientBannerController {
   AdvertList createAdverts(const nlohmann::json& adverts, const std::string& baseURL,
                            const std::string& quillaryURL) const;
 
-  // Each advert with a positive weight, as many times as its (capped) weight.
+  // Each advert with a positive weight, as many times as its (capped)
+  // weight, scaled down to kMaxRotationPlaces in all.
   static void appendWeighted(const AdvertList& unique, AdvertList& rotation);
   static bool isShownBySibling(const AdClientAdvert& advert, const AdvertList& siblingAdverts);
   // Adds the resource images the default adverts name and the image folder lacks.

@@ -30,6 +30,10 @@ void setBorder(WebView& webView) {
 
 AdClientBannerView::AdClientBannerView(Rect frame) : Control(frame) {}
 
+AdClientBannerView::~AdClientBannerView() {
+  if (itsTimer_) itsTimer_->invalidate();
+}
+
 std::shared_ptr<AdClientBannerView> AdClientBannerView::make(Rect frame) {
   auto view = std::make_shared<AdClientBannerView>(frame);
   view->setUp();
@@ -147,8 +151,12 @@ void AdClientBannerView::rotateBannerAds(bool on, int32_t seconds) {
   if (isRotating()) return;
   const double interval = seconds < 1 ? DefaultRotationSeconds : seconds;
   std::weak_ptr<View> weak = weak_from_this();
-  itsTimer_ = Timer::scheduled(interval, true, [weak](Timer&) {
-    if (auto self = std::static_pointer_cast<AdClientBannerView>(weak.lock())) self->showNext();
+  itsTimer_ = Timer::scheduled(interval, true, [weak](Timer& timer) {
+    if (auto self = std::static_pointer_cast<AdClientBannerView>(weak.lock())) {
+      self->showNext();
+    } else {
+      timer.invalidate();
+    }
   });
 }
 

@@ -36,6 +36,8 @@ class AdClientBannerView : public Control {
   // Made with its web view and tap recogniser, bound to the shared ad client.
   static std::shared_ptr<AdClientBannerView> make(Rect frame);
   explicit AdClientBannerView(Rect frame);
+  // Stops the rotation: the timer goes with the strip.
+  ~AdClientBannerView() override;
 
   // The built-in banner shown when there is no advert: id 0, no images.
   static std::shared_ptr<AdClientAdvertBanner> makeDefaultBanner();

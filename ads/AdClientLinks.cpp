@@ -30,6 +30,13 @@ bool sameHost(std::string_view host, std::string_view configured) {
 
 }  // namespace
 
+AdClientLinks::AdClientLinks(const WebSiteHosts& hosts)
+    : productWebDomain(hosts.productDomain),
+      productTestHost(hosts.productTestHost),
+      makerWebDomain(hosts.makerDomain),
+      adNetworkDomain(hosts.adNetworkDomain),
+      secondProductWebDomain(hosts.secondProductDomain) {}
+
 std::shared_ptr<const AdClientLinks> AdClientLinks::shared() {
   std::lock_guard lock(linksMutex());
   if (!installedLinks()) installedLinks() = std::make_shared<const AdClientLinks>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/WebSiteHosts.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,8 +11,8 @@ namespace kestrova {
 
 // Which links the ad library counts as its own, and which may stand in an
 // advert page. Own links open in the in-app browser; every other link goes to
-// the system. Host names are configuration: the composition root installs
-// them, the defaults are placeholders.
+// the system. Host names are configuration, the web sites of WebSiteHosts: the
+// composition root installs those of servers.json, the same the shell reads.
 //
 // Hosts are compared with the URL's parsed host, exactly and ignoring case,
 // so neither "https://own.example.other.net/" nor
@@ -20,11 +22,15 @@ class AdClientLinks {
   // The application's own URL scheme, with its colon.
   static constexpr std::string_view AppSchemePrefix = "quillary:";
 
-  std::string productWebDomain = "kestrova.invalid";
-  std::string productTestHost = "test.kestrova.invalid";
-  std::string makerWebDomain = "kestrova-software.invalid";
-  std::string adNetworkDomain = "kestrova-ads.invalid";
-  std::string secondProductWebDomain = "kestrova-pages.invalid";
+  // The default web sites.
+  AdClientLinks() : AdClientLinks(WebSiteHosts{}) {}
+  explicit AdClientLinks(const WebSiteHosts& hosts);
+
+  std::string productWebDomain;
+  std::string productTestHost;
+  std::string makerWebDomain;
+  std::string adNetworkDomain;
+  std::string secondProductWebDomain;
 
   // The installed configuration (the defaults until one is installed).
   static std::shared_ptr<const AdClientLinks> shared();

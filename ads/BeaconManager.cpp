@@ -5,6 +5,7 @@
 #include "ads/SmartBannerFields.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumericCompare.h"
 #include "platform/foundation/PropertyList.h"
@@ -161,7 +162,7 @@ void BeaconManager::downloadBeaconJSONFile() {
       Log::info("Keeping the beacon rules: the server sent none");
       return;
     }
-    if (!isUsableRules(nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false))) {
+    if (!isUsableRules(JsonText::parse(response.body))) {
       Log::warning("Keeping the beacon rules: the server sent rules that cannot be used");
       return;
     }
@@ -182,6 +183,7 @@ void BeaconManager::downloadBeaconJSONFile() {
 void BeaconManager::readBeaconJSONFile() {
   turnOffBeaconMonitoring();
   beaconRegionList_.clear();
+  regionByUUID_.clear();
   beaconList_.clear();
   rulesByUUID_.clear();
   ++rulesGeneration_;
@@ -190,7 +192,7 @@ void BeaconManager::readBeaconJSONFile() {
   std::error_code error;
   if (std::filesystem::is_regular_file(getBeaconJSONFilePath(), error) &&
       FileLocations::readFile(getBeaconJSONFilePath(), bytes)) {
-    const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json document = JsonText::parse(bytes);
     if (isUsableRules(document)) {
       const nlohmann::json& groups = SmartBannerFields::member(document, "beacon_groups");
       if (groups.is_array()) {
@@ -208,12 +210,11 @@ void BeaconManager::readBeaconGroupInfo(const nlohmann::json& group) {
   BeaconInfo groupRule;
   groupRule.apply(group);
 
-  auto region = std::find_if(beaconRegionList_.begin(), beaconRegionList_.end(),
-                             [&](const BeaconRegionInfo& r) { return r.UUIDString == groupRule.UUIDString; });
-  if (region != beaconRegionList_.end()) {
-    region->merge(groupRule.startTime, groupRule.endTime, groupRule.categories);
-  } else {
+  const auto [region, isNew] = regionByUUID_.try_emplace(groupRule.UUIDString, beaconRegionList_.size());
+  if (isNew) {
     beaconRegionList_.emplace_back(groupRule.UUIDString, groupRule.startTime, groupRule.endTime, groupRule.categories);
+  } else {
+    beaconRegionList_[region->second].merge(groupRule.startTime, groupRule.endTime, groupRule.categories);
   }
 
   const nlohmann::json& beacons = SmartBannerFields::member(group, "beacons");

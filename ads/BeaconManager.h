@@ -131,6 +131,9 @@ class BeaconManager : public LocationManagerDelegate, public std::enable_shared_
   HttpTransport& transport_;
 
   std::vector<BeaconRegionInfo> beaconRegionList_;
+  // The position of each UUID's region in beaconRegionList_, so merging a
+  // group costs the same however many regions there are.
+  TextMap<size_t> regionByUUID_;
   std::vector<BeaconInfo> beaconList_;
   // Rules by upper-case UUID, each list in file order.
   TextMap<std::vector<size_t>> rulesByUUID_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace kestrova {
@@ -27,6 +28,10 @@ class BeaconRegionInfo {
   int32_t startTime = 0;
   int32_t endTime = 0;
   std::vector<std::string> categories;
+
+ private:
+  // The entries of `categories`, so a merge finds them without a search.
+  std::unordered_set<std::string> knownCategories_;
 };
 
 }  // namespace kestrova

@@ -1,8 +1,10 @@
 #include "ads/DownloadSmartBannerFile.h"
 
 #include "ads/AdServerAddress.h"
+#include "ads/SmartBannerFile.h"
 #include "engine/AdClient.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
 namespace kestrova {
@@ -46,10 +48,14 @@ void DownloadSmartBannerFile::downloadSmartBannerFile(const std::vector<std::str
 }
 
 void DownloadSmartBannerFile::requestFinished(const std::string& body) {
-  if (body.empty()) return requestFailed(kEmptyReply);
-  if (!nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false).is_object()) {
-    return requestFailed(kUnreadableReply);
+  if (body.empty()) {
+    Log::info("The server sent no smart-banner file; keeping the one in use");
+    failedMessage_.clear();
+    return tellDelegate();
   }
+  const nlohmann::json document = JsonText::parse(body);
+  if (!document.is_object()) return requestFailed(kUnreadableReply);
+  if (!SmartBannerFile::isUsable(document)) return requestFailed(kUnusableReply);
   const std::filesystem::path folder = AdClient::getSmartBannerTempJSONDirectoryPath();
   if (!FileLocations::createFolder(folder) ||
       !FileLocations::writeAtomically(AdClient::getSmartBannerTempJSONFilePath(), body)) {
@@ -61,6 +67,7 @@ void DownloadSmartBannerFile::requestFinished(const std::string& body) {
 }
 
 void DownloadSmartBannerFile::requestFailed(const std::string& message) {
+  Log::warning("Smart-banner reply not stored: {}", message);
   failed_ = true;
   failedMessage_ = message;
   std::error_code error;

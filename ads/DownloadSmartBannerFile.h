@@ -12,16 +12,18 @@ namespace kestrova {
 
 // Fetches the smart-banner file from the ad server ("infonew.json" under
 // /banners) and stores the reply in the temporary folder, where the ad
-// client's next reading installs it. A reply is stored only when it is a JSON
-// object; a failed, empty or unreadable reply is reported as a failure and
-// removes any file still waiting there, so the live file stays as it is.
+// client's next reading installs it. A reply is stored only when the reader
+// would use it (SmartBannerFile::isUsable); a failed, unreadable or unusable
+// reply is logged, reported as a failure and removes any file still waiting
+// there, so the live file stays as it is. An empty reply is a success that
+// writes nothing.
 // One object per request; it keeps itself and its delegate alive until it has
 // told the delegate, on the main thread.
 class DownloadSmartBannerFile : public std::enable_shared_from_this<DownloadSmartBannerFile> {
  public:
   static constexpr const char* kConnectFailure = "Error: Failed to connect to Server";
-  static constexpr const char* kEmptyReply = "Error: The server sent no smart-banner file";
   static constexpr const char* kUnreadableReply = "Error: The server's smart-banner file is not JSON";
+  static constexpr const char* kUnusableReply = "Error: The server's smart-banner file is of no usable version";
   static constexpr const char* kStoreFailure = "Error: Could not store the smart-banner file";
 
   // `requestFields` are the common and location fields of the request.

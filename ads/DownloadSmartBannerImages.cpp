@@ -4,6 +4,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/URLComponents.h"
 
 namespace kestrova {
 namespace {
@@ -18,9 +19,14 @@ bool takesAdvert(const AdClientAdvert& advert, const std::vector<std::string>& c
   return false;
 }
 
+// The characters a path component may hold as they are, besides letters and digits.
+constexpr std::string_view kPathComponentCharacters = "-._~!$&'()*+,;=:@";
+
 void appendImages(const AdClientAdvert& advert, bool includeBaseURL, std::vector<std::string>& names) {
   for (const auto& [sizeKey, name] : advert.imageNames) {
-    if (!name.empty()) names.push_back(includeBaseURL ? advert.baseURL + name : name);
+    if (!name.empty()) {
+      names.push_back(includeBaseURL ? DownloadSmartBannerImages::imageAddress(advert.baseURL, name) : name);
+    }
   }
 }
 
@@ -51,10 +57,8 @@ std::vector<std::string> DownloadSmartBannerImages::getImageNames(const std::vec
   return names;
 }
 
-std::string DownloadSmartBannerImages::lastPathComponent(std::string_view address) {
-  address = address.substr(0, address.find_first_of("?#"));
-  const size_t slash = address.rfind('/');
-  return std::string(slash == std::string_view::npos ? address : address.substr(slash + 1));
+std::string DownloadSmartBannerImages::imageAddress(std::string_view baseURL, std::string_view name) {
+  return std::string(baseURL) + URLComponents::percentEncoded(name, kPathComponentCharacters, /*keepEscapes=*/true);
 }
 
 std::unordered_set<std::string> DownloadSmartBannerImages::folderEntries(const fs::path& folder) {
@@ -71,6 +75,7 @@ void DownloadSmartBannerImages::downloadImages(const std::vector<std::string>& c
   stagingDirectory_ = FileLocations::temporary() / "AdvertImages";
   numFailures_ = 0;
   imagesToDownload_.clear();
+  imageFileNames_.clear();
   if (!adClient_) return;
 
   const std::unordered_set<std::string> present = folderEntries(imageDirectory_);
@@ -78,13 +83,13 @@ void DownloadSmartBannerImages::downloadImages(const std::vector<std::string>& c
     if (!advert || !takesAdvert(*advert, categories)) continue;
     for (const auto& [sizeKey, name] : advert->imageNames) {
       if (name.empty()) continue;
-      const std::string address = advert->baseURL + name;
-      const std::string fileName = lastPathComponent(address);
-      if (!FileLocations::isPlainComponent(name) || !FileLocations::isPlainComponent(fileName)) {
+      if (!FileLocations::isPlainComponent(name)) {
         Log::warning("Skipping advert image with an unusable name: {}", name);
         continue;
       }
-      if (!present.contains(fileName)) imagesToDownload_.push_back(address);
+      if (present.contains(name)) continue;
+      imagesToDownload_.push_back(imageAddress(advert->baseURL, name));
+      imageFileNames_.push_back(name);
     }
   }
   if (imagesToDownload_.empty()) return;
@@ -94,7 +99,7 @@ void DownloadSmartBannerImages::downloadImages(const std::vector<std::string>& c
 
 void DownloadSmartBannerImages::fetchCurrent() {
   const std::string& address = imagesToDownload_[currentDownloadIndex_];
-  const fs::path staged = stagingDirectory_ / lastPathComponent(address);
+  const fs::path staged = stagingDirectory_ / imageFileNames_[currentDownloadIndex_];
   if (!FileLocations::createFolder(stagingDirectory_)) {
     fetched(false);
     return;

@@ -17,10 +17,11 @@ namespace kestrova {
 // adverts of the installed locations: fetches the images they name that the
 // folder lacks, one at a time, and deletes the images no advert needs.
 //
-// An image is stored under the last path component of its address, and only
-// when the advert's image name is one plain path component; it is fetched
-// into a staging folder and renamed into the image folder only for a
-// non-empty 2xx reply, so the folder never holds a partial or empty image.
+// An image is fetched from the advert's base address followed by its name,
+// percent-encoded as one path component, and stored under the name itself,
+// only when that is one plain path component; it is fetched into a staging
+// folder and renamed into the image folder only for a non-empty 2xx reply, so
+// the folder never holds a partial or empty image.
 // A chain stops at its fifth failure; what is left waits for the next update.
 // One object per chain (or per deletion pass); it keeps itself alive until
 // the chain ends. Used on the main thread.
@@ -41,14 +42,15 @@ class DownloadSmartBannerImages : public std::enable_shared_from_this<DownloadSm
   // nor any default advert, names.
   void deleteUnusedImages(const std::vector<std::string>& categories);
 
-  // The image names (or addresses: the advert's base address followed by the
-  // name) of the adverts for the categories (every advert when the list is
-  // empty), then of the default adverts when asked. Names may repeat.
+  // The image names (or addresses: imageAddress()) of the adverts for the
+  // categories (every advert when the list is empty), then of the default
+  // adverts when asked. Names may repeat.
   std::vector<std::string> getImageNames(const std::vector<std::string>& categories, bool includeDefaultBanners,
                                          bool includeBaseURL) const;
 
-  // The last path component of an address, without its query or fragment.
-  static std::string lastPathComponent(std::string_view address);
+  // The base address followed by the name, percent-encoded as a path
+  // component; escapes the name holds ("%20") stay, a bare "%" becomes "%25".
+  static std::string imageAddress(std::string_view baseURL, std::string_view name);
 
   const std::vector<std::string>& getImagesToDownload() const { return imagesToDownload_; }
   int32_t getNumFailures() const { return numFailures_; }
@@ -64,6 +66,7 @@ class DownloadSmartBannerImages : public std::enable_shared_from_this<DownloadSm
   std::shared_ptr<AdClient> adClient_;
   HttpTransport& transport_;
   std::vector<std::string> imagesToDownload_;
+  std::vector<std::string> imageFileNames_;  // the file name of each address
   size_t currentDownloadIndex_ = 0;
   std::filesystem::path imageDirectory_;
   std::filesystem::path stagingDirectory_;

@@ -32,6 +32,9 @@ class SmartBannerFile {
 
   // The document in `file` when it exists and parses as a JSON object.
   static std::optional<nlohmann::json> readDocument(const std::filesystem::path& file);
+  // Whether load() would take its adverts from this document: a JSON object
+  // whose "DATA" has a "VERSION" in the supported range.
+  static bool isUsable(const nlohmann::json& document);
 };
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "ads/AdServerAddress.h"
 #include "ads/AdServerFields.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 
@@ -19,7 +20,7 @@ void UploadDeviceToken::uploadDeviceTokenToServer() {
     const nlohmann::json appData = adClient_->getAppData({"UserLevel"});
     if (appData.is_object() && appData.contains("UserLevel")) {
       const nlohmann::json& level = appData["UserLevel"];
-      fields.emplace_back("userLevel", level.is_string() ? level.get<std::string>() : level.dump());
+      fields.emplace_back("userLevel", level.is_string() ? level.get<std::string>() : JsonText::dump(level));
     }
   }
   HttpClient client(AdServerAddress::baseUrl(ServerRole::AdServer, "/clientlocation"), transport_);

@@ -2,6 +2,7 @@
 
 #include "ads/AdServerAddress.h"
 #include "ads/AdServerFields.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/net/HttpClient.h"
 
 namespace kestrova {
@@ -15,7 +16,7 @@ void UploadLocation::uploadLocationToServer() {
   const nlohmann::json location = adClient_->getLocationParams();
   if (location.is_object()) {
     for (const auto& [name, value] : location.items()) {
-      fields.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
+      fields.emplace_back(name, value.is_string() ? value.get<std::string>() : JsonText::dump(value));
     }
   }
   HttpClient client(AdServerAddress::baseUrl(ServerRole::AdServer, "/clientlocation"), transport_);

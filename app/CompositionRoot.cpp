@@ -1,6 +1,8 @@
 #include "app/CompositionRoot.h"
 
 #include "ads/AdClientCore.h"
+#include "ads/AdClientLinks.h"
+#include "ads/AdServerFields.h"
 #include "ads/AdClientWebViewControllerPresenter.h"
 #include "ads/TrackerDatabase.h"
 #include "app/PlaceholderServices.h"
@@ -9,6 +11,7 @@
 #include "engine/ContactsDBController.h"
 #include "feedscreens/LumoPagesScreenFactory.h"
 #include "install/InstallServices.h"
+#include "platform/foundation/AdvertisingIdentifier.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Device.h"
@@ -26,6 +29,7 @@
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
+#include "shell/WebSites.h"
 
 namespace kestrova {
 namespace {
@@ -74,13 +78,18 @@ void CompositionRoot::installPlatform(Options& options) {
   Clock::install(options.clock);
 
   // The analytics service and the crash reporter, which knows the device by
-  // its advertising identifier.
+  // its advertising identifier (this home's own).
+  AdvertisingIdentifier::install();
   AnalyticsClient::shared().configure();
   CrashReporter::shared().configure();
-  CrashReporter::shared().setUserId(Device::current().advertisingIdentifier);
+  CrashReporter::shared().setUserId(AdServerFields::advertisingIdentifier());
 
   servers_ = options.servers ? options.servers : ServerConfiguration::load(ServerConfiguration::defaultFile());
   ServerConfiguration::install(servers_);
+  // The web sites, read once from the same file for the shell and the ad library.
+  const auto sites = WebSites::load(ServerConfiguration::defaultFile());
+  WebSites::install(sites);
+  AdClientLinks::install(std::make_shared<const AdClientLinks>(sites->hosts()));
   HttpTransport::shared();  // starts its worker
   HttpPageLoader::install(HttpTransport::shared());
   ImageCache::install(ImageCache::create(ImageCache::defaultFolder()));
@@ -108,7 +117,7 @@ void CompositionRoot::installScreens() {
   placeholders_ = std::make_shared<PlaceholderServices>();
   LocationInstallServices::install(std::make_shared<InstallServices>());
   ListingBrowseServices::install(std::make_shared<BrowseScreenFactory>());
-  ListingDetailServices::install(std::make_shared<DetailScreenFactory>(placeholders_));
+  ListingDetailServices::install(std::make_shared<DetailScreenFactory>());
   LumoPagesScreens::install(std::make_shared<LumoPagesScreenFactory>(placeholders_));  // the inbox: a placeholder
 }
 
@@ -128,6 +137,8 @@ CompositionRoot::~CompositionRoot() {
   ContactsDBController::install(nullptr);
   AdClient::installFactory({});
   TrackerDatabase::install(nullptr);
+  AdClientLinks::install(nullptr);
+  WebSites::install(nullptr);
   ServerConfiguration::install(nullptr);
   WebView::setPageLoader({});
   ImageCache::install(nullptr);

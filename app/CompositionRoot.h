@@ -19,7 +19,7 @@ class UserDefaults;
 // installs them where the code reaches them as singletons, in their one
 // order: file locations, user defaults, the clock (the main run loop is the
 // process's own), the tracker store, the analytics service and crash
-// reporter, the HTTP transport with the server roles, the ad client (before
+// reporter, the server roles and web sites, the HTTP transport, the ad client (before
 // the registry, whose start asks for it), the registry, and the screens of
 // the subsystems above the shell behind their seams. launch() then hands the
 // application its delegate and launches it. Tests build the same graph over a

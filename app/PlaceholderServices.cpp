@@ -1,7 +1,6 @@
 #include "app/PlaceholderServices.h"
 
 #include "app/PlaceholderScreen.h"
-#include "platform/foundation/Log.h"
 
 namespace kestrova {
 namespace {
@@ -17,36 +16,6 @@ const PlaceholderScreen* asPlaceholder(const ViewController& screen) {
 }
 
 }  // namespace
-
-std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForListingIds(
-    const std::vector<uint32_t>& listingIds, int64_t currentIndex) {
-  return placeholder("DetailViewController", {{"listingIds", listingIds}, {"currentIndex", currentIndex}});
-}
-
-std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForCurrentView(
-    std::shared_ptr<const std::vector<int64_t>> searchedList, int64_t count) {
-  return placeholder("DetailViewController", {{"currentView", true}, {"searchedListCount", searchedList ? count : 0}});
-}
-
-std::shared_ptr<ViewController> PlaceholderServices::makeDetailScreenForListingCode(const std::string& listingCode) {
-  return placeholder("DetailViewController", {{"listingCode", listingCode}});
-}
-
-// The detail subsystem builds the correction form; nothing asks here.
-std::shared_ptr<ViewController> PlaceholderServices::makeDetailEditScreen(char, int32_t, std::shared_ptr<RecordClass>,
-                                                                         const std::string&, const std::string&,
-                                                                         const std::string&, const std::string&) {
-  return nullptr;
-}
-
-std::optional<char> PlaceholderServices::correctionOrAdditionIndicator(const ViewController&) const {
-  return std::nullopt;
-}
-
-std::shared_ptr<void> PlaceholderServices::shareApp() {
-  Log::info("Sharing is not in this build yet");
-  return nullptr;
-}
 
 std::shared_ptr<ViewController> PlaceholderServices::makeLumoPagesScreen(Kind kind, const std::string& sectionName,
                                                                          std::shared_ptr<ListingDB> db,

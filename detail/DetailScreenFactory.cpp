@@ -5,7 +5,7 @@
 #include "detail/DetailViewController.h"
 #include "detail/ListingCodeDetailViewData.h"
 #include "detail/ListingDbIdsDetailViewData.h"
-#include "platform/foundation/Log.h"
+#include "detail/ShareApp.h"
 
 namespace kestrova {
 
@@ -40,9 +40,9 @@ std::optional<char> DetailScreenFactory::correctionOrAdditionIndicator(const Vie
 }
 
 std::shared_ptr<void> DetailScreenFactory::shareApp() {
-  if (others_) return others_->shareApp();
-  Log::warning("The application's share sheet is not available");
-  return nullptr;
+  auto share = std::make_shared<ShareApp>();
+  share->shareInfo();
+  return share;
 }
 
 }  // namespace kestrova

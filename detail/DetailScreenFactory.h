@@ -7,13 +7,10 @@
 namespace kestrova {
 
 // The detail subsystem behind the shell's seam: detail screens over listing
-// ids, a listing code or the open location's view, and the correction and
-// addition form. What this library does not build yet (the application's
-// share sheet) is answered by `others`.
+// ids, a listing code or the open location's view, the correction and
+// addition form, and the application's share sheet.
 class DetailScreenFactory : public ListingDetailServices {
  public:
-  explicit DetailScreenFactory(std::shared_ptr<ListingDetailServices> others = nullptr) : others_(std::move(others)) {}
-
   std::shared_ptr<ViewController> makeDetailScreenForListingIds(const std::vector<uint32_t>& listingIds,
                                                                int64_t currentIndex) override;
   std::shared_ptr<ViewController> makeDetailScreenForCurrentView(std::shared_ptr<const std::vector<int64_t>> searchedList,
@@ -25,9 +22,6 @@ class DetailScreenFactory : public ListingDetailServices {
                                                        const std::string& dbCountryCode) override;
   std::optional<char> correctionOrAdditionIndicator(const ViewController& screen) const override;
   std::shared_ptr<void> shareApp() override;
-
- private:
-  std::shared_ptr<ListingDetailServices> others_;
 };
 
 }  // namespace kestrova

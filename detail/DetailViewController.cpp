@@ -75,7 +75,7 @@ void DetailViewController::loadView() {
   correctionButton_->setTitle("Correction");
   favoritesButton_ = Button::make(Button::Type::Custom,
                                   Rect(screen.width - kFavoritesWidth, 0, kFavoritesWidth, kFooterHeight));
-  favoritesButton_->setAccessibilityLabel("Favorite");
+  favoritesButton_->setAccessibilityLabel(kFavoriteLabel);
   menuButton_ = MenuButton::make(Rect(screen.width - 2 * kFavoritesWidth, 0, 32, 32));
   for (const auto& button : {exportContactButton_, shareContactButton_, correctionButton_, menuButton_,
                              favoritesButton_}) {
@@ -106,9 +106,16 @@ void DetailViewController::viewDidLoad() {
       screen->recordNavigateAction(static_cast<SegmentedControl&>(control).selectedSegmentIndex());
     }
   });
-  menuButton_->addTarget(Control::Event::TouchUpInside, [weak](Control&) {
-    if (auto screen = weak.lock()) screen->revealSideMenu();
-  });
+  const auto wire = [weak](Button& button, void (DetailViewController::*action)()) {
+    button.addTarget(Control::Event::TouchUpInside, [weak, action](Control&) {
+      if (auto screen = weak.lock()) ((*screen).*action)();
+    });
+  };
+  wire(*menuButton_, &DetailViewController::revealSideMenu);
+  wire(*favoritesButton_, &DetailViewController::setFavorites);
+  wire(*exportContactButton_, &DetailViewController::buttonExportAction);
+  wire(*shareContactButton_, &DetailViewController::buttonShareContact);
+  wire(*correctionButton_, &DetailViewController::buttonCorrectionAction);
   detailsTableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
   detailsTableView_->setDataSource(sharedAs<TableViewDataSource>());
   detailsTableView_->setDelegate(sharedAs<TableViewDelegate>());
@@ -214,6 +221,7 @@ void DetailViewController::layoutBanners() {
 }
 
 void DetailViewController::viewWillDisappear(bool) {
+  cancelOverlay();
   if (dbInfo_ && detailViewData_ && detailViewData_->currentDb()) detailViewData_->currentDb()->refreshBanners();
 }
 
@@ -239,6 +247,7 @@ void DetailViewController::drawRecord(bool force) {
   rows_ = DetailRowList::build(texts_, currentRecord_.get(), similarBusinesses_.size(), lumoPagesLinksInfo_.size(),
                                links_.size());
   if (!isViewLoaded()) return;
+  showFooter();
   nameLabel_->setText(DetailDisplayTexts::upperCased(texts_.fullName));
   segmentedControls_->setSegmentEnabled(position != 0, 0);
   segmentedControls_->setSegmentEnabled(position + 1 != detailViewData_->numListingIds(), 1);
@@ -363,10 +372,27 @@ void DetailViewController::listingDownloadDone(const ListingDownloadResult& resu
       downloadedDbInfo_->adClient = AdClient::sharedAdClient();
       drawRecord(false);
     }
-  } else if (!result.success && result.errorMessage) {
-    Log::error("{}", *result.errorMessage);
+  } else if (!result.success) {
+    if (result.errorMessage) Log::error("{}", *result.errorMessage);
+    listingCouldNotBeLoaded();
   }
   if (activityIndicator_) activityIndicator_->stopAnimating();
+}
+
+// A failed fetch is told, not left as an empty listing.
+void DetailViewController::listingCouldNotBeLoaded() {
+  if (currentRecord_ || !isViewLoaded()) return;
+  if (appearance() != Appearance::Appeared && appearance() != Appearance::Appearing) return;
+  auto alert = AlertController::alertView(kCouldNotLoadTitle, kCouldNotLoadMessage,
+                                          sharedAs<AlertControllerDelegate>(), "OK", {});
+  alert->setTag(kCouldNotLoadAlertTag);
+  presentAlert(alert);
+}
+
+void DetailViewController::leaveWithoutListing() {
+  if (currentRecord_ || detailViewData_->numListingIds() > 1) return;
+  auto* stack = navigationController();
+  if (stack && stack->viewControllers().size() > 1 && stack->topViewController().get() == this) stack->pop(true);
 }
 // --- The map ---
 

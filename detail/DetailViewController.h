@@ -7,8 +7,11 @@
 #include "detail/DetailRowList.h"
 #include "detail/DetailViewData.h"
 #include "detail/GeocodeAddressDelegate.h"
+#include "detail/UnregisteredActionGate.h"
 #include "feed/LumoPagesControllerDelegate.h"
+#include "platform/services/NewContactViewController.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -33,6 +36,8 @@ class LumoPagesController;
 class LumoPagesInfo;
 class LumoPagesSectionInfo;
 class RecordClass;
+class ShareListing;
+class Timer;
 class TrackerDatabase;
 
 // The screen that shows one listing at a time as a table of typed rows
@@ -41,6 +46,12 @@ class TrackerDatabase;
 // adapter, or from a server fetch when no installed location holds it.
 // Each record shown is stored as "Viewed" in recents, and each newly shown
 // position as a "view" in the tracker store (not for residential listings).
+// Its rows and footer act on the listing: calls, messages, mail, the web
+// site and the map; favourites, sharing, export to the contacts store and
+// corrections; linked listings, categories and feed items. Actions on an
+// unregistered listing pass a gate: refused, allowed, or allowed after a
+// three-second log-in overlay that belongs to the screen (leaving or paging
+// cancels it, and nothing more is accepted while it shows).
 //
 // The adapter, the banners and the feed controller report back to the
 // screen; they hold it weakly (the screen holds them). Main thread only.
@@ -57,12 +68,27 @@ class DetailViewController : public ViewController,
                              public GeocodeAddressDelegate,
                              public LumoPagesControllerDelegate,
                              public AdClientBannerViewDelegate,
+                             public AlertControllerDelegate,
+                             public NewContactViewControllerDelegate,
                              public LinkForwardingScreen {
  public:
   static constexpr const char* kScreenName = "Detail";
   static constexpr double kMapSnapshotMeters = 500;
   static constexpr int32_t kSimilarBusinessClass = 1;
   static constexpr int32_t kLinkClass = 0;
+  // The tag of the "Database Update Required" alert.
+  static constexpr int kDatabaseUpdateAlertTag = 1;
+  // The tag of the alert that a listing could not be fetched.
+  static constexpr int kCouldNotLoadAlertTag = 2;
+  static constexpr double kOverlaySeconds = 3.0;
+  // The star's name out of and in the favourites.
+  static constexpr const char* kFavoriteLabel = "Favorite";
+  static constexpr const char* kFavoritedLabel = "Favorited";
+  static constexpr const char* kCouldNotLoadTitle = "Listing Not Available";
+  static constexpr const char* kCouldNotLoadMessage = "The listing could not be loaded. Please try again later.";
+
+  // What runs when the log-in overlay ends.
+  enum class PendingAction { None = -1, OpenURL = 0, ShowMap = 1, Share = 2, Export = 3 };
 
   // The rows of linked listings of one class (similar businesses or links):
   // type text on a group's first row, empty on its others.
@@ -81,9 +107,46 @@ class DetailViewController : public ViewController,
   void drawRecord(bool force);
   // Reads the record at the position (or starts its fetch) and rebuilds the texts.
   void refreshRecordValues(int64_t position, bool track);
+  // Walks the feed's sections for the items that name the shown listing.
+  void setLumoPagesLinks();
   void addTracking(const std::string& action);
   // Pages: segment 1 the next listing, segment 0 the previous one.
   void recordNavigateAction(int segment);
+
+  // Contact actions, each on the shown listing: the phone of kind 2 (main)
+  // or 3 (alternate); other kinds do nothing after tracking.
+  void dialPhoneOfType(int64_t kind);
+  void sendTextOfType(int64_t kind);
+  void sendWhatsAppOfType(int64_t kind);
+  void mapAddress();
+  void sendEmail();
+  void visitWebsite();
+  // The gate of the URL actions; `liveTrackingAction` is posted at once when
+  // the action is allowed.
+  void launchURL(const std::string& url, const std::string& actionType,
+                 const std::optional<std::string>& liveTrackingAction);
+  void displayUnregisteredSplashScreen(const std::string& message);
+  void timerFired();
+  void sendLiveTrackingToServer(const std::optional<std::string>& action);
+
+  // Rows that lead elsewhere.
+  void displaySimilarBusinessListing(size_t indexInGroup);
+  void displayLinkListing(int32_t listingDbId);
+  void categoryRowTapped(size_t indexInGroup);
+  void launchYellowPagesWithCategory(size_t categoryIndex);
+  void feedItemRowTapped(size_t indexInGroup);
+
+  // The footer's buttons.
+  void setFavorites();
+  void buttonShareContact();
+  void buttonExportAction();
+  void callExportContactWithPrompt();
+  void exportContactWithPrompt();
+  bool createPersonRecord();
+  void contactPermissionAlert();
+  void buttonCorrectionAction();
+  // The contact the export makes of the shown listing.
+  ContactPerson personForExport() const;
 
   // State a person sees or a test checks.
   const std::shared_ptr<DetailViewData>& detailViewData() const { return detailViewData_; }
@@ -118,6 +181,15 @@ class DetailViewController : public ViewController,
   const std::shared_ptr<AdClientBannerView>& bottomBannerAd() const { return bottomBannerAd_; }
   const std::shared_ptr<Button>& favoritesButton() const { return favoritesButton_; }
   const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
+  const std::shared_ptr<Button>& exportContactButton() const { return exportContactButton_; }
+  const std::shared_ptr<Button>& shareContactButton() const { return shareContactButton_; }
+  const std::shared_ptr<Button>& correctionButton() const { return correctionButton_; }
+  const std::shared_ptr<View>& footerView() const { return footerView_; }
+  // The log-in overlay while it shows, and what runs when it ends.
+  const std::shared_ptr<View>& overlay() const { return overlay_; }
+  PendingAction splashScreenTag() const { return splashScreenTag_; }
+  const std::string& launchURLStringAfterSplashScreen() const { return launchURLStringAfterSplashScreen_; }
+  const std::shared_ptr<ShareListing>& shareListing() const { return shareListing_; }
 
   // View controller.
   void loadView() override;
@@ -144,6 +216,10 @@ class DetailViewController : public ViewController,
   bool viewListingForBanner(int32_t listingId) override;
   void revealSideMenu() override;
 
+  // Alerts and the new-contact screen.
+  void alertDidDismissWithButtonIndex(AlertController& alert, int index) override;
+  void newContactDidComplete(NewContactViewController& screen, const std::optional<ContactPerson>& person) override;
+
  private:
   void buildLayout();
   void styleViews();
@@ -161,25 +237,45 @@ class DetailViewController : public ViewController,
   // The star of the favourites button for listingIsInFavorites.
   void setFavoritesImage();
   void refreshLinkValues();
+  void walkFeedSections();
   void addLinkRow(int32_t linkTypeId, const std::string& name, int32_t listingDbId,
                   std::vector<std::pair<int32_t, LinkRows>>& groups) const;
-  void setLumoPagesLinks();
   void getCoordinatesAndSetMapImage(const RecordClass& record);
   void setMapImage(int32_t listingId);
   void mapSnapshotArrived(int32_t listingId, const struct MapSnapshot& snapshot);
   void configureCell(TableViewCell& cell, int32_t code, size_t row);
   void configurePhoneButtons(TableViewCell& cell, int32_t code);
-  void addAccessoryButton(TableViewCell& cell, const char* image, void (DetailViewController::*action)());
+  void addAccessoryButton(TableViewCell& cell, const char* image, const char* label,
+                          void (DetailViewController::*action)());
   // The left inset of the header's name and of the map image.
   static constexpr float kDefaultInset = 15;
   float iconSize() const { return static_cast<float>(rowHeight_ + rowHeight_ / 3 - 2); }
-  // Contact actions come with the contact-actions work; the row buttons call these.
-  void dialPhone(int32_t kind) {}
-  void sendText(int32_t kind) {}
-  void sendWhatsApp(int32_t kind) {}
-  void mapAddress() {}
-  void sendEmail() {}
-  void visitWebsite() {}
+  // The row buttons: the phone kind is the button's tag.
+  void dialPhone(int32_t kind) { dialPhoneOfType(kind); }
+  void sendText(int32_t kind) { sendTextOfType(kind); }
+  void sendWhatsApp(int32_t kind) { sendWhatsAppOfType(kind); }
+  using AnalyticsEvent = void (*)(const std::string& listingId, const std::string& listingName,
+                                  const std::string& listingStatus);
+  void callOrText(int64_t kind, const char* trackerAction, AnalyticsEvent event, const char* scheme,
+                  const char* actionType, const char* liveTrackingAction);
+  // The display text of the phone of a kind; none for another kind.
+  const std::string* phoneOfKind(int64_t kind) const;
+  // "Unregistered" for an unregistered listing, else empty: the analytics status.
+  std::string listingStatus() const;
+  std::string listingIdText() const;
+  // Shows the overlay or the refusal as the gate says; the outcome tells
+  // whether the action may run now.
+  UnregisteredActionGate::Outcome gateAction(const char* wording, PendingAction pending, const std::string& url);
+  void pushMapScreen();
+  void shareNow();
+  void cancelOverlay();
+  void presentAlert(const std::shared_ptr<AlertController>& alert);
+  void pushScreen(const std::shared_ptr<ViewController>& screen);
+  void listingCouldNotBeLoaded();
+  // After that alert: a screen with no other listing to page to goes back.
+  void leaveWithoutListing();
+  // The footer shows only with a listing to act on.
+  void showFooter();
 
   std::shared_ptr<DetailViewData> detailViewData_;
   std::shared_ptr<RecordClass> currentRecord_;
@@ -193,6 +289,11 @@ class DetailViewController : public ViewController,
   bool unregisteredPhoneNumbersDisplayedOnlyIfLoggedIn_ = false;
   bool unregisteredDialingEnabledOnlyIfLoggedIn_ = false;
   bool viewJustLoaded_ = false;
+  PendingAction splashScreenTag_ = PendingAction::None;
+  std::string launchURLStringAfterSplashScreen_;
+  std::shared_ptr<Timer> timer_;
+  std::shared_ptr<View> overlay_;
+  std::shared_ptr<ShareListing> shareListing_;
 
   DetailDisplayTexts texts_;
   DetailRowList rows_;

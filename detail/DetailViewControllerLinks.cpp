@@ -1,6 +1,9 @@
 #include "detail/DetailViewController.h"
 
+#include "ads/FirebaseAnalyticsTracker.h"
+#include "browse/ListViewController.h"
 #include "detail/DbDetailViewData.h"
+#include "detail/ListingDbIdsDetailViewData.h"
 #include "engine/ListingDB.h"
 #include "engine/LocationView.h"
 #include "engine/RecordClass.h"
@@ -8,8 +11,22 @@
 #include "feed/LumoPagesInfo.h"
 #include "feed/LumoPagesSectionInfo.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/LinkClickController.h"
+
+#include <fmt/format.h>
 
 namespace kestrova {
+namespace {
+
+constexpr const char* kSourceScreen = "Detail";
+
+std::string withoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+}  // namespace
 
 void DetailViewController::addLinkRow(int32_t linkTypeId, const std::string& name, int32_t listingDbId,
                                       std::vector<std::pair<int32_t, LinkRows>>& groups) const {
@@ -84,42 +101,38 @@ void DetailViewController::refreshLinkValues() {
   flatten(groups[kSimilarBusinessClass], similarBusinesses_);
 }
 
+// The items that name the shown listing, section by section in the header's
+// order (magazines, classifieds, notifications). Each section's stored file
+// is looked up through the feed's section cache and its index, so showing
+// another listing neither parses nor copies the sections again. Without
+// sections yet, the walk waits for the first section file the controller reads.
 void DetailViewController::setLumoPagesLinks() {
   lumoPagesLinksInfo_.clear();
   lumoPagesLinksSectionInfo_.clear();
   currentLumoPagesSectionNum_ = 0;
-  const auto& sections = lumoPagesController_->getLumoPagesSections();
-  if (sections.empty() || !sections.front()->sectionName) return;
-  lumoPagesController_->setSection(*sections.front()->sectionName);
-  lumoPagesController_->readLumoPagesJSONFile();
+  if (lumoPagesController_->getLumoPagesSections().empty()) return;
+  walkFeedSections();
 }
 
-void DetailViewController::lumoPagesFileRead(const std::optional<std::string>& sectionName) {
-  const auto& sections = lumoPagesController_->getLumoPagesSections();
-  if (currentLumoPagesSectionNum_ < 0 || currentLumoPagesSectionNum_ >= static_cast<int64_t>(sections.size())) return;
-  const auto& section = sections[static_cast<size_t>(currentLumoPagesSectionNum_)];
-  if (!sectionName || section->sectionName != sectionName) return;
-  if (currentRecord_) {
-    lumoPagesController_->filterLumoPagesForLocation(std::nullopt);
-    const auto items = lumoPagesController_->getLumoPagesInfoListForQuillaryListingDbId(currentRecord_->listingDbId());
+void DetailViewController::walkFeedSections() {
+  currentLumoPagesSectionNum_ = -1;
+  if (!currentRecord_) return;
+  const auto sections = lumoPagesController_->getLumoPagesSections();
+  for (const auto& section : sections) {
+    if (!section->sectionName) break;
+    const auto items = lumoPagesController_->getLumoPagesInfoListForQuillaryListingDbIdInSection(
+        *section->sectionName, currentRecord_->listingDbId());
     for (const auto& item : items) {
       lumoPagesLinksInfo_.push_back(item);
       lumoPagesLinksSectionInfo_.push_back(section);
     }
-    if (!items.empty()) drawRecord(false);
   }
-  if (currentLumoPagesSectionNum_ + 1 < static_cast<int64_t>(sections.size())) {
-    ++currentLumoPagesSectionNum_;
-    const auto& next = sections[static_cast<size_t>(currentLumoPagesSectionNum_)];
-    if (next->sectionName) {
-      lumoPagesController_->setSection(*next->sectionName);
-      lumoPagesController_->readLumoPagesJSONFile();
-    } else {
-      currentLumoPagesSectionNum_ = -1;
-    }
-  } else {
-    currentLumoPagesSectionNum_ = -1;
-  }
+}
+
+void DetailViewController::lumoPagesFileRead(const std::optional<std::string>&) {
+  if (currentLumoPagesSectionNum_ != 0 || lumoPagesController_->getLumoPagesSections().empty()) return;
+  walkFeedSections();
+  if (!lumoPagesLinksInfo_.empty()) drawRecord(false);
 }
 
 std::optional<std::string> DetailViewController::feedItemImageURL(const LumoPagesInfo& info, float rowHeight) const {
@@ -131,6 +144,103 @@ std::optional<std::string> DetailViewController::feedItemImageURL(const LumoPage
   const float scale = Application::shared().screenScale();
   return info.getImageURLStringForImageNum(0, static_cast<int32_t>(scale * static_cast<float>(w)),
                                            static_cast<int32_t>(scale * static_cast<float>(h)));
+}
+
+// --- Taps on linked listings, categories and feed items ---
+
+// The group of the tapped row runs from the nearest row at or before it that
+// has a heading (the first row when none has) to the next heading; the new
+// screen pages within it.
+void DetailViewController::displaySimilarBusinessListing(size_t k) {
+  if (!currentRecord_ || k >= similarBusinesses_.size()) return;
+  const int32_t id = similarBusinesses_.listingDbIds[k];
+  FirebaseAnalyticsTracker::logLinkToSectionEvent("SimilarBusiness", kSourceScreen, listingIdText(),
+                                                  texts_.firebaseTrackingListingName, std::to_string(id), "");
+  if (id == currentRecord_->listingDbId()) return;
+  const auto& headings = similarBusinesses_.typeDescs;
+  size_t start = k;
+  while (start > 0 && headings[start].empty()) --start;
+  size_t end = k + 1;
+  while (end < headings.size() && headings[end].empty()) ++end;
+  std::vector<uint32_t> ids;
+  for (size_t i = start; i < end; ++i) ids.push_back(static_cast<uint32_t>(similarBusinesses_.listingDbIds[i]));
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList(ids);
+  adapter->setCurrentIndex(static_cast<int64_t>(k - start));
+  pushScreen(std::make_shared<DetailViewController>(adapter));
+}
+
+void DetailViewController::displayLinkListing(int32_t listingDbId) {
+  if (!currentRecord_) return;
+  FirebaseAnalyticsTracker::logLinkToSectionEvent("Quillary", kSourceScreen, listingIdText(),
+                                                  texts_.firebaseTrackingListingName, std::to_string(listingDbId), "");
+  if (listingDbId == currentRecord_->listingDbId()) return;
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({static_cast<uint32_t>(listingDbId)});
+  adapter->setCurrentIndex(0);
+  pushScreen(std::make_shared<DetailViewController>(adapter));
+}
+
+// A fetched listing carries category names only: it can lead to the list
+// screen only once its location is installed.
+void DetailViewController::categoryRowTapped(size_t k) {
+  if (!currentRecord_) return;
+  if (DetailRowList::hasCategoryIndexes(*currentRecord_)) {
+    launchYellowPagesWithCategory(k);
+    return;
+  }
+  if (!downloadedDbInfo_ || !downloadedDbInfo_->dbDisplayName) return;
+  auto alert = AlertController::alertView(
+      "Database Update Required",
+      "Please download/update the " + *downloadedDbInfo_->dbDisplayName +
+          " database to view other listings in this category",
+      sharedAs<AlertControllerDelegate>(), "", {"Update", "Cancel"});
+  alert->setTag(kDatabaseUpdateAlertTag);
+  presentAlert(alert);
+}
+
+void DetailViewController::launchYellowPagesWithCategory(size_t k) {
+  if (!currentRecord_) return;
+  const auto& indexes = currentRecord_->yellowPagesCategories();
+  if (k >= indexes.size() || indexes[k] == 0) return;
+  FirebaseAnalyticsTracker::logSelectContentEvent("Yellow Pages", kSourceScreen, listingIdText(),
+                                                  texts_.firebaseTrackingListingName);
+  const auto* reader = detailViewData_->getDbYellowPagesCategoryReader(dbInfoPointer());
+  if (!reader) return;
+  const auto index = static_cast<int32_t>(indexes[k]);
+  const std::string category = reader->getCategoryNameFromIndex(index, YellowPagesCategoryReader::kLevelTwoName);
+  const std::string subcategory = reader->getCategoryNameFromIndex(index, YellowPagesCategoryReader::kLevelThreeName);
+  FirebaseAnalyticsTracker::logYellowPageCategorySelectionEvent(
+      subcategory.empty() ? category : category + " | " + subcategory, kSourceScreen, listingIdText(),
+      texts_.firebaseTrackingListingName);
+  auto* stack = navigationController();
+  if (!stack) return;
+  const auto& screens = stack->viewControllers();
+  auto below = screens.size() >= 2 ? std::dynamic_pointer_cast<ListViewController>(screens[screens.size() - 2]) : nullptr;
+  if (below) {
+    below->setLastSelectedCategoryName(category);
+    below->setLastSelectedSubCategoryName(subcategory);
+    below->setYellowPages(true);
+    stack->pop(true);
+    return;
+  }
+  auto list = ListViewController::makeWithSelectedCategory(false, category, subcategory);
+  list->setYellowPages(true);
+  stack->push(list, true);
+}
+
+void DetailViewController::feedItemRowTapped(size_t k) {
+  if (!currentRecord_ || k >= lumoPagesLinksInfo_.size()) return;
+  const auto& item = lumoPagesLinksInfo_[k];
+  const auto& section = lumoPagesLinksSectionInfo_[k];
+  if (!item || item->lumoPagesId < 0) return;
+  const std::string sectionWord =
+      withoutBlanks(section && section->sectionName ? *section->sectionName : std::string("Lumo Pages"));
+  FirebaseAnalyticsTracker::logLinkToSectionEvent(sectionWord, kSourceScreen, listingIdText(),
+                                                  texts_.firebaseTrackingListingName,
+                                                  std::to_string(item->lumoPagesId), item->title);
+  LinkClickController(sharedAs<ViewController>())
+      .viewLumoPagesListing(section, item->lumoPagesId, std::nullopt, true, false, kSourceScreen);
 }
 
 }  // namespace kestrova

@@ -133,9 +133,13 @@ std::shared_ptr<TableViewCell> DetailViewController::cellForRow(TableView& table
   cell->setFrame(Rect(0, 0, rowWidth, rowHeightNow));
   if (made) {
     switch (code) {
-      case DetailRowList::kAddress: addAccessoryButton(*cell, "58-map.png", &DetailViewController::mapAddress); break;
-      case DetailRowList::kEmail: addAccessoryButton(*cell, "58-email.png", &DetailViewController::sendEmail); break;
-      case DetailRowList::kWebsite: addAccessoryButton(*cell, "58-web.png", &DetailViewController::visitWebsite); break;
+      case DetailRowList::kAddress: addAccessoryButton(*cell, "58-map.png", "Map", &DetailViewController::mapAddress); break;
+      case DetailRowList::kEmail:
+        addAccessoryButton(*cell, "58-email.png", "Email", &DetailViewController::sendEmail);
+        break;
+      case DetailRowList::kWebsite:
+        addAccessoryButton(*cell, "58-web.png", "Website", &DetailViewController::visitWebsite);
+        break;
       case DetailRowList::kMemo: {
         auto memo = std::make_shared<Label>(Rect(8, 0, rowWidth - 16, rowHeightNow));
         memo->setTag(kMemoViewTag);
@@ -159,11 +163,12 @@ std::shared_ptr<TableViewCell> DetailViewController::cellForRow(TableView& table
   return cell;
 }
 
-void DetailViewController::addAccessoryButton(TableViewCell& cell, const char* image,
+void DetailViewController::addAccessoryButton(TableViewCell& cell, const char* image, const char* label,
                                               void (DetailViewController::*action)()) {
   const float size = iconSize();
   auto button = Button::make(Button::Type::Custom, Rect(0, 0, size, size));
   button->setImage(Image::named(image, Size{size, size}));
+  button->setAccessibilityLabel(label);
   std::weak_ptr<DetailViewController> weak = std::static_pointer_cast<DetailViewController>(shared_from_this());
   button->addTarget(Control::Event::TouchUpInside, [weak, action](Control&) {
     if (auto screen = weak.lock()) ((*screen).*action)();
@@ -331,7 +336,5 @@ void DetailViewController::configureCell(TableViewCell& cell, int32_t code, size
   heading.setText(headingText);
   if (detail) detail->setText(detailText);
 }
-
-void DetailViewController::didSelectRow(TableView& table, IndexPath indexPath) { table.deselectRow(indexPath, false); }
 
 }  // namespace kestrova

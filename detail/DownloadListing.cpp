@@ -4,6 +4,7 @@
 #include "detail/ListingCipher.h"
 #include "detail/ListingReplyReader.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -51,7 +52,7 @@ bool DownloadListing::downloadListing(int32_t listingId, const std::optional<std
   }
   std::string requestText;
   try {
-    requestText = requestObject(listingId, listingCode).dump();
+    requestText = JsonText::dump(requestObject(listingId, listingCode));
   } catch (const std::exception& e) {
     Log::error("Error converting params to JSON: {}", e.what());
     failure.errorMessage = "Error converting params to JSON";
@@ -100,7 +101,7 @@ ListingDownloadResult DownloadListing::readReply(std::string_view body, const Li
     Log::error("Cannot read listing info: the reply does not decipher");
     return result;
   }
-  const auto reply = nlohmann::json::parse(*plaintext, nullptr, false);
+  const auto reply = JsonText::parse(*plaintext);
   if (reply.is_discarded()) {
     Log::error("Error attempting to read listing info from JSON file using JSON serialization");
     return result;

@@ -1,6 +1,7 @@
 #include "detail/ListingFetchWords.h"
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -33,7 +34,7 @@ std::optional<ListingFetchWords> ListingFetchWords::make(std::string firstWord, 
 }
 
 std::optional<ListingFetchWords> ListingFetchWords::parse(std::string_view text) {
-  const auto json = nlohmann::json::parse(text, nullptr, false);
+  const auto json = JsonText::parse(text);
   if (!json.is_object()) return std::nullopt;
   const auto first = json.find("firstWord");
   const auto second = json.find("secondWord");

@@ -1,7 +1,13 @@
 #include "detail/ListingReplyReader.h"
 
-#include <charconv>
+#include "platform/foundation/NumericText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <utility>
 
 namespace kestrova {
@@ -20,50 +26,84 @@ const json* member(const json& object, const char* key) {
   return &*found;
 }
 
+// The longest start of `s` of at most `limit` bytes that does not end inside
+// a UTF-8 character.
+std::string bounded(const std::string& s, size_t limit) {
+  if (s.size() <= limit) return s;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end);
+}
+
+BadReply wrongKind(const char* key, const char* expected) {
+  return BadReply{std::string("\"") + key + "\" is not " + expected};
+}
+
+BadReply outOfRange(const char* key) { return BadReply{std::string("\"") + key + "\" is out of range"}; }
+
 std::optional<std::string> text(const json& object, const char* key) {
   const json* value = member(object, key);
   if (!value) return std::nullopt;
-  if (!value->is_string()) throw BadReply{std::string("\"") + key + "\" is not a text"};
-  const auto& s = value->get_ref<const std::string&>();
-  if (s.size() > ListingReplyReader::kMaxTextBytes) throw BadReply{std::string("\"") + key + "\" is too long"};
-  return s;
+  if (!value->is_string()) throw wrongKind(key, "a text");
+  return bounded(value->get_ref<const std::string&>(), ListingReplyReader::kMaxTextBytes);
+}
+
+template <typename Int>
+Int inRange(std::integral auto value, const char* key) {
+  if (!std::in_range<Int>(value)) throw outOfRange(key);
+  return static_cast<Int>(value);
+}
+
+template <typename Int>
+Int truncated(double value, const char* key) {
+  // 2 * (max / 2 + 1) is the power of two just above max, exact as a double.
+  constexpr double kAboveMax = 2.0 * static_cast<double>(std::numeric_limits<Int>::max() / 2 + 1);
+  const double whole = std::trunc(value);
+  if (!(whole >= static_cast<double>(std::numeric_limits<Int>::min()) && whole < kAboveMax)) throw outOfRange(key);
+  return static_cast<Int>(whole);
 }
 
 template <typename Int>
 std::optional<Int> integer(const json& object, const char* key) {
   const json* value = member(object, key);
   if (!value) return std::nullopt;
-  if (value->is_number_integer()) {
-    if (value->is_number_unsigned()) {
-      const auto u = value->get<uint64_t>();
-      if (std::in_range<Int>(u)) return static_cast<Int>(u);
-    } else {
-      const auto i = value->get<int64_t>();
-      if (std::in_range<Int>(i)) return static_cast<Int>(i);
+  switch (value->type()) {
+    case json::value_t::number_unsigned: return inRange<Int>(value->get<uint64_t>(), key);
+    case json::value_t::number_integer: return inRange<Int>(value->get<int64_t>(), key);
+    case json::value_t::number_float: return truncated<Int>(value->get<double>(), key);
+    case json::value_t::boolean: return static_cast<Int>(value->get<bool>() ? 1 : 0);
+    case json::value_t::string: {
+      const int64_t number = NumericText::integerValue(value->get_ref<const std::string&>());
+      // The reading saturates at the 64-bit limits: a number that long is out of range.
+      if (number == std::numeric_limits<int64_t>::max() || number == std::numeric_limits<int64_t>::min()) {
+        throw outOfRange(key);
+      }
+      return inRange<Int>(number, key);
     }
-  } else if (value->is_string()) {
-    const auto& s = value->get_ref<const std::string&>();
-    Int parsed{};
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), parsed);
-    if (!s.empty() && error == std::errc() && end == s.data() + s.size()) return parsed;
+    default: throw wrongKind(key, "a number");
   }
-  throw BadReply{std::string("\"") + key + "\" is not a whole number in range"};
 }
 
 std::optional<bool> flag(const json& object, const char* key) {
   const json* value = member(object, key);
   if (!value) return std::nullopt;
-  if (value->is_boolean()) return value->get<bool>();
-  const auto number = integer<int64_t>(object, key);
-  return number && *number != 0;
+  switch (value->type()) {
+    case json::value_t::boolean: return value->get<bool>();
+    case json::value_t::number_unsigned:
+    case json::value_t::number_integer:
+    case json::value_t::number_float: return value->get<double>() != 0;
+    case json::value_t::string: return NumericText::booleanValue(value->get_ref<const std::string&>());
+    default: throw wrongKind(key, "a flag");
+  }
 }
 
-const json* list(const json& object, const char* key) {
+// The list's first entries, at most kMaxListEntries; empty when absent.
+std::span<const json> list(const json& object, const char* key) {
   const json* value = member(object, key);
-  if (!value) return nullptr;
-  if (!value->is_array()) throw BadReply{std::string("\"") + key + "\" is not a list"};
-  if (value->size() > ListingReplyReader::kMaxListEntries) throw BadReply{std::string("\"") + key + "\" is too long"};
-  return value;
+  if (!value) return {};
+  if (!value->is_array()) throw wrongKind(key, "a list");
+  const auto& entries = value->get_ref<const json::array_t&>();
+  return std::span<const json>(entries.data(), std::min(entries.size(), ListingReplyReader::kMaxListEntries));
 }
 
 const json& objectEntry(const json& entry, const char* listKey) {
@@ -91,21 +131,17 @@ void readNames(const json& reply, RecordClass& record) {
 }
 
 void readCategories(const json& reply, RecordClass& record) {
-  const json* categories = list(reply, "yellowPagesCategories");
-  if (!categories) return;
-  for (const json& entry : *categories) {
+  for (const json& entry : list(reply, "yellowPagesCategories")) {
     if (!entry.is_string()) throw BadReply{"an entry of \"yellowPagesCategories\" is not a text"};
-    if (entry.get_ref<const std::string&>().size() > ListingReplyReader::kMaxTextBytes) {
-      throw BadReply{"an entry of \"yellowPagesCategories\" is too long"};
-    }
-    record.yellowPageCategoryDescs().push_back(entry.get<std::string>());
+    record.yellowPageCategoryDescs().push_back(
+        bounded(entry.get_ref<const std::string&>(), ListingReplyReader::kMaxTextBytes));
   }
 }
 
 void readAddress(const json& reply, RecordClass& record) {
-  const json* addresses = list(reply, "addresses");
-  if (addresses && !addresses->empty()) {
-    const json& address = objectEntry(addresses->front(), "addresses");
+  const auto addresses = list(reply, "addresses");
+  if (!addresses.empty()) {
+    const json& address = objectEntry(addresses.front(), "addresses");
     setText(address, "building", record, &RecordClass::setBuildingName);
     setText(address, "houseNumber", record, &RecordClass::setHouseNumber);
     setText(address, "streetName", record, &RecordClass::setStreetName);
@@ -120,12 +156,12 @@ void readAddress(const json& reply, RecordClass& record) {
 }
 
 void readPhones(const json& reply, RecordClass& record) {
-  const json* phones = list(reply, "phones");
+  const auto phones = list(reply, "phones");
   for (size_t slot = 0; slot < 2; ++slot) {
     uint64_t number = 0;
     std::string extension, type;
-    if (phones && slot < phones->size()) {
-      const json& phone = objectEntry((*phones)[slot], "phones");
+    if (slot < phones.size()) {
+      const json& phone = objectEntry(phones[slot], "phones");
       number = integer<uint64_t>(phone, "phoneNumber").value_or(0);
       extension = text(phone, "phoneExtension").value_or("");
       type = text(phone, "phoneType").value_or("");
@@ -137,9 +173,7 @@ void readPhones(const json& reply, RecordClass& record) {
 }
 
 void readInternets(const json& reply, RecordClass& record) {
-  const json* internets = list(reply, "internets");
-  if (!internets) return;
-  for (const json& entry : *internets) {
+  for (const json& entry : list(reply, "internets")) {
     const json& internet = objectEntry(entry, "internets");
     const auto type = text(internet, "internetType");
     const auto address = text(internet, "internetAddress");
@@ -152,7 +186,7 @@ DetailDbInfo readDbInfo(const json& reply) {
   DetailDbInfo info;
   info.dbName = text(reply, "dbName");
   info.dbDisplayName = text(reply, "dbDisplayName");
-  if (const json* version = member(reply, "dbVersionCode"); version && version->is_number_integer()) {
+  if (const json* version = member(reply, "dbVersionCode"); version && version->is_number()) {
     info.dbVersionString = std::to_string(*integer<int64_t>(reply, "dbVersionCode"));
   } else {
     info.dbVersionString = text(reply, "dbVersionCode");

@@ -11,10 +11,15 @@
 namespace kestrova {
 
 // Turns the deciphered reply of the single-listing fetch (a JSON object) into
-// a listing and its location's facts. Strict: a member of the wrong kind, an
-// integer outside 32 bits (64 for phone numbers), an over-long text or list
-// makes the whole reply unreadable. Integers come as numbers or decimal text;
-// a null member counts as absent.
+// a listing and its location's facts. Values are read as the feed reads its
+// own: an integer from a number (its fraction dropped), from true or false, or
+// from a text's leading decimal number (an empty text is 0); a flag from a
+// boolean, a number or a text ("true", "YES", "1"). A text longer than
+// kMaxTextBytes is cut at a character boundary and a list keeps its first
+// kMaxListEntries entries. A member of the wrong kind (a list where a text
+// belongs) or an integer outside 32 bits (64 for phone numbers, which are
+// never negative) makes the whole reply unreadable. A null member counts as
+// absent.
 class ListingReplyReader {
  public:
   static constexpr size_t kMaxTextBytes = 4096;

@@ -48,9 +48,16 @@ bool isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& l
          info.location == LumoPagesInfo::kEveryLocation;
 }
 
+bool linksToListing(const LumoPagesInfo& info, int32_t listingDbId) {
+  return std::any_of(info.quillaryLinks.begin(), info.quillaryLinks.end(), [&](const std::string& link) {
+    const int32_t id = LumoPagesJSONValue::leadingInteger(link);
+    return id >= 0 && id == listingDbId;
+  });
+}
+
 bool isViewed(double date) { return date >= 0; }
 
-double viewedDate(const std::unordered_map<int32_t, double>& dates, int32_t id) {
+double viewedDate(const std::unordered_map<int64_t, double>& dates, int32_t id) {
   const auto found = dates.find(id);
   return found == dates.end() ? LumoPagesDatabase::kNeverViewed : found->second;
 }
@@ -224,8 +231,9 @@ std::string LumoPagesController::getLumoPagesHeaderURLString() { return LumoPage
 
 std::optional<std::string> LumoPagesController::getSectionRequestURLString(const std::string& sectionURLString,
                                                                            const std::string& advertisingIdentifier) {
-  if (!LumoPagesFeedFiles::isAllowedSectionURL(sectionURLString)) return std::nullopt;
-  return LumoPagesFeedFiles::withAdvertisingIdentifier(sectionURLString, advertisingIdentifier);
+  const auto url = LumoPagesFeedFiles::sectionURL(sectionURLString);
+  if (!url) return std::nullopt;
+  return LumoPagesFeedFiles::withAdvertisingIdentifier(*url, advertisingIdentifier);
 }
 
 // ---- Reading ----
@@ -384,7 +392,7 @@ void LumoPagesController::filterLumoPagesToFilters(const std::vector<LumoPagesFi
   filteredLumoPagesInfoList_.clear();
 
   const LumoPagesSearchText search(searchString.value_or(""));
-  const auto dates = viewedType > 0 ? currentViewedDates() : std::unordered_map<int32_t, double>{};
+  const auto dates = viewedType > 0 ? currentViewedDates() : std::unordered_map<int64_t, double>{};
   for (const auto& info : lumoPagesInfoList_) {
     if (!matchesSearch(search, *info)) continue;
     if (viewedType == 1 && isViewed(viewedDate(dates, info->lumoPagesId))) continue;
@@ -406,7 +414,7 @@ void LumoPagesController::filterLumoPagesToViewed(int32_t viewedType) {
   filterLumoPagesToFilters(std::vector<LumoPagesFilterPtr>(currentFilters_), currentSearchString_, viewedType);
 }
 
-std::unordered_map<int32_t, double> LumoPagesController::currentViewedDates() {
+std::unordered_map<int64_t, double> LumoPagesController::currentViewedDates() {
   const auto section = getCurrentLumoPagesSectionInfo();
   return lumoPagesDatabase_.getViewedDates(section.get());
 }
@@ -551,12 +559,32 @@ std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForQuilla
     int32_t listingDbId) const {
   std::vector<LumoPagesInfoPtr> linked;
   for (const auto& info : lumoPagesInfoList_) {
-    const bool links = std::any_of(info->quillaryLinks.begin(), info->quillaryLinks.end(), [&](const std::string& link) {
-      const int32_t id = LumoPagesJSONValue::leadingInteger(link);
-      return id >= 0 && id == listingDbId;
-    });
-    if (links) linked.push_back(info);
+    if (linksToListing(*info, listingDbId)) linked.push_back(info);
   }
+  return linked;
+}
+
+std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForQuillaryListingDbIdInSection(
+    const std::string& sectionName, int32_t listingDbId) const {
+  std::vector<LumoPagesInfoPtr> linked;
+  const auto file = LumoPagesFeedFiles::sectionFile(sectionName);
+  const auto bytes =
+      file && getLumoPagesSectionInfoForSection(sectionName) ? LumoPagesFeedFiles::read(*file) : std::nullopt;
+  if (!bytes || listingDbId < 0) return linked;
+  std::string failure;
+  const auto copies = LumoPagesSectionCache::shared().copiesOfItemsLinkingTo(*bytes, sectionName, listingDbId, &failure);
+  if (!copies) {
+    if (!failure.empty()) Log::error("{}", failure);
+    return linked;
+  }
+  // As the narrowing does: the first active copy of each item, then sorted.
+  const int64_t now = currentSecond();
+  std::unordered_set<int32_t> kept;
+  for (const auto& info : *copies) {
+    if (!isActiveAt(*info, now) || !kept.insert(info->lumoPagesId).second) continue;
+    if (linksToListing(*info, listingDbId)) linked.push_back(info);
+  }
+  sortInfos(linked, comparatorFor(0));
   return linked;
 }
 

@@ -88,8 +88,9 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // The address a section is requested at: its own address with the
   // advertising identifier added as "adid" ("?" or "&" as the address asks),
   // its value escaped; characters that cannot stand in an address are
-  // escaped, existing escapes kept. None for an address that is neither
-  // https nor on the configured product web host.
+  // escaped, existing escapes kept (a bare "%" becomes "%25"). An http
+  // address is upgraded to https on the same host; none for an address of
+  // another scheme (the configured product web host is taken as configured).
   static std::optional<std::string> getSectionRequestURLString(const std::string& sectionURLString,
                                                                const std::string& advertisingIdentifier);
 
@@ -164,6 +165,12 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   int32_t checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType);
   // Items of the location list linking to the directory listing.
   std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForQuillaryListingDbId(int32_t listingDbId) const;
+  // What setSection, filterLumoPagesForLocation(none) and the call above
+  // give for a section of the header, without taking the section over: its
+  // stored file goes through the section cache, whose index finds the items
+  // without copying the rest. The current section and lists stay as they are.
+  std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForQuillaryListingDbIdInSection(const std::string& sectionName,
+                                                                                   int32_t listingDbId) const;
   // Items active now; `date` is not consulted, the clock is.
   std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForDate(TimeInterval date,
                                                             const std::optional<std::string>& location,
@@ -189,7 +196,7 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
 
   const std::vector<LumoPagesInfoPtr>& activeList() const;
   // Viewed dates of the current section's items, read once.
-  std::unordered_map<int32_t, double> currentViewedDates();
+  std::unordered_map<int64_t, double> currentViewedDates();
   bool matchesSearch(const LumoPagesSearchText& search, const LumoPagesInfo& info) const;
   bool isFilterSelected(const LumoPagesFilter* filter) const;
   bool isTagged(const LumoPagesInfo& info, int32_t filterId) const;

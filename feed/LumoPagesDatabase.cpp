@@ -146,8 +146,8 @@ bool LumoPagesDatabase::deleteListingFromLumoPagesDatabase(int32_t listingId, co
   return true;
 }
 
-std::vector<int32_t> LumoPagesDatabase::getViewedLumoPagesList(const LumoPagesSectionInfo* section) {
-  std::vector<int32_t> ids;
+std::vector<int64_t> LumoPagesDatabase::getViewedLumoPagesList(const LumoPagesSectionInfo* section) {
+  std::vector<int64_t> ids;
   const auto table = setDatabaseNameAndPath(section);
   if (!table) {
     Log::error("{}", kInvalidSection);
@@ -155,12 +155,12 @@ std::vector<int32_t> LumoPagesDatabase::getViewedLumoPagesList(const LumoPagesSe
   }
   SqliteConnection connection(table->path);
   SqliteStatement select(connection, fmt::format("SELECT * FROM {} WHERE VIEWED_DATE IS NOT NULL", table->name));
-  while (select.step()) ids.push_back(select.columnInt(1));
+  while (select.step()) ids.push_back(select.columnInt64(1));
   return ids;
 }
 
-std::unordered_map<int32_t, double> LumoPagesDatabase::getViewedDates(const LumoPagesSectionInfo* section) {
-  std::unordered_map<int32_t, double> dates;
+std::unordered_map<int64_t, double> LumoPagesDatabase::getViewedDates(const LumoPagesSectionInfo* section) {
+  std::unordered_map<int64_t, double> dates;
   const auto table = setDatabaseNameAndPath(section);
   if (!table) {
     Log::error("{}", kInvalidSection);
@@ -169,7 +169,7 @@ std::unordered_map<int32_t, double> LumoPagesDatabase::getViewedDates(const Lumo
   SqliteConnection connection(table->path);
   // In row order, the first row of an id wins, as a lookup by id finds it.
   SqliteStatement select(connection, fmt::format("SELECT LISTING_ID, VIEWED_DATE FROM {} ORDER BY ID", table->name));
-  while (select.step()) dates.try_emplace(select.columnInt(0), select.columnDouble(1));
+  while (select.step()) dates.try_emplace(select.columnInt64(0), select.columnDouble(1));
   return dates;
 }
 

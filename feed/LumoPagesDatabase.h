@@ -43,12 +43,13 @@ class LumoPagesDatabase {
   // A row without a date reads 0, which counts as viewed.
   double getDateLumoPageListingViewed(int32_t listingId, const LumoPagesSectionInfo* section);
   bool deleteListingFromLumoPagesDatabase(int32_t listingId, const LumoPagesSectionInfo* section);
-  // The ids of the rows that hold a date, in table order.
-  std::vector<int32_t> getViewedLumoPagesList(const LumoPagesSectionInfo* section);
+  // The ids of the rows that hold a date, in table order. Ids are read whole,
+  // as stored: a stored id beyond 32 bits stands for no item of the feed.
+  std::vector<int64_t> getViewedLumoPagesList(const LumoPagesSectionInfo* section);
   // Every row's date by item id, read with one statement (a row without a
   // date reads 0, like getDateLumoPageListingViewed); empty when the store
   // cannot be read. The queries that look at many items use it.
-  std::unordered_map<int32_t, double> getViewedDates(const LumoPagesSectionInfo* section);
+  std::unordered_map<int64_t, double> getViewedDates(const LumoPagesSectionInfo* section);
 
   const std::filesystem::path& lumoPagesDatabasePath() const { return lumoPagesDatabasePath_; }
   const std::filesystem::path& classifiedsDatabasePath() const { return classifiedsDatabasePath_; }

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/ServerConfiguration.h"
+#include "platform/net/URLComponents.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,10 +13,6 @@ namespace {
 
 // The characters that may stand in a URL query besides letters and digits.
 constexpr std::string_view kQueryCharacters = "!$&'()*+,-./:;=?@_~";
-
-bool isAsciiAlphanumeric(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -89,43 +86,31 @@ std::string LumoPagesFeedFiles::headerURLString(std::string_view path) {
       .url(path);
 }
 
-bool LumoPagesFeedFiles::isAllowedSectionURL(std::string_view url) {
-  if (startsWithIgnoringCase(url, "https://")) return true;
+std::optional<std::string> LumoPagesFeedFiles::sectionURL(std::string_view url) {
   // Configuration may point the host at plain http for loopback tests.
   const std::string origin = headerURLString("");
-  if (!startsWithIgnoringCase(url, origin)) return false;
-  return url.size() == origin.size() || url[origin.size()] == '/' || url[origin.size()] == '?';
+  if (startsWithIgnoringCase(url, origin) &&
+      (url.size() == origin.size() || url[origin.size()] == '/' || url[origin.size()] == '?')) {
+    return std::string(url);
+  }
+  const std::string scheme = URLComponents::schemeOf(url);
+  if (scheme == "https" && startsWithIgnoringCase(url, "https://")) return std::string(url);
+  if (scheme != "http" || !startsWithIgnoringCase(url, "http://")) return std::nullopt;
+  std::string upgraded = "https" + std::string(url.substr(scheme.size()));
+  Log::warning("Lumo Pages section address {} is not https; using https", url);
+  return upgraded;
 }
 
 std::string LumoPagesFeedFiles::withAdvertisingIdentifier(std::string_view url,
                                                           std::string_view advertisingIdentifier) {
-  // Escapes already in the address stay as they are.
-  std::string allowed(kQueryCharacters);
-  allowed += '%';
-  std::string address = percentEncode(url, allowed);
+  // Escapes already in the address stay as they are; a bare "%" is escaped.
+  std::string address = URLComponents::percentEncoded(url, kQueryCharacters, /*keepEscapes=*/true);
   if (advertisingIdentifier.empty()) return address;
   address += address.find('?') == std::string::npos ? "?adid=" : "&adid=";
   // The value may not end the parameter or start another.
   std::string valueCharacters(kQueryCharacters);
   std::erase_if(valueCharacters, [](char c) { return c == '&' || c == '=' || c == '+'; });
-  return address + percentEncode(advertisingIdentifier, valueCharacters);
-}
-
-std::string LumoPagesFeedFiles::percentEncode(std::string_view text, std::string_view allowed) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (isAsciiAlphanumeric(byte) || (byte != 0 && allowed.find(c) != std::string_view::npos)) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0x0F];
-    }
-  }
-  return encoded;
+  return address + URLComponents::percentEncoded(advertisingIdentifier, valueCharacters);
 }
 
 }  // namespace kestrova

@@ -34,14 +34,14 @@ class LumoPagesFeedFiles {
 
   // The header's address on the product web host.
   static std::string headerURLString(std::string_view path);
-  // Whether a section may be fetched from this address (and receive the
-  // advertising identifier): https, or the configured product web host itself.
-  static bool isAllowedSectionURL(std::string_view url);
+  // Where a section listed at `url` is fetched from (with the advertising
+  // identifier): an https address as it stands, an http one upgraded to https
+  // on the same host (logged), the configured product web host as it is
+  // configured; none for anything else.
+  static std::optional<std::string> sectionURL(std::string_view url);
   // The address with the advertising identifier added as "adid"; see
   // LumoPagesController::getSectionRequestURLString.
   static std::string withAdvertisingIdentifier(std::string_view url, std::string_view advertisingIdentifier);
-  // Percent-encodes every byte outside `allowed`, with upper-case hex digits.
-  static std::string percentEncode(std::string_view text, std::string_view allowed);
 };
 
 }  // namespace kestrova

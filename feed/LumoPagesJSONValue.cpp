@@ -2,6 +2,7 @@
 
 #include "feed/LumoPagesFilter.h"
 #include "platform/foundation/AsciiText.h"
+#include "platform/foundation/JsonText.h"
 
 #include <fmt/format.h>
 
@@ -139,11 +140,10 @@ void LumoPagesJSONValue::cleanNulls(json& object) {
 
 std::optional<json> LumoPagesJSONValue::parseFile(std::string_view bytes, std::string_view syntaxMessage,
                                                   std::string_view listMessage, std::string* failure) {
-  json parsed;
-  try {
-    parsed = json::parse(bytes.begin(), bytes.end());
-  } catch (const json::exception& error) {
-    if (failure) *failure = fmt::format("{}, {}", syntaxMessage, error.what());
+  std::string reason;
+  json parsed = JsonText::parse(bytes, &reason);
+  if (parsed.is_discarded()) {
+    if (failure) *failure = fmt::format("{}, {}", syntaxMessage, reason);
     return std::nullopt;
   }
   if (parsed.is_array()) {

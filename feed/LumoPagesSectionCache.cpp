@@ -1,6 +1,30 @@
 #include "feed/LumoPagesSectionCache.h"
 
+#include "feed/LumoPagesJSONValue.h"
+
+#include <algorithm>
+#include <unordered_map>
+
 namespace kestrova {
+
+// Which items name a listing, and where the copies of each item are.
+struct LumoPagesSectionCache::LinkIndex {
+  std::unordered_map<int32_t, std::vector<int32_t>> itemsNaming;  // listing id -> item ids
+  std::unordered_map<int32_t, std::vector<size_t>> copiesOf;      // item id -> copy positions
+
+  explicit LinkIndex(const LumoPagesSectionFile& file) {
+    for (size_t i = 0; i < file.items.size(); ++i) {
+      const LumoPagesInfo& info = *file.items[i];
+      copiesOf[info.lumoPagesId].push_back(i);
+      for (const auto& link : info.quillaryLinks) {
+        const int32_t listing = LumoPagesJSONValue::leadingInteger(link);
+        if (listing < 0) continue;
+        auto& ids = itemsNaming[listing];
+        if (std::find(ids.begin(), ids.end(), info.lumoPagesId) == ids.end()) ids.push_back(info.lumoPagesId);
+      }
+    }
+  }
+};
 
 LumoPagesSectionCache& LumoPagesSectionCache::shared() {
   static LumoPagesSectionCache cache;
@@ -15,6 +39,47 @@ std::optional<LumoPagesSectionFile> LumoPagesSectionCache::read(std::string_view
   return file->clone();
 }
 
+std::optional<std::vector<LumoPagesInfoPtr>> LumoPagesSectionCache::copiesOfItemsLinkingTo(
+    std::string_view bytes, std::string_view sectionName, int32_t listingDbId, std::string* failure) {
+  auto file = find(bytes, sectionName);
+  if (!file) file = parse(bytes, sectionName, failure);
+  if (!file) return std::nullopt;
+  const auto index = linkIndexOf(file);
+  std::vector<size_t> positions;
+  if (const auto ids = index->itemsNaming.find(listingDbId); ids != index->itemsNaming.end()) {
+    for (const int32_t id : ids->second) {
+      const auto& copies = index->copiesOf.at(id);
+      positions.insert(positions.end(), copies.begin(), copies.end());
+    }
+  }
+  std::sort(positions.begin(), positions.end());
+  std::vector<LumoPagesInfoPtr> out;
+  out.reserve(positions.size());
+  for (const size_t at : positions) {
+    auto copy = std::make_shared<LumoPagesInfo>(*file->items[at]);
+    copy->taggedParentLumoPagesFilters.clear();
+    copy->taggedChildLumoPagesFilters.clear();
+    out.push_back(std::move(copy));
+  }
+  return out;
+}
+
+std::shared_ptr<const LumoPagesSectionCache::LinkIndex> LumoPagesSectionCache::linkIndexOf(
+    const std::shared_ptr<const LumoPagesSectionFile>& file) {
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : entries_) {
+      if (entry.file == file && entry.links) return entry.links;
+    }
+  }
+  auto made = std::make_shared<const LinkIndex>(*file);
+  std::lock_guard lock(mutex_);
+  for (auto& entry : entries_) {
+    if (entry.file == file) entry.links = made;
+  }
+  return made;
+}
+
 bool LumoPagesSectionCache::accepts(std::string_view bytes, std::string_view sectionName, std::string* failure) {
   return find(bytes, sectionName) || parse(bytes, sectionName, failure);
 }
@@ -25,7 +90,7 @@ std::shared_ptr<const LumoPagesSectionFile> LumoPagesSectionCache::parse(std::st
   auto parsed = LumoPagesSectionFile::parse(bytes, sectionName, failure);
   if (!parsed) return nullptr;
   auto file = std::make_shared<const LumoPagesSectionFile>(std::move(*parsed));
-  remember({std::string(sectionName), std::string(bytes), file});
+  remember({std::string(sectionName), std::string(bytes), file, nullptr});
   return file;
 }
 

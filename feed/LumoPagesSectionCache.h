@@ -28,16 +28,28 @@ class LumoPagesSectionCache {
   // (see LumoPagesSectionFile::parse).
   std::optional<LumoPagesSectionFile> read(std::string_view bytes, std::string_view sectionName,
                                            std::string* failure = nullptr);
+  // Every copy (in file order) of the items of the section read from `bytes`
+  // whose listing links, in any copy, name `listingDbId`: new objects without
+  // their tagged filters, the rest of the file left uncopied. An index made
+  // once per file finds them. None when the bytes do not read (see read).
+  std::optional<std::vector<LumoPagesInfoPtr>> copiesOfItemsLinkingTo(std::string_view bytes,
+                                                                      std::string_view sectionName,
+                                                                      int32_t listingDbId,
+                                                                      std::string* failure = nullptr);
   // Whether `bytes` read as a file of the section, kept for the next read.
   bool accepts(std::string_view bytes, std::string_view sectionName, std::string* failure = nullptr);
   void clear();
 
  private:
+  struct LinkIndex;
   struct Entry {
     std::string sectionName;
     std::string bytes;
     std::shared_ptr<const LumoPagesSectionFile> file;
+    std::shared_ptr<const LinkIndex> links;  // made on the first lookup
   };
+
+  std::shared_ptr<const LinkIndex> linkIndexOf(const std::shared_ptr<const LumoPagesSectionFile>& file);
 
   std::shared_ptr<const LumoPagesSectionFile> find(std::string_view bytes, std::string_view sectionName);
   std::shared_ptr<const LumoPagesSectionFile> parse(std::string_view bytes, std::string_view sectionName,

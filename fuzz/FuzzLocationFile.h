@@ -4,14 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace kestrova::fuzz {
 
-// Where this fuzzing process keeps the file it writes under `name`.
-inline std::string fuzzFilePath(const std::string& name) {
-  return "/tmp/kestrova-fuzz-" + name + "-" + std::to_string(::getpid()) + ".dat";
+// Where this fuzzing process keeps the file it writes under `name`: in the
+// system's temporary folder.
+inline std::string fuzzFilePath(const std::string& name, const std::string& extension = ".dat") {
+  const std::string file = "kestrova-fuzz-" + name + "-" + std::to_string(::getpid()) + extension;
+  return (std::filesystem::temp_directory_path() / file).string();
 }
 
 // Writes bytes as a location file at `path`. When the first byte is odd the

@@ -1,9 +1,8 @@
 // Listing-id index: any bytes as "ListingIdDbIndex.dat", then look-ups of ids
 // taken from the input itself, so that real entries are hit as well as missed.
 #include "engine/ListingDbIdToDbIndex.h"
+#include "fuzz/FuzzLocationFile.h"
 #include "platform/foundation/Log.h"
-
-#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -12,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kestrova::Log::setSink([](kestrova::LogLevel, const std::string&) {});
-  const std::string path = "/tmp/kestrova-fuzz-listing-ids-" + std::to_string(::getpid()) + ".dat";
+  const std::string path = kestrova::fuzz::fuzzFilePath("listing-ids");
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

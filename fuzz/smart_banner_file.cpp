@@ -1,16 +1,15 @@
 // Smart-banner file: any bytes as the live file, then the advert queries a view makes.
 #include "ads/AdClientBannerController.h"
 #include "ads/SmartBannerFile.h"
+#include "fuzz/FuzzLocationFile.h"
 #include "platform/foundation/Log.h"
-
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kestrova::Log::setSink([](kestrova::LogLevel, const std::string&) {});
-  const std::string path = "/tmp/kestrova-fuzz-banners-" + std::to_string(::getpid()) + ".json";
+  const std::string path = kestrova::fuzz::fuzzFilePath("banners", ".json");
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

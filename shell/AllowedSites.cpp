@@ -1,5 +1,6 @@
 #include "shell/AllowedSites.h"
 
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/URLComponents.h"
 #include "shell/WebSites.h"
@@ -47,7 +48,7 @@ bool AllowedSites::allows(std::string_view address) const {
 }
 
 bool AllowedSites::applyServerReply(std::string_view body) {
-  const auto reply = nlohmann::json::parse(body, nullptr, false);
+  const auto reply = JsonText::parse(body);
   if (!reply.is_object()) {
     Log::error("Could not read allowed sites from server response!");
     return false;

@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "ads/AdServerFields.h"
 #include "ads/FirebaseAnalyticsTracker.h"
 #include "ads/TrackerDatabase.h"
 #include "engine/ContactsDBController.h"
@@ -52,7 +53,7 @@ bool AppDelegate::didFinishLaunching(Application& app, const nlohmann::json& opt
   setWindow(Window::make(Rect(0, 0, screen.width, screen.height)));
   window()->setBackgroundColor(Color::white());
   AnalyticsClient::shared().configure();
-  CrashReporter::shared().setUserId(Device::current().advertisingIdentifier);
+  CrashReporter::shared().setUserId(AdServerFields::advertisingIdentifier());
   configureSignIn();
   loadHTTPCookies();
   buildRoot(app);
@@ -151,7 +152,7 @@ HttpCookie AppDelegate::aidCookie() {
   const auto sites = WebSites::shared();
   HttpCookie cookie;
   cookie.name = kCookieName;
-  cookie.value = Device::current().advertisingIdentifier + "]";
+  cookie.value = AdServerFields::advertisingIdentifier() + "]";
   cookie.domain = sites ? sites->hosts().productDomain : std::string();
   cookie.path = "/";
   return cookie;

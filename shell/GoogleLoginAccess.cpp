@@ -1,5 +1,6 @@
 #include "shell/GoogleLoginAccess.h"
 
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ServerConfiguration.h"
@@ -7,7 +8,7 @@
 namespace kestrova {
 
 bool GoogleLoginAccess::isSuccessReply(const std::string& body) {
-  const auto reply = nlohmann::json::parse(body, nullptr, false);
+  const auto reply = JsonText::parse(body);
   if (!reply.is_object()) return false;
   const auto message = reply.find("successMessage");
   return message != reply.end() && message->is_string() && message->get_ref<const std::string&>() == "success";

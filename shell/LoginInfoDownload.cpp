@@ -1,6 +1,7 @@
 #include "shell/LoginInfoDownload.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ServerConfiguration.h"
@@ -60,7 +61,7 @@ void LoginInfoDownload::downloadLoginInfo(const std::optional<std::string>& toke
 }
 
 void LoginInfoDownload::succeeded(const std::string& token, const std::string& body) {
-  const auto reply = nlohmann::json::parse(body, nullptr, false);
+  const auto reply = JsonText::parse(body);
   if (!reply.is_object()) return failedWith(token, kNotAnObjectMessage);
   report({{"Failed", false}, {"Message", ""}, {"SessionLoginToken", token}, {"LoginStatus", statusValue(reply)}});
 }

@@ -1,11 +1,7 @@
 #include "shell/WebSites.h"
 
 #include "platform/foundation/Device.h"
-#include "platform/foundation/FileLocations.h"
-#include "platform/foundation/Log.h"
 #include "platform/net/ServerConfiguration.h"
-
-#include <nlohmann/json.hpp>
 
 #include <mutex>
 
@@ -23,16 +19,6 @@ struct InstalledSites {
 InstalledSites& installedSites() {
   static InstalledSites state;
   return state;
-}
-
-void readHost(const nlohmann::json& values, const char* name, std::string& into) {
-  const auto found = values.find(name);
-  if (found == values.end()) return;
-  if (found->is_string() && ServerConfiguration::isValidHost(found->get_ref<const std::string&>())) {
-    into = found->get<std::string>();
-  } else {
-    Log::warning("Server configuration: ignoring the invalid \"{}\" of \"webSites\"", name);
-  }
 }
 
 std::string page(const std::string& host, std::string_view pathAndQuery) {
@@ -65,21 +51,7 @@ void WebSites::install(std::shared_ptr<const WebSites> sites) {
 }
 
 std::shared_ptr<WebSites> WebSites::load(const std::filesystem::path& file) {
-  Hosts hosts;
-  std::string text;
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec) && FileLocations::readFile(file, text)) {
-    const auto document = nlohmann::json::parse(text, nullptr, false);
-    const auto sites = document.is_object() ? document.find("webSites") : document.end();
-    if (document.is_object() && sites != document.end() && sites->is_object()) {
-      readHost(*sites, "productDomain", hosts.productDomain);
-      readHost(*sites, "productTestHost", hosts.productTestHost);
-      readHost(*sites, "makerDomain", hosts.makerDomain);
-      readHost(*sites, "googleAccountsHost", hosts.googleAccountsHost);
-      readHost(*sites, "googleWebHost", hosts.googleWebHost);
-    }
-  }
-  return std::make_shared<WebSites>(std::move(hosts));
+  return std::make_shared<WebSites>(WebSiteHosts::load(file));
 }
 
 std::vector<std::string> WebSites::ownHosts() const {

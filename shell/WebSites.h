@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/WebSiteHosts.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,22 +11,12 @@
 namespace kestrova {
 
 // The web sites the shell's screens open, keep inside the application or
-// recognise, beside the servers of ServerConfiguration: the product's web
-// site (and its test site), the maker's web site, and Google's account and
-// web hosts that a Google log-in passes through. Host names are
-// configuration: the "webSites" object of "servers.json" under the program's
-// root ("productDomain", "productTestHost", "makerDomain",
-// "googleAccountsHost", "googleWebHost"); what it leaves out, or names
-// invalidly, keeps its default. Every page address built here is https.
+// recognise, beside the servers of ServerConfiguration (see WebSiteHosts for
+// the hosts, their configuration and defaults). Every page address built here
+// is https.
 class WebSites {
  public:
-  struct Hosts {
-    std::string productDomain = "kestrova.invalid";
-    std::string productTestHost = "test.kestrova.invalid";
-    std::string makerDomain = "tarnwick.invalid";
-    std::string googleAccountsHost = "accounts.google.com";
-    std::string googleWebHost = "www.google.com";
-  };
+  using Hosts = WebSiteHosts;
 
   // The installed sites; by default read from the current root's
   // "servers.json" (read again when the root changes).

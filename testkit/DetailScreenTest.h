@@ -3,6 +3,8 @@
 #include "engine/ContactsDBController.h"
 #include "platform/services/Geocoder.h"
 #include "testkit/LocationBuilder.h"
+#include "testkit/LumoPagesHeaderBuilder.h"
+#include "testkit/LumoPagesSectionBuilder.h"
 #include "testkit/ShellScreenTest.h"
 
 #include <memory>
@@ -24,10 +26,21 @@ class DetailScreenTest : public ShellScreenTest {
   void SetUp() override;
   void TearDown() override;
 
+  // A listing with an id and a name, and a phone, as the tests describe them.
+  static BuiltListing listing(int32_t id, std::string last, std::string first);
+  static BuiltListing::Phone phone(uint64_t number, std::string type, bool whatsApp = false);
   // Writes a location into the registry's databases folder under `name`.
   static void installLocation(const std::string& name, LocationBuilder builder);
+  // Stores a feed as downloaded: the header (with its entity tag) and each
+  // section's file.
+  static void storeFeed(const LumoPagesHeaderBuilder& header, const std::vector<LumoPagesSectionBuilder>& sections);
   // A registry over what is installed now, made current for the test.
   std::shared_ptr<ContactsDBController> registry();
+  // Installs the location, makes a registry with the listing-id index and
+  // opens that location.
+  std::shared_ptr<ContactsDBController> installAndOpen(const std::string& name, LocationBuilder builder);
+  // The screen over the one listing id, shown.
+  std::shared_ptr<DetailViewController> showListing(int32_t listingId);
   // The screen over `adapter`, pushed on a front stack and shown.
   std::shared_ptr<DetailViewController> showDetail(std::shared_ptr<DetailViewData> adapter);
 

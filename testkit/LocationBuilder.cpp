@@ -262,8 +262,12 @@ class LocationBuilder::Writer {
     TableFileWriter links;
     links.column(0x0101, 4).column(0x0201, 24).column(0x0301, 4).column(0x0401, 4).column(0x0501, 4);
     links.row({uint64_t{0}, std::string(), uint64_t{0}, uint64_t{0}, uint64_t{0}});
-    links.row({uint64_t{1}, std::string("Related Listing"), uint64_t{1}, uint64_t{1}, uint64_t{0}});
-    links.row({uint64_t{2}, std::string("Similar Business"), uint64_t{2}, uint64_t{1}, uint64_t{1}});
+    auto types = b_.linkTypes_;
+    if (types.empty()) types = {{1, "Related Listing", 1, 1, 0}, {2, "Similar Business", 2, 1, 1}};
+    const auto cell = [](int32_t value) { return uint64_t{static_cast<uint32_t>(value)}; };
+    for (const auto& type : types) {
+      links.row({uint64_t{type.id}, type.text, cell(type.order), cell(type.displayIndicator), cell(type.linkClass)});
+    }
     file(0x0A, 0, links.body());
   }
 

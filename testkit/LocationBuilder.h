@@ -94,6 +94,14 @@ class LocationBuilder {
     sortTabs_.push_back({sortType, nameId, imageId, std::move(name)});
     return *this;
   }
+  // A row of the link-type table (class 0 links, 1 similar businesses; -1 or
+  // another value is shown by neither). Without any, the location has type 1
+  // "Related Listing" (order 1, class 0) and 2 "Similar Business" (order 2,
+  // class 1), both with display indicator 1.
+  LocationBuilder& linkType(uint32_t id, std::string text, int32_t order, int32_t displayIndicator, int32_t linkClass) {
+    linkTypes_.push_back({id, std::move(text), order, displayIndicator, linkClass});
+    return *this;
+  }
   // Leaves a file out of the folder.
   LocationBuilder& without(uint8_t fileType, uint8_t fileIncrement = 0);
 
@@ -153,6 +161,12 @@ class LocationBuilder {
     std::string name;
   };
   std::vector<SortTabRow> sortTabs_;
+  struct LinkTypeRow {
+    uint32_t id;
+    std::string text;
+    int32_t order, displayIndicator, linkClass;
+  };
+  std::vector<LinkTypeRow> linkTypes_;
 };
 
 }  // namespace kestrova::test

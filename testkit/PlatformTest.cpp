@@ -1,14 +1,19 @@
 #include "testkit/PlatformTest.h"
 
 #include "platform/foundation/AnalyticsClient.h"
+#include "platform/foundation/CookieStorage.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServerConfiguration.h"
+#include "platform/services/ContactsStore.h"
 #include "platform/services/ImageCache.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/LocationServices.h"
+#include "platform/services/MailComposeViewController.h"
+#include "platform/services/MessageComposeViewController.h"
+#include "platform/services/SocialComposeViewController.h"
 
 #include <cstdlib>
 
@@ -25,9 +30,14 @@ void PlatformTest::SetUp() {
   UserDefaults::install(UserDefaults::inMemory());
   Device::set(DeviceInfo{});
   CrashReporter::shared().reset();
+  CookieStorage::shared().reset();
   AnalyticsClient::shared().reset();
   LocationServices::shared().reset();
   LocalNotificationCenter::shared().reset();
+  ContactsStore::reset();
+  MailComposeViewController::setCanSendMail(true);
+  MessageComposeViewController::setCanSendText(true);
+  SocialComposeViewController::resetServices();
   ServerConfiguration::install(nullptr);  // read again from this test's root
   ImageCache::install(nullptr);           // made again under this test's root
   Log::setSink([this](LogLevel level, const std::string& line) {

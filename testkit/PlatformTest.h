@@ -16,9 +16,10 @@ namespace kestrova::test {
 
 // Base fixture: a fresh temporary root for every file location, a fake clock
 // driving the main run loop, in-memory user defaults, cleared crash-reporter
-// and analytics records, the location services and local notifications back
-// to their start, the server configuration read afresh from the new root, and
-// the log captured.
+// and analytics records, an empty cookie store, the location services and
+// local notifications back to their start, the contacts store and composers
+// as on a new device, the server configuration read afresh from the new root,
+// and the log captured.
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -13,12 +13,17 @@ enum class LogLevel { Debug, Info, Warning, Error };
 
 // The program's log. Lines go to standard error unless a sink is installed
 // (tests install one to assert a logged line). Texts from files or servers are
-// passed as arguments, never as the format.
+// passed as arguments, never as the format. Every line is written with its
+// control characters escaped ("\n", "\x1B", "\u009B"), so a logged text can
+// neither forge a line, nor reach a terminal as a control sequence, nor cut
+// its line short.
 class Log {
  public:
   using Sink = std::function<void(LogLevel, const std::string&)>;
 
   static void write(LogLevel level, std::string_view text);
+  // The text with its control characters escaped, as write() logs it.
+  static std::string escaped(std::string_view text);
   // Installs a sink; an empty one restores standard error. Returns the previous one.
   static Sink setSink(Sink sink);
   static void setMinimumLevel(LogLevel level);

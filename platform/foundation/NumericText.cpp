@@ -62,4 +62,13 @@ float NumericText::floatValue(std::string_view text) {
   return std::strtof(number.c_str(), nullptr);
 }
 
+bool NumericText::booleanValue(std::string_view text) {
+  size_t i = skipBlanks(text);
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && text[i] == '0') ++i;
+  if (i == text.size()) return false;
+  const char c = text[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
 }  // namespace kestrova

@@ -15,6 +15,10 @@ class NumericText {
   static int64_t integerValue(std::string_view text);
   // Digits with an optional fraction and exponent, in single precision.
   static float floatValue(std::string_view text);
+  // After blanks, a sign and leading zeros: true for "Y", "y", "T", "t" or a
+  // digit 1 to 9, so "true", "YES" and "1" are true, "false", "no", "0" and
+  // "" are false.
+  static bool booleanValue(std::string_view text);
 };
 
 }  // namespace kestrova

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/foundation/JsonText.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -50,7 +52,7 @@ std::shared_ptr<HttpTask> HttpClient::postJson(std::string_view path, const nloh
   request.setHeader("Content-Type", "application/json");
   request.setHeader("Accept", "application/json");
   // Invalid UTF-8 in a text is replaced rather than thrown at the caller.
-  request.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  request.body = JsonText::dump(body);
   return transport_.start(std::move(request), std::move(callbacks));
 }
 

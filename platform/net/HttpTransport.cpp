@@ -1,9 +1,11 @@
 #include "platform/net/HttpTransport.h"
 
 #include "platform/foundation/AsciiText.h"
+#include "platform/foundation/CookieStorage.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpError.h"
+#include "platform/net/URLComponents.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -190,22 +192,52 @@ struct HttpTransport::Transfer {
   }
 
   // The request's own header fields, less those that describe a body when
-  // none is sent, and less credentials once the request has left its origin.
-  void setHeaders(bool sameOrigin) {
+  // none is sent, and less credentials once the request has left its origin;
+  // then the shared store's cookies for `url` join the request's own.
+  void setHeaders(bool sameOrigin, const std::string& url) {
     const HttpRequest& request = task->request();
     if (headerList) curl_slist_free_all(headerList);
     // No "Expect: 100-continue" round trip before large bodies.
     headerList = curl_slist_append(nullptr, "Expect:");
+    std::string cookies;
     for (const auto& [name, value] : request.headers) {
       if (name.empty() || !isSafeHeaderText(name) || name.find(':') != std::string::npos || !isSafeHeaderText(value)) {
         Log::warning("Dropping an unsafe header field from the request to {}", request.url);
         continue;
       }
       if (!sendsBody && startsWithIgnoringCase(name, "Content-")) continue;
-      if (!sameOrigin && (equalsIgnoringAsciiCase(name, "Authorization") || equalsIgnoringAsciiCase(name, "Cookie"))) continue;
-      headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+      const bool isCookie = equalsIgnoringAsciiCase(name, "Cookie");
+      if (!sameOrigin && (equalsIgnoringAsciiCase(name, "Authorization") || isCookie)) continue;
+      if (isCookie) {
+        appendCookie(cookies, value);
+      } else {
+        headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+      }
     }
+    appendStoredCookies(cookies, url);
+    if (!cookies.empty()) headerList = curl_slist_append(headerList, ("Cookie: " + cookies).c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+  }
+
+  static void appendCookie(std::string& cookies, std::string_view cookie) {
+    if (cookie.empty()) return;
+    if (!cookies.empty()) cookies += "; ";
+    cookies += cookie;
+  }
+
+  // The shared store's cookies whose domain and path match the address, as
+  // the platform's shared cookie store hands them to its requests.
+  static void appendStoredCookies(std::string& cookies, const std::string& url) {
+    const auto parts = URLComponents::parse(url);
+    if (!parts || parts->host.empty()) return;
+    for (const HttpCookie& cookie : CookieStorage::shared().cookiesFor(parts->host, parts->path)) {
+      const std::string pair = cookie.name + "=" + cookie.value;
+      if (cookie.name.empty() || !isSafeHeaderText(pair) || cookie.name.find_first_of("=;") != std::string::npos ||
+          cookie.value.find(';') != std::string::npos) {
+        continue;
+      }
+      appendCookie(cookies, pair);
+    }
   }
 
   // The absolute address the current reply redirects to, if it does.
@@ -237,7 +269,7 @@ struct HttpTransport::Transfer {
       sendsBody = false;
     }
     curl_easy_setopt(easy, CURLOPT_URL, target.c_str());
-    setHeaders(origin == firstOrigin);
+    setHeaders(origin == firstOrigin, target);
     // Only the final reply's fields and body count.
     response.headers.clear();
     response.body.clear();
@@ -489,7 +521,7 @@ void HttpTransport::begin(const std::shared_ptr<HttpTask>& task) {
   transfer->sendsBody = request.method == HttpRequest::Method::Post;
   transfer->firstOrigin = originOf(request.url);
   transfer->secure = transfer->firstOrigin && transfer->firstOrigin->scheme == "https";
-  transfer->setHeaders(true);
+  transfer->setHeaders(true, request.url);
 
   if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
     task->reportOutcome({}, httpError(HttpError::kUnknown, "The request could not be started."));

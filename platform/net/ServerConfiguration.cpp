@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -121,7 +122,7 @@ std::shared_ptr<ServerConfiguration> ServerConfiguration::load(const std::filesy
 }
 
 void ServerConfiguration::overlay(std::string_view text) {
-  const auto document = nlohmann::json::parse(text, nullptr, false);
+  const auto document = JsonText::parse(text);
   if (!document.is_object()) {
     Log::warning("Server configuration: the file is not a JSON object; using the defaults");
     return;

@@ -57,6 +57,30 @@ std::string URLComponents::percentDecoded(std::string_view text) {
   return value;
 }
 
+std::string URLComponents::percentEncoded(std::string_view text, std::string_view allowed, bool keepEscapes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto isHexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  const auto isPlain = [&](char c) {
+    const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return alphanumeric || (c != '%' && c != '\0' && allowed.find(c) != std::string_view::npos);
+  };
+  std::string encoded;
+  encoded.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool startsEscape = c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2]);
+    if (isPlain(c) || (keepEscapes && startsEscape)) {
+      encoded += c;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    encoded += '%';
+    encoded += kHex[byte >> 4];
+    encoded += kHex[byte & 0x0F];
+  }
+  return encoded;
+}
+
 std::optional<std::string> URLComponents::queryValue(std::string_view query, std::string_view name) {
   size_t start = 0;
   while (start <= query.size()) {

@@ -22,8 +22,17 @@ struct URLComponents {
   static std::optional<URLComponents> parse(std::string_view address);
   // The scheme of an address ("https", "tel"), lower case; empty when it has none.
   static std::string schemeOf(std::string_view address);
+  // The characters RFC 3986 leaves unreserved besides letters and digits.
+  static constexpr std::string_view kUnreserved = "-._~";
   // Text with its percent-escapes decoded ("%2F" is "/"; '+' stays).
   static std::string percentDecoded(std::string_view text);
+  // Text with every byte but ASCII letters, digits and the `allowed`
+  // characters written as "%" and two upper-case hexadecimal digits, UTF-8
+  // byte by byte ("%" itself is always escaped). With
+  // `keepEscapes`, a "%" that starts an escape ("%2F") stays as it is and only
+  // a bare one becomes "%25".
+  static std::string percentEncoded(std::string_view text, std::string_view allowed = kUnreserved,
+                                    bool keepEscapes = false);
   // The decoded value of the first field of that name in a query
   // ("a=1&b=2"); none when there is none.
   static std::optional<std::string> queryValue(std::string_view query, std::string_view name);

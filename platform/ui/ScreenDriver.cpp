@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/RangeSlider.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -104,12 +105,15 @@ SwipeGestureRecognizer* findSwipe(View& view, SwipeGestureRecognizer::Direction 
 
 std::string ScreenDriver::draw(int cursor) { return screen_.render(cursor); }
 
+void ScreenDriver::begin() { screen_.showOpenedURLsFrom(Application::shared().openedURLs().size()); }
+
 bool ScreenDriver::settle(bool result) {
   RunLoop::main().drain();
   return result;
 }
 
 bool ScreenDriver::activate(int target, Error* error) {
+  begin();
   if (target < 0 || static_cast<size_t>(target) >= targets().size()) return fail(error, "Nothing to activate there");
   const TextScreen::Target& chosen = targets()[static_cast<size_t>(target)];
   if (!chosen.enabled) return fail(error, "\"" + chosen.label + "\" is not available now");
@@ -125,6 +129,7 @@ bool ScreenDriver::isAdjustable(int target) const {
 }
 
 bool ScreenDriver::adjust(int target, int steps, Error* error) {
+  begin();
   if (target < 0 || static_cast<size_t>(target) >= targets().size() || !targets()[static_cast<size_t>(target)].adjust) {
     return fail(error, "Left and right move a slider");
   }
@@ -135,6 +140,7 @@ bool ScreenDriver::adjust(int target, int steps, Error* error) {
 }
 
 bool ScreenDriver::slide(const std::string& name, float value, Error* error) {
+  begin();
   screen_.render();
   const auto* slider = findTarget(targets(), name, TextScreen::TargetKind::Slider);
   if (!slider) return fail(error, "No slider \"" + name + "\" on the screen");
@@ -163,6 +169,7 @@ bool ScreenDriver::tap(const std::string& title, Error* error) {
 }
 
 bool ScreenDriver::row(int index, Error* error) {
+  begin();
   screen_.render();
   if (isAlertShown()) return fail(error, "An alert is in the way");
   auto table = screen_.primaryTable();
@@ -177,6 +184,7 @@ bool ScreenDriver::row(int index, Error* error) {
 }
 
 bool ScreenDriver::scroll(int direction) {
+  begin();
   screen_.render();
   std::shared_ptr<ScrollView> scrolled = screen_.primaryTable();
   // A form in a scroll view goes no further than its last shown view.
@@ -233,6 +241,7 @@ bool ScreenDriver::focusSearch(Error* error) {
 }
 
 bool ScreenDriver::type(const std::string& text, Error* error) {
+  begin();
   if (!isEditing() && !focusSearch(error)) return false;
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "The field refused the focus");
@@ -241,6 +250,7 @@ bool ScreenDriver::type(const std::string& text, Error* error) {
 }
 
 bool ScreenDriver::returnKey(Error* error) {
+  begin();
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "No field is being edited");
   responder->returnKeyPressed();
@@ -248,6 +258,7 @@ bool ScreenDriver::returnKey(Error* error) {
 }
 
 bool ScreenDriver::clearField(Error* error) {
+  begin();
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "No field is being edited");
   responder->deleteAll();
@@ -255,6 +266,7 @@ bool ScreenDriver::clearField(Error* error) {
 }
 
 bool ScreenDriver::deleteBackward(Error* error) {
+  begin();
   auto responder = View::firstResponder();
   if (!responder) return fail(error, "No field is being edited");
   responder->deleteBackward();
@@ -262,11 +274,13 @@ bool ScreenDriver::deleteBackward(Error* error) {
 }
 
 bool ScreenDriver::endEditing() {
+  begin();
   auto responder = View::firstResponder();
   return settle(responder && responder->resignFirstResponder());
 }
 
 bool ScreenDriver::back(Error* error) {
+  begin();
   screen_.render();
   if (auto alert = screen_.topAlert()) {
     const int cancel = alert->cancelButtonIndex();
@@ -302,6 +316,7 @@ bool ScreenDriver::menuOffered() {
 }
 
 bool ScreenDriver::toggleMenu(Error* error) {
+  begin();
   if (isAlertShown()) return fail(error, "An alert is in the way");
   SlideOutContainer* container = window_ ? findContainer(window_->rootViewController()) : nullptr;
   if (!container) return fail(error, "No side menu");
@@ -319,6 +334,7 @@ bool ScreenDriver::slide(const std::string& name, float lower, float upper, Erro
 }
 
 bool ScreenDriver::pressAlertButton(int number, Error* error) {
+  begin();
   screen_.render();
   auto alert = screen_.topAlert();
   if (!alert) return fail(error, "No alert is shown");

@@ -16,9 +16,10 @@ class Window;
 // A person's actions on the key window's screen, by what the text
 // presentation shows: tap by title, row N, typing, back, the side menu,
 // alert buttons and sliders. Every action drains the main loop afterwards, so
-// what it posted has run before the screen is drawn again. Actions that find
-// nothing to act on, or a control that is disabled, return false and fill the
-// error.
+// what it posted has run before the screen is drawn again; the drawing shows
+// the addresses handed to the system since the last action began. Actions
+// that find nothing to act on, or a control that is disabled, return false
+// and fill the error.
 class ScreenDriver {
  public:
   explicit ScreenDriver(std::shared_ptr<Window> window) : window_(window), screen_(std::move(window)) {}
@@ -75,6 +76,8 @@ class ScreenDriver {
  private:
   bool settle(bool result);
   bool menuOffered();
+  // Marks the start of a person's action.
+  void begin();
 
   std::shared_ptr<Window> window_;
   TextScreen screen_;

@@ -1,6 +1,7 @@
 #include "platform/ui/TextScreen.h"
 
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -85,6 +86,9 @@ struct TextScreen::Block {
   size_t endTarget = 0;
   bool sideBySide = true;  // may share a line with a view beside it
 };
+
+TextScreen::TextScreen(std::shared_ptr<Window> window)
+    : window_(std::move(window)), openedURLsFrom_(Application::shared().openedURLs().size()) {}
 
 std::shared_ptr<AlertController> TextScreen::topAlert() const {
   if (!window_) return nullptr;
@@ -172,6 +176,11 @@ std::string TextScreen::render(int cursor) {
     } else {
       renderController(stack[i], lines);
     }
+  }
+  const auto& opened = Application::shared().openedURLs();
+  for (size_t i = openedURLsFrom_; i < opened.size(); ++i) {
+    const bool opens = Application::shared().canOpenURL(opened[i]);
+    lines.push_back({(opens ? "(opened " : "(nothing opens ") + opened[i] + ")", -1});
   }
   std::string out;
   for (const auto& line : lines) {

@@ -55,7 +55,7 @@ class TextScreen {
     bool focused = false;
   };
 
-  explicit TextScreen(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+  explicit TextScreen(std::shared_ptr<Window> window);
 
   // The screen as text; the target at `cursor` (if any) gets the "> " mark.
   std::string render(int cursor = -1);
@@ -66,6 +66,9 @@ class TextScreen {
   std::shared_ptr<ScrollView> primaryScrollView() const { return primaryScrollView_.lock(); }
   // The alert or sheet on top, if any.
   std::shared_ptr<AlertController> topAlert() const;
+  // Shows the addresses the application opened from the `index`-th on
+  // (Application::openedURLs); at first, those opened after construction.
+  void showOpenedURLsFrom(size_t index) { openedURLsFrom_ = index; }
 
  private:
   struct Block;
@@ -113,6 +116,7 @@ class TextScreen {
   std::vector<Target> targets_;
   std::weak_ptr<TableView> primaryTable_;
   std::weak_ptr<ScrollView> primaryScrollView_;
+  size_t openedURLsFrom_ = 0;
 };
 
 }  // namespace kestrova

@@ -160,6 +160,45 @@ TEST_F(AdClientBannerControllerTest, WeightsSetTheNumberOfPlacesInTheRotation) {
   EXPECT_EQ(places, (std::map<int32_t, int>{{1, 3}, {4, AdClientBannerController::kMaxDisplayWeight}}));
 }
 
+// However many adverts and weights a file holds, the rotation list keeps at
+// most kMaxRotationPlaces places, or one per advert when there are more
+// adverts than that; weights keep their proportions, and every advert keeps a place.
+TEST_F(AdClientBannerControllerTest, TheRotationListHasATotalBound) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> groups;  // (adverts, weight) in file order
+    size_t places;
+    std::map<int32_t, int> placesOfWeight;  // places each advert of a weight has
+  };
+  const size_t bound = AdClientBannerController::kMaxRotationPlaces;
+  const Case cases[] = {
+      {"within the bound", {{3, 7}, {2, 1}}, 23, {{7, 7}, {1, 1}}},
+      {"exactly the bound", {{10, 1000}}, bound, {{1000, 1000}}},
+      {"fifty at the cap", {{50, 1000}}, bound, {{1000, 200}}},
+      // 30,405 in all: each weight takes its share of the bound, rounded down, at least 1.
+      {"skewed", {{30, 1000}, {5, 1}, {1, 400}}, 30 * 328 + 5 + 131, {{1000, 328}, {1, 1}, {400, 131}}},
+      {"more adverts than places", {{20'000, 1000}, {3, 2}}, 20'003, {{1000, 1}, {2, 1}}},
+  };
+  for (const auto& c : cases) {
+    SmartBannerFileBuilder file;
+    int32_t id = 0;
+    for (const auto& [count, weight] : c.groups) {
+      for (int32_t i = 0; i < count; ++i) file.banner(SmartBannerFileBuilder::advert(++id).weight(weight));
+    }
+    auto controller = makeController('b');
+    controller->readJSONBannerData(file.banners(), "", "");
+    EXPECT_EQ(controller->getAdClientAdverts().size(), c.places) << c.name;
+    std::map<int32_t, int> places;
+    for (const Advert& advert : controller->getAdClientAdverts()) ++places[advert->advertId];
+    EXPECT_EQ(places.size(), static_cast<size_t>(id)) << c.name;
+    for (const Advert& advert : controller->getUniqueAdClientAdverts()) {
+      EXPECT_EQ(places[advert->advertId], c.placesOfWeight.at(advert->displayWeight)) << c.name << " " << advert->advertId;
+    }
+    controller->filterAdvertsToCategory("Springfield", true);
+    EXPECT_EQ(controller->getCurrentAdClientAdverts().size(), c.places) << c.name;
+  }
+}
+
 TEST_F(AdClientBannerControllerTest, ListWithoutLiveBannersRotatesTheDefaultAdverts) {
   writeDefaultAdverts();
   SmartBannerFileBuilder file;

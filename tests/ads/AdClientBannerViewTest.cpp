@@ -82,6 +82,21 @@ TEST_F(AdClientBannerViewTest, RotatesOnTheFakeClockAndFillsTheTemplateForTheStr
   EXPECT_EQ(bannerCounts("3"), (Counts{1, 0, 0}));
 }
 
+// A strip that goes takes its rotation timer with it.
+TEST_F(AdClientBannerViewTest, TheRotationStopsWhenTheStripGoes) {
+  loadBanners({textAdvert(1, "Alpha"), textAdvert(2, "Beta")});
+  drain();
+  ASSERT_FALSE(loop().nextTimerDue());
+  auto view = strip();
+  view->initBannerValues(client(), {});
+  view->rotateBannerAds(true, 5);
+  ASSERT_TRUE(view->isRotating());
+  std::weak_ptr<AdClientBannerView> gone = view;
+  view.reset();
+  ASSERT_TRUE(gone.expired());
+  EXPECT_FALSE(loop().nextTimerDue());
+}
+
 TEST_F(AdClientBannerViewTest, RedrawingCountsNothingAndBindingForgetsTheLastCount) {
   loadBanners({textAdvert(-1, "Minus one")});
   auto view = strip();

@@ -312,6 +312,32 @@ TEST_F(AdClientCoreTest, ADueUpdateDownloadsInstallsAndBringsTheImagesInStep) {
   EXPECT_EQ(date(AdClientCore::kUpdateDoneKey), start);
 }
 
+// A reply the reader would not use never replaces the live file nor counts
+// as done; an empty reply changes no file and counts as done.
+TEST_F(AdClientCoreTest, AnUnusableReplyKeepsTheLiveFileAndAnEmptyOneCountsAsDone) {
+  const SmartBannerFileBuilder good = SmartBannerFileBuilder().banner(SmartBannerFileBuilder::advert(77));
+  ASSERT_TRUE(good.writeTo(AdClient::getSmartBannerJSONFilePath()));
+  network().smartBannerReply(
+      LoopbackServer::Reply::with(200, SmartBannerFileBuilder().version(2000).banner(SmartBannerFileBuilder::advert(5)).text()));
+  const TimeInterval start = clock().now();
+  auto client = startClient();
+  ASSERT_TRUE(waitFor([&] { return logged("Smart-banner reply not stored"); }));
+  drain();
+  std::string live;
+  ASSERT_TRUE(FileLocations::readFile(AdClient::getSmartBannerJSONFilePath(), live));
+  EXPECT_EQ(live, good.text());
+  EXPECT_EQ(ids(client->getBannerController().getUniqueAdClientAdverts()), std::vector<int32_t>{77});
+  EXPECT_FALSE(date(AdClientCore::kUpdateDoneKey));
+
+  network().smartBannerReply(LoopbackServer::Reply::with(200));
+  advance(8 * kHour);
+  ASSERT_TRUE(waitFor([] { return date(AdClientCore::kUpdateDoneKey).has_value(); }));
+  EXPECT_EQ(date(AdClientCore::kUpdateDoneKey), start + 8 * kHour);
+  ASSERT_TRUE(FileLocations::readFile(AdClient::getSmartBannerJSONFilePath(), live));
+  EXPECT_EQ(live, good.text());
+  EXPECT_EQ(ids(client->getBannerController().getUniqueAdClientAdverts()), std::vector<int32_t>{77});
+}
+
 TEST_F(AdClientCoreTest, TheDefaultCopyIsReadWhenItsPathIsGivenAndNoLiveFileExists) {
   auto client = startClient();
   EXPECT_TRUE(client->getBannerController().getUniqueAdClientAdverts().empty());

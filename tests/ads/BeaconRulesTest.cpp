@@ -3,7 +3,10 @@
 #include "ads/BeaconRegionInfo.h"
 #include "platform/foundation/FileLocations.h"
 #include "testkit/BeaconRuleSamples.h"
+#include "testkit/NestedJson.h"
 #include "testkit/PlatformTest.h"
+
+#include <fmt/format.h>
 
 namespace kestrova {
 namespace {
@@ -33,6 +36,8 @@ TEST_F(BeaconRulesTest, OnlyAJsonObjectOfVersionOneGivesRules) {
       {"version as other text", BeaconRuleSamples::withVersion("one").dump(), 0},
       {"not JSON", BeaconRuleSamples::notJson(), 0},
       {"an array", "[1]", 0},
+      {"nested too deep", test::NestedJson::withNestedMember(BeaconRuleSamples::valid()), 0},
+      {"nested to the bound", test::NestedJson::withNestedMember(BeaconRuleSamples::valid(), 512), 1},
   };
   for (const auto& c : cases) {
     auto manager = managerReading(c.file);
@@ -104,6 +109,38 @@ TEST_F(BeaconRulesTest, RepeatedUuidGivesOneRegionCoveringEveryGroup) {
   EXPECT_EQ(region.categories, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(region.major, -1);
   EXPECT_EQ(region.minor, -1);
+}
+
+// Many groups, skewed as real rules are: one UUID shared by half of them
+// (with 5,000 categories among them), and as many UUIDs of one group each.
+// Every UUID gives one region, in the order first seen, with its categories
+// once each and a window over all its groups.
+TEST_F(BeaconRulesTest, ManyGroupsMergeIntoOneRegionPerUuid) {
+  constexpr int kGroups = 40'000;
+  constexpr int kCategories = 5'000;
+  const auto singleUuid = [](int i) { return fmt::format("00000000-0000-4000-8000-{:012}", i); };
+  json groups = json::array();
+  for (int i = 0; i < kGroups; ++i) {
+    if (i % 2 == 0) {
+      groups.push_back({{"uuid", BeaconRuleSamples::kUuid},
+                        {"categories", {"c" + std::to_string(i / 2 % kCategories)}},
+                        {"start_date", 100'000 + i},
+                        {"end_date", 200'000 + i}});
+    } else {
+      groups.push_back({{"uuid", singleUuid(i)}, {"categories", {"single"}}});
+    }
+  }
+  auto manager = managerReading(BeaconRuleSamples::file(groups).dump());
+  const auto& regions = manager->getBeaconRegionList();
+  ASSERT_EQ(regions.size(), 1u + kGroups / 2);
+  EXPECT_EQ(regions[0].UUIDString, BeaconRuleSamples::kUuid);
+  EXPECT_EQ(regions[0].categories.size(), static_cast<size_t>(kCategories));
+  EXPECT_EQ(regions[0].categories.back(), "c" + std::to_string(kCategories - 1));
+  EXPECT_EQ(regions[0].startTime, 100'000);
+  EXPECT_EQ(regions[0].endTime, 200'000 + kGroups - 2);
+  EXPECT_EQ(regions[1].UUIDString, singleUuid(1));
+  EXPECT_EQ(regions.back().UUIDString, singleUuid(kGroups - 1));
+  EXPECT_EQ(regions.back().categories, std::vector<std::string>{"single"});
 }
 
 TEST(BeaconRegionInfoTest, MergingOnlyWidensTheWindowAndKeepsOpenEndsOpen) {

@@ -4,6 +4,7 @@
 #include "ads/AdClientAdvertBanner.h"
 #include "platform/foundation/FileLocations.h"
 #include "testkit/AdNetworkTest.h"
+#include "testkit/NestedJson.h"
 #include "testkit/RecordingAdClient.h"
 
 #include <set>
@@ -93,9 +94,15 @@ TEST_F(SmartBannerDownloadTest, ABadReplyIsAFailureAndDropsAWaitingFile) {
   };
   const Case cases[] = {
       {"server error", LoopbackServer::Reply::with(500, "{}"), DownloadSmartBannerFile::kConnectFailure},
-      {"empty", LoopbackServer::Reply::with(200), DownloadSmartBannerFile::kEmptyReply},
       {"not JSON", LoopbackServer::Reply::with(200, "<html>busy</html>"), DownloadSmartBannerFile::kUnreadableReply},
       {"JSON but no object", LoopbackServer::Reply::with(200, "[3000]"), DownloadSmartBannerFile::kUnreadableReply},
+      {"nested too deep",
+       LoopbackServer::Reply::with(200, test::NestedJson::withNestedMember(SmartBannerFileBuilder().json())),
+       DownloadSmartBannerFile::kUnreadableReply},
+      // Objects the reader would not use: another version, or no "DATA" to take one from.
+      {"another version", LoopbackServer::Reply::with(200, SmartBannerFileBuilder().version(2000).text()),
+       DownloadSmartBannerFile::kUnusableReply},
+      {"no data", LoopbackServer::Reply::with(200, R"({"BANNERAD": []})"), DownloadSmartBannerFile::kUnusableReply},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,7 +111,21 @@ TEST_F(SmartBannerDownloadTest, ABadReplyIsAFailureAndDropsAWaitingFile) {
     auto delegate = requestFile({"None"});
     EXPECT_EQ(delegate->results, std::vector<json>{(json{{"Failed", true}, {"Message", c.message}})});
     EXPECT_FALSE(fs::exists(tempFile()));
+    EXPECT_TRUE(logged(std::string("Smart-banner reply not stored: ") + c.message));
   }
+}
+
+// An empty body is a success that writes nothing: a file still waiting stays.
+TEST_F(SmartBannerDownloadTest, AnEmptyReplyIsASuccessThatWritesNothing) {
+  const SmartBannerFileBuilder waiting = SmartBannerFileBuilder().banner(SmartBannerFileBuilder::advert(8));
+  ASSERT_TRUE(waiting.writeTo(tempFile()));
+  network().smartBannerReply(LoopbackServer::Reply::with(200));
+  auto delegate = requestFile({"None"});
+  EXPECT_EQ(delegate->results, std::vector<json>{(json{{"Failed", false}, {"Message", nullptr}})});
+  std::string stored;
+  ASSERT_TRUE(FileLocations::readFile(tempFile(), stored));
+  EXPECT_EQ(stored, waiting.text());
+  EXPECT_TRUE(logged("The server sent no smart-banner file"));
 }
 
 TEST_F(SmartBannerDownloadTest, FetchesOnlyMissingImagesWithPlainNamesAndStoresOnlyNonEmptyReplies) {
@@ -180,11 +201,39 @@ TEST_F(SmartBannerDownloadTest, DeletesWhatNoAdvertForTheCategoriesNorAnyDefault
   EXPECT_EQ(folderNames(imageFolder()), (std::set<std::string>{"all.png", "default.png"}));
 }
 
-TEST(DownloadSmartBannerImagesTest, TheFileNameIsTheAddressesLastPathComponent) {
-  EXPECT_EQ(DownloadSmartBannerImages::lastPathComponent("https://h/files/a.png"), "a.png");
-  EXPECT_EQ(DownloadSmartBannerImages::lastPathComponent("https://h/files/a.png?v=2#top"), "a.png");
-  EXPECT_EQ(DownloadSmartBannerImages::lastPathComponent("https://h/files/"), "");
-  EXPECT_EQ(DownloadSmartBannerImages::lastPathComponent("a.png"), "a.png");
+// An image is stored under its name; in its address the name is
+// percent-encoded (escapes it holds kept), so a space, a bare "%" or a "?"
+// reaches the server as part of the name.
+TEST_F(SmartBannerDownloadTest, ImageNamesAreEncodedInTheirAddress) {
+  const std::string base = network().imageBaseURL();
+  auto client = std::make_shared<AdvertsClient>();
+  client->adverts = {advert(base, {"All"},
+                            {{"R_0320_0050", "my banner.png"},
+                             {"R_0480_0050", "50%.png"},
+                             {"R_0640_0100", "a%20b.png"},
+                             {"x1", "q?v=2.png"},
+                             {"x2", "../x\ny.png"}})};
+  network().image("my banner.png", "space");
+  network().image("50%.png", "percent");
+  network().image("a b.png", "escaped");
+  network().image("q?v=2.png", "query");
+
+  auto chain = images(client);
+  chain->downloadImages({});
+  EXPECT_EQ(chain->getImagesToDownload(), (std::vector<std::string>{base + "my%20banner.png", base + "50%25.png",
+                                                                    base + "a%20b.png", base + "q%3Fv=2.png"}));
+  ASSERT_TRUE(waitFor([&] { return folderNames(imageFolder()).size() == 4; }));
+  EXPECT_EQ(folderNames(imageFolder()), (std::set<std::string>{"my banner.png", "50%.png", "a%20b.png", "q?v=2.png"}));
+  std::string bytes;
+  ASSERT_TRUE(FileLocations::readFile(imageFolder() / "my banner.png", bytes));
+  EXPECT_EQ(bytes, "space");
+  EXPECT_EQ(chain->getNumFailures(), 0);
+  // The name's line feed is escaped in the log.
+  EXPECT_TRUE(logged("unusable name: ../x\\ny.png"));
+
+  // The names the folder keeps are the same names.
+  images(client)->deleteUnusedImages({});
+  EXPECT_EQ(folderNames(imageFolder()).size(), 4u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ads/AdClientBannerController.h"
 #include "platform/foundation/FileLocations.h"
+#include "testkit/NestedJson.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/SmartBannerFileBuilder.h"
 
@@ -56,14 +57,15 @@ TEST_F(SmartBannerFileTest, LiveFileLoadsBothKinds) {
 
 TEST_F(SmartBannerFileTest, UnusableLiveFileFallsBackToTheDefaultCopy) {
   ASSERT_TRUE(fileWith(10, 20).writeTo(defaultCopy_));
-  const char* unusable[] = {nullptr, "", "{\"DATA\": ", "[{\"DATA\": {}}]", "\"text\""};
+  const std::string tooDeep = test::NestedJson::withNestedMember(fileWith(1, 2).json());
+  const char* unusable[] = {nullptr, "", "{\"DATA\": ", "[{\"DATA\": {}}]", "\"text\"", tooDeep.c_str()};
   for (const char* content : unusable) {
     std::filesystem::remove(live_);
     if (content) {
       ASSERT_TRUE(FileLocations::createFolder(live_.parent_path()));
       ASSERT_TRUE(FileLocations::writeAtomically(live_, content));
     }
-    EXPECT_EQ(load(), Outcome::Loaded) << (content ? content : "missing");
+    EXPECT_EQ(load(), Outcome::Loaded) << (content ? std::string(content).substr(0, 40) : "missing");
     EXPECT_EQ(uniqueIds(banners_), (std::vector<int32_t>{10}));
     EXPECT_EQ(uniqueIds(popups_), (std::vector<int32_t>{20}));
   }

@@ -5,12 +5,16 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
+#include "platform/ui/ScriptRunner.h"
 #include "platform/ui/WebView.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordingAdClient.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace kestrova::test {
 
@@ -46,6 +50,21 @@ class CompositionRootFixture : public PlatformTest {
     UserDefaults::standard().setDate("DateUpdatesLastChecked", clock().now());
     built->launch();
     drain();
+  }
+
+  // Runs script steps on the key window and answers what they printed;
+  // `wait N` moves the fake clock and lets work on other threads (searches,
+  // requests) finish in real time.
+  std::string runScript(const std::string& steps) {
+    std::ostringstream out;
+    ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) {
+      advance(seconds);
+      waitFor([] { return false; }, std::min(seconds, 1.0));
+    });
+    Error error;
+    std::istringstream script(steps);
+    EXPECT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
+    return out.str();
   }
 
   std::filesystem::path home;

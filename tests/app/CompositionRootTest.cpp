@@ -1,10 +1,13 @@
 #include "ads/AdClientCore.h"
+#include "ads/AdClientLinks.h"
 #include "ads/TrackerDatabase.h"
 #include "app/CompositionRoot.h"
 #include "app/PlaceholderScreen.h"
 #include "app/PlaceholderServices.h"
 #include "engine/ContactsDBController.h"
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
+#include "platform/foundation/AdvertisingIdentifier.h"
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
@@ -23,6 +26,7 @@
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
+#include "shell/WebSites.h"
 #include "tests/app/CompositionRootFixture.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/PlatformTest.h"
@@ -57,9 +61,8 @@ class CompositionRootTest : public test::CompositionRootFixture {
 };
 
 TEST_F(CompositionRootTest, EveryServiceIsBuiltOnceAndInstalledWhereItIsReached) {
-  auto info = Device::current();
-  info.advertisingIdentifier = "6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6";
-  Device::set(info);
+  FileLocations::createFolder(home / "Library");
+  FileLocations::writeAtomically(home / "Library" / "AdvertisingIdentifier", "6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6");
   build();
 
   EXPECT_EQ(FileLocations::root(), home);
@@ -108,6 +111,40 @@ TEST_F(CompositionRootTest, TheProductAdClientIsBuiltBeforeTheRegistry) {
   EXPECT_EQ(built->registry()->getAdClient(), built->adClient());
 }
 
+// Each home has its own random advertising identifier, made once and kept;
+// the device gives zeros only while the user limits ad tracking.
+TEST_F(CompositionRootTest, TheAdvertisingIdentifierIsMadeOncePerHome) {
+  build();
+  const std::string first = Device::current().advertisingIdentifier;
+  EXPECT_EQ(first.size(), 36u);
+  EXPECT_NE(first, AdvertisingIdentifier::kZeros);
+  EXPECT_EQ(first, asciiUppercased(first));
+  EXPECT_TRUE(Device::current().advertisingTrackingEnabled);
+  EXPECT_EQ(CrashReporter::shared().userId(), first);
+  built.reset();
+
+  build();
+  EXPECT_EQ(Device::current().advertisingIdentifier, first);
+  built.reset();
+
+  home = root() / "another home";
+  build();
+  EXPECT_NE(Device::current().advertisingIdentifier, first);
+  const std::string second = Device::current().advertisingIdentifier;
+  built.reset();
+
+  FileLocations::writeAtomically(home / "device.json", R"({"limitAdTracking": true})");
+  build();
+  EXPECT_EQ(Device::current().advertisingIdentifier, AdvertisingIdentifier::kZeros);
+  EXPECT_FALSE(Device::current().advertisingTrackingEnabled);
+  built.reset();
+
+  // The kept identifier comes back when the limit is lifted.
+  FileLocations::writeAtomically(home / "device.json", R"({"limitAdTracking": false})");
+  build();
+  EXPECT_EQ(Device::current().advertisingIdentifier, second);
+}
+
 TEST_F(CompositionRootTest, ServerRolesComeFromTheHomesFile) {
   FileLocations::createFolder(home);
   FileLocations::writeAtomically(home / "servers.json",
@@ -115,6 +152,35 @@ TEST_F(CompositionRootTest, ServerRolesComeFromTheHomesFile) {
   build();
   EXPECT_EQ(ServerConfiguration::shared()->address(ServerRole::AccountService).url("/registration/gettoken"),
             "https://accounts.example.test:9443/registration/gettoken");
+}
+
+// The ad library's own sites are the shell's, from the same "webSites" values
+// of the home's servers.json, with one set of defaults.
+TEST_F(CompositionRootTest, TheAdLibrarysOwnSitesAreTheShellsWebSites) {
+  build();
+  auto links = AdClientLinks::shared();
+  const WebSites::Hosts defaults = WebSites::shared()->hosts();
+  EXPECT_EQ(links->productWebDomain, defaults.productDomain);
+  EXPECT_EQ(links->productTestHost, defaults.productTestHost);
+  EXPECT_EQ(links->makerWebDomain, defaults.makerDomain);
+  EXPECT_EQ(links->makerWebDomain, AdClientLinks().makerWebDomain);
+  built.reset();
+
+  FileLocations::writeAtomically(home / "servers.json", R"({"webSites": {
+      "productDomain": "own.example", "productTestHost": "test.own.example", "makerDomain": "maker.example",
+      "adNetworkDomain": "ads.example", "secondProductDomain": "pages.example"}})");
+  build();
+  links = AdClientLinks::shared();
+  EXPECT_EQ(links->defaultBannerLink(), "https://own.example");
+  for (const char* own : {"https://own.example/a", "https://maker.example/b", "https://ads.example/c"}) {
+    EXPECT_TRUE(links->isOwnLink(own)) << own;
+  }
+  EXPECT_FALSE(links->isOwnLink("https://" + defaults.makerDomain + "/"));
+  EXPECT_TRUE(links->isBrowserHost("https://pages.example/d"));
+  EXPECT_TRUE(links->isBrowserHost("http://test.own.example/e"));
+
+  built.reset();
+  EXPECT_EQ(AdClientLinks::shared()->productWebDomain, AdClientLinks().productWebDomain);
 }
 
 TEST_F(CompositionRootTest, LaunchBuildsTheRootScreensAndTheShellsState) {

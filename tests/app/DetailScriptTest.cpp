@@ -49,24 +49,7 @@ test::BuiltListing listing(int32_t id, std::string last, std::string first, uint
 // the search bar into the White Pages, a typed name, a result opened in the
 // detail screen, the next listing, and a listing opened by its web link that
 // only the development server's API route has.
-class DetailScriptTest : public test::CompositionRootFixture {
- protected:
-
-  // `wait N` moves the fake clock and lets work on other threads (searches,
-  // requests) finish in real time.
-  std::string run(const std::string& steps) {
-    std::ostringstream out;
-    ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) {
-      advance(seconds);
-      waitFor([] { return false; }, std::min(seconds, 1.0));
-    });
-    Error error;
-    std::istringstream script(steps);
-    EXPECT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
-    return out.str();
-  }
-
-};
+class DetailScriptTest : public test::CompositionRootFixture {};
 
 TEST_F(DetailScriptTest, HomeSearchResultNextListingAndAFetchedOne) {
   FileLocations::setRoot(home);
@@ -89,18 +72,18 @@ TEST_F(DetailScriptTest, HomeSearchResultNextListingAndAFetchedOne) {
 
   launchToHome();
 
-  std::string text = run("screen\ntap \"Search\"\ntype \"barn\"\nwait 1\n");
+  std::string text = runScript("screen\ntap \"Search\"\ntype \"barn\"\nwait 1\n");
   EXPECT_NE(text.find("Barnes"), std::string::npos) << text;
-  text = run("row 0\n");
+  text = runScript("row 0\n");
   EXPECT_NE(text.find("== Detail =="), std::string::npos) << text;
   EXPECT_NE(text.find("BEN BARNES"), std::string::npos) << text;
   EXPECT_NE(text.find("(217) 555-0502"), std::string::npos) << text;
   EXPECT_NE(text.find("7 Pine St"), std::string::npos) << text;
 
-  text = run("tap \"Next\"\n");  // the next result
+  text = runScript("tap \"Next\"\n");  // the next result
   EXPECT_NE(text.find("BEA BARNETT"), std::string::npos) << text;
 
-  text = run("link \"https://www.kestrova.invalid/listing/900\"\nwait 2\n");
+  text = runScript("link \"https://www.kestrova.invalid/listing/900\"\nwait 2\n");
   EXPECT_NE(text.find("ZOE ZIMMER"), std::string::npos) << text;
   EXPECT_NE(text.find("7 Far Rd"), std::string::npos) << text;
 }

@@ -29,22 +29,6 @@ namespace {
 using Codes = std::vector<int32_t>;
 using R = DetailRowList;
 
-test::BuiltListing listing(int32_t id, std::string last, std::string first) {
-  test::BuiltListing l;
-  l.listingDbId = id;
-  l.lastName = std::move(last);
-  l.firstName = std::move(first);
-  return l;
-}
-
-test::BuiltListing::Phone phone(uint64_t number, std::string type, bool whatsApp = false) {
-  test::BuiltListing::Phone p;
-  p.number = number;
-  p.type = std::move(type);
-  p.whatsApp = whatsApp;
-  return p;
-}
-
 class DetailViewControllerTest : public test::DetailScreenTest {
  protected:
   // Records in last-name order: Adams(0), Baker(1), Clark(2), Dunn(3), Evans(4).
@@ -351,26 +335,18 @@ TEST_F(DetailViewControllerTest, LinkedListingsAreGroupedAndTheViewComesBack) {
 TEST_F(DetailViewControllerTest, FeedItemsLinkedToTheListingFollowTheWebsiteSectionBySection) {
   using test::LumoPagesItemBuilder;
   using test::LumoPagesSectionBuilder;
-  const auto folder = LumoPagesController::getLumoPagesJSONDirectoryPath();
-  ASSERT_TRUE(FileLocations::createFolder(folder));
   const auto header = test::LumoPagesHeaderBuilder()
                           .magazine("Mag", "https://feed.example.test/mag.json")
                           .classifieds("Ads", "https://feed.example.test/ads.json");
-  ASSERT_TRUE(FileLocations::writeAtomically(LumoPagesController::getLumoPagesJSONHeaderFilePath(), header.text()));
-  ASSERT_TRUE(FileLocations::writeAtomically(*LumoPagesController::getLumoPagesEtagFilePath(std::nullopt),
-                                             header.document()["data"].value("eTag", "tag")));
-  const auto store = [](const std::string& name, const LumoPagesSectionBuilder& section) {
-    ASSERT_TRUE(FileLocations::createFolder(*LumoPagesController::getLumoPagesJSONDirectoryPath(name)));
-    ASSERT_TRUE(FileLocations::writeAtomically(*LumoPagesController::getLumoPagesJSONFilePath(name), section.text()));
-  };
   test::LoopbackServer pictures;
   test::ImageRoute().attach(pictures);
-  store("Mag", LumoPagesSectionBuilder("Mag")
-                   .imageUrl(1, test::ImageRoute::urlTemplate(pictures))
-                   .item(LumoPagesItemBuilder(1).title("Spring sale").images({"sale.jpg"}).link2("quillary", "101").at("L00000000"))
-                   .item(LumoPagesItemBuilder(3).title("Other").link2("quillary", "555").at("L00000000")));
-  store("Ads", LumoPagesSectionBuilder("Ads").item(
-                   LumoPagesItemBuilder(2).title("Used bike").link2("quillary", 101).at("L00000000")));
+  storeFeed(header,
+            {LumoPagesSectionBuilder("Mag")
+                 .imageUrl(1, test::ImageRoute::urlTemplate(pictures))
+                 .item(LumoPagesItemBuilder(1).title("Spring sale").images({"sale.jpg"}).link2("quillary", "101").at("L00000000"))
+                 .item(LumoPagesItemBuilder(3).title("Other").link2("quillary", "555").at("L00000000")),
+             LumoPagesSectionBuilder("Ads").item(
+                 LumoPagesItemBuilder(2).title("Used bike").link2("quillary", 101).at("L00000000"))});
   install();
   auto screen = showPosition(0);
   ASSERT_EQ(screen->lumoPagesLinksInfo().size(), 2u);

@@ -1,11 +1,13 @@
 #include "detail/DownloadListing.h"
 
 #include "detail/ListingCipher.h"
+#include "detail/ListingReplyReader.h"
 #include "engine/RecordClass.h"
 #include "testkit/DetailScreenTest.h"
 #include "testkit/ListingFetchFixture.h"
 #include "testkit/ListingRecordRoute.h"
 #include "testkit/ListingRecordServer.h"
+#include "testkit/NestedJson.h"
 
 namespace kestrova {
 namespace {
@@ -58,6 +60,17 @@ TEST_F(DownloadListingTest, RequestCarriesTheReversedSeedAndTheEncipheredRequest
   EXPECT_EQ(second.value("listingGoogleCode", ""), "ABC123");
   EXPECT_FALSE(second.contains("listingID"));
   EXPECT_NE(server_->requestSeed(0), server_->requestSeed(1));
+}
+
+// A code that is not valid UTF-8 (typed, or from a location) is sent with
+// replacement characters; the fetch is not given up.
+TEST_F(DownloadListingTest, ACodeThatIsNotUtf8IsSentWithReplacementCharacters) {
+  server_->answerListing(test::ListingRecordServer::sampleListing(42));
+  const auto result = fetch(-1, "Caf\xC3\xA9\xFF\xFE");
+  EXPECT_TRUE(result.success);
+  ASSERT_EQ(server_->requests().size(), 1u);
+  const auto sent = nlohmann::json::parse(*server_->requestText(0));
+  EXPECT_EQ(sent.value("listingGoogleCode", ""), "Caf\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST_F(DownloadListingTest, NoIdAndNoCodeSendsNothing) {
@@ -134,10 +147,8 @@ TEST_F(DownloadListingTest, FailingReplies) {
   wrongKind["lastName"] = 5;
   auto outOfRange = test::ListingRecordServer::sampleListing(9);
   outOfRange["recordId"] = 5000000000LL;
-  auto badNumberText = test::ListingRecordServer::sampleListing(9);
-  badNumberText["category"] = "12abc";
-  auto tooLong = test::ListingRecordServer::sampleListing(9);
-  tooLong["memoText"] = std::string(5000, 'm');
+  auto listForNumber = test::ListingRecordServer::sampleListing(9);
+  listForNumber["category"] = nlohmann::json::array({12});
   const auto body = test::ListingRecordServer::replyBody;
   const std::vector<Case> cases = {
       {"empty", test::LoopbackServer::Reply::with(200, ""), "Unable to read listing info from server response!"},
@@ -147,8 +158,10 @@ TEST_F(DownloadListingTest, FailingReplies) {
       {"not an object", test::LoopbackServer::Reply::with(200, body("[1,2,3]")), std::nullopt},
       {"member of the wrong kind", test::LoopbackServer::Reply::with(200, body(wrongKind.dump())), std::nullopt},
       {"id beyond 32 bits", test::LoopbackServer::Reply::with(200, body(outOfRange.dump())), std::nullopt},
-      {"number text with letters", test::LoopbackServer::Reply::with(200, body(badNumberText.dump())), std::nullopt},
-      {"text too long", test::LoopbackServer::Reply::with(200, body(tooLong.dump())), std::nullopt},
+      {"list for a number", test::LoopbackServer::Reply::with(200, body(listForNumber.dump())), std::nullopt},
+      {"nested too deep",
+       test::LoopbackServer::Reply::with(200, body(test::NestedJson::withNestedMember(test::ListingRecordServer::sampleListing(9)))),
+       std::nullopt},
   };
   for (const auto& c : cases) {
     server_->answer(c.reply);
@@ -162,6 +175,31 @@ TEST_F(DownloadListingTest, FailingReplies) {
       EXPECT_EQ(result.errorMessage, c.message) << c.name;
     }
   }
+}
+
+// Numbers as text, decimals, text flags, long texts and lists: the listing is
+// read, not discarded.
+TEST_F(DownloadListingTest, LooselyTypedRepliesAreRead) {
+  auto reply = test::ListingRecordServer::sampleListing(12);
+  reply["category"] = 3.0;
+  reply["displayStyle"] = "";
+  reply["dbUnregisteredNumberVisible"] = "true";
+  reply["dbUnregisteredNumberDialable"] = "false";
+  reply["phones"] = {{{"phoneNumber", ""}}, {{"phoneNumber", "+12175550101"}}, {{"phoneNumber", " 2175550101"}}};
+  reply["memoText"] = std::string(5000, 'm');
+  reply["yellowPagesCategories"] = nlohmann::json(std::vector<std::string>(100, "Bakeries"));
+  server_->answerListing(reply);
+  const auto result = fetch(12);
+  ASSERT_TRUE(result.success);
+  const RecordClass& r = *result.downloadedRecord;
+  EXPECT_EQ(r.category(), 3);
+  EXPECT_EQ(r.displayStyle(), 0);
+  EXPECT_EQ(r.phoneNumbers()[0], 0u);
+  EXPECT_EQ(r.phoneNumbers()[1], 12175550101u);
+  EXPECT_EQ(r.memoText().size(), ListingReplyReader::kMaxTextBytes);
+  EXPECT_EQ(r.yellowPageCategoryDescs().size(), ListingReplyReader::kMaxListEntries);
+  EXPECT_EQ(result.downloadedDbInfo->dbUnregisteredNumberVisible, true);
+  EXPECT_EQ(result.downloadedDbInfo->dbUnregisteredNumberDialable, false);
 }
 
 TEST_F(DownloadListingTest, UnconfiguredWordsReportAFailureWithoutSending) {

@@ -86,8 +86,8 @@ TEST_F(LumoPagesDatabaseTest, ZeroNegativeAndMissingDates) {
             (std::vector<std::string>{"1:real:0.0", "2:null:NULL", "3:null:NULL"}));
   EXPECT_EQ(store.getDateLumoPageListingViewed(1, &inbox), 0);  // viewed at 0
   EXPECT_EQ(store.getDateLumoPageListingViewed(2, &inbox), 0);  // a row without a date reads 0: viewed
-  EXPECT_EQ(store.getViewedLumoPagesList(&inbox), std::vector<int32_t>{1});
-  EXPECT_EQ(store.getViewedDates(&inbox), (std::unordered_map<int32_t, double>{{1, 0}, {2, 0}, {3, 0}}));
+  EXPECT_EQ(store.getViewedLumoPagesList(&inbox), std::vector<int64_t>{1});
+  EXPECT_EQ(store.getViewedDates(&inbox), (std::unordered_map<int64_t, double>{{1, 0}, {2, 0}, {3, 0}}));
 }
 
 TEST_F(LumoPagesDatabaseTest, IdsAreScopedBySectionKind) {
@@ -96,7 +96,7 @@ TEST_F(LumoPagesDatabaseTest, IdsAreScopedBySectionKind) {
   EXPECT_EQ(store.getDateLumoPageListingViewed(42, &homes), 100);
   EXPECT_EQ(store.getDateLumoPageListingViewed(42, &magazine), -1);
   EXPECT_EQ(store.getDateLumoPageListingViewed(42, &inbox), -1);
-  EXPECT_EQ(store.getViewedDates(&homes), (std::unordered_map<int32_t, double>{{42, 100}}));
+  EXPECT_EQ(store.getViewedDates(&homes), (std::unordered_map<int64_t, double>{{42, 100}}));
   EXPECT_TRUE(store.getViewedDates(&magazine).empty());
 }
 
@@ -118,11 +118,32 @@ TEST_F(LumoPagesDatabaseTest, SectionsOfNoKnownTypeAreRefused) {
 TEST_F(LumoPagesDatabaseTest, DeleteAndViewedList) {
   LumoPagesDatabase store;
   for (int32_t id : {7, 3, 9}) ASSERT_TRUE(store.insertListingIntoLumoPagesDatabase(id, id * 10.0, &magazine));
-  EXPECT_EQ(store.getViewedLumoPagesList(&magazine), (std::vector<int32_t>{7, 3, 9}));
+  EXPECT_EQ(store.getViewedLumoPagesList(&magazine), (std::vector<int64_t>{7, 3, 9}));
   EXPECT_TRUE(store.deleteListingFromLumoPagesDatabase(3, &magazine));
   EXPECT_TRUE(store.deleteListingFromLumoPagesDatabase(1234, &magazine));  // nothing to delete is no failure
   EXPECT_EQ(store.getDateLumoPageListingViewed(3, &magazine), -1);
-  EXPECT_EQ(store.getViewedLumoPagesList(&magazine), (std::vector<int32_t>{7, 9}));
+  EXPECT_EQ(store.getViewedLumoPagesList(&magazine), (std::vector<int64_t>{7, 9}));
+}
+
+// A stored id beyond 32 bits (written by another version, or by hand) is read
+// whole: it marks no 32-bit item as viewed.
+TEST_F(LumoPagesDatabaseTest, StoredIdsAreReadWithSixtyFourBits) {
+  LumoPagesDatabase store;
+  ASSERT_TRUE(store.insertListingIntoLumoPagesDatabase(7, 70, &magazine));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store.lumoPagesDatabasePath().c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "INSERT INTO LUMOPAGES_USAGE (LISTING_ID, VIEWED_DATE) VALUES (4294967297, 5), "
+                         "(-4294967295, 6)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  const auto dates = store.getViewedDates(&magazine);
+  EXPECT_FALSE(dates.contains(1));
+  EXPECT_EQ(dates, (std::unordered_map<int64_t, double>{{7, 70}, {4294967297LL, 5}, {-4294967295LL, 6}}));
+  EXPECT_EQ(store.getViewedLumoPagesList(&magazine), (std::vector<int64_t>{7, 4294967297LL, -4294967295LL}));
+  EXPECT_EQ(store.getDateLumoPageListingViewed(1, &magazine), -1);
 }
 
 TEST_F(LumoPagesDatabaseTest, AnUnreadableStoreCountsEveryItemAsNew) {

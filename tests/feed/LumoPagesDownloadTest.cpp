@@ -251,9 +251,10 @@ TEST_F(LumoPagesDownloadTest, ASectionThatIsNotCurrentIsOnlyReported) {
 TEST_F(LumoPagesDownloadTest, SectionsThatAreNotRequested) {
   const std::string unused = "https://127.0.0.1:" + std::to_string(test::LoopbackServer::unusedPort()) + "/s.json";
   auto listed = header();
+  const std::string plain = "http://127.0.0.1:" + std::to_string(test::LoopbackServer::unusedPort()) + "/s.json";
   listed.magazine("Empty", "")
-      .magazine("Plain", "http://elsewhere.example.test/s.json")
-      .magazine("Sneaky", server_->server().url("@elsewhere.example.test/s.json"))
+      .magazine("Ftp", "ftp://elsewhere.example.test/s.json")
+      .magazine("Plain", plain)
       .magazine("Secure", unused);
   const std::vector<std::string> hostile = {"..", ".", "", "../outside", "a/b", "a\\b", std::string("nul\0x", 5)};
   for (const auto& name : hostile) listed.magazine(name, server_->sectionURL("Dining"));
@@ -264,7 +265,7 @@ TEST_F(LumoPagesDownloadTest, SectionsThatAreNotRequested) {
   // Reported before the call returns, and nothing is requested.
   const std::pair<std::optional<std::string>, std::string> immediate[] = {
       {"Unlisted", "download:(none)"}, {std::nullopt, "download:(none)"}, {"Empty", "download:Empty"},
-      {"Plain", "download:Plain"},     {"Sneaky", "download:Sneaky"},
+      {"Ftp", "download:Ftp"},
   };
   for (const auto& [name, event] : immediate) {
     delegate().events.clear();
@@ -281,12 +282,15 @@ TEST_F(LumoPagesDownloadTest, SectionsThatAreNotRequested) {
   }
   EXPECT_TRUE(server_->paths().empty());
 
-  // An https address is requested; this one fails and is reported.
-  delegate().events.clear();
-  controller->downloadLumoPagesJSONFile("Secure");
-  EXPECT_EQ(controller->getDownloadsInProgress(), 1);
-  ASSERT_TRUE(settle(*controller));
-  EXPECT_EQ(delegate().events, std::vector<std::string>{"download:Secure"});
+  // An https address is requested, an http one over https; these fail and are reported.
+  for (const std::string name : {"Secure", "Plain"}) {
+    delegate().events.clear();
+    controller->downloadLumoPagesJSONFile(name);
+    EXPECT_EQ(controller->getDownloadsInProgress(), 1);
+    ASSERT_TRUE(settle(*controller));
+    EXPECT_EQ(delegate().events, std::vector<std::string>{"download:" + name});
+  }
+  EXPECT_TRUE(logged("Lumo Pages section address " + plain + " is not https; using https"));
 
   // Nothing was written beside the feed folder.
   std::vector<std::string> written;
@@ -317,9 +321,16 @@ TEST_F(LumoPagesDownloadTest, SectionAddresses) {
       {"HTTPS://h.test/s", "", "HTTPS://h.test/s"},
       {local + "/s.json", "AB-12", local + "/s.json?adid=AB-12"},
       {local, "", local},
-      {"http://h.test/s.json", "AB-12", std::nullopt},
-      {local + "@evil.test/s", "", std::nullopt},
-      {local + "0/s", "", std::nullopt},
+      // Plain http is upgraded to https on the same host.
+      {"http://h.test/s.json", "AB-12", "https://h.test/s.json?adid=AB-12"},
+      {"HTTP://h.test:8080/a b?x=1", "", "https://h.test:8080/a%20b?x=1"},
+      // A "%" that starts no escape is escaped itself; escapes stay.
+      {"https://h.test/100%", "", "https://h.test/100%25"},
+      {"https://h.test/a%2", "", "https://h.test/a%252"},
+      {"https://h.test/a%zz%41%c3%a9", "", "https://h.test/a%25zz%41%c3%a9"},
+      // Not the configured host, so upgraded like any other http address.
+      {local + "@evil.test/s", "", "https" + local.substr(4) + "@evil.test/s"},
+      {local + "0/s", "", "https" + local.substr(4) + "0/s"},
       {"ftp://h.test/s", "", std::nullopt},
       {"file:///etc/passwd", "", std::nullopt},
       {"", "", std::nullopt},
@@ -327,6 +338,7 @@ TEST_F(LumoPagesDownloadTest, SectionAddresses) {
   for (const auto& c : cases) {
     EXPECT_EQ(LumoPagesController::getSectionRequestURLString(c.url, c.advertisingIdentifier), c.requested) << c.url;
   }
+  EXPECT_TRUE(logged("Lumo Pages section address http://h.test/s.json is not https; using https"));
 }
 
 TEST_F(LumoPagesDownloadTest, TheAdvertisingIdentifierGoesWithTheRequest) {

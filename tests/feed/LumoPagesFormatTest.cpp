@@ -3,6 +3,7 @@
 #include "feed/LumoPagesSectionFile.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
+#include "testkit/NestedJson.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ using nlohmann::json;
 using test::LumoPagesHeaderBuilder;
 using test::LumoPagesItemBuilder;
 using test::LumoPagesSectionBuilder;
+using test::NestedJson;
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
@@ -408,13 +410,20 @@ TEST(LumoPagesFormatTest, NullCleaning) {
   EXPECT_EQ(LumoPagesJSONValue::checkJSONDictForNulls(nullptr), nullptr);
 }
 
-TEST(LumoPagesFormatTest, DeepNestingIsReadWithoutRecursion) {
-  std::string deep = R"({"data": {"version": 1150, "sectionName": "Dining", "x": )";
-  for (int i = 0; i < 200000; ++i) deep += R"({"a": )";
-  deep += "null";
-  for (int i = 0; i < 200000; ++i) deep += "}";
-  deep += "}}";
-  EXPECT_TRUE(LumoPagesSectionFile::parse(deep, "Dining"));
+// Nesting deeper than the bound is malformed, in sections and headers alike;
+// the same documents at the bound are read.
+TEST(LumoPagesFormatTest, NestingDeeperThanTheBoundIsMalformed) {
+  const json section = LumoPagesSectionBuilder("Dining").document();
+  const json header = LumoPagesHeaderBuilder().document();
+  std::string failure;
+  EXPECT_FALSE(LumoPagesSectionFile::parse(NestedJson::withNestedMember(section), "Dining", &failure));
+  EXPECT_EQ(failure, "Error attempting to read Lumo Pages data from JSON file using JSON serialization, "
+                     "the JSON text nests deeper than 512 levels");
+  EXPECT_FALSE(LumoPagesHeaderFile::parse(NestedJson::withNestedMember(header, 200'000), &failure));
+  EXPECT_NE(failure.find("deeper than 512 levels"), std::string::npos) << failure;
+
+  EXPECT_TRUE(LumoPagesSectionFile::parse(NestedJson::withNestedMember(section, 512), "Dining", &failure)) << failure;
+  EXPECT_TRUE(LumoPagesHeaderFile::parse(NestedJson::withNestedMember(header, 512), &failure)) << failure;
 }
 
 }  // namespace

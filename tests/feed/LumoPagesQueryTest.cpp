@@ -3,6 +3,7 @@
 #include "testkit/LumoPagesFeedTest.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kestrova {
 namespace {
@@ -305,6 +306,13 @@ TEST_F(LumoPagesQueryTest, ViewedFilter) {
   const auto section = controller.getCurrentLumoPagesSectionInfo();
   ASSERT_TRUE(controller.getLumoPagesDatabase().insertListingIntoLumoPagesDatabase(1, 0, section.get()));
   ASSERT_TRUE(controller.getLumoPagesDatabase().insertListingIntoLumoPagesDatabase(4, -1, section.get()));
+  // A stored id whose low 32 bits are 2 does not make item 2 viewed.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(controller.getLumoPagesDatabase().lumoPagesDatabasePath().c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "INSERT INTO LUMOPAGES_USAGE (LISTING_ID, VIEWED_DATE) VALUES (4294967298, 5)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
   controller.filterLumoPagesToViewed(1);
   EXPECT_EQ(activeIds(), (std::vector<int32_t>{2, 3}));
   controller.filterLumoPagesToViewed(2);

@@ -1,3 +1,4 @@
+#include "platform/foundation/CookieStorage.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpTransport.h"
@@ -375,6 +376,44 @@ TEST_F(HttpClientTest, CredentialsStayWithTheirOrigin) {
   }
 }
 
+// The shared cookie store's cookies go with every request to a matching host
+// and path, after the request's own, also after a redirect to such a host.
+TEST_F(HttpClientTest, StoredCookiesGoToMatchingHosts) {
+  CookieStorage::shared().setCookie({"aid", "6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6]", "127.0.0.1", "/", std::nullopt});
+  CookieStorage::shared().setCookie({"area", "shop", "127.0.0.1", "/shop", std::nullopt});
+  CookieStorage::shared().setCookie({"other", "x", "kestrova.invalid", "/", std::nullopt});
+  LoopbackServer other;  // "localhost": another host than 127.0.0.1
+  other.answer("/landing", LoopbackServer::Reply::with(200, "elsewhere"));
+  server_.answer("/page", LoopbackServer::Reply::with(200, "here"));
+  server_.answer("/shop/item", LoopbackServer::Reply::with(200, "item"));
+  const std::string elsewhere = "http://localhost:" + std::to_string(other.port()) + "/landing";
+  server_.answer("/away", LoopbackServer::Reply::with(302).header("Location", elsewhere));
+  struct Case {
+    std::string url;
+    std::string ownCookie;
+    std::optional<std::string> sent;
+    const LoopbackServer* lands;
+  };
+  const Case cases[] = {
+      {server_.url("/page"), "", "aid=6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6]", &server_},
+      {server_.url("/shop/item"), "", "aid=6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6]; area=shop", &server_},
+      {server_.url("/page"), "session=1", "session=1; aid=6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6]", &server_},
+      {elsewhere, "", std::nullopt, &other},
+      {server_.url("/away"), "session=1", std::nullopt, &other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url + " " + c.ownCookie);
+    HttpRequest request;
+    request.url = c.url;
+    if (!c.ownCookie.empty()) request.setHeader("Cookie", c.ownCookie);
+    Outcome outcome;
+    transport_.start(request, record(outcome));
+    settle(outcome);
+    EXPECT_EQ(outcome.successes, 1);
+    EXPECT_EQ(c.lands->requests().back().header("Cookie"), c.sent);
+  }
+}
+
 TEST_F(HttpClientTest, TricklingReplyFailsAtTheDeadline) {
   server_.answer("/trickle", LoopbackServer::Reply::with(200, "x").endless().trickled(0.02));
   const auto file = root() / "package.db";
@@ -396,9 +435,10 @@ TEST_F(HttpClientTest, TricklingReplyFailsAtTheDeadline) {
 
     EXPECT_EQ(outcome.failures, 1);
     EXPECT_EQ(outcome.error.code, HttpError::kTimedOut);
-    EXPECT_FALSE(outcome.progress.empty()) << "bytes were still arriving";
+    // The overall deadline ended it, not the 30-second idle time-out, however
+    // many bytes a loaded machine let through before it.
+    EXPECT_EQ(outcome.error.message, "The request took longer than it may.");
     EXPECT_GE(elapsed, 0.5);
-    EXPECT_LT(elapsed, 5) << "the deadline ended it";
     EXPECT_EQ(readFile(file), "old content");
     EXPECT_EQ(filesInRoot(), 1u);
   }

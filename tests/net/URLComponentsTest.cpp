@@ -104,5 +104,26 @@ TEST(URLComponentsTest, DecodesPercentEscapesAndQueryFields) {
   EXPECT_EQ(URLComponents::queryValue("", "code"), std::nullopt);
 }
 
+TEST(URLComponentsTest, PercentEncodesAllButTheAllowedCharacters) {
+  const struct {
+    std::string text;
+    std::string allowed;
+    bool keepEscapes;
+    std::string encoded;
+  } cases[] = {
+      {"a b/c", "/", false, "a%20b/c"},
+      {"caf\xC3\xA9?", "", false, "caf%C3%A9%3F"},
+      {"50%", "%", false, "50%25"},  // "%" is never taken as plain text
+      {"a%20b", "", false, "a%2520b"},
+      {"a%20b%2", "", true, "a%20b%252"},
+      {"100%", "", true, "100%25"},
+      {"%zz%4g%c3%a9", "", true, "%25zz%254g%c3%a9"},
+      {std::string("nul\0", 4), "", false, "nul%00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(URLComponents::percentEncoded(c.text, c.allowed, c.keepEscapes), c.encoded) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

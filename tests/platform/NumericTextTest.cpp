@@ -44,5 +44,19 @@ TEST(NumericTextTest, FloatValueReadsInSinglePrecision) {
   EXPECT_FALSE(static_cast<double>(NumericText::floatValue("2.23")) < static_cast<double>(2.23f));
 }
 
+// As the phone reads a boolean from a text: blanks, a sign and leading zeros
+// are passed over; "Y", "y", "T", "t" or a digit 1 to 9 then mean true.
+TEST(NumericTextTest, BooleanValueReadsTheLeadingCharacter) {
+  const struct {
+    const char* text;
+    bool value;
+  } cases[] = {
+      {"true", true},  {"True", true}, {"YES", true},  {"y", true},    {"1", true},   {" 007", true},
+      {"-1", true},    {"+9x", true},  {"false", false}, {"no", false}, {"0", false},  {"000", false},
+      {"", false},     {"  ", false},  {"abc", false},  {"0.5", false}, {"-", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumericText::booleanValue(c.text), c.value) << c.text;
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 #include "shell/AllowedSites.h"
 #include "shell/WebSites.h"
+#include "testkit/NestedJson.h"
 #include "testkit/PlatformTest.h"
 
 #include <gtest/gtest.h>
@@ -72,9 +73,10 @@ TEST_F(AllowedSitesTest, TheServersListsReplaceTheOnesTheyName) {
 }
 
 TEST_F(AllowedSitesTest, AnUnreadableReplyKeepsBothLists) {
-  for (const char* body : {"", "<html>", "[\"kestrova.invalid\"]", "null", "{\"ALLOWED_HOSTS\": "}) {
+  const std::string tooDeep = test::NestedJson::withNestedMember({{"ALLOWED_HOSTS", {"partner.example"}}});
+  for (const std::string body : {"", "<html>", "[\"kestrova.invalid\"]", "null", "{\"ALLOWED_HOSTS\": ", tooDeep.c_str()}) {
     AllowedSites sites = builtIn();
-    EXPECT_FALSE(sites.applyServerReply(body)) << body;
+    EXPECT_FALSE(sites.applyServerReply(body)) << body.substr(0, 40);
     EXPECT_EQ(sites.hosts().size(), 4u);
     EXPECT_EQ(sites.hostPaths().size(), 12u);
   }

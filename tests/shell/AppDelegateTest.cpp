@@ -52,7 +52,8 @@ class AppDelegateTest : public test::HomeScreenTest {
 
 TEST_F(AppDelegateTest, LaunchBuildsTheRootAndRecordsTheStart) {
   auto info = Device::current();
-  info.advertisingIdentifier = "8C6F1A2B-0000-4000-8000-00000000ABCD";
+  // In lower case here: the cookie and the crash reporter send it upper-cased, as every other sender does.
+  info.advertisingIdentifier = "8c6f1a2b-0000-4000-8000-00000000abcd";
   Device::set(info);
   launchApplication();
 
@@ -70,7 +71,7 @@ TEST_F(AppDelegateTest, LaunchBuildsTheRootAndRecordsTheStart) {
   EXPECT_TRUE(app->homeViewController()->isVisible());
 
   EXPECT_TRUE(AnalyticsClient::shared().isConfigured());
-  EXPECT_EQ(CrashReporter::shared().userId(), info.advertisingIdentifier);
+  EXPECT_EQ(CrashReporter::shared().userId(), "8C6F1A2B-0000-4000-8000-00000000ABCD");
   const auto cookies = CookieStorage::shared().cookies();
   ASSERT_EQ(cookies.size(), 1u);
   EXPECT_EQ(cookies[0],

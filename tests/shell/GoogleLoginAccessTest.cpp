@@ -1,6 +1,7 @@
 #include "platform/net/ServerConfiguration.h"
 #include "shell/GoogleLoginAccess.h"
 #include "testkit/LoopbackServer.h"
+#include "testkit/NestedJson.h"
 #include "testkit/PlatformTest.h"
 
 #include <gtest/gtest.h>
@@ -55,10 +56,12 @@ TEST_F(GoogleLoginAccessTest, ReplyTable) {
       {200, R"(["success"])", true, GoogleLoginAccess::kUnsuccessfulMessage},
       {200, R"("success")", true, GoogleLoginAccess::kUnsuccessfulMessage},
       {200, "<html>", true, GoogleLoginAccess::kUnsuccessfulMessage},
+      {200, test::NestedJson::withNestedMember({{"successMessage", "success"}}), true,
+       GoogleLoginAccess::kUnsuccessfulMessage},
       {500, R"({"successMessage": "success"})", true, GoogleLoginAccess::kPostFailedMessage},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.body.substr(0, 60));
     server_.answer(GoogleLoginAccess::kPath, LoopbackServer::Reply::with(c.status, c.body).type("application/json"));
     const auto result = submit("4/0AX&code=y z", std::string(kToken));
     EXPECT_EQ(result, (nlohmann::json{{"Failed", c.failed}, {"Message", c.message}}));

@@ -2,6 +2,7 @@
 #include "platform/net/ServerConfiguration.h"
 #include "shell/LoginInfoDownload.h"
 #include "testkit/LoopbackServer.h"
+#include "testkit/NestedJson.h"
 #include "testkit/PlatformTest.h"
 
 #include <gtest/gtest.h>
@@ -65,11 +66,12 @@ TEST_F(LoginInfoDownloadTest, StatusTable) {
       {200, R"([{"loginSessionStatus": true}])", true, false},
       {200, "true", true, false},
       {200, "<html>not json</html>", true, false},
+      {200, test::NestedJson::withNestedMember({{"loginSessionStatus", true}}), true, false},
       {200, "", true, false},
       {500, R"({"loginSessionStatus": true})", true, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.body.substr(0, 60));
     const auto result = ask(LoopbackServer::Reply::with(c.status, c.body).type("application/json"));
     EXPECT_EQ(result["Failed"], c.failed);
     EXPECT_EQ(result["SessionLoginToken"], kToken);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+class Button;
+class TextLinesView;
+
+// What the platform's composers share: a screen presented modally that
+// shows what the application handed it (recipients, subject, text) with a
+// Cancel and a Send button. Nothing leaves the device. A button reports to
+// the composer's delegate, which dismisses it as on the phone; a composer
+// without a delegate dismisses itself.
+class ComposeViewController : public ViewController {
+ public:
+  enum class Result { Cancelled, Sent, Failed };
+  static constexpr const char* kCancelTitle = "Cancel";
+
+  // A person's press of Send or Cancel; false when the composer is not shown.
+  bool send();
+  bool cancel();
+
+  void loadView() override;
+  void viewWillAppear(bool animated) override;
+
+ protected:
+  ComposeViewController(std::string heading, std::string sendTitle);
+  // The lines shown below the heading.
+  virtual std::vector<std::string> lines() const = 0;
+  // Tells the delegate; false when there is none.
+  virtual bool report(Result result) = 0;
+  // "To: a, b".
+  static std::string recipientsLine(const std::vector<std::string>& recipients);
+
+ private:
+  bool finish(Result result);
+
+  std::string heading_;
+  std::string sendTitle_;
+  std::shared_ptr<TextLinesView> body_;
+};
+
+}  // namespace kestrova

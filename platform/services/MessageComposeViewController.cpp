@@ -1,0 +1,29 @@
+#include "platform/services/MessageComposeViewController.h"
+
+#include <atomic>
+
+namespace kestrova {
+namespace {
+
+std::atomic<bool>& textAvailable() {
+  static std::atomic<bool> value{true};
+  return value;
+}
+
+}  // namespace
+
+bool MessageComposeViewController::canSendText() { return textAvailable().load(); }
+void MessageComposeViewController::setCanSendText(bool value) { textAvailable() = value; }
+
+std::vector<std::string> MessageComposeViewController::lines() const {
+  return {recipientsLine(recipients_), body_};
+}
+
+bool MessageComposeViewController::report(Result result) {
+  auto delegate = delegate_.lock();
+  if (!delegate) return false;
+  delegate->messageComposeDidFinish(*this, result);
+  return true;
+}
+
+}  // namespace kestrova
