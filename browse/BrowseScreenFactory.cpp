@@ -1,8 +1,11 @@
 #include "browse/BrowseScreenFactory.h"
 
+#include "browse/BluePagesViewController.h"
+#include "browse/FavoritesViewController.h"
 #include "browse/ListViewController.h"
-#include "browse/PlaceholderBrowseScreen.h"
 #include "browse/RecentDatabase.h"
+#include "browse/RecentViewController.h"
+#include "browse/SearchViewController.h"
 
 namespace kestrova {
 
@@ -18,19 +21,20 @@ std::shared_ptr<ViewController> BrowseScreenFactory::makeListScreen(bool display
 }
 
 std::shared_ptr<ViewController> BrowseScreenFactory::makeBluePagesScreen() {
-  return std::make_shared<PlaceholderBrowseScreen>("BluePagesViewController", "Voru Dodev");
+  return BluePagesViewController::make();
 }
 
 std::shared_ptr<ViewController> BrowseScreenFactory::makeFavoritesScreen() {
-  return std::make_shared<PlaceholderBrowseScreen>("FavoritesViewController", "Favorites");
+  return std::make_shared<FavoritesViewController>();
 }
 
 std::shared_ptr<ViewController> BrowseScreenFactory::makeRecentScreen() {
-  return std::make_shared<PlaceholderBrowseScreen>("RecentViewController", "Recent");
+  return std::make_shared<RecentViewController>();
 }
 
-std::shared_ptr<ViewController> BrowseScreenFactory::makeSearchScreen(int32_t, const std::string&) {
-  return std::make_shared<PlaceholderBrowseScreen>("SearchViewController", "Search");
+std::shared_ptr<ViewController> BrowseScreenFactory::makeSearchScreen(int32_t searchType,
+                                                                      const std::string& callingView) {
+  return std::make_shared<SearchViewController>(searchType, callingView);
 }
 
 void BrowseScreenFactory::deleteOldestListingsIfMaxReachedForAction(const std::string& action) {

@@ -4,9 +4,9 @@
 
 namespace kestrova {
 
-// The browse subsystem behind the shell's seam: makes the list screen, stands
-// in for the browse screens that are not built yet, and trims the recents
-// store. The composition root installs one with
+// The browse subsystem behind the shell's seam: makes the list, global
+// search, favourites and recents screens, stands in for the browse screens
+// that are not built yet, and trims the recents store. The composition root installs one with
 // ListingBrowseServices::install(std::make_shared<BrowseScreenFactory>()).
 class BrowseScreenFactory : public ListingBrowseServices {
  public:

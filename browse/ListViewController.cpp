@@ -49,6 +49,7 @@ ListViewController::ListViewController(bool displaySplashScreen)
 ListViewController::~ListViewController() {
   NotificationCenter::defaultCenter().removeObserver(this);
   if (splashScreenTimer_) splashScreenTimer_->invalidate();
+  if (closePopupTimer_) closePopupTimer_->invalidate();
   // The queue joins a running search before the location it reads goes.
   searchOperationQueue_.reset();
 }
@@ -164,6 +165,9 @@ void ListViewController::styleTables() {
   });
   layout_.menuButton->addTarget(Control::Event::TouchUpInside, [weak](Control&) {
     if (auto self = weak.lock()) self->revealSideMenu();
+  });
+  layout_.popupAdButton->addTarget(Control::Event::TouchUpInside, [weak](Control&) {
+    if (auto self = weak.lock()) self->popupAdButtonPressed();
   });
 }
 
@@ -317,8 +321,7 @@ void ListViewController::viewDidAppear(bool) {
     showSplashScreen();
     showDbSplashScreen_ = false;
   }
-  // The automatic pop-up advert of a first appearance without a splash page
-  // comes with the pop-up advert view.
+  if (showPopupAd_) showFirstPopup();
   showPopupAd_ = false;
 }
 

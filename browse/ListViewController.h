@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ads/AdClientAdvertTimer.h"
 #include "ads/AdClientBannerViewDelegate.h"
+#include "ads/AdClientPopupView.h"
+#include "ads/AdClientPopupViewDelegate.h"
 #include "ads/TrackerDatabase.h"
 #include "browse/CategoryMatchList.h"
 #include "browse/ListScreenOptions.h"
@@ -60,6 +63,7 @@ class ListViewController : public ViewController,
                            public AlertControllerDelegate,
                            public WebViewNavigationDelegate,
                            public AdClientBannerViewDelegate,
+                           public AdClientPopupViewDelegate,
                            public LinkForwardingScreen {
  public:
   static constexpr const char* kNibName = "ListViewController";
@@ -69,6 +73,11 @@ class ListViewController : public ViewController,
   static constexpr int kFilterSheet = 1;
   static constexpr int kLocationSheet = 2;
   static constexpr int kSplashCloseButtonTag = 10;
+  // The pop-up advert and its paging buttons, in the screen's view.
+  static constexpr int kPopupViewTag = 100;
+  static constexpr int kNextPopupButtonTag = 1000;
+  static constexpr int kPrevPopupButtonTag = 2000;
+  static constexpr double kPopupSeconds = 4.0;
   static constexpr int32_t kNoFilter = 16;
   // Row animations as the tree operations take them.
   using RowAnimation = TableView::RowAnimation;
@@ -130,6 +139,9 @@ class ListViewController : public ViewController,
   bool keyboardOpen() const { return keyboardOpen_; }
   float keyboardHeight() const { return keyboardHeight_; }
   bool showPopupAd() const { return showPopupAd_; }
+  const std::shared_ptr<AdClientPopupView>& popupView() const { return popupView_; }
+  int64_t popupCount() const { return popupCount_; }
+  int32_t currentPopupIndex() const { return currentPopupIndex_; }
 
   // The value of a Yellow Pages row: a category code, or kListingBase + k for
   // listing k of the open branch.
@@ -189,6 +201,21 @@ class ListViewController : public ViewController,
   void revealSideMenu() override;
   void bannerClicked(const std::string& advertId) override;
 
+  // Pop-up adverts: the one due at the first appearance, closed after four
+  // seconds, and those the pop-up button or tab shows until closed, paged
+  // with the next and previous buttons.
+  void showPopup();
+  void closePopupTimerFired();
+  void popupAdButtonPressed();
+  void displayPopupAds();
+  void nextPopupButtonPressed();
+  void prevPopupButtonPressed();
+  void updateNextAndPrevButtons();
+  void addNextButton();
+  void addPrevButton();
+  void closeButtonPressed() override;
+  void popupClicked() override;
+
   // Links sent to the screen on top. A listing link notes the location and
   // view shown, which the next appearance puts back.
   bool viewListingForBanner(int32_t listingId) override;
@@ -203,9 +230,11 @@ class ListViewController : public ViewController,
   void willDisplayCell(TableView& table, TableViewCell& cell, IndexPath indexPath) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override;
 
-  // The splash page's web view: its links open outside the application.
+  // The splash page's web view: fitted to its page once loaded; its links
+  // open outside the application (web, phone, mail and message links only).
   void decidePolicy(WebView& webView, const NavigationAction& action,
                     std::function<void(NavigationPolicy)> decisionHandler) override;
+  void didFinishNavigation(WebView& webView) override;
 
  private:
   enum class SearchPath { kWordSearch, kOldStyle, kJump };
@@ -233,6 +262,14 @@ class ListViewController : public ViewController,
   void keyboardWillShow(const Notification& notification);
   void keyboardWillHide(const Notification& notification);
   void showSplashScreen();
+  // The splash page's frame before it is fitted to its page: the list area
+  // less a 15-point margin at the sides and 25 points at the top.
+  Rect splashPageRoom() const;
+  // The automatic pop-up of a first appearance without a splash page.
+  void showFirstPopup();
+  void makePopupView();
+  // The paging button with `tag` among the screen's own views, the last first.
+  std::shared_ptr<View> pagingButton(int tag) const;
   YellowPagesCategoryTree& categoryTree();
 
   // Typed search.
@@ -344,6 +381,11 @@ class ListViewController : public ViewController,
   std::shared_ptr<WebView> splashWebView_;
   std::shared_ptr<Button> closeButton_;
   bool showPopupAd_ = false;
+  std::shared_ptr<AdClientPopupView> popupView_;
+  std::optional<AdClientAdvertTimer> popupTimer_;
+  std::shared_ptr<Timer> closePopupTimer_;
+  int64_t popupCount_ = 0;
+  int32_t currentPopupIndex_ = -1;
 
   bool keyboardOpen_ = false;
   float keyboardHeight_ = 0;

@@ -1,9 +1,8 @@
 #include "browse/ListViewController.h"
 
 #include "ads/FirebaseAnalyticsTracker.h"
+#include "browse/LocationSwitchSheet.h"
 #include "engine/ContactsDBController.h"
-#include "platform/ui/NavigationController.h"
-#include "shell/LocationInstallServices.h"
 
 namespace kestrova {
 
@@ -158,7 +157,7 @@ void ListViewController::tabBarDidSelectItem(TabBar&, const TabBarItem& item, si
     return;
   }
   if (item.tag == kPopupAdTab) {
-    // The pop-up adverts on request come with the pop-up advert view.
+    displayPopupAds();
     updateTabBar();
     return;
   }
@@ -220,17 +219,7 @@ void ListViewController::filterButtonPressed() {
 }
 
 void ListViewController::locationButtonAction() {
-  auto registry = ContactsDBController::getController();
-  std::vector<std::string> titles;
-  for (const std::string& name : registry->dbList()) {
-    const auto info = ListingDB::getDatabaseInfo(ContactsDBController::getFilePath(name));
-    titles.push_back(info.is_object() ? info.value("DisplayNameEnglish", std::string()) : std::string());
-  }
-  titles.push_back("More Locations....");
-  auto sheet =
-      AlertController::actionSheet("Switch Location", sharedAs<AlertControllerDelegate>(), "Cancel", "", titles);
-  sheet->setTag(kLocationSheet);
-  presentSheet(sheet);
+  LocationSwitchSheet::show(sharedAs<AlertControllerDelegate>(), kLocationSheet);
 }
 
 void ListViewController::presentSheet(const std::shared_ptr<AlertController>& sheet) {
@@ -277,30 +266,13 @@ void ListViewController::filterChosen(int index, const std::string& title) {
 }
 
 void ListViewController::locationChosen(int index) {
-  auto registry = ContactsDBController::getController();
-  const int64_t count = registry->getNumberDatabases();
-  if (index < count) {
-    if (db_ && index == registry->getLastOpenedDatabaseIndex()) return;
-    if (registry->openDatabase(index)) {
-      AlertController::alertView("", "Unable to open database, cannot switch locations.",
-                                 sharedAs<AlertControllerDelegate>(), "OK", {})
-          ->show();
-      return;
-    }
-    const auto opened = registry->getDB();
-    sharedTracker_->insertQuillaryDataIntoDatabase(showingYellowPages_ ? "open_yellow" : "open_white",
-                                                   opened ? opened->getDatabaseName() : std::string());
-    ypSectionHeaderArray_.clear();
-    viewWillAppear(false);
-    viewDidAppear(false);
-  } else if (index == count) {
-    auto services = LocationInstallServices::shared();
-    auto* stack = navigationController();
-    if (services && stack) stack->push(services->makeLocationsScreen(), true);
-  } else {
-    AlertController::alertView("", "Invalid database selected!", sharedAs<AlertControllerDelegate>(), "OK", {})
-        ->show();
-  }
+  if (LocationSwitchSheet::choose(index, db_ != nullptr, *this) != LocationSwitchSheet::Outcome::kSwitched) return;
+  const auto opened = ContactsDBController::getController()->getDB();
+  sharedTracker_->insertQuillaryDataIntoDatabase(showingYellowPages_ ? "open_yellow" : "open_white",
+                                                 opened ? opened->getDatabaseName() : std::string());
+  ypSectionHeaderArray_.clear();
+  viewWillAppear(false);
+  viewDidAppear(false);
 }
 
 }  // namespace kestrova

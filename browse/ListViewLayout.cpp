@@ -26,6 +26,7 @@ ListViewLayout ListViewLayout::build(Size size, bool pad) {
                                                            kSearchBarHeight));
   l.filterButton->setAccessibilityLabel("Filter");
   l.popupAdButton = Button::make(Button::Type::Custom, Rect(width - buttonWidth, 0, buttonWidth, kSearchBarHeight));
+  l.popupAdButton->setAccessibilityLabel("Popup Ads");
   l.yellowPageCatMatchTable = std::make_shared<TableView>(Rect(0, kSearchBarHeight, width, 0));
   l.yellowPageCatMatchTable->setTag(kCategoryMatchTableTag);
   l.yellowPageCatMatchTable->setHidden(true);

@@ -67,6 +67,12 @@ bool SearchResultRanker::appliesTo(std::string_view searchText) {
 
 std::vector<int64_t> SearchResultRanker::rankResults(const ListingDB& db, std::span<const int64_t> positions,
                                                      std::string_view searchText) {
+  return rankResults(db, positions, searchText, fieldOrder(db.getSortOrder()));
+}
+
+std::vector<int64_t> SearchResultRanker::rankResults(const ListingDB& db, std::span<const int64_t> positions,
+                                                     std::string_view searchText,
+                                                     const std::array<Field, kFieldCount>& order) {
   const auto words = SearchText::splitAtBlanks(SearchText::lowerCase(searchText));
   const bool asciiWords = std::all_of(words.begin(), words.end(), [](const std::string& w) { return isAscii(w); });
   const auto& strings = *db.getStringManager();
@@ -82,7 +88,6 @@ std::vector<int64_t> SearchResultRanker::rankResults(const ListingDB& db, std::s
     }
     return fieldRank(SearchText::lowerCase(strings.cstringToUnicode(raw)), place, words);
   };
-  const auto order = fieldOrder(db.getSortOrder());
   std::vector<SearchResultsInfo> ranked;
   ranked.reserve(positions.size());
   RecordPacked record;

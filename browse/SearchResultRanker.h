@@ -41,6 +41,9 @@ class SearchResultRanker {
   // fields only until one ranks. REQUIRES: positions lie in db's current view.
   static std::vector<int64_t> rankResults(const ListingDB& db, std::span<const int64_t> positions,
                                           std::string_view searchText);
+  // The same over a fixed field order instead of the view's sort order's.
+  static std::vector<int64_t> rankResults(const ListingDB& db, std::span<const int64_t> positions,
+                                          std::string_view searchText, const std::array<Field, kFieldCount>& order);
 };
 
 }  // namespace kestrova

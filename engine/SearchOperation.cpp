@@ -7,6 +7,7 @@
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace kestrova {
@@ -73,6 +74,14 @@ int32_t SearchOperation::typeOfSearchString(const std::string& text) {
 std::vector<SearchResultData> SearchOperation::searchResults() const {
   std::lock_guard lock(resultsMutex_);
   return searchResults_;
+}
+
+std::vector<SearchResultData> SearchOperation::searchResults(size_t first, size_t count) const {
+  std::lock_guard lock(resultsMutex_);
+  if (first >= searchResults_.size()) return {};
+  const size_t end = first + std::min(count, searchResults_.size() - first);
+  return {searchResults_.begin() + static_cast<std::ptrdiff_t>(first),
+          searchResults_.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
 void SearchOperation::main() {

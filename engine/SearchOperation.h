@@ -50,6 +50,9 @@ class SearchOperation : public Operation {
   int32_t searchStringType() const { return searchStringType_; }
   // The results so far, in the order found (a copy).
   std::vector<SearchResultData> searchResults() const;
+  // A copy of at most `count` results from `first` on, so that a reader
+  // following a growing search copies each row once, not the whole list.
+  std::vector<SearchResultData> searchResults(size_t first, size_t count) const;
   size_t resultCount() const { return resultCount_.load(); }
 
   // Set before the operation is queued.

@@ -13,6 +13,7 @@
 #include "platform/net/HttpTransport.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <unordered_set>
 
 namespace kestrova {
@@ -130,7 +131,7 @@ void LumoPagesController::headerReplied(const std::string& body) {
     return;
   }
   LumoPagesFeedFiles::replace(LumoPagesFeedFiles::headerFile(), body);
-  setLumoPagesSectionsFromHeaderFile();
+  setLumoPagesSectionsFromHeaderFile(/*downloaded=*/true);
   if (auto delegate = delegate_.lock()) delegate->lumoPagesHeaderDownloadComplete();
 }
 
@@ -238,7 +239,7 @@ std::optional<std::string> LumoPagesController::getSectionRequestURLString(const
 
 // ---- Reading ----
 
-void LumoPagesController::setLumoPagesSectionsFromHeaderFile() {
+void LumoPagesController::setLumoPagesSectionsFromHeaderFile(bool downloaded) {
   const auto bytes = LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerFile());
   if (!bytes) return;
   std::string failure;
@@ -251,7 +252,18 @@ void LumoPagesController::setLumoPagesSectionsFromHeaderFile() {
   const bool changed = !storedTag || !header->eTag || *header->eTag != *storedTag;
   if (header->eTag) LumoPagesFeedFiles::replace(LumoPagesFeedFiles::headerTagFile(), *header->eTag);
   lumoPagesSections_ = std::move(header->sections);
-  if (changed) downloadLumoPagesJSONFilesForAllSections();
+  // Another controller may have stored this header and its tag while our
+  // request was out, its section downloads still running: the tag looks
+  // unchanged, yet this controller's delegate would hear of no section.
+  if (changed || (downloaded && isAnySectionFileMissing())) downloadLumoPagesJSONFilesForAllSections();
+}
+
+bool LumoPagesController::isAnySectionFileMissing() const {
+  return std::any_of(lumoPagesSections_.begin(), lumoPagesSections_.end(), [](const auto& section) {
+    if (section->sectionURLString.empty() || !section->sectionName) return false;
+    const auto file = LumoPagesFeedFiles::sectionFile(*section->sectionName);
+    return file && !std::filesystem::exists(*file);
+  });
 }
 
 void LumoPagesController::readLumoPagesJSONFile() {

@@ -95,7 +95,10 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
                                                                const std::string& advertisingIdentifier);
 
   // ---- Reading ----
-  void setLumoPagesSectionsFromHeaderFile();
+  // `downloaded`: the header has just come from the server (not read at start).
+  void setLumoPagesSectionsFromHeaderFile(bool downloaded = false);
+  // True when a section of the header has a download address but no stored file.
+  bool isAnySectionFileMissing() const;
   void readLumoPagesJSONFile();
   static nlohmann::json checkJSONDictForNulls(const nlohmann::json& object);
   void setTaggedLumoPagesFiltersForLumoPagesInfo(LumoPagesInfo& info) const;

@@ -1,6 +1,7 @@
 #include "testkit/BrowseScreenTest.h"
 
 #include "ads/TrackerDatabase.h"
+#include "platform/ui/Application.h"
 
 namespace kestrova::test {
 
@@ -43,6 +44,21 @@ std::shared_ptr<NavigationController> BrowseScreenTest::showPushed(std::shared_p
   stack->push(std::move(screen), false);
   drain();
   return stack;
+}
+
+std::shared_ptr<AlertController> BrowseScreenTest::shownAlert() const {
+  const auto& log = Application::shared().presentedLog();
+  for (auto it = log.rbegin(); it != log.rend(); ++it) {
+    auto alert = std::dynamic_pointer_cast<AlertController>(*it);
+    if (alert && alert->isShown()) return alert;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> BrowseScreenTest::buttonTitles(const AlertController& alert) const {
+  std::vector<std::string> titles;
+  for (const auto& button : alert.buttons()) titles.push_back(button.title);
+  return titles;
 }
 
 }  // namespace kestrova::test

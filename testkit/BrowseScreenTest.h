@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/ContactsDBController.h"
+#include "platform/ui/AlertController.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/RecordingAdClient.h"
 #include "testkit/ShellScreenTest.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrova::test {
 
@@ -27,6 +29,10 @@ class BrowseScreenTest : public ShellScreenTest {
 
   // Shows a home stand-in with `screen` pushed on the front stack, appeared.
   std::shared_ptr<NavigationController> showPushed(std::shared_ptr<ViewController> screen);
+
+  // The alert or sheet shown last; none when none is shown.
+  std::shared_ptr<AlertController> shownAlert() const;
+  std::vector<std::string> buttonTitles(const AlertController& alert) const;
 
  private:
   std::shared_ptr<ContactsDBController> registry_;

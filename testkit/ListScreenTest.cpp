@@ -1,6 +1,5 @@
 #include "testkit/ListScreenTest.h"
 
-#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 
 #include <chrono>
@@ -85,21 +84,6 @@ std::vector<std::string> ListScreenTest::rowTexts(TableView& table) const {
     rows.push_back(text);
   }
   return rows;
-}
-
-std::shared_ptr<AlertController> ListScreenTest::shownAlert() const {
-  const auto& log = Application::shared().presentedLog();
-  for (auto it = log.rbegin(); it != log.rend(); ++it) {
-    auto alert = std::dynamic_pointer_cast<AlertController>(*it);
-    if (alert && alert->isShown()) return alert;
-  }
-  return nullptr;
-}
-
-std::vector<std::string> ListScreenTest::buttonTitles(const AlertController& alert) const {
-  std::vector<std::string> titles;
-  for (const auto& button : alert.buttons()) titles.push_back(button.title);
-  return titles;
 }
 
 }  // namespace kestrova::test

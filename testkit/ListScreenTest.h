@@ -35,9 +35,6 @@ class ListScreenTest : public BrowseScreenTest {
   // The visible rows of a table as their texts (listing rows: the four
   // labels joined by " | "; others: the text label).
   std::vector<std::string> rowTexts(TableView& table) const;
-  // The alert or sheet shown last; none when none is shown.
-  std::shared_ptr<AlertController> shownAlert() const;
-  std::vector<std::string> buttonTitles(const AlertController& alert) const;
 
   std::shared_ptr<ListViewController> screen;
   std::shared_ptr<NavigationController> stack;

@@ -227,7 +227,14 @@ class LocationBuilder::Writer {
   void writeTables() const {
     TableFileWriter filters;
     filters.column(0x0101, 2).column(0x0102, 2).column(0x0103, 1).column(0x0201, 4).column(0x0302, 2).column(0x0303, 24);
-    if (b_.bluePagesFiltersHidden_) {
+    if (!b_.filters_.empty()) {
+      filters.column(0x0401, 1).column(0x0403, 1);  // where each is listed
+      for (size_t i = 0; i < b_.filters_.size(); ++i) {
+        const auto& f = b_.filters_[i];
+        filters.row({uint64_t{i + 1}, uint64_t{i}, uint64_t{1}, uint64_t{f.category}, uint64_t{f.nameId}, f.name,
+                     uint64_t{f.whitePages}, uint64_t{f.bluePages}});
+      }
+    } else if (b_.bluePagesFiltersHidden_) {
       // The Voru Dodev column, with no filter shown there.
       filters.column(0x0403, 1);
       filters.row({uint64_t{1}, uint64_t{0}, uint64_t{1}, uint64_t{1}, uint64_t{1}, std::string("Residential"), uint64_t{0}});

@@ -68,6 +68,14 @@ class LocationBuilder {
   // Marks every filter as not shown in the Voru Dodev (by default the
   // Business filter is).
   LocationBuilder& hideFiltersFromBluePages() { bluePagesFiltersHidden_ = true; return *this; }
+  // A row of the filter table, in table order: the records' category it
+  // narrows to, its name id and name, and whether the White Pages and the
+  // Voru Dodev list it. Without any, the location has Residential (1),
+  // Business (2) and Government (3).
+  LocationBuilder& filter(uint32_t category, uint32_t nameId, std::string name, bool whitePages, bool bluePages) {
+    filters_.push_back({category, nameId, std::move(name), whitePages, bluePages});
+    return *this;
+  }
   LocationBuilder& unregisteredIndicator(int32_t value) { unregisteredIndicator_ = value; return *this; }
   LocationBuilder& splashScreen(std::string html) { splash_ = std::move(html); return *this; }
   LocationBuilder& warningText(std::string text) { warning_ = std::move(text); return *this; }
@@ -79,6 +87,11 @@ class LocationBuilder {
   LocationBuilder& smartReplaceRule(std::string search, std::string replace) {
     smartReplaceRules_.emplace_back(std::move(search), std::move(replace));
     return *this;
+  }
+  // The spelling rules of a real location: ph/f, th/t, ck/k, y/i, mc/mac and ie/y.
+  LocationBuilder& commonSmartReplaceRules() {
+    return smartReplaceRule("ph", "f").smartReplaceRule("th", "t").smartReplaceRule("ck", "k")
+        .smartReplaceRule("y", "i").smartReplaceRule(" mc", " mac").smartReplaceRule("ie ", "y ");
   }
   // A Yellow Pages category of the location's own tree (levels 1 to 255, 0
   // for a level not given). Without any, the location gets the tree of
@@ -167,6 +180,12 @@ class LocationBuilder {
     int32_t order, displayIndicator, linkClass;
   };
   std::vector<LinkTypeRow> linkTypes_;
+  struct FilterRow {
+    uint32_t category, nameId;
+    std::string name;
+    bool whitePages, bluePages;
+  };
+  std::vector<FilterRow> filters_;
 };
 
 }  // namespace kestrova::test

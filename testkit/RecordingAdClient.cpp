@@ -69,7 +69,7 @@ AdClient::AdvertList RecordingAdClient::currentAdverts(char kind) {
 
 int32_t RecordingAdClient::currentAdvertIndex(char kind) {
   calls.push_back(std::string("index:") + kind);
-  return 0;
+  return currentIndex;
 }
 
 void RecordingAdClient::sendAdvertLiveTracking(const Advert& advert, char kind, const std::string& action) {

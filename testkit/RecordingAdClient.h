@@ -61,6 +61,8 @@ class RecordingAdClient : public AdClient {
   std::set<int64_t> advertisedListingIds;
   // The listing preferred by each request for the next advert, in order.
   std::vector<int64_t> nextListingIds;
+  // What getCurrentAdvertIndex answers.
+  int32_t currentIndex = 0;
   int startCount = 0;
 
   void setOptions(const nlohmann::json& o) override { options.push_back(o); }

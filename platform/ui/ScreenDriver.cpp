@@ -168,7 +168,8 @@ bool ScreenDriver::tap(const std::string& title, Error* error) {
   return fail(error, "No \"" + title + "\" on the screen");
 }
 
-bool ScreenDriver::row(int index, Error* error) {
+bool ScreenDriver::actOnRow(int index, Error* error, const std::function<bool(TableView&, IndexPath)>& act,
+                            const std::string& refusal) {
   begin();
   screen_.render();
   if (isAlertShown()) return fail(error, "An alert is in the way");
@@ -177,10 +178,20 @@ bool ScreenDriver::row(int index, Error* error) {
   int remaining = index;
   for (int s = 0; s < table->numberOfSections() && remaining >= 0; ++s) {
     const int rows = table->numberOfRows(s);
-    if (remaining < rows) return settle(table->tapRow({s, remaining}) || fail(error, "The row did not respond"));
+    if (remaining < rows) return settle(act(*table, {s, remaining}) || fail(error, refusal));
     remaining -= rows;
   }
   return fail(error, "No row " + std::to_string(index));
+}
+
+bool ScreenDriver::row(int index, Error* error) {
+  return actOnRow(index, error, [](TableView& table, IndexPath ip) { return table.tapRow(ip); },
+                  "The row did not respond");
+}
+
+bool ScreenDriver::swipe(int index, Error* error) {
+  return actOnRow(index, error, [](TableView& table, IndexPath ip) { return table.swipeToDelete(ip); },
+                  "Row " + std::to_string(index) + " cannot be deleted");
 }
 
 bool ScreenDriver::scroll(int direction) {

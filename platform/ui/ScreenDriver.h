@@ -4,6 +4,9 @@
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TextScreen.h"
 
+#include "platform/ui/IndexPath.h"
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 namespace kestrova {
 
 class ViewController;
+class TableView;
 class Window;
 
 // A person's actions on the key window's screen, by what the text
@@ -33,6 +37,8 @@ class ScreenDriver {
   bool tap(const std::string& title, Error* error);
   // Row N of the first table, counted from 0 across sections.
   bool row(int index, Error* error);
+  // Swipes row N of the first table to delete it.
+  bool swipe(int index, Error* error);
   // Scrolls the first table (or, without one, the first scroll view whose
   // content goes on past it) by most of a page, down (+1) or up (-1), as a
   // person's drag; false when it is already at that end or there is nothing
@@ -78,6 +84,10 @@ class ScreenDriver {
   bool menuOffered();
   // Marks the start of a person's action.
   void begin();
+  // Does `act` on row N of the first table, counted from 0 across sections;
+  // `refusal` is the error when it answers false.
+  bool actOnRow(int index, Error* error, const std::function<bool(TableView&, IndexPath)>& act,
+                const std::string& refusal);
 
   std::shared_ptr<Window> window_;
   TextScreen screen_;

@@ -157,6 +157,9 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   if (command == "row") {
     if (auto row = parseCount(argument, 0)) return driver_.row(*row, error);
   }
+  if (command == "swipe") {
+    if (auto row = parseCount(argument, 0)) return driver_.swipe(*row, error);
+  }
   if (command == "type") return driver_.type(text, error);
   if (command == "press") {
     if (auto button = parseCount(argument, 1)) return driver_.pressAlertButton(*button, error);

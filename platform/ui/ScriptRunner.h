@@ -17,6 +17,7 @@ class Window;
 //   tap "Title"    row 3    type "smi"    press 2    return    delete
 //   back           menu     wait 2        screen    scroll down    scroll up
 //   swipe left     swipe right     swipe up     swipe down
+//   swipe 3        (swipes row 3 to delete it)
 //   clear          (empties the field being edited)
 //   wait "TEXT"    (lets time pass until the screen shows TEXT, at most a minute)
 //   slide "Name" 35            (a slider to a value)

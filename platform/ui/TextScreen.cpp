@@ -576,7 +576,12 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       auto cell = table.cellForRow(ip);
       if (!cell) continue;
       // The row comes first among its targets, then the controls in its cell.
-      const int row = addTarget(TargetKind::Row, {}, [tablePtr, ip] { return tablePtr->tapRow(ip); });
+      // While the list is edited, pressing a row that can go deletes it.
+      auto dataSource = table.dataSource();
+      const bool deletable = table.isEditing() && dataSource && dataSource->canEditRow(table, ip);
+      const int row = deletable
+                          ? addTarget(TargetKind::Button, "Delete", [tablePtr, ip] { return tablePtr->swipeToDelete(ip); })
+                          : addTarget(TargetKind::Row, {}, [tablePtr, ip] { return tablePtr->tapRow(ip); });
       const bool selected = table.indexPathForSelectedRow() == ip;
       Line line;
       line.add(fmt::format("#{}{} ", flatBase + ip.row, selected ? "*" : ""), row);
@@ -588,9 +593,10 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
         line.add(inner[i]);
         text += (i ? " | " : "") + inner[i].text;
       }
-      targets_[static_cast<size_t>(row)].label = text;
+      if (!deletable) targets_[static_cast<size_t>(row)].label = text;
       if (cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator) line.add(" >");
       if (cell->accessoryType() == TableViewCell::Accessory::Checkmark) line.add(" (v)");
+      if (deletable) line.add(" [Delete]");
       lines.push_back(std::move(line));
     }
     flatBase += table.numberOfRows(s);

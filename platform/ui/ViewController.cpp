@@ -16,6 +16,21 @@ ViewController::~ViewController() {
   if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
 }
 
+void ViewController::setEditing(bool editing, bool) {
+  editing_ = editing;
+  if (editButtonItem_) editButtonItem_->setTitle(editing ? "Done" : "Edit");
+}
+
+const std::shared_ptr<BarButtonItem>& ViewController::editButtonItem() {
+  if (!editButtonItem_) {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    editButtonItem_ = BarButtonItem::titled(editing_ ? "Done" : "Edit", [weak](BarButtonItem&) {
+      if (auto self = weak.lock()) self->setEditing(!self->isEditing(), true);
+    });
+  }
+  return editButtonItem_;
+}
+
 std::shared_ptr<View> ViewController::view() {
   if (!view_ && !loading_) {
     loading_ = true;

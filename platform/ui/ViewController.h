@@ -77,6 +77,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // for the screen they show.
   virtual unsigned supportedInterfaceOrientations() const;
 
+  // Editing, as a list screen's Edit button turns it on and off. The button
+  // reads "Edit", and "Done" while editing; it is made on first use.
+  bool isEditing() const { return editing_; }
+  virtual void setEditing(bool editing, bool animated);
+  const std::shared_ptr<BarButtonItem>& editButtonItem();
+
   Appearance appearance() const { return appearance_; }
   bool isVisible() const { return appearance_ == Appearance::Appeared; }
   bool isMovingFromParent() const { return movingFromParent_; }
@@ -123,6 +129,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::string title_;
   NavigationItem navigationItem_;
   std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
+  std::shared_ptr<BarButtonItem> editButtonItem_;
+  bool editing_ = false;
   std::weak_ptr<ViewController> parent_;
   std::vector<std::shared_ptr<ViewController>> children_;
   std::shared_ptr<ViewController> presented_;

@@ -247,10 +247,14 @@ void WebView::resetForTests() {
 }
 
 Size WebView::sizeThatFits(Size available) const {
-  const float width = available.width > 0 ? available.width : frame().width();
   const Font font = Font::system(16);
-  float height = 0;
   const HtmlText content = page();
+  float width = available.width;
+  if (width <= 0) {
+    width = frame().width();
+    for (const auto& line : content.lines()) width = std::max(width, TextMeasurer::size(line, font, 0, 1).width);
+  }
+  float height = 0;
   for (const auto& line : content.lines()) height += TextMeasurer::size(line, font, width).height;
   return Size{width, height};
 }

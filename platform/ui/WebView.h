@@ -74,6 +74,9 @@ class WebView : public View {
   static void setPageLoader(PageLoader loader);
   static void resetForTests();
 
+  // The page's size: wrapped to the given width, or with no width (0) at its
+  // natural width, that of its widest line unwrapped, but never narrower
+  // than the view, as a page reports its content size.
   Size sizeThatFits(Size available) const override;
 
   // A person's tap on a link in the page (relative addresses resolve against the

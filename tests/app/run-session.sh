@@ -7,6 +7,9 @@
 # The session is a kestrova script; some of its comment lines also set the
 # home up and say what must be seen:
 #   #! location NAME DISPLAY NAME  an installed location (generated)
+#   #! locgen OPTIONS              more kestrova-locgen options for the installed
+#                                  locations set up after this line (e.g.
+#                                  --smart-replace, --popups 3)
 #   #! offer NAME DISPLAY NAME     a location the download service offers; with
 #                                  any, kestrova-devserver serves them and the
 #                                  home's servers.json points at it
@@ -18,6 +21,9 @@
 #                                  them from there too)
 #   #! setting KEY TYPE VALUE      a user default before launch (TYPE: integer,
 #                                  bool, string, date; a date may be "now")
+#   #! favorite ID                 a listing id in the favourites store
+#   #! recent ID ACTION DATE       a row of the recents store (ACTION Viewed or
+#                                  Clicked, DATE an ISO 8601 UTC date)
 #   #> TEXT                        TEXT must appear in the output, after the
 #                                  text the previous #> line matched
 #   #server> TEXT                  TEXT must appear in what kestrova-devserver
@@ -36,6 +42,7 @@ trap cleanup EXIT
 mkdir -p "$home"
 
 seed=1
+locgen_options=()
 settings=()
 offered=0
 feed_args=()
@@ -43,9 +50,10 @@ while IFS= read -r line; do
   case "$line" in
     "#! location "*|"#! offer "*)
       read -r _ kind name display <<<"$line"
-      if [ "$kind" = location ]; then folder=$home/Documents/data/databases/$name/data
+      extra=()
+      if [ "$kind" = location ]; then folder=$home/Documents/data/databases/$name/data; extra=("${locgen_options[@]}")
       else folder=$work/offered/$name; offered=1; fi
-      "$locgen" "$folder" --count 120 --seed "$seed" --name "$name" --display "$display" >/dev/null
+      "$locgen" "$folder" --count 120 --seed "$seed" --name "$name" --display "$display" "${extra[@]}" >/dev/null
       seed=$((seed + 1))
       ;;
     "#! feed "*)
@@ -54,6 +62,24 @@ while IFS= read -r line; do
       for name in $names; do generate+=(--location "$name"); done
       "$(dirname "$locgen")/kestrova-feedgen" "$work/feed" "${generate[@]}" >/dev/null
       feed_args=(--feed "$work/feed")
+      ;;
+    "#! favorite "*)
+      read -r _ _ id <<<"$line"
+      mkdir -p "$home/Documents/favorites"
+      sqlite3 "$home/Documents/favorites/favorites.db" \
+        "CREATE TABLE IF NOT EXISTS FAVORITES (ID INTEGER PRIMARY KEY, LISTING_ID INTEGER, GROUP_NAME TEXT);
+         INSERT INTO FAVORITES (LISTING_ID, GROUP_NAME) VALUES ($((id)), 'Favorites');"
+      ;;
+    "#! recent "*)
+      read -r _ _ id action value <<<"$line"
+      case "$action" in Viewed|Clicked) ;; *) echo "run-session: unknown recent action $action" >&2; exit 2 ;; esac
+      mkdir -p "$home/Documents/recent"
+      sqlite3 "$home/Documents/recent/recent.db" \
+        "CREATE TABLE IF NOT EXISTS RECENT (ID INTEGER PRIMARY KEY, LISTING_ID INTEGER, ACTION TEXT, ACTION_DATE DOUBLE);
+         INSERT INTO RECENT (LISTING_ID, ACTION, ACTION_DATE) VALUES ($((id)), '$action', $(date -u -d "$value" +%s));"
+      ;;
+    "#! locgen "*)
+      read -r -a locgen_options <<<"${line#"#! locgen "}"
       ;;
     "#! listingfetch "*)
       read -r _ _ first second <<<"$line"

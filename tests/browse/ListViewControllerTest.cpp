@@ -1,6 +1,9 @@
 #include "ads/AdClientBannerViewDelegate.h"
 #include "browse/BrowseScreenFactory.h"
 #include "browse/ExpiryNotice.h"
+#include "browse/FavoritesViewController.h"
+#include "browse/RecentViewController.h"
+#include "browse/SearchViewController.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
@@ -12,6 +15,8 @@
 #include "testkit/ListScreenTest.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kestrova {
 namespace {
@@ -56,10 +61,12 @@ TEST_F(ListViewControllerTest, EveryAppearanceReportsTheScreenAndBindsTheBanner)
   EXPECT_EQ(screens.back().screenClass, "ListViewController");
   EXPECT_EQ(AnalyticsClient::shared().userProperty("SectionName"), "Quillary");
   EXPECT_EQ(screen->topBannerAd()->delegate(), screen->sharedAs<AdClientBannerViewDelegate>());
-  EXPECT_EQ(adClient()->nextListingIds, (std::vector<int64_t>{-1, -1}));  // bound, then the next advert
+  // The banner bound, then its next advert; the first appearance's pop-up.
+  EXPECT_EQ(adClient()->nextListingIds, (std::vector<int64_t>{-1, -1, -1}));
+  EXPECT_EQ(std::count(adClient()->calls.begin(), adClient()->calls.end(), "next:b"), 2);
 }
 
-TEST_F(ListViewControllerTest, TheFactoryMakesTheListAndStandsInForTheOtherScreens) {
+TEST_F(ListViewControllerTest, TheFactoryMakesTheBrowseScreens) {
   BrowseScreenFactory factory;
   auto yellow = std::dynamic_pointer_cast<ListViewController>(factory.makeListScreen(true, false, std::nullopt, true));
   ASSERT_TRUE(yellow);
@@ -73,15 +80,15 @@ TEST_F(ListViewControllerTest, TheFactoryMakesTheListAndStandsInForTheOtherScree
   EXPECT_TRUE(screen->listSearchBar()->isFirstResponder());
   EXPECT_EQ(screen->treoStyleLookupString(), "smith");
 
-  const std::pair<std::shared_ptr<ViewController>, std::string> others[] = {
-      {factory.makeBluePagesScreen(), "BluePagesViewController"},
-      {factory.makeFavoritesScreen(), "FavoritesViewController"},
-      {factory.makeRecentScreen(), "RecentViewController"},
-      {factory.makeSearchScreen(1, "Menu"), "SearchViewController"}};
-  for (const auto& [made, nib] : others) {
-    EXPECT_EQ(made->nibName(), nib);
-    EXPECT_FALSE(made->title().empty());
-  }
+  auto bluePages = factory.makeBluePagesScreen();
+  EXPECT_EQ(bluePages->nibName(), "BluePagesViewController");
+  EXPECT_FALSE(bluePages->title().empty());
+  EXPECT_TRUE(std::dynamic_pointer_cast<FavoritesViewController>(factory.makeFavoritesScreen()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<RecentViewController>(factory.makeRecentScreen()));
+  auto search = std::dynamic_pointer_cast<SearchViewController>(factory.makeSearchScreen(2, "List"));
+  ASSERT_TRUE(search);
+  EXPECT_EQ(search->searchType(), 2);
+  EXPECT_EQ(search->callingViewName(), "List");
 }
 
 TEST_F(ListViewControllerTest, AScreenOpenedFromTheHomeSearchBarSearchesItsTextOnce) {
@@ -136,7 +143,7 @@ TEST_F(ListViewControllerTest, TheSplashPageShowsOncePerRun) {
   open(false, true);
   auto page = splashPage();
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->frame().minX(), 15);
+  EXPECT_EQ(page->cornerRadius(), 10);
   EXPECT_EQ(page->borderWidth(), 2.75f);
   EXPECT_TRUE(screen->view()->viewWithTag(ListViewController::kSplashCloseButtonTag));
   EXPECT_TRUE(registry()->checkIfDbSplashScreenShown("fixture"));

@@ -167,5 +167,17 @@ TEST_F(SearchOperationTest, RangeOfLocations) {
   EXPECT_EQ(search("smith", 0, 5).size(), 3u);  // indexes past the end are skipped
 }
 
+// A reader following the results takes a run of rows, clipped to what is there.
+TEST_F(SearchOperationTest, RowsAreCopiedByRange) {
+  SearchOperation operation("smith", 0, 1, 1, registry_);
+  operation.main();
+  const auto all = fullNames(operation.searchResults());
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(fullNames(operation.searchResults(1, 1)), Names{all[1]});
+  EXPECT_EQ(fullNames(operation.searchResults(1, 10)), (Names{all[1], all[2]}));
+  EXPECT_TRUE(operation.searchResults(3, 1).empty());
+  EXPECT_TRUE(operation.searchResults(0, 0).empty());
+}
+
 }  // namespace
 }  // namespace kestrova

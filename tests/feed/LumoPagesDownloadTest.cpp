@@ -122,9 +122,13 @@ TEST_F(LumoPagesDownloadTest, HeaderReplies) {
     bool stored;            // the reply replaced the stored header
     bool sectionsFetched;   // every section was downloaded
     std::string tagAfter;
+    bool sectionFilesStored = true;  // before the reply
   };
   const Case cases[] = {
       {"same tag", LumoPagesFeedServer::ok(header("header-0").text()), true, false, "header-0"},
+      // Stored by another controller while this request was out, its sections not yet.
+      {"same tag, sections not stored", LumoPagesFeedServer::ok(header("header-0").text()), true, true, "header-0",
+       false},
       {"new tag", LumoPagesFeedServer::ok(header("header-2").text()), true, true, "header-2"},
       {"no tag", LumoPagesFeedServer::ok(header(std::nullopt).text()), true, true, "header-0"},
       {"not modified", LumoPagesFeedServer::notModified(), false, false, "header-0"},
@@ -140,6 +144,9 @@ TEST_F(LumoPagesDownloadTest, HeaderReplies) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(LumoPagesController::getLumoPagesJSONDirectoryPath());
     storeHeader(stored);
+    if (c.sectionFilesStored) {
+      for (const char* name : {"Dining", "Cars", "Inbox"}) storeSection(name, section(name, "old"));
+    }
     server_->answerHeader(c.reply);
     const size_t before = server_->server().requests().size();
     delegate().events.clear();

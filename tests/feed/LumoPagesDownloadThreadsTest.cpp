@@ -53,7 +53,12 @@ TEST_F(LumoPagesDownloadThreadsTest, ManyControllersDownloadTheSameSectionsAtOnc
     EXPECT_EQ(controllers[i]->getLumoPagesSections().size(), 3u) << i;
     EXPECT_EQ(controllers[i]->getMasterLumoPagesInfoList().size(), i % 2 == 0 ? 300u : 400u) << i;
   }
-  EXPECT_EQ(std::count(delegate().events.begin(), delegate().events.end(), "download:Inbox"), 6 + 1);
+  // The failing section is tried by the first header's controller and by every
+  // explicit download; a header that arrives while its file is still missing
+  // tries it again.
+  const auto inboxTries = std::count(delegate().events.begin(), delegate().events.end(), "download:Inbox");
+  EXPECT_GE(inboxTries, 6 + 1);
+  EXPECT_LE(inboxTries, 6 + 6);
 }
 
 }  // namespace

@@ -322,5 +322,56 @@ TEST_F(ScriptRunnerTest, LeftAndRightMoveASlider) {
   EXPECT_NE(driver.frame().find("! Nothing moves for that swipe"), std::string::npos) << driver.frame();
 }
 
+// A list whose rows after the first can be deleted, with the Edit button.
+class DeletableNames : public ViewController, public TableViewDataSource {
+ public:
+  std::vector<std::string> names{"Keep", "Adams", "Smith"};
+  std::shared_ptr<TableView> table;
+
+  void loadView() override {
+    ViewController::loadView();
+    table = std::make_shared<TableView>(Rect(0, 0, 375, 440));
+    view()->addSubview(table);
+  }
+  void viewDidLoad() override {
+    setTitle("Names");
+    table->setDataSource(sharedAs<TableViewDataSource>());
+    navigationItem().setRightBarButtonItem(editButtonItem());
+  }
+  void setEditing(bool editing, bool animated) override {
+    ViewController::setEditing(editing, animated);
+    table->setEditing(editing, animated);
+  }
+  int numberOfRows(TableView&, int) override { return static_cast<int>(names.size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, "name");
+    cell->textLabel().setText(names[static_cast<size_t>(ip.row)]);
+    return cell;
+  }
+  bool canEditRow(TableView&, IndexPath ip) override { return ip.row > 0; }
+  void commitEditing(TableView&, EditingStyle, IndexPath ip) override {
+    names.erase(names.begin() + ip.row);
+    table->reloadData();
+  }
+};
+
+// Rows go by a swipe in a script, or by their [Delete] while the Edit
+// button reads Done; a row that cannot go says so.
+TEST_F(ScriptRunnerTest, RowsAreDeletedBySwipeOrInEditMode) {
+  auto names = std::make_shared<DeletableNames>();
+  contacts->navigationController()->push(names, false);
+  ASSERT_TRUE(run("swipe 2\ntap \"Edit\"\n"));
+  EXPECT_EQ(names->names, (std::vector<std::string>{"Keep", "Adams"}));
+  EXPECT_NE(out.str().find("== Names == [Done]\n  #0 Keep\n  #1 Adams [Delete]\n"), std::string::npos) << out.str();
+  ASSERT_TRUE(run("tap \"Delete\"\ntap \"Done\"\n"));
+  EXPECT_EQ(names->names, std::vector<std::string>{"Keep"});
+  EXPECT_FALSE(names->isEditing());
+  Error error;
+  EXPECT_FALSE(run("swipe 0\n", &error));
+  EXPECT_EQ(error.message, "line 1: Row 0 cannot be deleted");
+  EXPECT_FALSE(run("swipe 4\n", &error));
+  EXPECT_EQ(error.message, "line 1: No row 4");
+}
+
 }  // namespace
 }  // namespace kestrova

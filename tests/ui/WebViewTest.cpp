@@ -73,6 +73,22 @@ TEST_F(WebViewTest, LoadingRunsOnTheMainLoopAndReportsStartCommitAndFinish) {
   EXPECT_EQ(screen->web->page().links()[0].text, "Next");
 }
 
+// A page measured without a width reports its natural size: its widest line
+// unwrapped (never narrower than the view); with a width, it wraps to it.
+TEST_F(WebViewTest, APageFitsItsWidestLineOrTheGivenWidth) {
+  auto& web = *screen->web;
+  web.setFrame(Rect(0, 0, 1, 1));
+  web.loadHTMLString("<p>" + std::string(25, 'w') + "</p><p>short</p>", "");
+  drain();
+  EXPECT_EQ(web.sizeThatFits(Size{0, 0}), (Size{200, 2 * 19.2f}));  // 25 characters of 8 points
+  EXPECT_EQ(web.sizeThatFits(Size{100, 0}), (Size{100, 4 * 19.2f}));  // 12, 12 and 1 characters, then "short"
+  web.setFrame(Rect(0, 0, 300, 1));
+  EXPECT_EQ(web.sizeThatFits(Size{0, 0}).width, 300);
+  web.loadHTMLString("", "");
+  drain();
+  EXPECT_EQ(web.sizeThatFits(Size{0, 0}), (Size{300, 0}));
+}
+
 TEST_F(WebViewTest, ACancelledLinkLeavesThePageAndOpensTheBrowser) {
   screen->web->load(URLRequest::get("https://own.example/a"));
   drain();
