@@ -52,6 +52,11 @@ void AdClientPopupView::setUp(std::shared_ptr<AdClient> adClient) {
   adClient_ = std::move(adClient);
 }
 
+std::shared_ptr<View> AdClientPopupView::hitTest(Point point) {
+  auto hit = View::hitTest(point);
+  return hit.get() == this ? nullptr : hit;
+}
+
 bool AdClientPopupView::showNext(int64_t listingId) {
   current_ = nullptr;
   if (adClient_) {

@@ -59,6 +59,10 @@ class AdClientPopupView : public View, public WebViewNavigationDelegate {
   const Rect& webViewMaxFrame() const { return webViewMaxFrame_; }
   const Rect& closeButtonFrame() const { return closeButtonFrame_; }
 
+  // A touch on the view's own background, beside the picture and the close
+  // button, goes to the screen below.
+  std::shared_ptr<View> hitTest(Point point) override;
+
   // The web view's navigation decisions and page loads.
   void decidePolicy(WebView& webView, const NavigationAction& action,
                     std::function<void(NavigationPolicy)> decisionHandler) override;

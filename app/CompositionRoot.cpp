@@ -20,8 +20,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/net/ServerConfiguration.h"
+#include "platform/services/HttpPageLoader.h"
 #include "platform/services/ImageCache.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WebView.h"
 #include "shell/AppDelegate.h"
 #include "shell/ListingBrowseServices.h"
 #include "shell/ListingDetailServices.h"
@@ -89,6 +91,7 @@ void CompositionRoot::installPlatform(Options& options) {
   WebSites::install(sites);
   AdClientLinks::install(std::make_shared<const AdClientLinks>(sites->hosts()));
   HttpTransport::shared();  // starts its worker
+  HttpPageLoader::install(HttpTransport::shared());
   ImageCache::install(ImageCache::create(ImageCache::defaultFolder()));
 }
 
@@ -137,6 +140,7 @@ CompositionRoot::~CompositionRoot() {
   AdClientLinks::install(nullptr);
   WebSites::install(nullptr);
   ServerConfiguration::install(nullptr);
+  WebView::setPageLoader({});
   ImageCache::install(nullptr);
   Clock::install(nullptr);
   rootExists() = false;

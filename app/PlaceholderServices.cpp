@@ -7,8 +7,8 @@ namespace {
 
 std::shared_ptr<ViewController> placeholder(const std::string& className,
                                             nlohmann::json arguments = nlohmann::json::object(),
-                                            const std::string& nibName = {}) {
-  return std::make_shared<PlaceholderScreen>(className, std::move(arguments), nibName);
+                                            const std::string& nibName = {}, const std::string& title = {}) {
+  return std::make_shared<PlaceholderScreen>(className, std::move(arguments), nibName, title);
 }
 
 const PlaceholderScreen* asPlaceholder(const ViewController& screen) {
@@ -29,7 +29,7 @@ std::shared_ptr<ViewController> PlaceholderServices::makeLumoPagesScreen(Kind ki
                       {"hasLocation", db != nullptr},
                       {"lumoPagesId", lumoPagesId},
                       {"inAppNotif", inAppNotification}},
-                     "LumoPagesViewController");
+                     "LumoPagesViewController", sectionName);
 }
 
 std::optional<std::string> PlaceholderServices::currentSectionName(const ViewController& screen) const {

@@ -34,7 +34,8 @@ void printUsage() {
   printVersion();
   std::printf(
       "usage: kestrova [--version] [--help] [--terminal] [--script FILE]\n"
-      "  --terminal     use the application in this terminal\n"
+      "  --terminal     use the application in this terminal (what kestrova does\n"
+      "                 without arguments in a terminal)\n"
       "  --script FILE  run the screen actions in FILE, printing the screen after each\n"
       "Data folder: %s (set KESTROVA_HOME to move it)\n",
       kestrova::FileLocations::root().c_str());
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
     printUsage();
     return 2;
   }
+  // Started from a terminal without arguments, the application runs in it.
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return runTerminal();
   printUsage();
   return 0;
 }

@@ -1,6 +1,6 @@
 #include "browse/ListingRowFormat.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/SystemColors.h"
 #include "platform/ui/TextMeasurer.h"
 
 #include <cmath>
@@ -9,12 +9,6 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kPhoneColumnSample = "(000) 000-0000";
-
-// The system's light gray of secondary text (system gray 2 from version 13).
-Color unregisteredTextColor() {
-  return Application::shared().systemMajorVersion() >= 13 ? Color::rgb(174 / 255.0f, 174 / 255.0f, 178 / 255.0f)
-                                                          : Color::lightGray();
-}
 
 // "a - b", or the one that is not empty.
 std::string joined(const std::string& first, const std::string& second) {
@@ -213,7 +207,7 @@ ListingRowFormat::Content ListingRowFormat::content(const ListingDB* db, const R
   placeTexts(content, names(*listing), phoneText(*db, *listing), listing->getAddressStreetLine(true),
              categoryNames(*db, *listing));
   if (listing->category() == kUnregisteredListing) {
-    content.colors.fill(unregisteredTextColor());
+    content.colors.fill(SystemColors::gray2());  // the light gray of secondary text
   } else if (content.categoryLabel > 0) {
     content.colors[static_cast<size_t>(content.categoryLabel - 1)] = theme_.yellowOrangeColor();
   }

@@ -94,10 +94,14 @@ std::string AddressFormatter::getFormattedAddress(const RecordClass& record, int
 std::string AddressFormatter::tidy(std::string text) {
   text = collapseOnce(text, "\n\n", "\n");
   text = collapseOnce(text, "  ", " ");
+  // A leading separator is dropped while more follows it; a separator
+  // alone is no address, but one character of a field is kept.
   size_t start = 0;
-  while (start < text.size() && (text[start] == '\n' || text[start] == ' ')) ++start;
-  text.erase(0, start);
-  return text.size() < 2 ? std::string() : text;
+  while (start < text.size() && (text[start] == '\n' || text[start] == ' ')) {
+    if (text.size() - start < 2) return std::string();
+    ++start;
+  }
+  return text.substr(start);
 }
 
 std::vector<std::string> AddressFormatter::getCityStateZipDescsForCountry(const std::string& countryCode) {

@@ -273,11 +273,11 @@ void DetailEditViewController::setLocationButtonTitle() {
 void DetailEditViewController::styleTextInput(View& input) {
   if (auto* field = dynamic_cast<TextField*>(&input)) {
     field->setFont(rowInfoFont_);
-    field->setTextColor(fontsAndColors_.grayTextColor(false));
+    field->setTextColor(fontsAndColors_.grayTextColor());
   }
   if (auto* text = dynamic_cast<TextView*>(&input)) {
     text->setFont(rowInfoFont_);
-    text->setTextColor(fontsAndColors_.grayTextColor(false));
+    text->setTextColor(fontsAndColors_.grayTextColor());
     text->setBackgroundColor(Color::white());
     text->setBorderWidth(0.5f);
     text->setCornerRadius(6);
@@ -287,7 +287,7 @@ void DetailEditViewController::styleTextInput(View& input) {
 void DetailEditViewController::styleViews() {
   const bool pad = Application::shared().isPad();
   const FontsAndColors& theme = fontsAndColors_;
-  const Color gray = theme.grayTextColor(false);
+  const Color gray = theme.grayTextColor();
   const auto size = [pad](float phone) { return pad ? phone * 2 : phone; };
   rowInfoFont_ = FontsAndColors::font(theme.fontName(), size(14));
   rowHeadingFont_ = FontsAndColors::font(theme.fontName(), size(17));

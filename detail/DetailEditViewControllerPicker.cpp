@@ -42,7 +42,7 @@ std::shared_ptr<TableViewCell> DetailEditViewController::cellForRow(TableView& t
   if (!cell) cell = TableViewCell::make(TableViewCell::Style::Default, kPickerCell);
   const bool pad = Application::shared().isPad();
   cell->textLabel().setFont(FontsAndColors::font(fontsAndColors_.semiBoldFontName(), pad ? 28 : 14));
-  cell->textLabel().setTextColor(fontsAndColors_.grayTextColor(false));
+  cell->textLabel().setTextColor(fontsAndColors_.grayTextColor());
   cell->textLabel().setAlignment(Label::Alignment::Left);
   cell->setBackgroundColor(fontsAndColors_.lightBlueColor());
   const auto row = static_cast<size_t>(indexPath.row);

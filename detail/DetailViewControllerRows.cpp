@@ -231,7 +231,7 @@ void DetailViewController::configureCell(TableViewCell& cell, int32_t code, size
     if (auto memo = std::dynamic_pointer_cast<Label>(cell.contentView()->viewWithTag(kMemoViewTag))) {
       memo->setAttributedText(texts_.memoAttributedText, texts_.memoLinks);
       memo->setFont(memoFont_);
-      memo->setTextColor(fontsAndColors_.grayTextColor(false));
+      memo->setTextColor(fontsAndColors_.grayTextColor());
       const Rect f = memo->frame();
       memo->setFrame(Rect(f.minX(), 0, f.width(), measuredHeight(texts_.memo, memoFont_, cell.frame().width() - 30) + 16));
     }
@@ -251,7 +251,7 @@ void DetailViewController::configureCell(TableViewCell& cell, int32_t code, size
   if (detail) {
     detail->setNumberOfLines(1);
     detail->setFont(rowInfoFont_);
-    detail->setTextColor(fontsAndColors_.grayTextColor(false));
+    detail->setTextColor(fontsAndColors_.grayTextColor());
   }
   std::string headingText, detailText;
   const RecordClass* record = currentRecord_.get();
@@ -274,18 +274,18 @@ void DetailViewController::configureCell(TableViewCell& cell, int32_t code, size
       headingText = texts_.fullAddress;
       heading.setNumberOfLines(0);
       heading.setFont(rowInfoFont_);
-      heading.setTextColor(fontsAndColors_.grayTextColor(false));
+      heading.setTextColor(fontsAndColors_.grayTextColor());
       break;
     case DetailRowList::kNeighborhood: headingText = "Neighborhood"; detailText = texts_.neighborhood; break;
     case DetailRowList::kEmail:
       headingText = record ? record->email() : "";
       heading.setFont(rowInfoFont_);
-      heading.setTextColor(fontsAndColors_.grayTextColor(false));
+      heading.setTextColor(fontsAndColors_.grayTextColor());
       break;
     case DetailRowList::kWebsite:
       headingText = texts_.websiteDisplayString;
       heading.setFont(rowInfoFont_);
-      heading.setTextColor(fontsAndColors_.grayTextColor(false));
+      heading.setTextColor(fontsAndColors_.grayTextColor());
       break;
     case DetailRowList::kFeedItem: {
       const int64_t k = DetailRowList::indexInGroup(row, rows_.lumoPagesLinksRowStart, lumoPagesLinksInfo_.size());
@@ -327,7 +327,7 @@ void DetailViewController::configureCell(TableViewCell& cell, int32_t code, size
         headingText = links_.typeDescs[static_cast<size_t>(k)];
         detailText = links_.names[static_cast<size_t>(k)];
       }
-      heading.setTextColor(fontsAndColors_.grayTextColor(false));
+      heading.setTextColor(fontsAndColors_.grayTextColor());
       if (detail) detail->setTextColor(fontsAndColors_.mediumBlueColor());
       break;
     }

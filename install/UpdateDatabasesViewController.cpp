@@ -132,11 +132,15 @@ void UpdateDatabasesViewController::viewWillDisappear(bool) {
 }
 
 void UpdateDatabasesViewController::viewWillLayoutSubviews() {
-  if (!AppDelegateState::adjustsLayoutsForSafeAreas() || Application::shared().systemMajorVersion() < 11) return;
-  const float inset = Application::shared().safeAreaInsets().bottom;
   const Rect b = view()->bounds();
-  databaseTableView_->setFrame(Rect(0, 0, databaseTableView_->frame().width(), b.height() - inset));
   const Rect m = menuButton_->frame();
+  if (!AppDelegateState::adjustsLayoutsForSafeAreas() || Application::shared().systemMajorVersion() < 11) {
+    // Never below the view, which the navigation bar makes shorter than the screen.
+    menuButton_->setFrame(Rect(m.minX(), std::min(m.minY(), b.height() - m.height()), m.width(), m.height()));
+    return;
+  }
+  const float inset = Application::shared().safeAreaInsets().bottom;
+  databaseTableView_->setFrame(Rect(0, 0, databaseTableView_->frame().width(), b.height() - inset));
   menuButton_->setFrame(Rect(m.minX(), b.height() - inset - m.height(), m.width(), m.height()));
 }
 
@@ -443,6 +447,7 @@ void UpdateDatabasesViewController::offerSwitchTo(const DownloadDatabaseInfo& en
     if (auto error = locations->openDatabase(at)) Log::error("Error opening database at index {}, {}", at, *error);
   });
   alert->addButton("Cancel", AlertController::ButtonStyle::Cancel);
+  if (Application::shared().isPad()) alert->setPopoverAnchor(nullptr, menuButton_);
   alert->show();
 }
 

@@ -94,7 +94,7 @@ std::shared_ptr<TableViewCell> AboutViewController::cellForRow(TableView& table,
   Label& label = cell->textLabel();
   label.setText(textForSection(indexPath.section));
   label.setAlignment(Label::Alignment::Center);
-  label.setTextColor(indexPath.section == kAddressSection ? kSystemBlue : fontsAndColors_.grayTextColor(false));
+  label.setTextColor(indexPath.section == kAddressSection ? kSystemBlue : fontsAndColors_.grayTextColor());
   const bool credit = indexPath.section == 4;
   label.setFont(FontsAndColors::font(fontsAndColors_.fontName(), credit ? (pad ? 28 : 14) : (pad ? 40 : 20)));
   label.setNumberOfLines(indexPath.section == 1 || indexPath.section == 2 || credit ? 0 : 1);

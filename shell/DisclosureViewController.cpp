@@ -30,8 +30,7 @@ void DisclosureViewController::loadView() {
   ViewController::loadView();
   const Size screen = Application::shared().screenSize();
   view()->setFrame(Rect(0, 0, screen.width, screen.height));
-  menuButton_ = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
-  menuButton_->setImage(Image::named("menu.png", Size{32, 32}));
+  menuButton_ = MenuButton::make(Rect(8, 8, 32, 32));
   acceptButton_ =
       Button::make(Button::Type::System, Rect(20, screen.height - kAcceptBottomMargin, screen.width - 40, 44));
   acceptButton_->setTitle("Accept");

@@ -6,6 +6,7 @@
 #include "platform/net/ServerConfiguration.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/SystemColors.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardFormScroll.h"
 #include "platform/ui/NavigationController.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr float kHeadingHeight = 40;
 constexpr float kButtonHeight = 44;
-const Color kSystemGray = Color::rgb(142.0f / 255, 142.0f / 255, 147.0f / 255);
 
 }  // namespace
 
@@ -119,9 +119,12 @@ void FeedbackViewController::viewDidLoad() {
 void FeedbackViewController::styleViews() {
   const bool pad = Application::shared().isPad();
   const FontsAndColors& theme = fontsAndColors_;
-  messageTextView_->setBackgroundColor(Color::white());
+  // From version 13 the message view follows the dark style, its border the system gray.
+  const bool dynamic = Application::shared().systemMajorVersion() >= 13;
+  messageTextView_->setBackgroundColor(dynamic ? Color::dynamic(Color::white(), Color::black()) : Color::white());
   messageTextView_->setBorderWidth(0.5f);
-  messageTextView_->setBorderColor(Color::rgb(kSystemGray.red, kSystemGray.green, kSystemGray.blue, 0.5f));
+  const Color border = dynamic ? SystemColors::gray() : Color::gray();
+  messageTextView_->setBorderColor(Color::rgb(border.red, border.green, border.blue, 0.5f));
   messageTextView_->setCornerRadius(6);
   for (const auto& label : {subjectLabel_, messageLabel_, nameLabel_, emailLabel_, phoneLabel_}) {
     label->setFont(FontsAndColors::font(theme.fontName(), pad ? 34 : 17));
@@ -130,8 +133,10 @@ void FeedbackViewController::styleViews() {
   const Font inputFont = FontsAndColors::font(theme.fontName(), pad ? 28 : 14);
   for (const auto& field : {subjectTextField_, nameTextField_, emailTextField_, phoneTextField_}) {
     field->setFont(inputFont);
+    field->setTextColor(theme.grayTextColor());
   }
   messageTextView_->setFont(inputFont);
+  messageTextView_->setTextColor(theme.grayTextColor());
   view()->setBackgroundColor(theme.lightBlueColor());
   feedbackScrollView_->setBackgroundColor(theme.lightBlueColor());
   headingLabel_->setBackgroundColor(theme.lightBlueColor());

@@ -18,6 +18,10 @@ constexpr int kFirstDynamicColorVersion = 13;
 
 Color FontsAndColors::systemGray() { return rgb255(142, 142, 147); }
 
+Color FontsAndColors::grayTextColor(bool darkStyle) const {
+  return grayTextColor_.resolved(darkStyle ? InterfaceStyle::Dark : InterfaceStyle::Light);
+}
+
 FontsAndColors::FontsAndColors(bool darkModeApplied) : darkModeApplied_(darkModeApplied) { initVariables(); }
 
 void FontsAndColors::initVariables() {
@@ -34,7 +38,7 @@ void FontsAndColors::initVariables() {
   const Color gray = rgb255(0, 53, 73);
   const bool followsStyle =
       darkModeApplied_ && Application::shared().systemMajorVersion() >= kFirstDynamicColorVersion;
-  grayTextColor_ = DynamicColor{gray, followsStyle ? systemGray() : gray};
+  grayTextColor_ = Color::dynamic(gray, followsStyle ? systemGray() : gray);
 
   lightYellowBackgroundColor_ = rgb255(255, 247, 153);
   mediumYellowBackgroundColor_ = rgb255(254, 238, 143);

@@ -15,7 +15,8 @@ namespace kestrova {
 // grayTextColor is a dynamic colour: resolved in the dark style it is the
 // system gray, but only for a theme made with dark mode applied on a system
 // of version 13 or later (read when the theme is made); everywhere else both
-// styles give RGB (0, 53, 73). The other ten colours never follow the style.
+// styles give RGB (0, 53, 73) and it is a fixed colour. Views given it draw
+// it in the style of the moment. The other ten colours never follow the style.
 class FontsAndColors {
  public:
   // The phone's system gray, the dark-style gray text.
@@ -38,9 +39,9 @@ class FontsAndColors {
 
   static Font font(const std::string& name, float size) { return Font{name, size}; }
 
-  const DynamicColor& grayTextColor() const { return grayTextColor_; }
+  const Color& grayTextColor() const { return grayTextColor_; }
   // The gray text as drawn in the light or dark style.
-  Color grayTextColor(bool darkStyle) const { return grayTextColor_.resolved(darkStyle); }
+  Color grayTextColor(bool darkStyle) const;
   const Color& lightYellowBackgroundColor() const { return lightYellowBackgroundColor_; }
   const Color& mediumYellowBackgroundColor() const { return mediumYellowBackgroundColor_; }
   const Color& darkYellowBackgroundColor() const { return darkYellowBackgroundColor_; }
@@ -65,7 +66,7 @@ class FontsAndColors {
   std::string semiBoldItalicFontName_;
   std::string boldItalicFontName_;
   const char* fontNameChars_ = nullptr;
-  DynamicColor grayTextColor_;
+  Color grayTextColor_;
   Color lightYellowBackgroundColor_;
   Color mediumYellowBackgroundColor_;
   Color darkYellowBackgroundColor_;

@@ -46,7 +46,7 @@ void HomeCollectionViewCell::awakeFromNib() {
     titleHeight_ = static_cast<float>(titleHeight_ * 1.25f);
     titleSideInset_ = 8;
   }
-  titleLabel_->setTextColor(theme.grayTextColor(false));
+  titleLabel_->setTextColor(theme.grayTextColor());
   titleLabel_->setFont(FontsAndColors::font(theme.semiBoldFontName(), 16));
   titleLabel_->setAlignment(Label::Alignment::Center);
   titleLabel_->setNumberOfLines(0);

@@ -517,6 +517,7 @@ void HomeViewController::locationButtonAction() {
     sheet->addButton("More Locations....");
   }
   sheet->addButton("Cancel", AlertController::ButtonStyle::Cancel);
+  if (Application::shared().isPad()) sheet->setPopoverAnchor(locationButton_, view());
   sheet->show();
 }
 

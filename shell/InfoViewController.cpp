@@ -194,7 +194,7 @@ void InfoViewController::layOutAboutCellForPad() {
 void InfoViewController::fillAboutCell() {
   const bool pad = Application::shared().isPad();
   const Font font = FontsAndColors::font(fontsAndColors_.fontName(), pad ? 28 : 14);
-  const Color gray = fontsAndColors_.grayTextColor(false);
+  const Color gray = fontsAndColors_.grayTextColor();
   for (const auto& label : {myAppVersionLabel_, myDbVersionLabel_, myDbVersionAvailLabel_, myExpirationLabel_,
                             tarnwickLabel_, copyrightLabel_}) {
     label->setFont(font);
@@ -285,7 +285,7 @@ std::shared_ptr<TableViewCell> InfoViewController::textCell(TableView& table, In
   auto cell = table.dequeueReusableCell(identifier, indexPath);
   cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
   Label& label = cell->textLabel();
-  label.setTextColor(fontsAndColors_.grayTextColor(false));
+  label.setTextColor(fontsAndColors_.grayTextColor());
   label.setText(text);
   label.setNumberOfLines(0);
   label.setFont(FontsAndColors::font(fontsAndColors_.fontName(), pad ? 32 : 16));
@@ -307,7 +307,7 @@ std::shared_ptr<TableViewCell> InfoViewController::cellForRow(TableView& table, 
       cell->detailTextLabel().setText(row.value);
       for (Label* label : {&cell->textLabel(), &cell->detailTextLabel()}) {
         label->setFont(font);
-        label->setTextColor(fontsAndColors_.grayTextColor(false));
+        label->setTextColor(fontsAndColors_.grayTextColor());
       }
       return cell;
     }

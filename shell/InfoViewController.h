@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -96,6 +97,8 @@ class InfoViewController : public ViewController,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillLayoutSubviews() override;
+  // The screen turns to portrait only.
+  unsigned supportedInterfaceOrientations() const override { return Application::kPortraitOnly; }
 
   // Table.
   int numberOfSections(TableView& table) override { return 4; }

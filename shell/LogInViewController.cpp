@@ -58,7 +58,7 @@ void LogInViewController::styleForDevice() {
   tarnwickLoginButton_->setBackgroundColor(Color::white());
   tarnwickLoginButton_->setBorderWidth(1);
   tarnwickLoginButton_->setBorderColor(fontsAndColors_.lightGrayBackgroundColor());
-  tarnwickLoginButton_->setTitleColor(fontsAndColors_.grayTextColor(false));
+  tarnwickLoginButton_->setTitleColor(fontsAndColors_.grayTextColor());
   tarnwickLoginButton_->setTitleFont(FontsAndColors::font(fontsAndColors_.semiBoldFontName(), pad ? 32 : 16));
   if (!pad) return;
   const Rect google = googleLoginButton_->frame();
@@ -80,12 +80,15 @@ void LogInViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
 }
 
+// The menu button sits at the bottom of the view: clear of the bottom safe
+// area, and never below the view (which the navigation bar makes shorter
+// than the screen the layout was made for).
 void LogInViewController::viewWillLayoutSubviews() {
   const float inset = SafeAreaLayout::bottomInsetToClear();
-  if (inset <= 0) return;
   const Rect menu = menuButton_->frame();
-  menuButton_->setFrame(
-      Rect(menu.minX(), view()->frame().height() - inset - menu.height(), menu.width(), menu.height()));
+  const float lowest = view()->frame().height() - inset - menu.height();
+  if (inset <= 0 && menu.minY() <= lowest) return;
+  menuButton_->setFrame(Rect(menu.minX(), lowest, menu.width(), menu.height()));
 }
 
 void LogInViewController::loginWithTarnwick() {

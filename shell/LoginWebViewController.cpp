@@ -59,6 +59,8 @@ void LoginWebViewController::loadView() {
   loginToolbar_ = std::make_shared<Toolbar>(Rect(0, screen.height - Toolbar::kHeight, screen.width, Toolbar::kHeight));
   backButton_ = BarButtonItem::withImage(Image::named("web_back.png", Size{24, 24}));
   forwardButton_ = BarButtonItem::withImage(Image::named("web_forward.png", Size{24, 24}));
+  backButton_->setAccessibilityLabel("Previous Page");
+  forwardButton_->setAccessibilityLabel("Next Page");
   loginToolbar_->setItems({backButton_, BarButtonItem::fixedSpace(20), forwardButton_, BarButtonItem::flexibleSpace()});
   menuButton_ = MenuButton::make(Rect(8, 8, 32, 32));
   loginLabel_ =

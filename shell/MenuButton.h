@@ -16,7 +16,9 @@ class MenuButton {
 
   // Doubles the button and raises it by its old height, then moves it `left`
   // to the left and `down` down (each screen places it a little differently),
-  // and shows the large image at the new size.
+  // and shows the large image at the new size. The button stays inside the
+  // view that holds it (or at least at its origin's right and below it), so
+  // it never reaches over the bars or banners above.
   static void enlargeForPad(Button& button, float left, float down);
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
+#include "platform/ui/SystemColors.h"
 #include "shell/AboutViewController.h"
 #include "shell/AppDelegateState.h"
 #include "shell/AppSettings.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr const char* kLocationCell = "locationCell";
 constexpr const char* kMenuCell = "menuCell";
-const Color kSystemGray2 = Color::rgb(174.0f / 255, 174.0f / 255, 178.0f / 255);
 
 struct EntryLook {
   const char* text;
@@ -103,7 +103,7 @@ void MenuViewController::viewDidLoad() {
                                            identifier == kLocationCell ? (pad ? 24 : 16) : (pad ? 30 : 20));
     menuTableView_->registerCell(identifier, [identifier, font] {
       auto cell = TableViewCell::make(TableViewCell::Style::Default, identifier);
-      cell->textLabel().setTextColor(kSystemGray2);
+      cell->textLabel().setTextColor(SystemColors::gray2());
       cell->textLabel().setFont(font);
       return cell;
     });
@@ -179,13 +179,13 @@ std::shared_ptr<TableViewCell> MenuViewController::cellForRow(TableView& table, 
     cell->textLabel().setText(locations == 0           ? "Download Locations..."
                               : allDatabasesDisplayed_ ? "Update Locations..."
                                                        : "More Locations....");
-    cell->textLabel().setTextColor(kSystemGray2);
+    cell->textLabel().setTextColor(SystemColors::gray2());
     return cell;
   }
   const auto location = allDatabasesDisplayed_ ? std::optional<int64_t>(indexPath.row)
                                                : locationAtRow(indexPath.row, numDatabaseRows_, current);
   cell->textLabel().setText(location ? locationName(*location) : std::string());
-  cell->textLabel().setTextColor(location == current ? fontsAndColors_.mediumBlueColor() : kSystemGray2);
+  cell->textLabel().setTextColor(location == current ? fontsAndColors_.mediumBlueColor() : SystemColors::gray2());
   return cell;
 }
 
@@ -207,7 +207,7 @@ std::shared_ptr<View> MenuViewController::viewForHeader(TableView& table, int se
   header->setBackgroundColor(table.backgroundColor());
   auto label = std::make_shared<Label>(Rect(10, 0, width - 20, 30), "Locations");
   label->setBackgroundColor(table.backgroundColor());
-  label->setTextColor(fontsAndColors_.grayTextColor(false));
+  label->setTextColor(fontsAndColors_.grayTextColor());
   label->setFont(FontsAndColors::font(fontsAndColors_.semiBoldFontName(), Application::shared().isPad() ? 21 : 14));
   header->addSubview(label);
   return header;

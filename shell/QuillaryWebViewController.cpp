@@ -55,6 +55,8 @@ void QuillaryWebViewController::loadView() {
   toolbar_ = std::make_shared<Toolbar>(Rect(0, screen.height - Toolbar::kHeight, screen.width, Toolbar::kHeight));
   backButton_ = BarButtonItem::withImage(Image::named("web_back.png", Size{24, 24}));
   forwardButton_ = BarButtonItem::withImage(Image::named("web_forward.png", Size{24, 24}));
+  backButton_->setAccessibilityLabel("Previous Page");
+  forwardButton_->setAccessibilityLabel("Next Page");
   toolbar_->setItems({backButton_, BarButtonItem::fixedSpace(20), forwardButton_, BarButtonItem::flexibleSpace(),
                       BarButtonItem::system(BarButtonItem::SystemItem::Action)});
   view()->addSubview(menuButton_);

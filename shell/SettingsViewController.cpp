@@ -118,6 +118,7 @@ void SettingsViewController::loadView() {
       recentCountSliderLabel_->setAlignment(Label::Alignment::Center);
       recentCountSlider_ = std::make_shared<Slider>(Rect(20, y + 46, screen.width - 80, 30));
       recentCountSlider_->setRange(0, 100);
+      recentCountSlider_->setAccessibilityLabel(rows()[i].labelText);
       settingsScrollView_->addSubview(recentCountSliderLabel_);
       settingsScrollView_->addSubview(recentCountSlider_);
     } else {
@@ -165,12 +166,14 @@ void SettingsViewController::viewDidLoad() {
 void SettingsViewController::styleViews() {
   const bool pad = Application::shared().isPad();
   const FontsAndColors& theme = fontsAndColors_;
-  const Color gray = theme.grayTextColor(false);
+  const Color gray = theme.grayTextColor();
   for (const auto& label : labels_) {
     label->setFont(FontsAndColors::font(theme.fontName(), pad ? 24 : 16));
     label->setTextColor(gray);
   }
   labels_[8]->setNumberOfLines(0);  // the suppress-yellow-pages label wraps
+  recentTypeSegmentedControl_->setTintColor(gray);
+  recentTypeSegmentedControl_->setTitleTextAttributes({FontsAndColors::font(theme.fontName(), pad ? 21 : 14), gray});
   recentCountSliderLabel_->setFont(FontsAndColors::font(theme.fontName(), pad ? 18 : 12));
   recentCountSliderLabel_->setTextColor(gray);
   if (pad) updateSettingsButton_->setTitleFont(FontsAndColors::font(theme.semiBoldFontName(), 24));

@@ -138,7 +138,7 @@ std::shared_ptr<TableViewCell> TipsViewController::cellForRow(TableView& table, 
   Label& label = cell->textLabel();
   label.setText(textOfRow(row));
   label.setFont(fontOfRow(row));
-  label.setTextColor(heading ? fontsAndColors_.mediumBlueColor() : fontsAndColors_.grayTextColor(false));
+  label.setTextColor(heading ? fontsAndColors_.mediumBlueColor() : fontsAndColors_.grayTextColor());
   label.setNumberOfLines(0);
   return cell;
 }

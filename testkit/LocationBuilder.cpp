@@ -207,7 +207,7 @@ class LocationBuilder::Writer {
     if (!b_.displayNameEnglish_.empty()) h.text(0x0201, b_.displayNameEnglish_);
     if (!b_.displayNameLocal_.empty()) h.text(0x0202, b_.displayNameLocal_);
     h.number(0x0301, b_.versionCode_).number(0x0302, b_.versionYear_);
-    h.number(0x0401, 19723).number(0x0402, 20088);  // 2024-01-01 to 2024-12-31
+    h.number(0x0401, b_.releaseDay_).number(0x0402, b_.expiryDay_);
     h.text(0x0501, b_.countryCode_).text(0x0502, b_.countryName_).number(0x0503, b_.dialingCode_);
     h.number(0x0601, b_.white_).number(0x0602, b_.yellow_).number(0x0603, b_.unregisteredIndicator_);
     h.number(0x0604, b_.blue_);

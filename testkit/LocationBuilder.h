@@ -57,6 +57,12 @@ class LocationBuilder {
   LocationBuilder& country(std::string code, std::string countryName, int32_t dialingCode);
   LocationBuilder& version(int32_t code, int32_t year);
   LocationBuilder& structVersion(int32_t value) { structVersion_ = value; return *this; }
+  // The release and expiry days, counted from 1970-01-01 (by default all of 2024).
+  LocationBuilder& validDays(int32_t releaseDay, int32_t expiryDay) {
+    releaseDay_ = releaseDay;
+    expiryDay_ = expiryDay;
+    return *this;
+  }
   // The header's record count, instead of the number of listings.
   LocationBuilder& recordCount(int32_t value) { recordCountOverride_ = value; return *this; }
   LocationBuilder& pages(bool white, bool yellow, bool blue);
@@ -145,6 +151,8 @@ class LocationBuilder {
   int32_t versionCode_ = 100;
   int32_t versionYear_ = 2024;
   int32_t structVersion_ = 1;
+  int32_t releaseDay_ = 19723;  // 2024-01-01
+  int32_t expiryDay_ = 20088;   // 2024-12-31
   int32_t recordCountOverride_ = -1;
   bool white_ = true, yellow_ = true, blue_ = true;
   bool bluePagesFiltersHidden_ = false;

@@ -1,12 +1,15 @@
 // kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME] [--display TEXT] [--smart-replace] [--popups P]
+//                 [--expires YYYY-MM-DD]
 // Writes a generated location of N listings (default 1000, seed 1) into FOLDER;
 // NAME is the database name in its header (default "generated<seed>"), TEXT
-// its English display name (default "Generated <N>"). --smart-replace gives
-// it a Smart Replace table of common spelling variants. With --popups, FOLDER
-// is an installed location's folder (<data>/databases/NAME/data) and the
-// location gets P pop-up adverts, as the ad server sends them: added to the
-// ad client's stored smart-banner file of <data> (made with the location's
-// own banners when missing), their pictures in its image folder.
+// its English display name (default "Generated <N>"). The location is
+// released today and expires on the given day, a year from today unless told.
+// --smart-replace gives it a Smart Replace table of common spelling variants.
+// With --popups, FOLDER is an installed location's folder
+// (<data>/databases/NAME/data) and the location gets P pop-up adverts, as the
+// ad server sends them: added to the ad client's stored smart-banner file of
+// <data> (made with the location's own banners when missing), their pictures
+// in its image folder.
 
 #include "engine/DefaultSmartBannerFile.h"
 #include "engine/ListingDB.h"
@@ -14,11 +17,14 @@
 #include "testkit/PngWriter.h"
 #include "testkit/SmartBannerFileBuilder.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -30,8 +36,24 @@ namespace fs = std::filesystem;
 int usage() {
   std::fprintf(stderr,
                "usage: kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME] [--display TEXT] [--smart-replace] "
-               "[--popups P]\n");
+               "[--popups P] [--expires YYYY-MM-DD]\n");
   return 2;
+}
+
+// Days from 1970-01-01 of a valid date written YYYY-MM-DD.
+std::optional<int32_t> parseDay(const std::string& text) {
+  int y = 0;
+  unsigned m = 0, d = 0;
+  char end = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &y, &m, &d, &end) != 3) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+  if (!date.ok()) return std::nullopt;
+  return static_cast<int32_t>(std::chrono::sys_days{date}.time_since_epoch().count());
+}
+
+int32_t today() {
+  const auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  return static_cast<int32_t>(now.time_since_epoch().count());
 }
 
 // The stored smart-banner file there, or a new one with the location's own banners.
@@ -89,6 +111,8 @@ int main(int argc, char** argv) {
   unsigned long long count = 1000, seed = 1, popups = 0;
   std::string name;
   std::string display;
+  const int32_t released = today();
+  int32_t expires = released + 365;
   bool smartReplace = false;
   for (int i = 2; i < argc; i += 2) {
     const std::string option = argv[i];
@@ -98,6 +122,12 @@ int main(int argc, char** argv) {
       continue;
     }
     if (i + 1 >= argc) return usage();
+    if (option == "--expires") {
+      const auto day = parseDay(argv[i + 1]);
+      if (!day) return usage();
+      expires = *day;
+      continue;
+    }
     if (option == "--name") {
       name = argv[i + 1];
       continue;
@@ -116,6 +146,7 @@ int main(int argc, char** argv) {
     auto builder = kestrova::test::LocationBuilder::generated(count, static_cast<uint32_t>(seed));
     if (!name.empty()) builder.name(name);
     if (!display.empty()) builder.displayName(display);
+    builder.validDays(std::min(released, expires), expires);
     if (smartReplace) builder.commonSmartReplaceRules();
     builder.build(argv[1]);
     if (popups > 0) writePopups(argv[1], popups);

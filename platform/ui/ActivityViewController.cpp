@@ -30,12 +30,6 @@ std::shared_ptr<ActivityViewController> ActivityViewController::make(std::vector
   return std::make_shared<ActivityViewController>(std::move(items));
 }
 
-void ActivityViewController::setPopoverAnchor(std::shared_ptr<BarButtonItem> barButtonItem,
-                                              std::shared_ptr<View> sourceView) {
-  anchorItem_ = barButtonItem;
-  anchorView_ = sourceView;
-}
-
 void ActivityViewController::loadView() {
   const Size screen = Application::shared().screenSize();
   auto root = std::make_shared<View>(Rect(0, 0, screen.width, screen.height));

@@ -31,11 +31,6 @@ class ActivityViewController : public ViewController {
   const std::vector<std::string>& activityTypes() const { return activityTypes_; }
   void setCompletion(Completion completion) { completion_ = std::move(completion); }
 
-  // The popover's anchor, used on an iPad.
-  void setPopoverAnchor(std::shared_ptr<BarButtonItem> barButtonItem, std::shared_ptr<View> sourceView);
-  std::shared_ptr<BarButtonItem> popoverBarButtonItem() const { return anchorItem_.lock(); }
-  std::shared_ptr<View> popoverSourceView() const { return anchorView_.lock(); }
-
   // A person's choice of an activity, or the cancel button; false when the
   // sheet is not shown or offers no such activity.
   bool choose(const std::string& activityType);
@@ -49,8 +44,6 @@ class ActivityViewController : public ViewController {
   std::vector<Item> items_;
   std::vector<std::string> activityTypes_ = {"Copy", "Message", "Mail"};
   Completion completion_;
-  std::weak_ptr<BarButtonItem> anchorItem_;
-  std::weak_ptr<View> anchorView_;
 };
 
 }  // namespace kestrova

@@ -123,6 +123,27 @@ std::string Application::systemVersion() const { return Device::current().system
 
 int Application::systemMajorVersion() const { return std::atoi(systemVersion().c_str()); }
 
+Application::Orientation Application::interfaceOrientation() const {
+  auto window = keyWindow();
+  if (!window) return orientation_;
+  // The screen that fills the window: the root, or the last full-screen presentation.
+  std::shared_ptr<ViewController> shown;
+  for (const auto& screen : window->presentationStack()) {
+    if (!shown || screen->modalPresentationStyle() == ViewController::PresentationStyle::FullScreen) shown = screen;
+  }
+  const OrientationMask supported = shown ? shown->supportedInterfaceOrientations() : kAllOrientations;
+  if (supported & maskOf(orientation_)) return orientation_;
+  for (auto o : {Orientation::Portrait, Orientation::LandscapeLeft, Orientation::LandscapeRight,
+                 Orientation::PortraitUpsideDown}) {
+    if (supported & maskOf(o)) return o;
+  }
+  return orientation_;
+}
+
+InterfaceStyle Application::userInterfaceStyle() const {
+  return systemMajorVersion() >= 13 ? style_ : InterfaceStyle::Light;
+}
+
 void Application::recordPresented(const std::shared_ptr<ViewController>& screen) { presented_.push_back(screen); }
 
 void Application::reset() {
@@ -140,6 +161,7 @@ void Application::reset() {
   screenSize_.reset();
   scale_ = 2;
   orientation_ = Orientation::Portrait;
+  style_ = InterfaceStyle::Light;
   safeArea_ = {};
   presented_.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,13 @@ class Application {
  public:
   enum class State { Active, Inactive, Background };
   enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+  // A set of orientations, as screens state which they support.
+  using OrientationMask = unsigned;
+  static constexpr OrientationMask maskOf(Orientation o) { return 1u << static_cast<unsigned>(o); }
+  static constexpr OrientationMask kPortraitOnly = 1u << static_cast<unsigned>(Orientation::Portrait);
+  static constexpr OrientationMask kAllOrientations = 0xF;
+  static constexpr OrientationMask kAllButUpsideDown =
+      kAllOrientations & ~(1u << static_cast<unsigned>(Orientation::PortraitUpsideDown));
 
   static constexpr const char* DidFinishLaunchingNotification = "ApplicationDidFinishLaunchingNotification";
   static constexpr const char* WillResignActiveNotification = "ApplicationWillResignActiveNotification";
@@ -80,8 +88,15 @@ class Application {
   std::string systemVersion() const;
   // The major part of the system version, e.g. 17 for "17.0".
   int systemMajorVersion() const;
+  // The device's orientation.
   Orientation orientation() const { return orientation_; }
   void setOrientation(Orientation orientation) { orientation_ = orientation; }
+  // The orientation the interface is drawn in: the device's when the screen
+  // shown supports it, else the first one the screen supports (portrait first).
+  Orientation interfaceOrientation() const;
+  // The light or dark style colours are drawn in; below version 13 always light.
+  InterfaceStyle userInterfaceStyle() const;
+  void setUserInterfaceStyle(InterfaceStyle style) { style_ = style; }
   const EdgeInsets& safeAreaInsets() const { return safeArea_; }
   void setSafeAreaInsets(EdgeInsets insets) { safeArea_ = insets; }
 
@@ -106,6 +121,7 @@ class Application {
   std::optional<Size> screenSize_;
   float scale_ = 2;
   Orientation orientation_ = Orientation::Portrait;
+  InterfaceStyle style_ = InterfaceStyle::Light;
   EdgeInsets safeArea_;
   std::vector<std::shared_ptr<ViewController>> presented_;
 };

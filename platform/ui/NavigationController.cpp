@@ -217,4 +217,9 @@ void NavigationController::record(TransitionKind kind, bool animated, const std:
   transitions_.push_back({kind, animated, from, to});
 }
 
+unsigned NavigationController::supportedInterfaceOrientations() const {
+  const auto shown = topViewController();
+  return shown ? shown->supportedInterfaceOrientations() : ViewController::supportedInterfaceOrientations();
+}
+
 }  // namespace kestrova

@@ -56,6 +56,8 @@ class NavigationController : public ViewController {
 
   void loadView() override;
   std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
+  // The shown screen's.
+  unsigned supportedInterfaceOrientations() const override;
 
  private:
   void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RangeSlider.h"
 #include "platform/ui/ScrollView.h"
@@ -54,6 +55,26 @@ SlideOutContainer* findContainer(const std::shared_ptr<ViewController>& root) {
   return nullptr;
 }
 
+void addShown(const std::shared_ptr<ViewController>& screen, std::vector<const ViewController*>& shown) {
+  if (!screen) return;
+  if (auto* stack = dynamic_cast<NavigationController*>(screen.get())) {
+    addShown(stack->topViewController(), shown);
+  } else if (auto* container = dynamic_cast<SlideOutContainer*>(screen.get())) {
+    if (container->isRevealed()) addShown(container->rearViewController(), shown);
+    addShown(container->frontViewController(), shown);
+  } else {
+    shown.push_back(screen.get());
+  }
+}
+
+const TextScreen::Target* findTarget(const std::vector<TextScreen::Target>& targets, const std::string& label,
+                                     TextScreen::TargetKind kind) {
+  for (const auto& target : targets) {
+    if (target.label == label && target.kind == kind) return &target;
+  }
+  return nullptr;
+}
+
 // The first paging view in sight that scrolls along the swipe, depth first.
 ScrollView* findPagingView(View& view, bool horizontal) {
   if (view.isHidden() || view.alpha() <= 0) return nullptr;
@@ -94,16 +115,50 @@ bool ScreenDriver::settle(bool result) {
 bool ScreenDriver::activate(int target, Error* error) {
   begin();
   if (target < 0 || static_cast<size_t>(target) >= targets().size()) return fail(error, "Nothing to activate there");
-  auto action = targets()[static_cast<size_t>(target)].activate;
-  if (!action()) return settle(fail(error, "\"" + targets()[static_cast<size_t>(target)].label + "\" did not respond"));
+  const TextScreen::Target& chosen = targets()[static_cast<size_t>(target)];
+  if (!chosen.enabled) return fail(error, "\"" + chosen.label + "\" is not available now");
+  auto action = chosen.activate;
+  const std::string label = chosen.label;
+  if (!action()) return settle(fail(error, "\"" + label + "\" did not respond"));
+  return settle(true);
+}
+
+bool ScreenDriver::isAdjustable(int target) const {
+  return target >= 0 && static_cast<size_t>(target) < targets().size() &&
+         static_cast<bool>(targets()[static_cast<size_t>(target)].adjust);
+}
+
+bool ScreenDriver::adjust(int target, int steps, Error* error) {
+  begin();
+  if (target < 0 || static_cast<size_t>(target) >= targets().size() || !targets()[static_cast<size_t>(target)].adjust) {
+    return fail(error, "Left and right move a slider");
+  }
+  const TextScreen::Target& chosen = targets()[static_cast<size_t>(target)];
+  if (!chosen.enabled) return fail(error, "\"" + chosen.label + "\" is not available now");
+  auto move = chosen.adjust;
+  return settle(move(steps));
+}
+
+bool ScreenDriver::slide(const std::string& name, float value, Error* error) {
+  begin();
+  screen_.render();
+  const auto* slider = findTarget(targets(), name, TextScreen::TargetKind::Slider);
+  if (!slider) return fail(error, "No slider \"" + name + "\" on the screen");
+  if (!slider->enabled) return fail(error, "\"" + name + "\" is not available now");
+  auto set = slider->setValue;
+  set(value);
   return settle(true);
 }
 
 bool ScreenDriver::tap(const std::string& title, Error* error) {
   screen_.render();
+  int disabled = -1;
   for (size_t i = 0; i < targets().size(); ++i) {
-    if (targets()[i].label == title) return activate(static_cast<int>(i), error);
+    if (targets()[i].label != title) continue;
+    if (targets()[i].enabled) return activate(static_cast<int>(i), error);
+    if (disabled < 0) disabled = static_cast<int>(i);
   }
+  if (disabled >= 0) return activate(disabled, error);
   // A row is also found by one of the parts it shows ("Red (2)" in "Red (2) | ( )").
   for (size_t i = 0; i < targets().size(); ++i) {
     if (targets()[i].kind == TextScreen::TargetKind::Row && showsPart(targets()[i].label, title)) {
@@ -249,11 +304,34 @@ bool ScreenDriver::back(Error* error) {
   return fail(error, "No back button on the screen");
 }
 
+std::vector<const ViewController*> ScreenDriver::shownScreens() const {
+  std::vector<const ViewController*> shown;
+  if (window_) {
+    for (const auto& screen : window_->presentationStack()) addShown(screen, shown);
+  }
+  return shown;
+}
+
+// The screen shows an enabled menu button, or lets the menu be dragged open
+// over it (the container's drag is on a view that is on screen).
+bool ScreenDriver::menuOffered() {
+  screen_.render();
+  for (auto kind : {TextScreen::TargetKind::Button, TextScreen::TargetKind::BarButton}) {
+    const auto* button = findTarget(targets(), "Menu", kind);
+    if (button && button->enabled) return true;
+  }
+  SlideOutContainer* container = findContainer(window_->rootViewController());
+  const auto& pan = container->panGestureRecognizer();
+  auto dragged = pan ? pan->view() : nullptr;
+  return pan && pan->isEnabled() && dragged && dragged->isVisibleInWindow();
+}
+
 bool ScreenDriver::toggleMenu(Error* error) {
   begin();
   if (isAlertShown()) return fail(error, "An alert is in the way");
   SlideOutContainer* container = window_ ? findContainer(window_->rootViewController()) : nullptr;
   if (!container) return fail(error, "No side menu");
+  if (!container->isRevealed() && !menuOffered()) return fail(error, "This screen does not offer the side menu");
   container->toggle(true);
   return settle(true);
 }

@@ -9,18 +9,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 
+class ViewController;
 class TableView;
 class Window;
 
 // A person's actions on the key window's screen, by what the text
-// presentation shows: tap by title, row N, typing, back, the side menu and
-// alert buttons. Every action drains the main loop afterwards, so what it
-// posted has run before the screen is drawn again; the drawing shows the
-// addresses handed to the system since the last action began. Actions that find nothing
-// to act on return false and fill the error.
+// presentation shows: tap by title, row N, typing, back, the side menu,
+// alert buttons and sliders. Every action drains the main loop afterwards, so
+// what it posted has run before the screen is drawn again; the drawing shows
+// the addresses handed to the system since the last action began. Actions
+// that find nothing to act on, or a control that is disabled, return false
+// and fill the error.
 class ScreenDriver {
  public:
   explicit ScreenDriver(std::shared_ptr<Window> window) : window_(window), screen_(std::move(window)) {}
@@ -53,6 +56,8 @@ class ScreenDriver {
   bool clearField(Error* error);
   // The alert's cancel button, or the navigation bar's back button.
   bool back(Error* error);
+  // Opens the side menu where the screen offers it (a menu button, or the
+  // menu's drag on the screen), and closes it again.
   bool toggleMenu(Error* error);
   // Drags the handles of the range slider named `name` (its accessibility
   // label) on the screen to `lower` and `upper`.
@@ -62,11 +67,21 @@ class ScreenDriver {
   bool focusSearch(Error* error);
   bool endEditing();
   bool activate(int target, Error* error);
+  // Whether the target is a control that moves by steps (a slider).
+  bool isAdjustable(int target) const;
+  // Moves the adjustable control at `target` (a slider) by steps.
+  bool adjust(int target, int steps, Error* error);
+  // Slides the slider of that name to the value.
+  bool slide(const std::string& name, float value, Error* error);
   bool isEditing() const;
   bool isAlertShown();
+  // The screens a person sees, bottom first, containers resolved to what they
+  // show: it changes when a new screen, alert or sheet comes up.
+  std::vector<const ViewController*> shownScreens() const;
 
  private:
   bool settle(bool result);
+  bool menuOffered();
   // Marks the start of a person's action.
   void begin();
   // Does `act` on row N of the first table, counted from 0 across sections;

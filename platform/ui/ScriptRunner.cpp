@@ -5,6 +5,8 @@
 #include "platform/ui/UserActivity.h"
 
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -14,6 +16,8 @@ namespace {
 
 constexpr const char* kScriptRunnerDomain = "ScriptRunner";
 constexpr double MaxWaitSeconds = 24 * 3600;
+// Rows and buttons are counted in whole numbers up to this.
+constexpr int MaxCount = 1'000'000;
 // How long `wait "TEXT"` looks for the text, and how often.
 constexpr double MaxTextWaitSeconds = 60;
 constexpr double TextWaitStepSeconds = 0.1;
@@ -48,8 +52,19 @@ bool unquote(const std::string& argument, std::string& out) {
 bool parseNumber(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  return ec == std::errc() && ptr == end && std::isfinite(value);
 }
+
+// A count written in decimal digits, from `least` to MaxCount.
+std::optional<int> parseCount(const std::string& text, int least) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < least || value > MaxCount) return std::nullopt;
+  return value;
+}
+
+bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -108,26 +123,29 @@ bool ScriptRunner::waitFor(const std::string& text, Error* error) {
   return false;
 }
 
-// slide "Name" LOWER UPPER
+// slide "Name" VALUE (a slider), slide "Name" LOWER UPPER (a range slider)
 bool ScriptRunner::slide(const std::string& argument, Error* error) {
   const size_t close = argument.size() > 1 && argument.front() == '"' ? argument.find('"', 1) : std::string::npos;
   std::string name;
   double lower = 0, upper = 0;
-  if (close != std::string::npos && unquote(argument.substr(0, close + 1), name)) {
+  if (close != std::string::npos && unquote(argument.substr(0, close + 1), name) && !name.empty()) {
     const std::string numbers = trim(argument.substr(close + 1));
     const size_t space = numbers.find(' ');
+    if (space == std::string::npos && parseNumber(numbers, lower)) {
+      return driver_.slide(name, static_cast<float>(lower), error);
+    }
     if (space != std::string::npos && parseNumber(numbers.substr(0, space), lower) &&
         parseNumber(trim(numbers.substr(space + 1)), upper)) {
       return driver_.slide(name, static_cast<float>(lower), static_cast<float>(upper), error);
     }
   }
-  setError(error, Error(4, "Cannot understand \"slide " + argument + "\" (slide \"Name\" LOWER UPPER)",
+  setError(error, Error(4, "Cannot understand \"slide " + argument + "\" (slide \"Name\" VALUE or LOWER UPPER)",
                         kScriptRunnerDomain));
   return false;
 }
 
 bool ScriptRunner::perform(const std::string& command, const std::string& argument, Error* error) {
-  if (command == "slide") return slide(argument, error);  // a quoted name and two numbers
+  if (command == "slide") return slide(argument, error);
   std::string text;
   if (!unquote(argument, text)) {
     setError(error, Error(3, "The text has no closing quote", kScriptRunnerDomain));
@@ -136,10 +154,16 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   double number = 0;
   const bool numeric = parseNumber(argument, number);
   if (command == "tap" && !text.empty()) return driver_.tap(text, error);
-  if (command == "row" && numeric && number >= 0) return driver_.row(static_cast<int>(number), error);
-  if (command == "swipe" && numeric && number >= 0) return driver_.swipe(static_cast<int>(number), error);
+  if (command == "row") {
+    if (auto row = parseCount(argument, 0)) return driver_.row(*row, error);
+  }
+  if (command == "swipe") {
+    if (auto row = parseCount(argument, 0)) return driver_.swipe(*row, error);
+  }
   if (command == "type") return driver_.type(text, error);
-  if (command == "press" && numeric && number >= 1) return driver_.pressAlertButton(static_cast<int>(number), error);
+  if (command == "press") {
+    if (auto button = parseCount(argument, 1)) return driver_.pressAlertButton(*button, error);
+  }
   if (command == "return" && argument.empty()) return driver_.returnKey(error);
   if (command == "delete" && argument.empty()) return driver_.deleteBackward(error);
   if (command == "clear" && argument.empty()) return driver_.clearField(error);
@@ -160,9 +184,12 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     }
   }
   if (command == "link" && !text.empty()) {
-    const bool web = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
-    const bool opened = web ? Application::shared().continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})
-                            : Application::shared().handleURL(text);
+    // A web address is a universal link; any other (the application's own
+    // scheme) is opened as another application would open it.
+    auto& application = Application::shared();
+    const bool opened = isWebAddress(text)
+                            ? application.continueUserActivity(UserActivity{UserActivity::kBrowsingWebType, text})
+                            : application.handleURL(text);
     if (!opened) {
       setError(error, Error(5, "The application does not open \"" + text + "\"", kScriptRunnerDomain));
       return false;
@@ -170,7 +197,8 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     RunLoop::main().drain();
     return true;
   }
-  if (command == "wait" && !numeric && !text.empty()) return waitFor(text, error);
+  const bool quoted = !argument.empty() && argument.front() == '"';
+  if (command == "wait" && quoted && !text.empty()) return waitFor(text, error);
   if (command == "wait" && numeric && number >= 0 && number <= MaxWaitSeconds) {
     waiter_(number);
     RunLoop::main().drain();

@@ -20,11 +20,13 @@ class Window;
 //   swipe 3        (swipes row 3 to delete it)
 //   clear          (empties the field being edited)
 //   wait "TEXT"    (lets time pass until the screen shows TEXT, at most a minute)
-//   slide "Price" 5 20  (the handles of the range slider named "Price")
+//   slide "Name" 35            (a slider to a value)
+//   slide "Price" 5 20         (the handles of the range slider named "Price")
 //   link "https://host/path"   (the address opened as a link that belongs to
 //                               the application, as the system hands it over;
 //                               an address of another scheme, such as
 //                               "quillary://...", is opened in the application)
+// Rows and buttons are whole numbers.
 // Blank lines and lines starting with '#' are skipped. The run stops at the
 // first step that cannot run, printing why.
 class ScriptRunner {

@@ -48,4 +48,25 @@ bool SegmentedControl::tapSegment(size_t index) {
   return true;
 }
 
+void SegmentedControl::setTitleTextAttributes(TitleAttributes attributes, State state) {
+  (state == State::Selected ? selectedAttributes_ : normal_) = std::move(attributes);
+}
+
+const SegmentedControl::TitleAttributes& SegmentedControl::attributesFor(size_t index) const {
+  return static_cast<int>(index) == selected_ ? selectedAttributes_ : normal_;
+}
+
+Font SegmentedControl::titleFont(size_t index) const {
+  const auto& own = attributesFor(index).font;
+  return own ? *own : normal_.font.value_or(Font::system(13));
+}
+
+// Unless told otherwise, a title takes the tint colour, and white on the selected segment.
+Color SegmentedControl::titleColor(size_t index) const {
+  const auto& own = attributesFor(index).color;
+  if (own) return *own;
+  if (normal_.color) return *normal_.color;
+  return static_cast<int>(index) == selected_ ? Color::white() : tint_;
+}
+
 }  // namespace kestrova

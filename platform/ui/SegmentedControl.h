@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,12 @@ namespace kestrova {
 class SegmentedControl : public Control {
  public:
   static constexpr int NoSegment = -1;
+  enum class State { Normal, Selected };
+  // How segment titles are drawn in a state; what is not given comes from the normal state, then the defaults.
+  struct TitleAttributes {
+    std::optional<Font> font;
+    std::optional<Color> color;
+  };
 
   explicit SegmentedControl(std::vector<std::string> titles = {}, Rect frame = {});
 
@@ -30,9 +39,19 @@ class SegmentedControl : public Control {
   bool isMomentary() const { return momentary_; }
   void setMomentary(bool momentary) { momentary_ = momentary; }
 
+  // The colour of the outline and of the selected segment.
+  const Color& tintColor() const { return tint_; }
+  void setTintColor(Color color) { tint_ = std::move(color); }
+  void setTitleTextAttributes(TitleAttributes attributes, State state = State::Normal);
+  // The font and colour a segment's title is drawn with, by whether it is selected.
+  Font titleFont(size_t index) const;
+  Color titleColor(size_t index) const;
+
   bool tapSegment(size_t index);
 
  private:
+  const TitleAttributes& attributesFor(size_t index) const;
+
   struct Segment {
     std::string title;
     Image image;
@@ -41,6 +60,9 @@ class SegmentedControl : public Control {
   std::vector<Segment> segments_;
   int selected_ = NoSegment;
   bool momentary_ = false;
+  Color tint_ = Color::rgb(0, 122 / 255.0f, 1);
+  TitleAttributes normal_;
+  TitleAttributes selectedAttributes_;
 };
 
 }  // namespace kestrova

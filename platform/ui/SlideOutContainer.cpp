@@ -110,4 +110,9 @@ void SlideOutContainer::panned(PanGestureRecognizer& pan) {
   if (isRevealed() && pan.translation().x < -half) setPosition(Position::Closed, true);
 }
 
+unsigned SlideOutContainer::supportedInterfaceOrientations() const {
+  const auto shown = front_;
+  return shown ? shown->supportedInterfaceOrientations() : ViewController::supportedInterfaceOrientations();
+}
+
 }  // namespace kestrova

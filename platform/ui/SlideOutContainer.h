@@ -46,6 +46,8 @@ class SlideOutContainer : public ViewController {
 
   void loadView() override;
   std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
+  // The shown screen's.
+  unsigned supportedInterfaceOrientations() const override;
 
  private:
   void layoutChildren(View& container);

@@ -42,7 +42,8 @@ class RawMode {
 
 }  // namespace
 
-TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out) : driver_(std::move(window)), out_(out) {}
+TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out)
+    : driver_(std::move(window)), out_(out), shown_(driver_.shownScreens()) {}
 
 std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view bytes) {
   std::vector<KeyPress> keys;
@@ -111,6 +112,11 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
     case Key::Right: break;
     case Key::Up:
     case Key::Down:
+      // The cursor leaves from the field that was being edited.
+      driver_.draw();
+      for (size_t i = 0; i < driver_.targets().size(); ++i) {
+        if (driver_.targets()[i].focused) cursor_ = static_cast<int>(i);
+      }
       driver_.endEditing();
       moveCursor(key.key == Key::Up ? -1 : 1);
       break;
@@ -119,17 +125,47 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
   return true;
 }
 
+void TerminalDriver::followFocus() {
+  if (!driver_.isEditing()) return;
+  driver_.draw();
+  for (size_t i = 0; i < driver_.targets().size(); ++i) {
+    if (driver_.targets()[i].focused) cursor_ = static_cast<int>(i);
+  }
+}
+
+void TerminalDriver::noticeNewScreen() {
+  auto shown = driver_.shownScreens();
+  if (shown != shown_) cursor_ = 0;
+  shown_ = std::move(shown);
+}
+
 bool TerminalDriver::handle(const KeyPress& key) {
   message_.clear();
-  if (driver_.isEditing()) return handleEditing(key);
+  const bool alert = driver_.isAlertShown();
+  if (!alert && driver_.isEditing()) {
+    handleEditing(key);
+    noticeNewScreen();
+    followFocus();
+    return true;
+  }
   Error error;
   bool ok = true;
   switch (key.key) {
     case Key::Up: moveCursor(-1); break;
     case Key::Down: moveCursor(1); break;
-    // The arrow points where the person wants to go: right shows the next page.
-    case Key::Left: ok = driver_.swipe(SwipeGestureRecognizer::Direction::Right, &error); break;
-    case Key::Right: ok = driver_.swipe(SwipeGestureRecognizer::Direction::Left, &error); break;
+    // Left and right move a slider under the cursor; elsewhere the arrow
+    // points where the person wants to go: right shows the next page.
+    case Key::Left:
+    case Key::Right:
+      driver_.draw();
+      if (driver_.isAdjustable(cursor_)) {
+        ok = driver_.adjust(cursor_, key.key == Key::Left ? -1 : 1, &error);
+      } else {
+        ok = driver_.swipe(key.key == Key::Left ? SwipeGestureRecognizer::Direction::Right
+                                                : SwipeGestureRecognizer::Direction::Left,
+                           &error);
+      }
+      break;
     case Key::Enter:
       driver_.draw();
       ok = driver_.activate(cursor_, &error);
@@ -143,13 +179,15 @@ bool TerminalDriver::handle(const KeyPress& key) {
         ok = driver_.toggleMenu(&error);
       } else if (key.text == "/") {
         ok = driver_.focusSearch(&error);
-      } else if (key.text.size() == 1 && key.text[0] >= '1' && key.text[0] <= '9' && driver_.isAlertShown()) {
+      } else if (key.text.size() == 1 && key.text[0] >= '1' && key.text[0] <= '9' && alert) {
         ok = driver_.pressAlertButton(key.text[0] - '0', &error);
       }
       break;
   }
   if (!ok) message_ = error.message;
+  noticeNewScreen();
   moveCursor(0);
+  followFocus();
   return true;
 }
 
@@ -167,7 +205,7 @@ bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
 
 std::string TerminalDriver::frame() {
   std::string text = driver_.draw(cursor_);
-  text += "\n" + (message_.empty() ? std::string("up/down move, Enter press, left/right page, / search, Esc back, m menu, q quit")
+  text += "\n" + (message_.empty() ? std::string("up/down move, Enter press, left/right slide or page, / search, Esc back, m menu, q quit")
                                    : "! " + message_) +
           "\n";
   return text;
@@ -189,7 +227,10 @@ int TerminalDriver::run(int inputFd) {
     const int ready = ::poll(&fds, 1, timeout);
     if (ready < 0) return 1;
     if (ready == 0) {
-      if (RunLoop::main().drain() > 0) redraw();
+      if (RunLoop::main().drain() > 0) {
+        noticeNewScreen();
+        redraw();
+      }
       continue;
     }
     char buffer[4096];
@@ -197,6 +238,7 @@ int TerminalDriver::run(int inputFd) {
     if (n <= 0) return 0;
     if (!handleAll(parseKeys(std::string_view(buffer, static_cast<size_t>(n))))) return 0;
     RunLoop::main().drain();
+    noticeNewScreen();
     redraw();
   }
 }

@@ -17,9 +17,12 @@ class Window;
 // presses it, digits press an alert's buttons, '/' focuses the search bar and
 // typed characters then go to it (Enter is the keyboard's return, Ctrl-U
 // empties the field, Escape ends editing), Escape goes back, the left and
-// right arrows page (right shows the next page, left the previous), 'm'
-// toggles the side menu and 'q' quits. The screen is drawn again after each
-// key and whenever timers ran.
+// right arrows move a slider under the cursor and otherwise page (right shows
+// the next page, left the previous), 'm' toggles the side menu and 'q' quits.
+// While an alert or sheet is up, keys go to it rather than to a field being
+// edited. A new screen, alert or sheet starts with the cursor on its first
+// item; while a field has the keyboard the cursor stands on it. The screen is
+// drawn again after each key and whenever timers ran.
 class TerminalDriver {
  public:
   enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, ClearField, Character };
@@ -49,11 +52,16 @@ class TerminalDriver {
  private:
   bool handleEditing(const KeyPress& key);
   void moveCursor(int delta);
+  // Puts the cursor on the first item when other screens are shown than before.
+  void noticeNewScreen();
+  // Puts the cursor on the field that has the keyboard, if one has.
+  void followFocus();
   void redraw();
 
   ScreenDriver driver_;
   std::ostream& out_;
   int cursor_ = 0;
+  std::vector<const ViewController*> shown_;
   std::string message_;
 };
 

@@ -84,6 +84,7 @@ struct TextScreen::Block {
   std::vector<Line> lines;
   size_t firstTarget = 0;  // the targets this block added, [firstTarget, endTarget)
   size_t endTarget = 0;
+  bool sideBySide = true;  // may share a line with a view beside it
 };
 
 TextScreen::TextScreen(std::shared_ptr<Window> window)
@@ -94,9 +95,57 @@ std::shared_ptr<AlertController> TextScreen::topAlert() const {
   return std::dynamic_pointer_cast<AlertController>(window_->topViewController());
 }
 
-int TextScreen::addTarget(TargetKind kind, std::string label, std::function<bool()> activate) {
-  targets_.push_back({kind, std::move(label), std::move(activate)});
+int TextScreen::addTarget(TargetKind kind, std::string label, std::function<bool()> activate, bool enabled) {
+  targets_.push_back({kind, std::move(label), std::move(activate), enabled, {}, {}, false});
   return static_cast<int>(targets_.size()) - 1;
+}
+
+void TextScreen::Line::add(const std::string& piece, int t) {
+  if (t >= 0) {
+    spots.push_back({text.size(), t});
+    if (target < 0) target = t;
+  }
+  text += piece;
+}
+
+void TextScreen::Line::add(const Line& other) {
+  const size_t base = text.size();
+  for (const Spot& spot : other.allSpots()) spots.push_back({base + spot.at, spot.target});
+  if (target < 0) target = other.target;
+  text += other.text;
+}
+
+// A line made as {text, target} holds its target at its start.
+std::vector<TextScreen::Spot> TextScreen::Line::allSpots() const {
+  std::vector<Spot> all = spots;
+  const bool listed = std::any_of(all.begin(), all.end(), [this](const Spot& s) { return s.target == target; });
+  if (target >= 0 && !listed) all.insert(all.begin(), Spot{0, target});
+  return all;
+}
+
+// The line with its cursor column: "> " when the cursor is on the line's
+// first target, else a ">" just before the later target it is on.
+std::string TextScreen::draw(const Line& line, int cursor) {
+  if (cursor >= 0 && line.target == cursor) return "> " + line.text;
+  std::string text = line.text;
+  for (const Spot& spot : line.allSpots()) {
+    if (cursor < 0 || spot.target != cursor || spot.at > text.size()) continue;
+    if (spot.at > 0 && text[spot.at - 1] == ' ') {
+      text[spot.at - 1] = '>';
+    } else {
+      text.insert(spot.at, ">");
+    }
+    break;
+  }
+  return "  " + text;
+}
+
+void TextScreen::renumber(std::vector<Line>& lines, const std::vector<int>& renumbered, size_t base) {
+  auto map = [&](int t) { return t >= static_cast<int>(base) ? renumbered[static_cast<size_t>(t)] : t; };
+  for (auto& line : lines) {
+    line.target = line.target >= 0 ? map(line.target) : -1;
+    for (auto& spot : line.spots) spot.target = map(spot.target);
+  }
 }
 
 std::string TextScreen::render(int cursor) {
@@ -104,6 +153,7 @@ std::string TextScreen::render(int cursor) {
   primaryTable_.reset();
   primaryScrollView_.reset();
   if (!window_) return {};
+  clip_ = window_->bounds();
   window_->layoutNow();
   const auto stack = window_->presentationStack();
   size_t first = 0;
@@ -117,7 +167,12 @@ std::string TextScreen::render(int cursor) {
       const int below = static_cast<int>(targets_.size());
       renderAlert(*alert, lines);
       targets_.erase(targets_.begin(), targets_.begin() + below);
-      for (auto& line : lines) line.target = line.target >= below ? line.target - below : -1;
+      for (auto& line : lines) {
+        line.spots = line.allSpots();
+        std::erase_if(line.spots, [below](const Spot& s) { return s.target < below; });
+        for (auto& spot : line.spots) spot.target -= below;
+        line.target = line.target >= below ? line.target - below : -1;
+      }
     } else {
       renderController(stack[i], lines);
     }
@@ -129,8 +184,7 @@ std::string TextScreen::render(int cursor) {
   }
   std::string out;
   for (const auto& line : lines) {
-    out += (cursor >= 0 && line.target == cursor) ? "> " : "  ";
-    out += line.text;
+    out += draw(line, cursor);
     while (!out.empty() && out.back() == ' ') out.pop_back();
     out += '\n';
   }
@@ -146,10 +200,16 @@ void TextScreen::renderController(const std::shared_ptr<ViewController>& control
     renderController(container->frontViewController(), out);
     return;
   }
-  renderTree(*controller->view(), out);
+  // The screen is drawn whole, also when the side menu pushed it partly off
+  // the window; what lies outside the screen's own frame is not.
+  const Rect saved = clip_;
+  const Rect frame = controller->view()->frameInWindow();
+  clip_ = frame.isEmpty() ? window_->bounds() : frame;
+  renderTree(*controller->view(), out, true);
+  clip_ = saved;
 }
 
-void TextScreen::renderTree(View& view, std::vector<Line>& out) {
+void TextScreen::renderTree(View& view, std::vector<Line>& out, bool rowsShareLines) {
   const size_t base = targets_.size();
   std::vector<Block> blocks;
   collect(view, blocks);
@@ -168,18 +228,41 @@ void TextScreen::renderTree(View& view, std::vector<Line>& out) {
     }
   }
   targets_ = std::move(ordered);
+  const Block* previous = nullptr;
   for (auto& block : blocks) {
-    for (auto& line : block.lines) {
-      if (line.target >= static_cast<int>(base)) line.target = renumbered[static_cast<size_t>(line.target)];
+    renumber(block.lines, renumbered, base);
+    if (block.lines.empty()) continue;
+    if (rowsShareLines && previous && sameRow(*previous, block) && !out.empty()) {
+      joinRow(out.back(), block.lines.front());
+    } else {
+      out.insert(out.end(), block.lines.begin(), block.lines.end());
     }
-    out.insert(out.end(), block.lines.begin(), block.lines.end());
+    previous = &block;
   }
+}
+
+// Views side by side: one line each, tops on the same point.
+bool TextScreen::sameRow(const Block& a, const Block& b) {
+  return a.sideBySide && b.sideBySide && a.lines.size() == 1 && b.lines.size() == 1 &&
+         std::floor(a.rect.minY()) == std::floor(b.rect.minY());
+}
+
+// Adds a view's line to the row's line. A switch or slider without a name of
+// its own is named by the text before it, as its label reads.
+void TextScreen::joinRow(Line& row, const Line& next) {
+  for (const Spot& spot : next.allSpots()) {
+    Target& target = targets_[static_cast<size_t>(spot.target)];
+    const bool control = target.kind == TargetKind::Switch || target.kind == TargetKind::Slider;
+    if (control && target.label.empty() && row.spots.empty() && row.target < 0) target.label = row.text;
+  }
+  row.add(" ");
+  row.add(next);
 }
 
 void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip) {
   if (view.isHidden() || view.alpha() <= 0) return;
   const Rect rect = view.frameInWindow();
-  if (!rect.isEmpty() && !rect.intersects(clip.value_or(window_->bounds()))) return;
+  if (!rect.isEmpty() && !rect.intersects(clip.value_or(clip_))) return;
   auto* container = dynamic_cast<SlideOutContainer*>(view.viewController());
   Block block{rect, {}, targets_.size(), 0};
   if (container && container->isRevealed()) {
@@ -215,51 +298,19 @@ void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vect
   if ((above || below) && !primaryScrollView_.lock()) {
     primaryScrollView_ = std::static_pointer_cast<ScrollView>(scroll.weak_from_this().lock());
   }
-  if (above) blocks.push_back({rect, {{"  ... more above", -1}}, targets_.size(), targets_.size()});
+  if (above) blocks.push_back({rect, {{"  ... more above", -1}}, targets_.size(), targets_.size(), false});
   auto children = scroll.subviews();
   for (const auto& child : children) collect(*child, blocks, rect);
   if (below) {
     const Rect bottom(rect.minX(), rect.maxY(), rect.width(), 0);
-    blocks.push_back({bottom, {{"  ... more below", -1}}, targets_.size(), targets_.size()});
+    blocks.push_back({bottom, {{"  ... more below", -1}}, targets_.size(), targets_.size(), false});
   }
 }
 
 bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   auto keep = view.weak_from_this().lock();
   if (auto* navBar = dynamic_cast<NavigationBar*>(&view)) {
-    std::string text;
-    int target = -1;
-    if (navBar->showsBackButton()) {
-      text += "[< " + navBar->backButtonTitle() + "] ";
-      target = addTarget(TargetKind::Back, "Back", [navBar = shared(navBar)] { return navBar->tapBack(); });
-    }
-    for (const auto& item : navBar->leftItems()) {
-      text += "[" + item->displayTitle() + "] ";
-      const int t = addTarget(TargetKind::BarButton, item->displayTitle(), [item] { return item->tap(); });
-      if (target < 0) target = t;
-    }
-    std::string title = navBar->title();
-    if (title.empty() && navBar->titleView()) {
-      std::vector<Line> inner;
-      renderTree(*navBar->titleView(), inner);
-      for (const auto& line : inner) title += line.text;
-    }
-    text += "== " + title + " ==";
-    for (const auto& item : navBar->rightItems()) {
-      if (item->customView()) {  // a control in the bar: drawn and pressed as itself
-        std::vector<Line> inner;
-        renderTree(*item->customView(), inner);
-        for (const auto& line : inner) {
-          text += " " + line.text;
-          if (target < 0) target = line.target;
-        }
-        continue;
-      }
-      text += " [" + item->displayTitle() + "]";
-      const int t = addTarget(TargetKind::BarButton, item->displayTitle(), [item] { return item->tap(); });
-      if (target < 0) target = t;
-    }
-    lines.push_back({text, target});
+    lines.push_back(describeBar(*navBar));
     return true;
   }
   if (auto* label = dynamic_cast<Label*>(&view)) {
@@ -275,27 +326,28 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   if (auto* button = dynamic_cast<Button*>(&view)) {
     const std::string title = button->displayTitle();
     if (title.empty()) return true;
-    if (!button->isEnabled()) {
-      lines.push_back({"(" + title + ")", -1});
-    } else {
-      lines.push_back({"[" + title + "]", addTarget(TargetKind::Button, title, [button = shared(button)] { return button->tap(); })});
-    }
+    const bool enabled = button->isEnabled();
+    lines.push_back({enabled ? "[" + title + "]" : "(" + title + ")",
+                     addTarget(TargetKind::Button, title, [button = shared(button)] { return button->tap(); }, enabled)});
     return true;
   }
   if (auto* field = dynamic_cast<TextField*>(&view)) {
     const std::string text = field->isSecureTextEntry() ? bullets(field->text()) : field->text();
-    lines.push_back({"{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}",
-                     addTarget(TargetKind::Field, fieldName(*field, field->placeholder()), [field = shared(field)] { return field->becomeFirstResponder(); })});
+    const int target = addTarget(TargetKind::Field, fieldName(*field, field->placeholder()), [field = shared(field)] { return field->becomeFirstResponder(); });
+    targets_[static_cast<size_t>(target)].focused = field->isFirstResponder();
+    lines.push_back({"{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}", target});
     return true;
   }
   if (auto* search = dynamic_cast<SearchBar*>(&view)) {
-    std::string text = "/ " + fieldText(search->text(), search->placeholder(), search->isFirstResponder());
+    Line line;
     const int target = addTarget(TargetKind::SearchBar, "Search", [search = shared(search)] { return search->becomeFirstResponder(); });
+    targets_[static_cast<size_t>(target)].focused = search->isFirstResponder();
+    line.add("/ " + fieldText(search->text(), search->placeholder(), search->isFirstResponder()), target);
     if (search->showsCancelButton()) {
-      text += " [Cancel]";
-      addTarget(TargetKind::Button, "Cancel", [search = shared(search)] { return search->tapCancel(); });
+      line.add(" ");
+      line.add("[Cancel]", addTarget(TargetKind::Button, "Cancel", [search = shared(search)] { return search->tapCancel(); }));
     }
-    lines.push_back({text, target});
+    lines.push_back(std::move(line));
     return true;
   }
   if (auto* textView = dynamic_cast<TextView*>(&view)) {
@@ -303,6 +355,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     int target = textView->isEditable()
                      ? addTarget(TargetKind::Field, fieldName(*textView, textView->placeholder()), [textView = shared(textView)] { return textView->becomeFirstResponder(); })
                      : -1;
+    if (target >= 0) targets_[static_cast<size_t>(target)].focused = textView->isFirstResponder();
     for (const auto& line : splitLines(shown)) {
       lines.push_back({line, target});
       target = -1;
@@ -310,62 +363,67 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     return true;
   }
   if (auto* segments = dynamic_cast<SegmentedControl*>(&view)) {
-    std::string text = "<";
-    int target = -1;
+    Line line;
+    line.add("<");
     for (size_t i = 0; i < segments->numberOfSegments(); ++i) {
       const std::string title = segments->titleForSegment(i);
       const bool selected = segments->selectedSegmentIndex() == static_cast<int>(i);
-      text += std::string(i ? " |" : "") + " " + (selected ? "*" + title + "*" : title);
-      if (segments->isSegmentEnabled(i)) {
-        const int t = addTarget(TargetKind::Segment, title, [segments = shared(segments), i] { return segments->tapSegment(i); });
-        if (target < 0) target = t;
-      }
+      const bool enabled = segments->isEnabled() && segments->isSegmentEnabled(i);
+      line.add(i ? " | " : " ");
+      line.add(!enabled ? "(" + title + ")" : selected ? "*" + title + "*" : title,
+               addTarget(TargetKind::Segment, title, [segments = shared(segments), i] { return segments->tapSegment(i); }, enabled));
     }
-    lines.push_back({text + " >", target});
+    line.add(" >");
+    lines.push_back(std::move(line));
     return true;
   }
   if (auto* tabs = dynamic_cast<TabBar*>(&view)) {
-    std::string text = "(";
-    int target = -1;
+    Line line;
+    line.add("(");
     for (size_t i = 0; i < tabs->items().size(); ++i) {
       const TabBarItem& item = tabs->items()[i];
       std::string title = item.title;
       if (!item.badgeValue.empty()) title += " (" + item.badgeValue + ")";
-      text += std::string(i ? " |" : "") + " " + (tabs->selectedIndex() == static_cast<int>(i) ? "*" + title + "*" : title);
-      if (item.enabled) {
-        const int t = addTarget(TargetKind::Tab, item.title, [tabs = shared(tabs), i] { return tabs->tapItem(i); });
-        if (target < 0) target = t;
-      }
+      const bool selected = tabs->selectedIndex() == static_cast<int>(i);
+      line.add(i ? " | " : " ");
+      line.add(!item.enabled ? "(" + title + ")" : selected ? "*" + title + "*" : title,
+               addTarget(TargetKind::Tab, item.title, [tabs = shared(tabs), i] { return tabs->tapItem(i); }, item.enabled));
     }
-    lines.push_back({text + " )", target});
+    line.add(" )");
+    lines.push_back(std::move(line));
     return true;
   }
   // A bar without items (a caption bar, say) shows what lies on it.
   if (auto* toolbar = dynamic_cast<Toolbar*>(&view); toolbar && !toolbar->items().empty()) {
-    std::string text;
-    int target = -1;
+    Line line;
     for (const auto& item : toolbar->items()) {
       if (item->isSpace()) continue;
-      const std::string title = item->displayTitle();
-      if (!item->isEnabled()) {
-        text += "(" + title + ") ";
-        continue;
-      }
-      text += "[" + title + "] ";
-      const int t = addTarget(TargetKind::BarButton, title, [item] { return item->tap(); });
-      if (target < 0) target = t;
+      addBarItem(line, item);
     }
-    if (!text.empty()) lines.push_back({text, target});
+    if (!line.text.empty()) lines.push_back(std::move(line));
     return true;
   }
   if (auto* toggle = dynamic_cast<Switch*>(&view)) {
     const std::string name = toggle->accessibilityLabel();
-    lines.push_back({std::string(toggle->isOn() ? "[x] " : "[ ] ") + name,
-                     addTarget(TargetKind::Switch, name, [toggle = shared(toggle)] { return toggle->toggle(); })});
+    lines.push_back({std::string(toggle->isOn() ? "[x]" : "[ ]") + (name.empty() ? "" : " " + name),
+                     addTarget(TargetKind::Switch, name, [toggle = shared(toggle)] { return toggle->toggle(); },
+                               toggle->acceptsTouches())});
     return true;
   }
   if (auto* slider = dynamic_cast<Slider*>(&view)) {
-    lines.push_back({fmt::format("<{:g}>", slider->value()), -1});
+    const int target = addTarget(TargetKind::Slider, slider->accessibilityLabel(), [] { return false; },
+                                 slider->acceptsTouches());
+    targets_[static_cast<size_t>(target)].setValue = [slider = shared(slider)](float value) {
+      const float before = slider->value();
+      slider->slideTo(value);
+      return slider->value() != before;
+    };
+    targets_[static_cast<size_t>(target)].adjust = [slider = shared(slider)](int steps) {
+      const float before = slider->value();
+      slider->slideTo(before + static_cast<float>(steps) * (slider->maximumValue() - slider->minimumValue()) / 100);
+      return slider->value() != before;
+    };
+    lines.push_back({fmt::format("<{:g}>", slider->value()), target});
     return true;
   }
   if (auto* range = dynamic_cast<RangeSlider*>(&view)) {
@@ -400,14 +458,20 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     for (const IndexPath& ip : grid->indexPathsForVisibleItems()) {
       auto cell = grid->cellForItem(ip);
       if (!cell) continue;
+      Line line;
+      line.add(fmt::format("#{}", n++), addTarget(TargetKind::Row, {}, [grid = shared(grid), ip] { return grid->tapItem(ip); }));
+      const int item = line.target;
       std::vector<Line> inner;
       renderTree(*cell, inner);
       std::string content;
-      for (const auto& line : inner) content += (content.empty() ? "" : " ") + line.text;
+      for (const auto& part : inner) {
+        line.add(" ");
+        line.add(part);
+        content += (content.empty() ? "" : " ") + part.text;
+      }
       // An item is pressed by its name (the cell's accessibility label) or by what it shows.
-      const std::string label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
-      const std::string text = fmt::format("#{}", n++) + (content.empty() ? "" : " " + content);
-      lines.push_back({text, addTarget(TargetKind::Row, label, [grid = shared(grid), ip] { return grid->tapItem(ip); })});
+      targets_[static_cast<size_t>(item)].label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
+      lines.push_back(std::move(line));
     }
     return true;
   }
@@ -423,69 +487,117 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   return false;
 }
 
+void TextScreen::addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item) {
+  const std::string title = item->displayTitle();
+  const bool enabled = item->isEnabled();
+  if (!line.text.empty()) line.add(" ");
+  line.add(enabled ? "[" + title + "]" : "(" + title + ")",
+           addTarget(TargetKind::BarButton, title, [item] { return item->tap(); }, enabled));
+}
+
+// The navigation bar: the back button and left items, the title between
+// "==", the right items (a control in the bar is drawn and pressed as itself).
+TextScreen::Line TextScreen::describeBar(NavigationBar& navBar) {
+  Line line;
+  if (navBar.showsBackButton()) {
+    line.add("[< " + navBar.backButtonTitle() + "]",
+             addTarget(TargetKind::Back, "Back", [navBar = shared(&navBar)] { return navBar->tapBack(); }));
+  }
+  for (const auto& item : navBar.leftItems()) addBarItem(line, item);
+  std::string title = navBar.title();
+  if (title.empty() && navBar.titleView()) {
+    std::vector<Line> inner;
+    renderTree(*navBar.titleView(), inner);
+    for (const auto& part : inner) title += part.text;
+  }
+  if (!line.text.empty()) line.add(" ");
+  line.add("== " + title + " ==");
+  for (const auto& item : navBar.rightItems()) {
+    if (!item->customView()) {
+      addBarItem(line, item);
+      continue;
+    }
+    std::vector<Line> inner;
+    renderTree(*item->customView(), inner);
+    for (const auto& part : inner) {
+      line.add(" ");
+      line.add(part);
+    }
+  }
+  return line;
+}
+
 // "<Price 5 [-] [+] to 25 [-] [+]>": each handle's value with the buttons
 // that nudge it, named after the slider ("Price from +", "Price to -").
 void TextScreen::describeRangeSlider(RangeSlider& range, std::vector<Line>& lines) {
   const std::string name = range.accessibilityLabel();
-  std::string text = "<" + (name.empty() ? std::string() : name + " ");
-  int target = -1;
+  Line line("<" + (name.empty() ? std::string() : name + " "));
   const bool touchable = range.acceptsTouches();
   const auto handle = [&](RangeSlider::Handle which, const char* word, float value) {
-    text += range.valueText(value);
+    line.add(range.valueText(value));
     if (!touchable) return;
     for (const int direction : {-1, 1}) {
       const std::string label = (name.empty() ? std::string() : name + " ") + word + (direction < 0 ? " -" : " +");
-      const int t = addTarget(TargetKind::Button, label, [range = shared(&range), which, direction] {
-        return range->nudge(which, direction);
-      });
-      if (target < 0) target = t;
-      text += direction < 0 ? " [-]" : " [+]";
+      line.add(" ");
+      line.add(direction < 0 ? "[-]" : "[+]", addTarget(TargetKind::Button, label, [range = shared(&range), which, direction] {
+                 return range->nudge(which, direction);
+               }));
     }
   };
   handle(RangeSlider::Handle::Lower, "from", range.lowerValue());
-  text += " to ";
+  line.add(" to ");
   handle(RangeSlider::Handle::Upper, "to", range.upperValue());
-  lines.push_back({text + ">", target});
+  line.add(">");
+  lines.push_back(std::move(line));
 }
 
 void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   if (!primaryTable_.lock()) primaryTable_ = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
   const auto visible = table.indexPathsForVisibleRows();
   const Rect viewport = table.bounds();
+  auto tablePtr = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
   if (table.contentOffset().y > table.minimumOffset().y) lines.push_back({"  ... more above", -1});
   int flatBase = 0;
   for (int s = 0; s < table.numberOfSections(); ++s) {
     const auto header = table.rectForHeader(s);
     if (header && header->intersects(viewport)) {
-      std::string title = table.headerTitle(s);
+      // A header view shows the section's name itself; the title is drawn only without one.
+      std::string title;
       if (auto headerView = table.headerView(s)) {
         std::vector<Line> inner;
         renderTree(*headerView, inner);
         for (const auto& line : inner) title += (title.empty() ? "" : " ") + line.text;
       }
+      if (title.empty()) title = table.headerTitle(s);
       if (!title.empty()) lines.push_back({"-- " + title + " --", -1});
     }
     for (const IndexPath& ip : visible) {
       if (ip.section != s) continue;
       auto cell = table.cellForRow(ip);
       if (!cell) continue;
+      // The row comes first among its targets, then the controls in its cell.
+      // While the list is edited, pressing a row that can go deletes it.
+      auto dataSource = table.dataSource();
+      const bool deletable = table.isEditing() && dataSource && dataSource->canEditRow(table, ip);
+      const int row = deletable
+                          ? addTarget(TargetKind::Button, "Delete", [tablePtr, ip] { return tablePtr->swipeToDelete(ip); })
+                          : addTarget(TargetKind::Row, {}, [tablePtr, ip] { return tablePtr->tapRow(ip); });
+      const bool selected = table.indexPathForSelectedRow() == ip;
+      Line line;
+      line.add(fmt::format("#{}{} ", flatBase + ip.row, selected ? "*" : ""), row);
       std::vector<Line> inner;
       renderTree(*cell, inner);
       std::string text;
-      for (const auto& line : inner) text += (text.empty() ? "" : " | ") + line.text;
-      const bool selected = table.indexPathForSelectedRow() == ip;
-      const bool disclosure = cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator;
-      std::string shown = fmt::format("#{}{} {}{}", flatBase + ip.row, selected ? "*" : "", text,
-                                      disclosure ? " >" : cell->accessoryType() == TableViewCell::Accessory::Checkmark ? " (v)" : "");
-      auto tablePtr = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
-      // While the list is edited, pressing a row that can go deletes it.
-      auto dataSource = table.dataSource();
-      if (table.isEditing() && dataSource && dataSource->canEditRow(table, ip)) {
-        lines.push_back({shown + " [Delete]",
-                         addTarget(TargetKind::Button, "Delete", [tablePtr, ip] { return tablePtr->swipeToDelete(ip); })});
-        continue;
+      for (size_t i = 0; i < inner.size(); ++i) {
+        if (i) line.add(" | ");
+        line.add(inner[i]);
+        text += (i ? " | " : "") + inner[i].text;
       }
-      lines.push_back({shown, addTarget(TargetKind::Row, text, [tablePtr, ip] { return tablePtr->tapRow(ip); })});
+      if (!deletable) targets_[static_cast<size_t>(row)].label = text;
+      if (cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator) line.add(" >");
+      if (cell->accessoryType() == TableViewCell::Accessory::Checkmark) line.add(" (v)");
+      if (deletable) line.add(" [Delete]");
+      lines.push_back(std::move(line));
     }
     flatBase += table.numberOfRows(s);
   }
@@ -495,6 +607,8 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
 void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
   const HtmlText page = web.page();
   const size_t first = lines.size();
+  if (web.isLoading() && page.lines().empty()) lines.push_back({"(loading...)", -1});
+  if (const auto& error = web.lastError()) lines.push_back({"(The page could not be loaded: " + error->message + ")", -1});
   for (const auto& line : page.lines()) lines.push_back({line, -1});
   // A link is drawn in brackets where its text stands in the page.
   size_t at = first;
@@ -510,7 +624,12 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
       const size_t pos = lines[i].text.find(link.text);
       if (pos == std::string::npos) continue;
       lines[i].text.replace(pos, link.text.size(), "[" + link.text + "]");
-      if (lines[i].target < 0) lines[i].target = target;
+      for (auto& spot : lines[i].spots) {
+        if (spot.at > pos) spot.at += 2;
+      }
+      lines[i].spots.push_back({pos, target});
+      std::sort(lines[i].spots.begin(), lines[i].spots.end(), [](const Spot& a, const Spot& b) { return a.at < b.at; });
+      lines[i].target = lines[i].spots.front().target;
       at = i;
       placed = true;
     }

@@ -11,6 +11,8 @@
 namespace kestrova {
 
 class AlertController;
+class BarButtonItem;
+class NavigationBar;
 class RangeSlider;
 class ScrollView;
 class TableView;
@@ -26,20 +28,31 @@ class Window;
 // label, table rows numbered #0, #1, ... across sections, a web page's text
 // and [links]), the toolbar, the side menu first when it is revealed, and
 // alerts and sheets on top with numbered buttons. While an alert is up only
-// its buttons can be pressed. Every line starts with two columns for the
-// cursor ("> "). A field is pressed by its name (its accessibility label,
-// else its placeholder). A scroll view shows only what lies within it, with
-// "... more above" and "... more below" where its content goes on.
+// its buttons can be pressed. Views side by side on one row share a line (a
+// switch beside its name). Every line starts with two columns for the cursor
+// ("> "); a later target on a line is marked by a ">" just before it. A
+// disabled control is drawn in parentheses and keeps its place among the
+// targets. A field is pressed by its name (its accessibility label, else its
+// placeholder). A scroll view shows only what lies within it, with "... more
+// above" and "... more below" where its content goes on.
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
 class TextScreen {
  public:
-  enum class TargetKind { Back, BarButton, Button, Row, Segment, Tab, Link, AlertButton, Field, SearchBar, Switch };
+  enum class TargetKind { Back, BarButton, Button, Row, Segment, Tab, Link, AlertButton, Field, SearchBar, Switch,
+                          Slider };
   struct Target {
     TargetKind kind;
     std::string label;
     std::function<bool()> activate;
+    bool enabled = true;
+    // An adjustable control (a slider): moved by steps of a hundredth of its
+    // range, or set to a value; empty for others.
+    std::function<bool(int steps)> adjust;
+    std::function<bool(float value)> setValue;
+    // A field or search bar that has the keyboard now.
+    bool focused = false;
   };
 
   explicit TextScreen(std::shared_ptr<Window> window);
@@ -59,24 +72,47 @@ class TextScreen {
 
  private:
   struct Block;
+  // Where a target starts in a line's text.
+  struct Spot {
+    size_t at;
+    int target;
+  };
   struct Line {
+    Line() = default;
+    Line(std::string text, int target = -1) : text(std::move(text)), target(target) {}
+
     std::string text;
-    int target = -1;
+    int target = -1;          // the first target: the cursor marks the line
+    std::vector<Spot> spots;  // every target in the text, where it starts
+
+    // Appends a piece of text, which starts `target` when one is given.
+    void add(const std::string& piece, int target = -1);
+    // Appends another line's text and its targets.
+    void add(const Line& other);
+    std::vector<Spot> allSpots() const;
   };
 
   void renderController(const std::shared_ptr<ViewController>& controller, std::vector<Line>& out);
-  void renderTree(View& view, std::vector<Line>& out);
-  // `clip`: the window area the enclosing scroll views show (none: all of it).
+  // A screen's views side by side share a line; inside a cell or a bar each view keeps its own part.
+  void renderTree(View& view, std::vector<Line>& out, bool rowsShareLines = false);
+  // `clip`: the window area the enclosing scroll views show (none: the screen being drawn).
   void collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip = std::nullopt);
   void collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks);
   bool describe(View& view, std::vector<Line>& lines);
+  Line describeBar(NavigationBar& navBar);
+  void addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item);
   void renderTable(TableView& table, std::vector<Line>& lines);
   void describeRangeSlider(RangeSlider& range, std::vector<Line>& lines);
   void renderPage(WebView& web, std::vector<Line>& lines);
   void renderAlert(AlertController& alert, std::vector<Line>& out);
-  int addTarget(TargetKind kind, std::string label, std::function<bool()> activate);
+  int addTarget(TargetKind kind, std::string label, std::function<bool()> activate, bool enabled = true);
+  void renumber(std::vector<Line>& lines, const std::vector<int>& renumbered, size_t base);
+  static bool sameRow(const Block& a, const Block& b);
+  void joinRow(Line& row, const Line& next);
+  static std::string draw(const Line& line, int cursor);
 
   std::shared_ptr<Window> window_;
+  Rect clip_;  // views outside the screen being drawn are left out
   std::vector<Target> targets_;
   std::weak_ptr<TableView> primaryTable_;
   std::weak_ptr<ScrollView> primaryScrollView_;

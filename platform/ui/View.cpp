@@ -109,6 +109,17 @@ Rect View::frameInWindow() const {
   return result;
 }
 
+std::shared_ptr<View> View::hitTest(Point point) {
+  if (hidden_ || alpha_ <= 0.01f || !userInteractionEnabled_ || !pointInside(point)) return nullptr;
+  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    const View& child = **it;
+    const Point inChild{point.x - child.frame_.minX() + child.boundsOrigin_.x,
+                        point.y - child.frame_.minY() + child.boundsOrigin_.y};
+    if (auto hit = (*it)->hitTest(inChild)) return hit;
+  }
+  return weak_from_this().lock();
+}
+
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
   if (!recognizer) return;
   if (auto previous = recognizer->view(); previous && previous.get() != this) {

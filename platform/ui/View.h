@@ -72,6 +72,13 @@ class View : public std::enable_shared_from_this<View> {
   // The frame in the window's coordinates.
   Rect frameInWindow() const;
 
+  // Hit-testing: the deepest view under `point` (in this view's bounds) that
+  // takes touches (shown, not transparent, interactive), later subviews
+  // first; none when the point is outside. A view that lets touches on its
+  // own background reach what lies below answers with its subviews only.
+  virtual std::shared_ptr<View> hitTest(Point point);
+  virtual bool pointInside(Point point) const { return bounds().contains(point); }
+
   void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   void removeGestureRecognizer(const GestureRecognizer* recognizer);
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }

@@ -171,6 +171,27 @@ void ViewController::attachPresentedView() {
   view_->layoutIfNeeded();
 }
 
+void ViewController::setPopoverAnchor(std::shared_ptr<BarButtonItem> barButtonItem, std::shared_ptr<View> sourceView,
+                                      std::optional<Rect> sourceRect) {
+  anchorItem_ = barButtonItem;
+  anchorView_ = sourceView;
+  anchorRect_ = sourceRect;
+}
+
+unsigned ViewController::supportedInterfaceOrientations() const {
+  return Application::shared().isPad() ? Application::kAllOrientations : Application::kAllButUpsideDown;
+}
+
+Rect ViewController::popoverSourceRect() const {
+  if (anchorRect_) return *anchorRect_;
+  auto source = anchorView_.lock();
+  return source ? source->bounds() : Rect();
+}
+
+bool ViewController::isPresentedAsPopover() const {
+  return presentingViewController() && Application::shared().isPad() && (anchorItem_.lock() || anchorView_.lock());
+}
+
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
   // The screen that presented: this one, one of its containers, or the one that presented this.
   ViewController* host = nullptr;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,22 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
   PresentationStyle modalPresentationStyle() const { return presentationStyle_; }
   void setModalPresentationStyle(PresentationStyle style) { presentationStyle_ = style; }
+  // Where the screen points when it is presented as a popover (on a pad):
+  // a bar button item, or a rectangle of a source view (its bounds when none
+  // is given). The anchor is not owned.
+  void setPopoverAnchor(std::shared_ptr<BarButtonItem> barButtonItem, std::shared_ptr<View> sourceView,
+                        std::optional<Rect> sourceRect = std::nullopt);
+  std::shared_ptr<BarButtonItem> popoverBarButtonItem() const { return anchorItem_.lock(); }
+  std::shared_ptr<View> popoverSourceView() const { return anchorView_.lock(); }
+  // The source rectangle in the source view's coordinates.
+  Rect popoverSourceRect() const;
+  // Presented on a pad with an anchor that is still there.
+  bool isPresentedAsPopover() const;
+
+  // The interface orientations the screen can be shown in (Application's
+  // masks): all on a pad, all but upside down on a phone. Containers answer
+  // for the screen they show.
+  virtual unsigned supportedInterfaceOrientations() const;
 
   // Editing, as a list screen's Edit button turns it on and off. The button
   // reads "Edit", and "Done" while editing; it is made on first use.
@@ -119,6 +136,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
   PresentationStyle presentationStyle_ = PresentationStyle::FullScreen;
+  std::weak_ptr<BarButtonItem> anchorItem_;
+  std::weak_ptr<View> anchorView_;
+  std::optional<Rect> anchorRect_;
   Appearance appearance_ = Appearance::Disappeared;
   bool appearingAnimated_ = false;
   bool movingFromParent_ = false;

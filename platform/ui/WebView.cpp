@@ -23,6 +23,13 @@ WebView::PageSource& pageSource() {
   return source;
 }
 
+WebView::PageLoader& pageLoader() {
+  static WebView::PageLoader loader;
+  return loader;
+}
+
+bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
 bool hasScheme(const std::string& href) {
   const size_t colon = href.find(':');
   if (colon == std::string::npos || colon == 0) return false;
@@ -141,7 +148,7 @@ void WebView::navigate(Pending pending) {
   }
 }
 
-std::optional<std::string> WebView::fetch(const Pending& pending, Error* error) const {
+std::optional<std::string> WebView::fetch(const Pending& pending, Error* error, bool* loadLater) const {
   if (pending.inlineHTML) return pending.inlineHTML;
   const std::string& url = pending.action.request.url;
   if (pending.readAccessPath) {
@@ -156,6 +163,10 @@ std::optional<std::string> WebView::fetch(const Pending& pending, Error* error) 
     if (auto page = pageSource()(pending.action.request)) return page;
   }
   if (url.rfind("file://", 0) == 0) return readFile(filePath(url), error);
+  if (isWebAddress(url) && pageLoader()) {
+    *loadLater = true;
+    return std::nullopt;
+  }
   setError(error, Error(NotAvailableError, "The page is not available", ErrorDomain));
   return std::nullopt;
 }
@@ -164,24 +175,41 @@ void WebView::start(const Pending& pending, uint64_t id) {
   if (id != latest_) return;  // a newer navigation replaced this one
   auto keep = weak_from_this().lock();
   loading_ = true;
+  lastError_.reset();
   if (auto d = delegate_.lock()) d->didStartProvisionalNavigation(*this);
   if (id != latest_) return;
   Error error;
-  auto content = fetch(pending, &error);
-  if (!content) {
+  bool loadLater = false;
+  auto content = fetch(pending, &error, &loadLater);
+  if (loadLater) {
+    std::weak_ptr<View> weak = weak_from_this();
+    pageLoader()(pending.action.request, [weak, pending, id](std::optional<LoadedPage> page, const Error& failure) {
+      if (auto view = std::static_pointer_cast<WebView>(weak.lock())) view->finish(pending, id, std::move(page), failure);
+    });
+    return;
+  }
+  std::optional<LoadedPage> page;
+  if (content) page = LoadedPage{pending.action.request.url, std::move(*content)};
+  finish(pending, id, std::move(page), error);
+}
+
+void WebView::finish(const Pending& pending, uint64_t id, std::optional<LoadedPage> page, const Error& error) {
+  if (id != latest_) return;  // stopped, or replaced while loading
+  auto keep = weak_from_this().lock();
+  if (!page) {
     loading_ = false;
+    lastError_ = error;
     if (auto d = delegate_.lock()) d->didFailProvisionalNavigation(*this, error);
     return;
   }
-  const std::string& url = pending.action.request.url;
   if (pending.historyTarget >= 0 && pending.historyTarget < static_cast<int>(history_.size())) {
     index_ = pending.historyTarget;
-    history_[static_cast<size_t>(index_)].html = std::move(*content);
+    history_[static_cast<size_t>(index_)].html = std::move(page->html);
   } else if (pending.action.type == NavigationAction::Type::Reload && index_ >= 0) {
-    history_[static_cast<size_t>(index_)].html = std::move(*content);
+    history_[static_cast<size_t>(index_)].html = std::move(page->html);
   } else {
     history_.resize(static_cast<size_t>(index_ + 1));
-    history_.push_back({url, std::move(*content)});
+    history_.push_back({std::move(page->url), std::move(page->html)});
     index_ = static_cast<int>(history_.size()) - 1;
   }
   if (auto d = delegate_.lock()) d->didCommitNavigation(*this);
@@ -210,9 +238,12 @@ void WebView::setScriptAnswer(const std::string& script, nlohmann::json answer) 
 
 void WebView::setPageSource(PageSource source) { pageSource() = std::move(source); }
 
+void WebView::setPageLoader(PageLoader loader) { pageLoader() = std::move(loader); }
+
 void WebView::resetForTests() {
   scriptTable().clear();
   pageSource() = nullptr;
+  pageLoader() = nullptr;
 }
 
 Size WebView::sizeThatFits(Size available) const {

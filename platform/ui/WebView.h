@@ -21,11 +21,21 @@ namespace kestrova {
 // navigation delegate about every navigation (loads, links, forms, back and
 // forward, reloads), then loads on the main loop: provisional start, then
 // commit and finish, or a provisional failure. Pages come from HTML strings,
-// files inside the allowed folder, or the installed page source (tests and
-// the driver install one). Scripts are answered from a table tests fill.
+// files inside the allowed folder, the installed page source (tests install
+// one), or, for http and https addresses, the installed page loader (the
+// application's loads through its HTTP client). Scripts are answered from a
+// table tests fill.
 class WebView : public View {
  public:
   using PageSource = std::function<std::optional<std::string>(const URLRequest&)>;
+  // A page from the network: the address that answered (after redirects) and its text.
+  struct LoadedPage {
+    std::string url;
+    std::string html;
+  };
+  // Called once on the main loop: the page, or no page and why.
+  using PageLoadCompletion = std::function<void(std::optional<LoadedPage> page, const Error& error)>;
+  using PageLoader = std::function<void(const URLRequest& request, PageLoadCompletion completion)>;
   using ScriptCompletion = std::function<void(const nlohmann::json& result, const Error* error)>;
   static constexpr int64_t NotAvailableError = -1009;
   static constexpr int64_t AccessDeniedError = -1102;
@@ -51,6 +61,8 @@ class WebView : public View {
   HtmlText page() const { return HtmlText::parse(html()); }
   std::string title() const { return page().title(); }
   bool isLoading() const { return loading_; }
+  // Why the last load failed; cleared when a load starts.
+  const std::optional<Error>& lastError() const { return lastError_; }
 
   bool isJavaScriptEnabled() const { return scriptsEnabled_; }
   void setJavaScriptEnabled(bool enabled) { scriptsEnabled_ = enabled; }
@@ -58,6 +70,8 @@ class WebView : public View {
   void evaluateJavaScript(const std::string& script, ScriptCompletion completion);
   static void setScriptAnswer(const std::string& script, nlohmann::json answer);
   static void setPageSource(PageSource source);
+  // Without a loader, http and https pages that the page source does not answer are not available.
+  static void setPageLoader(PageLoader loader);
   static void resetForTests();
 
   // The page's size: wrapped to the given width, or with no width (0) at its
@@ -86,12 +100,15 @@ class WebView : public View {
 
   void navigate(Pending pending);
   void start(const Pending& pending, uint64_t id);
-  std::optional<std::string> fetch(const Pending& pending, Error* error) const;
+  // The page now, or none with the error; `loadLater` set when the page loader must fetch it.
+  std::optional<std::string> fetch(const Pending& pending, Error* error, bool* loadLater) const;
+  void finish(const Pending& pending, uint64_t id, std::optional<LoadedPage> page, const Error& error);
 
   std::weak_ptr<WebViewNavigationDelegate> delegate_;
   std::vector<Entry> history_;
   int index_ = -1;
   bool loading_ = false;
+  std::optional<Error> lastError_;
   bool scriptsEnabled_ = true;
   uint64_t latest_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 
 namespace kestrova {
@@ -43,6 +45,22 @@ std::vector<std::shared_ptr<ViewController>> Window::presentationStack() const {
 std::shared_ptr<ViewController> Window::topViewController() const {
   auto stack = presentationStack();
   return stack.empty() ? nullptr : stack.back();
+}
+
+bool Window::tap(Point point) {
+  layoutNow();
+  const auto hit = hitTest(point);
+  for (View* view = hit.get(); view; view = view->superview()) {
+    if (auto* button = dynamic_cast<Button*>(view)) return button->tap();
+    for (const auto& recognizer : view->gestureRecognizers()) {
+      auto* tapRecognizer = dynamic_cast<TapGestureRecognizer*>(recognizer.get());
+      if (!tapRecognizer || !tapRecognizer->isEnabled()) continue;
+      const Rect frame = view->frameInWindow();
+      tapRecognizer->tap(tapRecognizer->numberOfTapsRequired(), Point{point.x - frame.minX(), point.y - frame.minY()});
+      return true;
+    }
+  }
+  return false;
 }
 
 void Window::layoutNow() {

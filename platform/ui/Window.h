@@ -28,6 +28,11 @@ class Window : public View {
   // The top of the presentation stack.
   std::shared_ptr<ViewController> topViewController() const;
 
+  // A person's tap at a point of the window: the view that hit-testing finds
+  // there takes it (a button is tapped, else the nearest tap gesture from it
+  // up the tree is recognised). False when nothing took it.
+  bool tap(Point point);
+
   // Lays out every view that needs it (the display pass), now.
   void layoutNow();
   // Posts one display pass to the main loop.

@@ -129,6 +129,31 @@ TEST_F(AdClientPopupViewTest, CountsAViewWhenTheSameAdvertIsStillShownTwoSeconds
   EXPECT_EQ(popup->superview(), screen->view().get());  // the screen removes it, not the view
 }
 
+// The pop-up's own background, beside the picture and the close button,
+// lets a touch through to the screen below; the picture and the button take theirs.
+TEST_F(AdClientPopupViewTest, ATouchOnTheBackgroundReachesTheScreenBelow) {
+  auto below = Button::make(Button::Type::System, Rect(0, 0, 320, 480));
+  below->setTitle("List");
+  int belowTaps = 0;
+  below->addTarget(Control::Event::TouchUpInside, [&belowTaps](Control&) { ++belowTaps; });
+  screen->view()->addSubview(below);
+  showPopup({popupAdvert(15)});
+  ASSERT_TRUE(popup->showNext());
+  drain();
+  const Point background{10, 200};    // left of the web view (25, 25, 270, ...)
+  const Point picture{100, 100};
+  const Point closeButton{290, 10};   // the close button (278, 3, 35, 35)
+  EXPECT_EQ(window()->hitTest(background), below);
+  EXPECT_EQ(window()->hitTest(picture), popup->webView());
+  EXPECT_EQ(window()->hitTest(closeButton), popup->closeButton());
+  ASSERT_TRUE(window()->tap(background));
+  EXPECT_EQ(belowTaps, 1);
+  EXPECT_EQ(screen->closes, 0);
+  ASSERT_TRUE(window()->tap(closeButton));
+  EXPECT_EQ(screen->closes, 1);
+  EXPECT_EQ(belowTaps, 1);
+}
+
 TEST_F(AdClientPopupViewTest, ClosingCountsTheViewOnlyAfterThePageLoaded) {
   showPopup({popupAdvert(12)});
   ASSERT_TRUE(popup->showNext());

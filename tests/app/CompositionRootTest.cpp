@@ -3,6 +3,7 @@
 #include "ads/TrackerDatabase.h"
 #include "app/CompositionRoot.h"
 #include "app/PlaceholderScreen.h"
+#include "app/PlaceholderServices.h"
 #include "engine/ContactsDBController.h"
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
 #include "platform/foundation/AdvertisingIdentifier.h"
@@ -247,6 +248,36 @@ TEST_F(CompositionRootTest, AScriptWalksFromHomeToTheTips) {
   EXPECT_NE(text.find("== Home =="), std::string::npos) << text;
   EXPECT_NE(text.find("Smart Replace"), std::string::npos) << text;
   EXPECT_NE(text.find("Quillary Tips"), std::string::npos) << text;
+}
+
+// The side menu is not offered over the disclosure of a first start: only
+// Accept leads away.
+TEST_F(CompositionRootTest, TheMenuDoesNotOpenOverTheDisclosure) {
+  build();
+  built->launch();
+  std::ostringstream out;
+  ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) { advance(seconds); });
+  Error error;
+  std::istringstream script("screen\nmenu\n");
+  EXPECT_FALSE(runner.run(script, &error));
+  EXPECT_EQ(error.message, "line 2: This screen does not offer the side menu");
+  auto* container = AppDelegateState::frontNavigationController()->slideOutContainer();
+  ASSERT_NE(container, nullptr);
+  EXPECT_FALSE(container->isRevealed());
+  EXPECT_EQ(AppDelegateState::frontNavigationController()->topViewController()->nibName(), "DisclosureViewController");
+  // Accepted, the screens offer the menu again.
+  std::istringstream accept("tap \"Accept\"\nwait 1\nmenu\n");
+  ASSERT_TRUE(runner.run(accept, &error)) << error.message << "\n" << out.str();
+  EXPECT_TRUE(container->isRevealed());
+}
+
+// A screen not in this build yet is titled for the person, not after its class.
+TEST_F(CompositionRootTest, AScreenNotInThisBuildHasATitleNotAClassName) {
+  PlaceholderServices missing;
+  auto section = missing.makeLumoPagesScreen(LumoPagesScreens::Kind::Magazine, "Town News", nullptr, -1, false);
+  EXPECT_EQ(section->title(), "Town News");
+  EXPECT_EQ(PlaceholderScreen::titleForClass("LumoPagesClassifiedsViewController"), "Lumo Pages Classifieds");
+  EXPECT_EQ(PlaceholderScreen::titleForClass("DetailViewController"), "Detail");
 }
 
 }  // namespace

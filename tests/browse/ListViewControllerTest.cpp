@@ -205,7 +205,7 @@ TEST_F(ListViewControllerTest, OnAPadTheTabBarIsTallerAndThePopUpButtonShows) {
   EXPECT_EQ(screen->popupAdButton()->frame(), Rect(768 - 52, 0, 52, 44));
   EXPECT_EQ(screen->filterButton()->frame(), Rect(768 - 104, 0, 52, 44));
   EXPECT_EQ(screen->listSearchBar()->frame().width(), 768 - 104);
-  EXPECT_EQ(screen->menuButton()->frame(), Rect(-5, -30, 60, 60));
+  EXPECT_EQ(screen->menuButton()->frame(), Rect(0, 0, 60, 60));  // doubled, and kept inside the screen
   EXPECT_EQ(screen->listTableView()->rowHeight(), 90);
   for (const auto& item : screen->sortTabBar()->items()) EXPECT_NE(item.tag, ListViewController::kPopupAdTab);
 }

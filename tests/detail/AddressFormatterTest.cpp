@@ -66,6 +66,25 @@ TEST(AddressFormatterTest, NewlinePairsAndBlankPairsCollapseOncePerPass) {
   EXPECT_EQ(AddressFormatter::getFormattedAddress(be, AddressFormatter::kWholeAddress), "Gent");
 }
 
+// "Shorter than two characters" is read while leading separators are
+// dropped: a lone separator gives no address, a one-character field stays.
+TEST(AddressFormatterTest, AOneCharacterFieldIsKept) {
+  struct Case {
+    Address address;
+    std::string whole;
+  };
+  const std::vector<Case> cases = {
+      {{"GB", "", "", "", "", "", "", "7"}, "7"},          // "\n \n\n\n7" loses its leading separators
+      {{"BE", "", "", "", "", "", "X", ""}, "X"},          // "\n\n \n X": the town alone
+      {{"CA", "1", "", "", "", "", "", ""}, "1 \n "},      // "1 " then the empty locality's blanks, the pair collapsed
+      {{"GB", " ", "", "", "", "", "", ""}, ""},           // only separators: nothing to show
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AddressFormatter::getFormattedAddress(recordOf(c.address), AddressFormatter::kWholeAddress), c.whole)
+        << c.address.country << " " << c.whole;
+  }
+}
+
 TEST(AddressFormatterTest, Captions) {
   using V = std::vector<std::string>;
   EXPECT_EQ(AddressFormatter::getCityStateZipDescsForCountry("GB"), (V{"Locality", "Post Town", "Post Code"}));

@@ -193,6 +193,10 @@ TEST_F(DetailEditViewControllerTest, AnAdditionFormStartsEmptyOverTheOpenLocatio
   EXPECT_EQ(form->zipLabel()->text(), "Postal Code");
   EXPECT_EQ(AnalyticsClient::shared().screens().back().screenName, "Add Listing");
   EXPECT_EQ(form->correction().listingKey(), "hill|7|-1|0");
+  // The form's theme is made with dark mode applied: typed text follows the dark style.
+  const Color typed = form->lastName()->textColor();
+  EXPECT_EQ(typed.resolved(InterfaceStyle::Light), Color::rgb(0, 53 / 255.0f, 73 / 255.0f));
+  EXPECT_EQ(typed.resolved(InterfaceStyle::Dark), FontsAndColors::systemGray());
 }
 
 TEST_F(DetailEditViewControllerTest, ThePickerNamesWhereTheListingBelongsWithoutOpeningItForTheApplication) {

@@ -207,6 +207,8 @@ TEST_F(UpdateDatabasesViewControllerTest, DownloadsInstallAndTheFirstOffersTheSw
   // the screen's downloaded entry.
   auto offers = alerts();
   ASSERT_EQ(offers.size(), 1u);
+  EXPECT_FALSE(offers[0]->isPresentedAsPopover());
+  EXPECT_EQ(offers[0]->popoverSourceView(), nullptr);
   const std::string last = screen->downloadedDatabaseInfo()->name;
   const std::string first = last == "alpha" ? "beta" : "alpha";
   EXPECT_EQ(offers[0]->alertTitle(), "Switch Locations?");
@@ -218,6 +220,33 @@ TEST_F(UpdateDatabasesViewControllerTest, DownloadsInstallAndTheFirstOffersTheSw
   frontStack()->pop(false);
   drain();
   EXPECT_EQ(registry->getDB()->getDatabaseName(), first);
+}
+
+// On a pad the switch offer is a popover pointing at the menu button (on a
+// phone it points nowhere: see above).
+TEST_F(UpdateDatabasesViewControllerTest, OnAPadTheSwitchOfferPointsAtTheMenuButton) {
+  auto info = Device::current();
+  info.idiom = DeviceIdiom::Pad;
+  Device::set(info);
+  install(town("home", "Home Town"), "home");
+  ASSERT_FALSE(freshRegistry()->openDatabase(0));
+  offer(town("home", "Home Town"), "home");
+  offer(town("alpha", "Alpha"), "alpha");
+  startService();
+  openScreen();
+  ASSERT_EQ(rowNames(), (std::vector<std::string>{"home", "alpha"}));
+  ASSERT_NE(button(1, "Download"), nullptr);
+  button(1, "Download")->tap();
+  ASSERT_TRUE(waitForDownloads());
+  auto offer = shownAlert();
+  ASSERT_NE(offer, nullptr);
+  ASSERT_EQ(offer->alertTitle(), "Switch Locations?");
+  EXPECT_TRUE(offer->isPresentedAsPopover());
+  EXPECT_EQ(offer->popoverSourceView(), screen->menuButton());
+  // The menu button is inside the screen's view, below the navigation bar.
+  const Rect menu = screen->menuButton()->frame();
+  EXPECT_GE(menu.minY(), 0);
+  EXPECT_LE(menu.maxY(), screen->view()->bounds().height());
 }
 
 TEST_F(UpdateDatabasesViewControllerTest, DownloadingTheCurrentLocationOffersNoSwitch) {

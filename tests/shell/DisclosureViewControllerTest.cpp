@@ -141,7 +141,7 @@ TEST_F(DisclosureViewControllerTest, OnAPadTheMenuButtonAndTitleAreLarger) {
   Application::shared().setScreen(Size{768, 1024});
   UserDefaults::standard().setInteger(K::kDisclosureAgreed, 1);
   auto disclosure = pushDisclosure();
-  EXPECT_EQ(disclosure->menuButton()->frame(), Rect(3, -16, 64, 64));
+  EXPECT_EQ(disclosure->menuButton()->frame(), Rect(3, 0, 64, 64));  // raised no higher than the top of its view
   EXPECT_EQ(disclosure->menuButton()->currentImage().name, "114-menu.png");
   EXPECT_EQ(disclosure->acceptButton()->titleFont(), (Font{"SourceSansPro-Semibold", 30}));
 }

@@ -77,7 +77,8 @@ TEST_F(FontsAndColorsTest, GrayTextFollowsTheDarkStyleOnlyWhenAllThreeHold) {
 TEST_F(FontsAndColorsTest, PlainConstructionIsWithoutDarkMode) {
   EXPECT_FALSE(FontsAndColors().darkModeApplied());
   EXPECT_TRUE(FontsAndColors(true).darkModeApplied());
-  EXPECT_EQ(FontsAndColors().grayTextColor().dark, rgb(0, 53, 73));
+  EXPECT_FALSE(FontsAndColors().grayTextColor().isDynamic());
+  EXPECT_EQ(FontsAndColors().grayTextColor(), rgb(0, 53, 73));
 }
 
 }  // namespace

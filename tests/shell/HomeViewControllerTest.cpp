@@ -1,5 +1,6 @@
 #include "engine/ListingDB.h"
 #include "platform/foundation/AnalyticsClient.h"
+#include "platform/foundation/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/HomeCollectionViewCell.h"
 #include "shell/SessionToken.h"
@@ -228,6 +229,41 @@ TEST_F(HomeViewControllerTest, ALocationThatCannotBeOpenedIsReportedAtEveryAppea
   ASSERT_TRUE(shownAlert()->press("Download Locations"));
   drain();
   EXPECT_EQ(topScreen(), "UpdateDatabasesViewController");
+}
+
+// On a pad the location sheet is a popover at the location button.
+TEST_F(HomeViewControllerTest, OnAPadTheLocationSheetPointsAtTheLocationButton) {
+  installLocation("alpha", LocationBuilder().displayName("Alpha"));
+  freshRegistry();
+  launch();
+  home->locationButtonAction();
+  ASSERT_NE(shownAlert(), nullptr);
+  EXPECT_FALSE(shownAlert()->isPresentedAsPopover());
+  shownAlert()->press("Cancel");
+
+  auto info = Device::current();
+  info.idiom = DeviceIdiom::Pad;
+  Device::set(info);
+  home->locationButtonAction();
+  auto sheet = shownAlert();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isPresentedAsPopover());
+  EXPECT_EQ(sheet->popoverBarButtonItem(), home->navigationItem().rightBarButtonItem());
+  EXPECT_EQ(sheet->popoverBarButtonItem()->displayTitle(), "Location");
+}
+
+// On a pad the doubled menu button stays inside the home view, below the top banner.
+TEST_F(HomeViewControllerTest, OnAPadTheMenuButtonStaysBelowTheBanner) {
+  auto info = Device::current();
+  info.idiom = DeviceIdiom::Pad;
+  Device::set(info);
+  launch();
+  const Rect button = home->menuButton()->frame();
+  EXPECT_EQ(button.size, (Size{68, 68}));
+  EXPECT_GE(button.minY(), 0);
+  EXPECT_GE(button.minX(), 0);
+  EXPECT_EQ(home->menuButton()->superview(), home->homeSubview().get());
+  EXPECT_GE(home->menuButton()->frameInWindow().minY(), home->homeSubview()->frameInWindow().minY());
 }
 
 TEST_F(HomeViewControllerTest, LocationSheetSwitchesLocations) {

@@ -131,7 +131,14 @@ TEST_F(InfoViewControllerTest, AnInstalledLocationsFactsAndStatistics) {
   EXPECT_EQ(info->myDbVersionAvailLabel()->textColor(), Color::rgb(1, 59.0f / 255, 48.0f / 255));
   EXPECT_GT(info->myDbVersionAvailLabel()->frame().minY(), info->myDbVersionLabel()->frame().minY());
   EXPECT_EQ(info->myExpirationLabel()->text().rfind("This database will expire on ", 0), 0u);
-  EXPECT_EQ(info->myExpirationLabel()->textColor(), FontsAndColors(true).grayTextColor(false));
+  // The theme is made with dark mode applied: the text follows the system's
+  // style while the screen is shown.
+  const Color gray = info->myExpirationLabel()->textColor();
+  EXPECT_EQ(gray, FontsAndColors(true).grayTextColor());
+  Application::shared().setUserInterfaceStyle(InterfaceStyle::Dark);
+  EXPECT_EQ(gray.resolved(Application::shared().userInterfaceStyle()), FontsAndColors::systemGray());
+  Application::shared().setUserInterfaceStyle(InterfaceStyle::Light);
+  EXPECT_EQ(gray.resolved(Application::shared().userInterfaceStyle()), Color::rgb(0, 53 / 255.0f, 73 / 255.0f));
 
   const int64_t sizeKb = info->facts().databaseSizeKb;
   EXPECT_GT(sizeKb, 0);
@@ -204,6 +211,22 @@ TEST_F(InfoViewControllerTest, TheBackButtonFlipsBackToTheLocations) {
   drain();
   EXPECT_EQ(frontStack()->viewControllers().size(), 1u);
   EXPECT_EQ(frontStack()->transitions().back().kind, NavigationController::TransitionKind::Flip);
+}
+
+// The screen turns to portrait only: with the device on its side the
+// interface stays upright while the screen is shown, and turns again after.
+TEST_F(InfoViewControllerTest, TheScreenIsShownInPortraitOnly) {
+  installLocation("lakeside");
+  freshRegistry();
+  Application::shared().setOrientation(Application::Orientation::LandscapeLeft);
+  show(std::make_shared<ViewController>("UpdateDatabasesViewController"));
+  EXPECT_EQ(Application::shared().interfaceOrientation(), Application::Orientation::LandscapeLeft);
+  frontStack()->push(std::make_shared<InfoViewController>(0), false);
+  drain();
+  EXPECT_EQ(Application::shared().interfaceOrientation(), Application::Orientation::Portrait);
+  frontStack()->pop(false);
+  drain();
+  EXPECT_EQ(Application::shared().interfaceOrientation(), Application::Orientation::LandscapeLeft);
 }
 
 TEST_F(InfoViewControllerTest, OnAPadTheAboutCellIsLaidOutAgain) {

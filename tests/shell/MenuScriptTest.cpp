@@ -3,6 +3,7 @@
 #include "platform/net/ServerConfiguration.h"
 #include "platform/ui/ScriptRunner.h"
 #include "shell/InfoViewController.h"
+#include "shell/MenuButton.h"
 #include "shell/MenuViewController.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/ShellLocationsTest.h"
@@ -33,7 +34,9 @@ TEST_F(MenuScriptTest, SwitchLocationOpenSettingsAndReadTheInformation) {
     installLocation("loc" + std::to_string(i), test::LocationBuilder().displayName("Town " + std::to_string(i)));
   }
   ASSERT_FALSE(freshRegistry()->openDatabase(0));
-  show(std::make_shared<ViewController>("HomeViewController"), std::make_shared<MenuViewController>());
+  auto home = std::make_shared<ViewController>("HomeViewController");
+  show(home, std::make_shared<MenuViewController>());
+  home->view()->addSubview(MenuButton::make(Rect(8, 8, 32, 32)));  // the home screen offers the menu
   std::ostringstream out;
   ScriptRunner runner(window(), out, [this](double seconds) { advance(seconds); });
   // Row 13 is "Settings": three location rows come first.

@@ -1,6 +1,7 @@
 #include "feed/LumoPagesController.h"
 #include "feed/LumoPagesSectionInfo.h"
 #include "platform/foundation/AnalyticsClient.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServerConfiguration.h"
@@ -149,6 +150,31 @@ TEST_F(MenuViewControllerTest, FourLocationsAllShowAndMoreOpensTheLocationsScree
   tapLocationRow(4);
   EXPECT_EQ(topNib(), "UpdateDatabasesViewController");
   EXPECT_FALSE(menu_->allDatabasesDisplayed());
+}
+
+// The other location rows take the system's second gray from version 13 and
+// the light gray below it; the header's gray text follows the dark style,
+// the menu's theme being made with dark mode applied.
+TEST_F(MenuViewControllerTest, TheMenusGraysFollowTheSystemVersionAndTheStyle) {
+  for (const std::string version : {"12.4", "17.0"}) {
+    auto info = Device::current();
+    info.systemVersion = version;
+    Device::set(info);
+    start(2, 0);
+    auto& table = *menu_->menuTableView();
+    const Color other = menu_->cellForRow(table, {0, 1})->textLabel().textColor();
+    auto header = menu_->viewForHeader(table, 0);
+    const Color heading = std::static_pointer_cast<Label>(header->subviews().front())->textColor();
+    SCOPED_TRACE(version);
+    if (version == "12.4") {
+      EXPECT_EQ(other, Color::lightGray());
+      EXPECT_EQ(heading.resolved(InterfaceStyle::Dark), Color::rgb(0, 53 / 255.0f, 73 / 255.0f));
+    } else {
+      EXPECT_EQ(other.resolved(InterfaceStyle::Light), Color::rgb(174 / 255.0f, 174 / 255.0f, 178 / 255.0f));
+      EXPECT_EQ(heading.resolved(InterfaceStyle::Light), Color::rgb(0, 53 / 255.0f, 73 / 255.0f));
+      EXPECT_EQ(heading.resolved(InterfaceStyle::Dark), FontsAndColors::systemGray());
+    }
+  }
 }
 
 TEST_F(MenuViewControllerTest, SixLocationsShowTheCurrentOneAndExpandInPlace) {

@@ -1,6 +1,7 @@
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextScreen.h"
 #include "shell/QuillaryWebViewController.h"
 #include "shell/WebSites.h"
 #include "testkit/ShellScreenTest.h"
@@ -97,6 +98,10 @@ TEST_F(QuillaryWebViewControllerTest, OwnPagesStayWithTheirFormBodyAndOthersGoTo
   EXPECT_EQ(loaded.size(), 2u);
   EXPECT_EQ(screen->getCurrentURLString(), "https://kestrova.invalid/register/yp/save");
   EXPECT_TRUE(screen->backButton()->isEnabled());
+  // As a person reads it: the page's link, and the history buttons by name.
+  const std::string shown = TextScreen(window()).render();
+  EXPECT_NE(shown.find("\n  [Next]\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\n  [Previous Page] (Next Page) [Share]\n"), std::string::npos) << shown;
 
   web.tapLink("https://elsewhere.example/page");
   drain();
@@ -123,7 +128,7 @@ TEST_F(QuillaryWebViewControllerTest, OnAPadTheMenuButtonIsTwiceItsSize) {
   Device::set(pad);
   auto screen = std::make_shared<QuillaryWebViewController>("Page", "https://kestrova.invalid/");
   show(screen);
-  EXPECT_EQ(screen->menuButton()->frame(), Rect(0, -19, 64, 64));
+  EXPECT_EQ(screen->menuButton()->frame(), Rect(0, 0, 64, 64));  // raised no higher than the top of its view
   EXPECT_EQ(screen->menuButton()->currentImage().name, "114-menu.png");
   ASSERT_TRUE(screen->menuButton()->tap());
   EXPECT_TRUE(delegate().viewController()->isRevealed());

@@ -2,13 +2,17 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TerminalDriver.h"
 #include "shell/AppSettings.h"
 #include "shell/SettingsViewController.h"
 #include "testkit/PresentedAlerts.h"
 #include "testkit/ShellScreenTest.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace kestrova {
 namespace {
@@ -67,6 +71,51 @@ TEST_F(SettingsViewControllerTest, AFreshInstallationShowsTheDefaults) {
                                       "SmartReplaceSortExactFirst", "ClearSearchOnSortChange", "ClearSearchOnFilter",
                                       "SingleLineRowsInWhitePages", "SuppressYellowPageMatchesOnWhitePages",
                                       "EnableAlertsShul", "RecentType", "RecentMax", "DisplayTips"}));
+}
+
+// The recent-type control is tinted in the theme's gray and its segment
+// titles use the theme's face, larger on a pad.
+TEST_F(SettingsViewControllerTest, TheRecentTypeControlTakesTheThemesGrayAndFace) {
+  for (const bool pad : {false, true}) {
+    auto info = Device::current();
+    info.idiom = pad ? DeviceIdiom::Pad : DeviceIdiom::Phone;
+    Device::set(info);
+    open();
+    const auto& control = *screen_->recentTypeSegmentedControl();
+    const Color gray = FontsAndColors().grayTextColor();
+    EXPECT_EQ(control.tintColor(), gray);
+    for (size_t segment : {size_t{0}, size_t{1}}) {  // the first is selected
+      EXPECT_EQ(control.titleFont(segment), (Font{"SourceSansPro-Regular", pad ? 21.0f : 14.0f}));
+      EXPECT_EQ(control.titleColor(segment), gray);
+    }
+  }
+}
+
+// From the keyboard: each switch on the line of its name, pressed by that
+// name; the slider reached with the cursor and moved with left and right.
+TEST_F(SettingsViewControllerTest, EveryControlCanBeDrivenFromTheKeyboard) {
+  open();
+  std::ostringstream out;
+  ScriptRunner runner(window(), out, [this](double seconds) { advance(seconds); });
+  Error error;
+  ASSERT_TRUE(runner.runLine("tap \"Smart Replace\"", &error)) << error.message;
+  const std::string shown = out.str();
+  EXPECT_NE(shown.find("\n  Smart Replace [ ] [About Smart Replace]\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\n  Recent Type < *Views* | Actions > [About Recent Type]\n"), std::string::npos);
+  EXPECT_NE(shown.find("\n  <20>\n"), std::string::npos);
+
+  TerminalDriver terminal(window(), out);
+  while (terminal.frame().find("> <") == std::string::npos && terminal.cursor() < 60) {
+    terminal.handle({TerminalDriver::Key::Down, ""});
+  }
+  ASSERT_NE(terminal.frame().find("> <20>"), std::string::npos) << terminal.frame();
+  for (int i = 0; i < 5; ++i) terminal.handle({TerminalDriver::Key::Right, ""});
+  EXPECT_EQ(screen_->recentCountSliderLabel()->text(), "25");
+  ASSERT_TRUE(runner.runLine("slide \"Recent Count\" 35.9", &error)) << error.message;
+  EXPECT_EQ(screen_->recentCountSliderLabel()->text(), "35");
+  ASSERT_TRUE(runner.runLine("tap \"Update Settings\"", &error)) << error.message;
+  EXPECT_FALSE(AppSettings().boolean("SmartReplace"));
+  EXPECT_EQ(AppSettings().recentMax(), 35);
 }
 
 TEST_F(SettingsViewControllerTest, StoredValuesAreShownAndTheUpdateWritesEveryControl) {

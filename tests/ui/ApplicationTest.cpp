@@ -1,6 +1,10 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/Device.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationCenter.h"
+#include "platform/ui/SystemColors.h"
 #include "platform/ui/TextMeasurer.h"
 #include "tests/ui/UiTest.h"
 
@@ -107,6 +111,54 @@ TEST_F(ApplicationTest, TextSizesFollowTheDocumentedRule) {
   EXPECT_EQ(TextMeasurer::size("one two three", font, 40, 1), (Size{35, 12}));
   EXPECT_EQ(TextMeasurer::size("éé", font, 0), (Size{10, 12}));
   EXPECT_EQ(TextMeasurer::size("", font, 0), (Size{0, 0}));
+}
+
+// The system's style reaches dynamic colours from version 13; below it
+// there is only the light style, and the system grays are the light gray.
+TEST_F(ApplicationTest, TheInterfaceStyleAndTheSystemGraysFollowTheVersion) {
+  const Color text = Color::dynamic(Color::black(), Color::white());
+  EXPECT_TRUE(text.isDynamic());
+  EXPECT_FALSE(Color::dynamic(Color::gray(), Color::gray()).isDynamic());
+  auto& application = Application::shared();
+  application.setUserInterfaceStyle(InterfaceStyle::Dark);
+  EXPECT_EQ(text.resolved(application.userInterfaceStyle()), Color::white());
+  EXPECT_EQ(SystemColors::gray3().resolved(InterfaceStyle::Light), Color::rgb(199 / 255.0f, 199 / 255.0f, 204 / 255.0f));
+  EXPECT_EQ(SystemColors::gray2().resolved(InterfaceStyle::Dark), Color::rgb(99 / 255.0f, 99 / 255.0f, 102 / 255.0f));
+
+  auto info = Device::current();
+  info.systemVersion = "12.4";
+  Device::set(info);
+  EXPECT_EQ(application.userInterfaceStyle(), InterfaceStyle::Light);
+  EXPECT_EQ(text.resolved(application.userInterfaceStyle()), Color::black());
+  for (const Color& gray : {SystemColors::gray(), SystemColors::gray2(), SystemColors::gray3()}) {
+    EXPECT_EQ(gray, Color::lightGray());
+  }
+}
+
+// A screen states the orientations it supports; the interface follows the
+// device only into those, containers answering for the screen they show.
+TEST_F(ApplicationTest, TheInterfaceTurnsOnlyToOrientationsTheShownScreenSupports) {
+  class Upright : public ViewController {
+   public:
+    unsigned supportedInterfaceOrientations() const override { return Application::kPortraitOnly; }
+  };
+  auto& application = Application::shared();
+  auto root = std::make_shared<ViewController>();
+  auto stack = NavigationController::make(root);
+  show(stack);
+  application.setOrientation(Application::Orientation::LandscapeRight);
+  EXPECT_EQ(application.interfaceOrientation(), Application::Orientation::LandscapeRight);
+  application.setOrientation(Application::Orientation::PortraitUpsideDown);
+  EXPECT_EQ(application.interfaceOrientation(), Application::Orientation::Portrait);  // a phone never turns upside down
+  stack->push(std::make_shared<Upright>(), false);
+  drain();
+  application.setOrientation(Application::Orientation::LandscapeLeft);
+  EXPECT_EQ(application.interfaceOrientation(), Application::Orientation::Portrait);
+  // An alert over the screen does not change what the screen supports.
+  auto alert = AlertController::okAlert("Note", "");
+  stack->topViewController()->present(alert, false);
+  drain();
+  EXPECT_EQ(application.interfaceOrientation(), Application::Orientation::Portrait);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -120,6 +121,15 @@ class ContactsScreen : public ViewController,
     table->setDataSource(sharedAs<TableViewDataSource>());
     table->setDelegate(sharedAs<TableViewDelegate>());
     navigationItem().setRightBarButtonItem(BarButtonItem::titled("Sort", [this](BarButtonItem&) { showSortSheet(); }));
+  }
+
+  // A screen in front of the side menu lets the menu be dragged open over it.
+  void viewWillAppear(bool) override {
+    auto* container = slideOutContainer();
+    auto* stack = navigationController();
+    if (container && stack != container->rearViewController().get()) {
+      view()->addGestureRecognizer(container->panGestureRecognizer());
+    }
   }
 
   int numberOfRows(TableView&, int) override { return static_cast<int>(shown_.size()); }

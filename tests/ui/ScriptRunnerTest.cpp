@@ -1,6 +1,7 @@
 #include "platform/ui/ScriptRunner.h"
 
 #include "platform/ui/SlideOutContainer.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TerminalDriver.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
@@ -103,6 +104,17 @@ TEST_F(ScriptRunnerTest, TheRunStopsAtAStepThatCannotRun) {
       {"press 1\n", "line 1: No alert is shown"},
       {"back\n", "line 1: No back button on the screen"},
       {"link \"https://example.test/x\"\n", "line 1: The application does not open \"https://example.test/x\""},
+      {"link \"app://details?id=1\"\n", "line 1: The application does not open \"app://details?id=1\""},
+      // Rows and buttons are whole numbers within bounds.
+      {"press inf\n", "line 1: Cannot understand \"press inf\""},
+      {"press 1e12\n", "line 1: Cannot understand \"press 1e12\""},
+      {"press 99999999999\n", "line 1: Cannot understand \"press 99999999999\""},
+      {"row 1e300\n", "line 1: Cannot understand \"row 1e300\""},
+      {"row 1.5\n", "line 1: Cannot understand \"row 1.5\""},
+      {"row -1\n", "line 1: Cannot understand \"row -1\""},
+      {"wait nan\n", "line 1: Cannot understand \"wait nan\""},
+      {"wait inf\n", "line 1: Cannot understand \"wait inf\""},
+      {"slide \"Volume\" 3\n", "line 1: No slider \"Volume\" on the screen"},
   };
   for (const auto& c : cases) {
     out.str({});
@@ -139,6 +151,51 @@ TEST_F(ScriptRunnerTest, ALinkIsHandedToTheApplicationAsAWebPageToContinue) {
   Application::shared().setDelegate(nullptr);
 }
 
+// An address of the application's own scheme is opened as another
+// application would open it, not continued as a web page.
+TEST_F(ScriptRunnerTest, ALinkOfTheApplicationsSchemeIsOpenedAsAURL) {
+  class Delegate : public ApplicationDelegate {
+   public:
+    bool openURL(Application&, const std::string& url, const nlohmann::json&) override {
+      opened.push_back(url);
+      return true;
+    }
+    std::vector<std::string> opened;
+  };
+  auto delegate = std::make_shared<Delegate>();
+  Application::shared().setDelegate(delegate);
+  Error error;
+  EXPECT_TRUE(run("link \"app://details?id=12\"\n", &error)) << error.message;
+  EXPECT_EQ(delegate->opened, std::vector<std::string>{"app://details?id=12"});
+  Application::shared().setDelegate(nullptr);
+}
+
+// The side menu opens only where the screen offers it: a screen without a
+// menu button that does not let the menu be dragged (one that waits for an
+// answer) keeps it closed.
+TEST_F(ScriptRunnerTest, TheMenuOpensOnlyWhereTheScreenOffersIt) {
+  auto waiting = std::make_shared<ViewController>();
+  waiting->setTitle("Disclosure");
+  contacts->navigationController()->push(waiting, false);
+  drain();
+  Error error;
+  EXPECT_FALSE(run("menu\n", &error));
+  EXPECT_EQ(error.message, "line 1: This screen does not offer the side menu");
+  TerminalDriver driver(window(), out);
+  driver.handle({TerminalDriver::Key::Character, "m"});
+  EXPECT_FALSE(contacts->slideOutContainer()->isRevealed());
+  EXPECT_NE(driver.frame().find("! This screen does not offer the side menu"), std::string::npos);
+
+  // A menu button offers it.
+  auto menuButton = Button::make(Button::Type::Custom, Rect(8, 8, 32, 32));
+  menuButton->setAccessibilityLabel("Menu");
+  waiting->view()->addSubview(menuButton);
+  ASSERT_TRUE(run("menu\n", &error)) << error.message;
+  EXPECT_TRUE(contacts->slideOutContainer()->isRevealed());
+  ASSERT_TRUE(run("menu\n", &error)) << error.message;  // and closes it again
+  EXPECT_FALSE(contacts->slideOutContainer()->isRevealed());
+}
+
 TEST_F(ScriptRunnerTest, AMissingScriptFileIsAnError) {
   ScriptRunner runner(window(), out);
   Error error;
@@ -148,10 +205,10 @@ TEST_F(ScriptRunnerTest, AMissingScriptFileIsAnError) {
 
 TEST_F(ScriptRunnerTest, TerminalKeysBecomeActions) {
   using Key = TerminalDriver::Key;
-  EXPECT_EQ(TerminalDriver::parseKeys("\x1b[A\x1b[Bx\r\x7f\x1bé"),
+  EXPECT_EQ(TerminalDriver::parseKeys("\x1b[A\x1b[Bx\r\x7f\x1bé\x1b[C\x1b[D"),
             (std::vector<TerminalDriver::KeyPress>{{Key::Up, ""}, {Key::Down, ""}, {Key::Character, "x"},
                                                    {Key::Enter, ""}, {Key::Backspace, ""}, {Key::Escape, ""},
-                                                   {Key::Character, "é"}}));
+                                                   {Key::Character, "é"}, {Key::Right, ""}, {Key::Left, ""}}));
 
   TerminalDriver driver(window(), out);
   for (const auto& key : TerminalDriver::parseKeys("/Sm")) ASSERT_TRUE(driver.handle(key));
@@ -207,12 +264,62 @@ TEST_F(ScriptRunnerTest, WaitingForATextLetsTimePassUntilTheScreenShowsIt) {
   EXPECT_EQ(error.message, "line 1: \"Nobody\" did not appear");
 }
 
+// Digits press the buttons of an alert or sheet, also while the search
+// field keeps the keyboard; a sheet opens with the cursor on its first button.
 TEST_F(ScriptRunnerTest, DigitsPressAlertButtons) {
   TerminalDriver driver(window(), out);
+  for (const auto& key : TerminalDriver::parseKeys("/Sm")) driver.handle(key);
   ASSERT_TRUE(contacts->navigationItem().rightBarButtonItem()->tap());
+  driver.handle({TerminalDriver::Key::Down, ""});
   EXPECT_NE(driver.frame().find("| 2) Last name"), std::string::npos);
+  EXPECT_EQ(driver.cursor(), 0) << driver.frame();
   driver.handle({TerminalDriver::Key::Character, "2"});
   EXPECT_EQ(contacts->sheetPresses, std::vector<int>{1});
+  EXPECT_EQ(contacts->searchBar->text(), "Sm");
+}
+
+// Each new screen starts with the cursor on its first item, not where the
+// cursor was on the screen before.
+TEST_F(ScriptRunnerTest, ANewScreenStartsWithTheCursorOnItsFirstItem) {
+  TerminalDriver driver(window(), out);
+  for (int i = 0; i < 4; ++i) driver.handle({TerminalDriver::Key::Down, ""});
+  ASSERT_EQ(driver.cursor(), 4);  // Sort, the search bar, three rows: the last row
+  driver.handle({TerminalDriver::Key::Enter, ""});
+  ASSERT_EQ(contacts->navigationController()->topViewController()->title(), "Smyth");
+  EXPECT_EQ(driver.cursor(), 0);
+  EXPECT_NE(driver.frame().find("> [< Contacts] == Smyth =="), std::string::npos) << driver.frame();
+  driver.handle({TerminalDriver::Key::Down, ""});
+  driver.handle({TerminalDriver::Key::Enter, ""});  // "Call": its alert opens on its first button
+  EXPECT_NE(driver.frame().find("> | 1) Cancel"), std::string::npos) << driver.frame();
+}
+
+// Leaving the search bar with the arrows goes on from the search bar.
+TEST_F(ScriptRunnerTest, ArrowsLeaveTheSearchBarFromWhereItIs) {
+  TerminalDriver driver(window(), out);
+  for (const auto& key : TerminalDriver::parseKeys("/Sm")) driver.handle(key);
+  EXPECT_NE(driver.frame().find("> / Sm_"), std::string::npos) << driver.frame();  // the cursor is where the typing goes
+  driver.handle({TerminalDriver::Key::Down, ""});
+  EXPECT_FALSE(driver.frame().find("/ Sm_") != std::string::npos);
+  EXPECT_NE(driver.frame().find("> #0 Smith"), std::string::npos) << driver.frame();
+}
+
+// Left and right move the slider under the cursor; elsewhere they page.
+TEST_F(ScriptRunnerTest, LeftAndRightMoveASlider) {
+  auto slider = std::make_shared<Slider>(Rect(0, 500, 300, 30));
+  slider->setRange(0, 100);
+  slider->setValue(20);
+  contacts->view()->addSubview(slider);
+  TerminalDriver driver(window(), out);
+  for (int i = 0; i < 6; ++i) driver.handle({TerminalDriver::Key::Down, ""});
+  ASSERT_NE(driver.frame().find("> <20>"), std::string::npos) << driver.frame();
+  driver.handle({TerminalDriver::Key::Right, ""});
+  driver.handle({TerminalDriver::Key::Right, ""});
+  driver.handle({TerminalDriver::Key::Left, ""});
+  EXPECT_EQ(slider->value(), 21);
+  driver.handle({TerminalDriver::Key::Up, ""});
+  driver.handle({TerminalDriver::Key::Right, ""});
+  EXPECT_EQ(slider->value(), 21);
+  EXPECT_NE(driver.frame().find("! Nothing moves for that swipe"), std::string::npos) << driver.frame();
 }
 
 // A list whose rows after the first can be deleted, with the Edit button.

@@ -2,6 +2,8 @@
 
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/SlideOutContainer.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 
@@ -155,6 +157,119 @@ TEST_F(TextScreenTest, GridItemsAndImageButtonsArePressedByName) {
   EXPECT_EQ(tiles->selected, (std::vector<int>{1, 0}));
   ASSERT_TRUE(driver.tap("Close", nullptr));
   EXPECT_EQ(closed, 1);
+}
+
+
+// Every pressable thing can carry the cursor, also the later ones of a line;
+// a disabled control is drawn in parentheses and keeps its place, so the
+// numbers of the others stay put when it is enabled again.
+TEST_F(TextScreenTest, TheCursorReachesEveryTargetOfALineAndDisabledOnesKeepTheirPlace) {
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  screen->setTitle("Detail");
+  auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"Previous", "Next"}, Rect(0, 0, 200, 30));
+  segments->setSegmentEnabled(false, 0);
+  auto call = Button::make(Button::Type::System, Rect(0, 40, 80, 30));
+  call->setTitle("Call");
+  auto message = Button::make(Button::Type::System, Rect(100, 40, 80, 30));
+  message->setTitle("Message");
+  message->setEnabled(false);
+  int messages = 0;
+  message->addTarget(Control::Event::TouchUpInside, [&messages](Control&) { ++messages; });
+  for (const auto& v : std::vector<std::shared_ptr<View>>{segments, call, message}) screen->view()->addSubview(v);
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(), "  == Detail ==\n  < (Previous) | Next >\n  [Call] (Message)\n");
+  ASSERT_EQ(driver.targets().size(), 4u);
+  EXPECT_EQ(driver.draw(1), "  == Detail ==\n  < (Previous) |>Next >\n  [Call] (Message)\n");
+  EXPECT_EQ(driver.draw(2), "  == Detail ==\n  < (Previous) | Next >\n> [Call] (Message)\n");
+  EXPECT_EQ(driver.draw(3), "  == Detail ==\n  < (Previous) | Next >\n  [Call]>(Message)\n");
+  Error error;
+  EXPECT_FALSE(driver.activate(3, &error));
+  EXPECT_EQ(error.message, "\"Message\" is not available now");
+  EXPECT_FALSE(driver.tap("Message", &error));
+  EXPECT_EQ(messages, 0);
+  message->setEnabled(true);
+  EXPECT_EQ(driver.draw(3), "  == Detail ==\n  < (Previous) | Next >\n  [Call]>[Message]\n");
+  ASSERT_TRUE(driver.activate(3, nullptr));
+  EXPECT_EQ(messages, 1);
+}
+
+// A settings row: the name, its switch and an information button side by
+// side share a line; the switch is pressed by the name beside it. A slider
+// moves by a hundredth of its range from the keyboard, or to a value.
+TEST_F(TextScreenTest, ASwitchSharesTheLineOfItsNameAndASliderMoves) {
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  auto name = std::make_shared<Label>(Rect(10, 40, 200, 30), "Smart Replace");
+  auto toggle = std::make_shared<Switch>(Rect(260, 40, 51, 31));
+  auto info = Button::make(Button::Type::Custom, Rect(330, 40, 30, 30));
+  info->setAccessibilityLabel("About Smart Replace");
+  auto slider = std::make_shared<Slider>(Rect(20, 100, 300, 30));
+  slider->setRange(0, 100);
+  slider->setValue(20);
+  slider->setAccessibilityLabel("Recent Count");
+  std::vector<float> slid;
+  slider->addTarget(Control::Event::ValueChanged,
+                    [&slid](Control& moved) { slid.push_back(static_cast<Slider&>(moved).value()); });
+  for (const auto& v : std::vector<std::shared_ptr<View>>{info, toggle, name, slider}) screen->view()->addSubview(v);
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(0), "  ==  ==\n> Smart Replace [ ] [About Smart Replace]\n  <20>\n");
+  ASSERT_TRUE(driver.tap("Smart Replace", nullptr));
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_EQ(driver.draw(1), "  ==  ==\n  Smart Replace [x]>[About Smart Replace]\n  <20>\n");
+  ASSERT_TRUE(driver.adjust(2, 1, nullptr));
+  ASSERT_TRUE(driver.adjust(2, -3, nullptr));
+  ASSERT_TRUE(driver.slide("Recent Count", 35.9f, nullptr));
+  EXPECT_EQ(slid, (std::vector<float>{21, 18, 35.9f}));
+  Error error;
+  EXPECT_FALSE(driver.adjust(0, 1, &error));
+  EXPECT_EQ(error.message, "Left and right move a slider");
+}
+
+// The section's header view shows its name: the title is not drawn again.
+TEST_F(TextScreenTest, ASectionHeaderShowsItsNameOnce) {
+  class Sections : public TableViewDataSource, public TableViewDelegate {
+   public:
+    int numberOfSections(TableView&) override { return 2; }
+    int numberOfRows(TableView&, int) override { return 1; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+      auto cell = t.dequeueReusableCell("row");
+      if (!cell) cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "row");
+      cell->textLabel().setText(ip.section ? "Sushi" : "Pizza");
+      return cell;
+    }
+    std::string titleForHeader(TableView&, int section) override { return section ? "Bakeries" : "Restaurants"; }
+    std::shared_ptr<View> viewForHeader(TableView& t, int section) override {
+      if (section == 1) return nullptr;
+      auto header = std::make_shared<View>(Rect(0, 0, t.frame().width(), 30));
+      header->addSubview(std::make_shared<Label>(Rect(10, 0, 200, 30), "Restaurants"));
+      return header;
+    }
+    std::optional<float> heightForHeader(TableView&, int) override { return 30.0f; }
+  };
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  auto sections = std::make_shared<Sections>();
+  auto table = std::make_shared<TableView>(Rect(0, 0, 375, 400));
+  table->setDataSource(sections);
+  table->setDelegate(sections);
+  screen->view()->addSubview(table);
+  EXPECT_EQ(TextScreen(window()).render(), "  ==  ==\n  -- Restaurants --\n  #0 Pizza\n  -- Bakeries --\n  #1 Sushi\n");
+}
+
+// With the side menu revealed the front screen is pushed partly off the
+// window; it is still drawn whole, below the menu.
+TEST_F(TextScreenTest, TheFrontScreenIsDrawnWholeWhileTheMenuIsOpen) {
+  auto menu = std::make_shared<ContactsScreen>(std::vector<std::string>{"Home"});
+  menu->setTitle("Menu");
+  auto front = std::make_shared<ViewController>();
+  front->setTitle("Home");
+  show(SlideOutContainer::make(NavigationController::make(menu), NavigationController::make(front)));
+  front->view()->addSubview(std::make_shared<Label>(Rect(300, 100, 70, 20), "Recents"));
+  ASSERT_TRUE(std::dynamic_pointer_cast<SlideOutContainer>(window()->rootViewController()) != nullptr);
+  std::static_pointer_cast<SlideOutContainer>(window()->rootViewController())->toggle(false);
+  drain();
+  EXPECT_NE(TextScreen(window()).render().find("--------\n  == Home ==\n  Recents\n"), std::string::npos);
 }
 
 }  // namespace

@@ -129,6 +129,44 @@ TEST_F(WebViewTest, AnUnavailablePageFailsProvisionally) {
   EXPECT_EQ(screen->events, (std::vector<std::string>{"start", "fail " + std::to_string(WebView::NotAvailableError)}));
 }
 
+// Web addresses the page source does not answer go to the installed page
+// loader, which answers later on the main loop; a load replaced or stopped
+// meanwhile keeps its late answer out.
+TEST_F(WebViewTest, WebAddressesLoadThroughThePageLoader) {
+  std::vector<std::pair<std::string, WebView::PageLoadCompletion>> asked;
+  WebView::setPageLoader([&asked](const URLRequest& request, WebView::PageLoadCompletion completion) {
+    asked.emplace_back(request.url, std::move(completion));
+  });
+  WebView::setPageSource(nullptr);
+  screen->web->load(URLRequest::get("https://own.example/start"));
+  drain();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(screen->web->isLoading());
+  EXPECT_EQ(screen->events, std::vector<std::string>{"start"});
+  // The server moved the page: links resolve against where it was found.
+  asked[0].second(WebView::LoadedPage{"https://own.example/moved/", "<p>Hello</p><a href='next'>Next</a>"}, Error());
+  EXPECT_FALSE(screen->web->isLoading());
+  EXPECT_EQ(screen->web->url(), "https://own.example/moved/");
+  EXPECT_EQ(screen->web->page().text(), "Hello\nNext");
+  screen->web->tapLink("next");
+  drain();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].first, "https://own.example/moved/next");
+
+  screen->web->stopLoading();
+  asked[1].second(WebView::LoadedPage{"https://own.example/moved/next", "<p>Late</p>"}, Error());
+  EXPECT_EQ(screen->web->url(), "https://own.example/moved/");
+
+  screen->web->load(URLRequest::get("https://own.example/down"));
+  drain();
+  ASSERT_EQ(asked.size(), 3u);
+  asked[2].second(std::nullopt, Error(-1003, "A server with the specified hostname could not be found."));
+  ASSERT_TRUE(screen->web->lastError());
+  EXPECT_EQ(screen->web->lastError()->code, -1003);
+  EXPECT_EQ(screen->events.back(), "fail -1003");
+  EXPECT_EQ(screen->web->url(), "https://own.example/moved/");  // the page shown stays
+}
+
 TEST_F(WebViewTest, AFileOutsideTheReadableFolderIsRefused) {
   std::filesystem::create_directories(root() / "pages");
   std::ofstream(root() / "pages" / "in.html") << "<p>inside</p>";

@@ -1,0 +1,100 @@
+#include "platform/services/HttpPageLoader.h"
+
+#include "platform/net/HttpError.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenDriver.h"
+#include "testkit/LoopbackServer.h"
+#include "tests/ui/UiTest.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+using test::LoopbackServer;
+
+// A web page as a person reads it in the text presentation, loaded from a
+// server through the HTTP client.
+class HttpPageLoaderTest : public test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    HttpPageLoader::install(transport_);
+    auto screen = std::make_shared<ViewController>();
+    web_ = std::make_shared<WebView>(Rect(0, 0, 375, 500));
+    screen->view()->addSubview(web_);
+    show(NavigationController::make(screen));
+  }
+
+  // Loads the page and waits until the view has it, or has failed.
+  void load(const std::string& url) {
+    web_->load(URLRequest::get(url));
+    drain();
+    ASSERT_TRUE(waitFor([this] { return !web_->isLoading(); }));
+  }
+
+  HttpTransport transport_;
+  LoopbackServer server_;
+  std::shared_ptr<WebView> web_;
+};
+
+TEST_F(HttpPageLoaderTest, APageIsReadAndItsLinksFollowed) {
+  server_.answer("/register", LoopbackServer::Reply::with(200, "<h1>Register</h1><p>Your business.</p>"
+                                                               "<a href=\"/register/form?step=2\">Start</a>")
+                                  .type("text/html; charset=utf-8"));
+  server_.answer("/register/form", LoopbackServer::Reply::with(200, "<p>Step two</p>").type("text/html"));
+  load(server_.url("/register"));
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(), "  ==  ==\n  Register\n  Your business.\n  [Start]\n");
+  ASSERT_TRUE(driver.tap("Start", nullptr));
+  ASSERT_TRUE(waitFor([this] { return web_->page().text() == "Step two"; }));
+  EXPECT_EQ(web_->url(), server_.url("/register/form?step=2"));
+  ASSERT_EQ(server_.requests().size(), 2u);
+  EXPECT_EQ(server_.requests()[1].target, "/register/form?step=2");
+}
+
+// A server's error page is shown as a browser shows it; a reply that is not
+// text, or larger than a page may be, fails the load and says why.
+TEST_F(HttpPageLoaderTest, ErrorPagesShowAndOtherRepliesFail) {
+  server_.answer("/missing", LoopbackServer::Reply::with(404, "<p>No such page</p>").type("text/html"));
+  server_.answer("/logo", LoopbackServer::Reply::with(200, std::string(64, '\x89')).type("image/png"));
+  server_.answer("/huge", LoopbackServer::Reply::with(200, std::string(HttpPageLoader::kMaxPageBytes + 1, 'a'))
+                              .type("text/html"));
+  server_.answer("/moved", LoopbackServer::Reply::with(302).header("Location", "/missing"));
+
+  load(server_.url("/moved"));
+  EXPECT_EQ(web_->page().text(), "No such page");
+  EXPECT_EQ(web_->url(), server_.url("/missing"));
+
+  load(server_.url("/logo"));
+  ASSERT_TRUE(web_->lastError());
+  EXPECT_EQ(web_->lastError()->message, "The page is not text");
+  EXPECT_NE(TextScreen(window()).render().find("(The page could not be loaded: The page is not text)"),
+            std::string::npos);
+
+  load(server_.url("/huge"));
+  ASSERT_TRUE(web_->lastError());
+  EXPECT_EQ(web_->lastError()->code, HttpError::kDataLengthExceedsMaximum);
+  EXPECT_EQ(web_->page().text(), "No such page");  // the page shown stays
+
+  load("http://127.0.0.1:" + std::to_string(LoopbackServer::unusedPort()) + "/");
+  ASSERT_TRUE(web_->lastError());
+  EXPECT_EQ(web_->lastError()->code, HttpError::kCannotConnectToHost);
+}
+
+// A form goes out as the page posts it.
+TEST_F(HttpPageLoaderTest, AFormIsPosted) {
+  server_.answer("/login", LoopbackServer::Reply::with(200, "<p>Welcome</p>").type("text/html"));
+  web_->loadHTMLString("<p>Log in</p>", server_.url("/"));
+  drain();
+  web_->submitForm("/login", "POST", "user=ann&pass=x%26y");
+  drain();
+  ASSERT_TRUE(waitFor([this] { return web_->page().text() == "Welcome"; }));
+  ASSERT_EQ(server_.requests().size(), 1u);
+  EXPECT_EQ(server_.requests()[0].method, "POST");
+  EXPECT_EQ(server_.requests()[0].field("pass"), "x&y");
+}
+
+}  // namespace
+}  // namespace kestrova
