@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SerialOperationQueue.h"
 #include "platform/ui/AlertController.h"
@@ -45,7 +46,7 @@ void loadContactsLocked(ContactsState& s) {
   s.people.clear();
   std::string bytes;
   if (!FileLocations::readFile(contactsFile(), bytes)) return;
-  const auto json = nlohmann::json::parse(bytes, nullptr, false);
+  const auto json = JsonText::parse(bytes);
   if (!json.is_object()) {
     Log::error("The contacts store file is not readable; starting empty");
     return;
@@ -68,7 +69,7 @@ bool writeContactsLocked(const ContactsState& s, Error* error) {
                                {"people", std::move(people)}};
   Error failure;
   if (FileLocations::createFolder(contactsFile().parent_path(), &failure) &&
-      FileLocations::writeAtomically(contactsFile(), json.dump(1), 0600, &failure)) {
+      FileLocations::writeAtomically(contactsFile(), JsonText::dump(json, 1), 0600, &failure)) {
     return true;
   }
   setError(error, Error(ContactsStore::kSaveFailed, "Cannot save the contacts: " + failure.message,

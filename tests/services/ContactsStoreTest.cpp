@@ -114,12 +114,29 @@ TEST_F(ContactsStoreTest, SavedPeopleAndTheAnswerOutliveTheProcessAndStayPrivate
 
 TEST_F(ContactsStoreTest, AnUnreadableStoreFileStartsEmptyAndUndecided) {
   ASSERT_TRUE(FileLocations::createFolder(root() / "Library/Contacts"));
-  for (const std::string bytes : {"", "[1,2]", "{\"authorization\": 7, \"people\": {\"a\": 1}}", "\x01\xff{"}) {
+  const std::string deep = "{\"people\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  for (const std::string& bytes :
+       {std::string(), std::string("[1,2]"), std::string("{\"authorization\": 7, \"people\": {\"a\": 1}}"),
+        std::string("\x01\xff{"), deep}) {
     ASSERT_TRUE(FileLocations::writeAtomically(root() / "Library/Contacts/contacts.json", bytes));
     ContactsStore::reset();
-    EXPECT_EQ(ContactsStore::authorizationStatus(), Status::NotDetermined) << bytes;
-    EXPECT_TRUE(ContactsStore::people().empty()) << bytes;
+    EXPECT_EQ(ContactsStore::authorizationStatus(), Status::NotDetermined) << bytes.substr(0, 40);
+    EXPECT_TRUE(ContactsStore::people().empty()) << bytes.substr(0, 40);
   }
+}
+
+TEST_F(ContactsStoreTest, APersonWhoseNameIsNotUtf8IsSavedWithReplacementCharacters) {
+  ContactsStore::setAuthorizationStatus(Status::Authorized);
+  auto store = ContactsStore::open();
+  ASSERT_TRUE(store);
+  ContactPerson person = ann();
+  person.organization = "Caf\xe9 Ann";  // Latin-1 text from a location file
+  store->addPerson(person);
+  Error error;
+  ASSERT_TRUE(store->save(&error)) << error.message;
+  ContactsStore::reset();
+  ASSERT_EQ(ContactsStore::people().size(), 1u);
+  EXPECT_EQ(ContactsStore::people()[0].organization, "Caf\uFFFD Ann");
 }
 
 class Completion : public NewContactViewControllerDelegate {
