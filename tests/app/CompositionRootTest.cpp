@@ -2,9 +2,9 @@
 #include "ads/AdClientLinks.h"
 #include "ads/TrackerDatabase.h"
 #include "app/CompositionRoot.h"
-#include "app/PlaceholderScreen.h"
 #include "engine/ContactsDBController.h"
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
+#include "feedscreens/NotificationsViewController.h"
 #include "platform/foundation/AdvertisingIdentifier.h"
 #include "platform/foundation/AsciiText.h"
 #include "platform/foundation/CrashReporter.h"
@@ -200,15 +200,14 @@ TEST_F(CompositionRootTest, LaunchBuildsTheRootScreensAndTheShellsState) {
   auto locations = LocationInstallServices::shared()->makeLocationsScreen();
   ASSERT_TRUE(locations);
   EXPECT_EQ(locations->nibName(), "UpdateDatabasesViewController");
-  // The feed's list screens stand behind theirs; the inbox is still a placeholder.
+  // The feed's list screens stand behind theirs.
   auto feed = LumoPagesScreens::shared();
   auto magazine = feed->makeLumoPagesScreen(LumoPagesScreens::Kind::Magazine, "Town News", nullptr);
   EXPECT_TRUE(std::dynamic_pointer_cast<LumoPagesViewController>(magazine));
   EXPECT_TRUE(std::dynamic_pointer_cast<LumoPagesClassifiedsViewController>(
       feed->makeLumoPagesScreen(LumoPagesScreens::Kind::Classifieds, "For Sale", nullptr, 4)));
   auto inbox = feed->makeLumoPagesScreen(LumoPagesScreens::Kind::Notifications, "Notices", nullptr);
-  EXPECT_TRUE(std::dynamic_pointer_cast<PlaceholderScreen>(inbox));
-  EXPECT_EQ(feed->currentSectionName(*inbox), "Notices");
+  EXPECT_TRUE(std::dynamic_pointer_cast<NotificationsViewController>(inbox));
 }
 
 TEST_F(CompositionRootTest, DestroyingTheRootUninstallsItsServices) {
