@@ -28,8 +28,8 @@ class NotificationsViewControllerTest : public test::FeedScreenTest {
   }
 
   // In the default order: a notice in html, two plain ones (the first with a
-  // picture), and, with `more`, that many plain notices alternately with and
-  // without a picture.
+  // picture), and, with `more`, that many plain notices of which only the
+  // first three have a picture.
   LumoPagesSectionBuilder notices(int more = 0) {
     auto list = section(kNotices);
     int order = 1;
@@ -43,7 +43,7 @@ class NotificationsViewControllerTest : public test::FeedScreenTest {
         .item(item(3, "Road works").info("Main Street is closed on Monday"));
     for (int n = 0; n < more; ++n) {
       auto extra = item(10 + n, "Notice " + std::to_string(n)).info("More news");
-      if (n % 2 == 0) extra.images({"news" + std::to_string(n)});
+      if (n < 3) extra.images({"news" + std::to_string(n)});
       list.item(extra);
     }
     return list;
@@ -107,6 +107,7 @@ TEST_F(NotificationsViewControllerTest, AReusedRowDropsThePictureOfTheNoticeItSh
   table.scrollToRow({0, 22}, TableView::ScrollPosition::Bottom, false);
   table.layoutIfNeeded();
   settle(*inbox);
+  // Every row now in sight is a reused one, several of which showed a picture.
   int checked = 0;
   for (const auto& path : table.indexPathsForVisibleRows()) {
     const auto info = inbox->lumoPagesController()->getLumoPagesInfoAtIndex(path.row);
