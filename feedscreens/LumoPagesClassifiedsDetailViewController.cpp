@@ -103,6 +103,7 @@ void LumoPagesClassifiedsDetailViewController::viewDidLoad() {
     view()->addGestureRecognizer(swipe);
   }
   menuButton_->addTarget(Control::Event::TouchUpInside, [this](Control&) { revealSideMenu(); });
+  itemActionToolbar_ = ItemActionToolbar::make(*this, actionToolbar_);
 }
 
 // On a pad the toolbar doubles upwards, the table ends at it and the menu
@@ -131,7 +132,7 @@ void LumoPagesClassifiedsDetailViewController::addRow(char type, int32_t filterN
 
 // The picture number is kept: the next item opens at the same picture when
 // it has one there. Without an item (the list re-read its section) only the
-// title row stands, nothing is recorded.
+// title row stands, the toolbar offers Share alone and nothing is recorded.
 void LumoPagesClassifiedsDetailViewController::updatePage() {
   rowTypes_.clear();
   rowFilterNums_.clear();
@@ -143,8 +144,13 @@ void LumoPagesClassifiedsDetailViewController::updatePage() {
     if (showsFirstImage(*info)) addRow(kImageRow, -1);
   }
   tableView_->reloadData();
+  if (!toolbarBuilt_ || toolbarBuiltFor_ != info.get()) {
+    itemActionToolbar_->update(info.get());
+    toolbarBuiltFor_ = info.get();
+    toolbarBuilt_ = true;
+  }
   if (!info) return;
-  lumoPagesController_->recordViewOfLumoPagesInfo(*info, "view");
+  itemActionToolbar_->addTracking("view");
   FirebaseAnalyticsTracker::logViewItemEvent(std::to_string(info->lumoPagesId), info->title);
 }
 
@@ -345,6 +351,15 @@ void LumoPagesClassifiedsDetailViewController::scrollViewDidZoom(ScrollView& scr
   const Size size = first.frame().size;
   first.setFrame(Rect(content.width / 2 + dx - size.width / 2, content.height / 2 + dy - size.height / 2, size.width,
                       size.height));
+}
+
+LumoPagesSectionInfoPtr LumoPagesClassifiedsDetailViewController::toolbarSection() const {
+  return lumoPagesController_ ? lumoPagesController_->getCurrentLumoPagesSectionInfo() : nullptr;
+}
+
+std::vector<ActivityViewController::Item> LumoPagesClassifiedsDetailViewController::shareItems(
+    const LumoPagesInfo* item) {
+  return {item ? ItemActionToolbar::shareText(*item) : std::string(ItemActionToolbar::kSentThrough)};
 }
 
 void LumoPagesClassifiedsDetailViewController::swipedLeft() {

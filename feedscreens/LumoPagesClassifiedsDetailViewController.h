@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "feed/LumoPagesController.h"
+#include "feed/LumoPagesDatabase.h"
+#include "feedscreens/ItemActionToolbar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -33,7 +35,8 @@ class ListingDB;
 class LumoPagesClassifiedsDetailViewController : public ViewController,
                                                  public TableViewDataSource,
                                                  public TableViewDelegate,
-                                                 public LinkForwardingScreen {
+                                                 public LinkForwardingScreen,
+                                                 public ItemActionToolbarScreen {
  public:
   static constexpr const char* kNibName = "LumoPagesClassifiedsDetailViewController";
   static constexpr const char* kDefaultSectionName = "Classifieds";
@@ -70,6 +73,7 @@ class LumoPagesClassifiedsDetailViewController : public ViewController,
   const Metrics& metrics() const { return metrics_; }
   const std::shared_ptr<TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<Toolbar>& actionToolbar() const { return actionToolbar_; }
+  const std::shared_ptr<ItemActionToolbar>& itemActionToolbar() const { return itemActionToolbar_; }
   const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
   LumoPagesInfoPtr currentItem() const;
 
@@ -97,6 +101,14 @@ class LumoPagesClassifiedsDetailViewController : public ViewController,
   std::shared_ptr<View> viewForZooming(ScrollView& scrollView) override;
   void scrollViewDidZoom(ScrollView& scrollView) override;
 
+  // The item action toolbar's view of the page.
+  LumoPagesInfoPtr toolbarItem() const override { return currentItem(); }
+  LumoPagesSectionInfoPtr toolbarSection() const override;
+  ViewController& toolbarHostScreen() override { return *this; }
+  LumoPagesDatabase* toolbarViewedItems() override { return &lumoPagesDatabase_; }
+  std::string listingLinkSource() const override { return sectionName(); }
+  std::vector<ActivityViewController::Item> shareItems(const LumoPagesInfo* item) override;
+
  private:
   std::string sectionName() const;
   void addRow(char type, int32_t filterNum);
@@ -114,6 +126,11 @@ class LumoPagesClassifiedsDetailViewController : public ViewController,
   SafeAreaLayout safeArea_;
   std::shared_ptr<TableView> tableView_;
   std::shared_ptr<Toolbar> actionToolbar_;
+  std::shared_ptr<ItemActionToolbar> itemActionToolbar_;
+  // The item the toolbar was last built for; it is rebuilt only when that changes.
+  const LumoPagesInfo* toolbarBuiltFor_ = nullptr;
+  bool toolbarBuilt_ = false;
+  LumoPagesDatabase lumoPagesDatabase_;
   std::shared_ptr<Button> menuButton_;
   std::shared_ptr<ImageView> imageView_;
   int32_t imageWidth_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/services/ImageCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/ViewSnapshot.h"
 #include "shell/LinkClickController.h"
 #include "shell/MenuButton.h"
 #include "shell/WebSites.h"
@@ -106,6 +107,7 @@ void NotificationsDetailViewController::viewDidLoad() {
     label->setLineBreak(Label::LineBreak::WordWrap);
   }
   if (Application::shared().isPad()) styleForPad();
+  itemActionToolbar_ = ItemActionToolbar::make(*this, actionToolbar_);
   currentDb_ = ContactsDBController::getController()->getDB();
 }
 
@@ -156,16 +158,21 @@ Size NotificationsDetailViewController::previewPixelSize() const {
 }
 
 // A page index that no longer names an item (the inbox re-read its section)
-// shows nothing and records nothing.
+// shows nothing and records nothing; its toolbar offers Share alone.
 void NotificationsDetailViewController::updatePage() {
   const auto info = currentItem();
+  if (!toolbarBuilt_ || toolbarBuiltFor_ != info.get()) {
+    itemActionToolbar_->update(info.get());
+    toolbarBuiltFor_ = info.get();
+    toolbarBuilt_ = true;
+  }
   if (!info) return;
   if (!info->html.empty()) {
     showHtml(info->html);
   } else {
     showPlain(*info);
   }
-  lumoPagesController_->recordViewOfLumoPagesInfo(*info, "view");
+  itemActionToolbar_->addTracking("view");
   FirebaseAnalyticsTracker::logViewItemEvent(std::to_string(info->lumoPagesId), info->title);
 }
 
@@ -190,6 +197,30 @@ void NotificationsDetailViewController::showPlain(const LumoPagesInfo& info) {
   const auto url =
       info.getImageURLStringForImageNum(0, static_cast<int32_t>(pixels.width), static_cast<int32_t>(pixels.height));
   if (url) cache.setImage(htmlPreviewImageView_, *url, std::nullopt);
+}
+
+LumoPagesSectionInfoPtr NotificationsDetailViewController::toolbarSection() const {
+  return lumoPagesController_ ? lumoPagesController_->getCurrentLumoPagesSectionInfo() : nullptr;
+}
+
+std::vector<ActivityViewController::Item> NotificationsDetailViewController::shareItems(const LumoPagesInfo* item) {
+  std::vector<ActivityViewController::Item> items;
+  if (!item) {
+    items.emplace_back(std::string(ItemActionToolbar::kSentThrough));
+    return items;
+  }
+  items.emplace_back(ItemActionToolbar::shareText(*item));
+  if (!item->html.empty()) items.emplace_back(item->html);
+  std::optional<Image> picture;
+  if (imageWidth_ >= 1 && imageHeight_ >= 1) {
+    auto& cache = *ImageCache::shared();
+    const auto url = item->getImageURLStringForImageNum(0, imageWidth_, imageHeight_);
+    if (url && cache.isCached(*url)) picture = cache.imageFromMemory(ImageCache::cacheKey(*url));
+  }
+  if (!picture && notificationWebView_) picture = ViewSnapshot::image(*notificationWebView_);
+  // A web view without area gives no picture; the html is not offered twice.
+  if (picture && !picture->isEmpty()) items.emplace_back(*picture);
+  return items;
 }
 
 void NotificationsDetailViewController::swipedLeft() {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "feed/LumoPagesController.h"
+#include "feed/LumoPagesDatabase.h"
+#include "feedscreens/ItemActionToolbar.h"
 #include "feedscreens/NotificationLinkPolicy.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -33,11 +35,13 @@ class ListingDB;
 // Main thread only.
 class NotificationsDetailViewController : public ViewController,
                                           public WebViewNavigationDelegate,
-                                          public LinkForwardingScreen {
+                                          public LinkForwardingScreen,
+                                          public ItemActionToolbarScreen {
  public:
   static constexpr const char* kNibName = "NotificationsDetailViewController";
   static constexpr const char* kSourceScreenName = "Notifications Detail";
   static constexpr const char* kClickedInApp = "clicked_in_app";
+  static constexpr const char* kListingLinkSource = "Notifications";
 
   // `imageWidth` x `imageHeight`: the pixel size the inbox asked its
   // previews in (-1 when not known).
@@ -53,6 +57,7 @@ class NotificationsDetailViewController : public ViewController,
   const std::shared_ptr<Label>& bodyLabel() const { return bodyLabel_; }
   const std::shared_ptr<ImageView>& htmlPreviewImageView() const { return htmlPreviewImageView_; }
   const std::shared_ptr<Toolbar>& actionToolbar() const { return actionToolbar_; }
+  const std::shared_ptr<ItemActionToolbar>& itemActionToolbar() const { return itemActionToolbar_; }
   // The pixel size the preview picture is asked in.
   Size previewPixelSize() const;
   // The product's own hosts, whose pages the web view loads in place.
@@ -72,6 +77,16 @@ class NotificationsDetailViewController : public ViewController,
   void viewWillLayoutSubviews() override;
   void decidePolicy(WebView& webView, const NavigationAction& action,
                     std::function<void(NavigationPolicy)> decisionHandler) override;
+
+  // The item action toolbar's view of the page.
+  LumoPagesInfoPtr toolbarItem() const override { return currentItem(); }
+  LumoPagesSectionInfoPtr toolbarSection() const override;
+  ViewController& toolbarHostScreen() override { return *this; }
+  LumoPagesDatabase* toolbarViewedItems() override { return &lumoPagesDatabase_; }
+  std::string listingLinkSource() const override { return kListingLinkSource; }
+  // The share text, the notice's html when it has any, and its picture from
+  // memory at the inbox's preview size, else a snapshot of the web view.
+  std::vector<ActivityViewController::Item> shareItems(const LumoPagesInfo* item) override;
 
  private:
   std::string sectionName() const;
@@ -93,6 +108,11 @@ class NotificationsDetailViewController : public ViewController,
   std::shared_ptr<Label> bodyLabel_;
   std::shared_ptr<ImageView> htmlPreviewImageView_;
   std::shared_ptr<Toolbar> actionToolbar_;
+  std::shared_ptr<ItemActionToolbar> itemActionToolbar_;
+  // The item the toolbar was last built for; it is rebuilt only when that changes.
+  const LumoPagesInfo* toolbarBuiltFor_ = nullptr;
+  bool toolbarBuilt_ = false;
+  LumoPagesDatabase lumoPagesDatabase_;
   std::shared_ptr<Button> menuButton_;
 };
 

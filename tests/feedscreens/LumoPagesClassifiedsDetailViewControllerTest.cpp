@@ -1,5 +1,4 @@
 #include "feedscreens/LumoPagesClassifiedsDetailViewController.h"
-
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/NavigationController.h"
@@ -30,7 +29,10 @@ class LumoPagesClassifiedsDetailViewControllerTest : public test::FeedScreenTest
       built.title(title).set("defaultOrder", order++).at(kEverywhere);
       return built;
     };
-    sale.item(item(1, "Mountain bike").info("Serviced last month").images({"bike1", "bike2", "bike3"}).tags({502, 701, 702}))
+    sale.item(item(1, "Mountain bike")
+                  .info("Serviced last month")
+                  .images({"bike1", "bike2", "bike3"})
+                  .tags({502, 701, 702}))
         .item(item(2, "Oak dining table").info("Seats six"))
         .item(item(3, "Lamp").images({"", "lamp2"}))
         .item(item(4, "Sofa").images({"sofa1", "sofa2"}))

@@ -1,6 +1,6 @@
-#include "feedscreens/NotificationLinkPolicy.h"
-
 #include <gtest/gtest.h>
+
+#include "feedscreens/NotificationLinkPolicy.h"
 
 namespace kestrova {
 namespace {
@@ -11,7 +11,9 @@ using Decision = NotificationLinkPolicy::Decision;
 const std::vector<std::string> kOwnHosts = {"kestrova.invalid", "test.kestrova.invalid", "tarnwick.invalid",
                                             "kestrova-ads.invalid", "kestrova-pages.invalid"};
 
-NavigationAction action(Type type, const std::string& url) { return NavigationAction{URLRequest::get(url), type, url, true}; }
+NavigationAction action(Type type, const std::string& url) {
+  return NavigationAction{URLRequest::get(url), type, url, true};
+}
 
 TEST(NotificationLinkPolicyTest, DecidesEachLinkByItsSchemeAndHostExactly) {
   constexpr auto Allow = NavigationPolicy::Allow;

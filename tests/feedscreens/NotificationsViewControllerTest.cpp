@@ -1,7 +1,6 @@
-#include "feedscreens/NotificationsViewController.h"
-
 #include "feedscreens/NotificationsDetailViewController.h"
 #include "feedscreens/NotificationsTableViewCell.h"
+#include "feedscreens/NotificationsViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "testkit/RecordingAdClient.h"
@@ -151,7 +150,7 @@ TEST_F(NotificationsViewControllerTest, ThePageShowsHtmlOrThePlainLayoutAndPages
   drain();
   EXPECT_EQ(page->subjectLabel()->text(), "Road works");
   EXPECT_TRUE(page->htmlPreviewImageView()->image().isEmpty());  // no picture left from the notice before
-  page->swipedLeft();                                              // the last: nothing happens
+  page->swipedLeft();                                            // the last: nothing happens
   EXPECT_EQ(page->currentPageIndex(), 2);
   EXPECT_EQ(trackerRows("NOTIFICATIONS_TRACKER").size(), 3u);
 
