@@ -32,7 +32,8 @@ class LumoPagesClassifiedsDetailViewControllerTest : public test::FeedScreenTest
     sale.item(item(1, "Mountain bike")
                   .info("Serviced last month")
                   .images({"bike1", "bike2", "bike3"})
-                  .tags({502, 701, 702}))
+                  .tags({502, 701, 702})
+                  .link2("phone", "+353 1 234 5678", "Shop"))
         .item(item(2, "Oak dining table").info("Seats six"))
         .item(item(3, "Lamp").images({"", "lamp2"}))
         .item(item(4, "Sofa").images({"sofa1", "sofa2"}))
@@ -186,6 +187,46 @@ TEST_F(LumoPagesClassifiedsDetailViewControllerTest, OnAPadEveryConstantButTheSc
   EXPECT_EQ(m.tagFont.size, 36);
   EXPECT_EQ(m.infoFont.size, 32);
   EXPECT_EQ(page->actionToolbar()->frame().height(), 88);
+}
+
+// The toolbar follows the item on screen; the same item's return rebuilds nothing.
+TEST_F(LumoPagesClassifiedsDetailViewControllerTest, TheToolbarFollowsTheItemShown) {
+  auto page = openPages(0);
+  ASSERT_TRUE(page);
+  const auto titles = [&] {
+    std::vector<std::string> shown;
+    for (const auto& item : page->actionToolbar()->items()) {
+      if (!item->title().empty()) shown.push_back(item->title());
+    }
+    return shown;
+  };
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Call", "Share"}));
+  const auto first = page->actionToolbar()->items();
+  page->updatePage();  // shown again, as on a return from a pushed screen
+  EXPECT_EQ(page->actionToolbar()->items(), first);
+  EXPECT_EQ(trackerRows("CLASSIFIEDS_TRACKER").size(), 2u);
+  page->swipedLeft();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Share"}));
+}
+
+// The list re-read its section under the page: no item at the index.
+TEST_F(LumoPagesClassifiedsDetailViewControllerTest, WithNoItemAtTheIndexOnlyShareIsOfferedAndNothingIsRecorded) {
+  auto page = openPages(4);
+  ASSERT_TRUE(page);
+  const size_t recorded = trackerRows("CLASSIFIEDS_TRACKER").size();
+  list_->lumoPagesController()->filterLumoPagesToMatchString(std::string("Piano"));  // one item left
+  page->updatePage();
+  page->tableView()->layoutIfNeeded();
+  EXPECT_EQ(page->rowTypes(), "t");
+  EXPECT_EQ(page->tableView()->rectForRow({0, 0})->height(), 0);
+  ASSERT_TRUE(page->cellForRow(*page->tableView(), {0, 0}));  // a zero-high row still gets its cell
+  std::vector<std::string> titles;
+  for (const auto& item : page->actionToolbar()->items()) {
+    if (!item->title().empty()) titles.push_back(item->title());
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Share"}));
+  page->swipedLeft();
+  EXPECT_EQ(trackerRows("CLASSIFIEDS_TRACKER").size(), recorded);
 }
 
 }  // namespace

@@ -214,5 +214,29 @@ TEST_F(NotificationsViewControllerTest, AnOwnHostLinkLoadsInThePageOnce) {
   WebView::setPageSource(nullptr);
 }
 
+// The share offers the text, the html once, and the preview from memory at
+// the inbox's size; a plain notice offers no html.
+TEST_F(NotificationsViewControllerTest, ShareOffersTheTextTheHtmlOnceAndThePreview) {
+  auto inbox = openInbox();
+  inbox->displayDetailForLumoPagesInfoAtIndex(0, false);
+  drain();
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  const auto html = page->currentItem();
+  auto items = page->shareItems(html.get());
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(std::get<std::string>(items[0]).substr(0, 11), "Summer sale");
+  EXPECT_EQ(std::get<std::string>(items[1]), kHtml);
+  EXPECT_TRUE(std::holds_alternative<Image>(items[2]));  // the page's snapshot: this notice has no picture
+
+  page->swipedLeft();
+  drain();
+  settle(*inbox);
+  const auto plain = page->currentItem();
+  items = page->shareItems(plain.get());
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(std::get<Image>(items[1]).name, "hours.jpg");
+}
+
 }  // namespace
 }  // namespace kestrova
