@@ -123,7 +123,18 @@ void LumoPagesClassifiedsDetailViewController::viewDidAppear(bool) {
   if (currentPageIndex_ >= 0) updatePage();
 }
 
-void LumoPagesClassifiedsDetailViewController::viewWillLayoutSubviews() { safeArea_.apply(*view()); }
+// The toolbar keeps to the bottom of the space the navigation stack gives,
+// the table fills the rest and the menu button sits just above the toolbar.
+void LumoPagesClassifiedsDetailViewController::viewWillLayoutSubviews() {
+  safeArea_.apply(*view());
+  const Rect bounds = view()->bounds();
+  const float toolbarHeight = actionToolbar_->frame().height();
+  const float tableHeight = bounds.height() - toolbarHeight;
+  actionToolbar_->setFrame(Rect(0, tableHeight, bounds.width(), toolbarHeight));
+  tableView_->setFrame(Rect(0, 0, bounds.width(), tableHeight));
+  const Rect menu = menuButton_->frame();
+  menuButton_->setFrame(Rect(menu.minX(), tableHeight - menu.height() - 8, menu.width(), menu.height()));
+}
 
 void LumoPagesClassifiedsDetailViewController::addRow(char type, int32_t filterNum) {
   rowTypes_.push_back(type);

@@ -144,8 +144,13 @@ void NotificationsDetailViewController::viewDidAppear(bool) {
 
 void NotificationsDetailViewController::viewWillLayoutSubviews() {
   safeArea_.apply(*view());
+  // The toolbar keeps to the bottom of the space the navigation stack gives.
   const Rect bounds = view()->bounds();
-  notificationWebView_->setFrame(Rect(0, 0, bounds.width(), bounds.height() - actionToolbar_->frame().height()));
+  const float toolbarHeight = actionToolbar_->frame().height();
+  const float pageHeight = bounds.height() - toolbarHeight;
+  actionToolbar_->setFrame(Rect(0, pageHeight, bounds.width(), toolbarHeight));
+  defaultSubview_->setFrame(Rect(0, 0, bounds.width(), pageHeight));
+  notificationWebView_->setFrame(Rect(0, 0, bounds.width(), pageHeight));
 }
 
 Size NotificationsDetailViewController::previewPixelSize() const {
