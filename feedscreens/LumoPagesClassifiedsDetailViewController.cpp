@@ -1,15 +1,15 @@
 #include "feedscreens/LumoPagesClassifiedsDetailViewController.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "ads/FirebaseAnalyticsTracker.h"
+#include "feedscreens/ItemPageSwipes.h"
 #include "platform/services/ImageCache.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TextMeasurer.h"
 #include "shell/LinkClickController.h"
 #include "shell/MenuButton.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kestrova {
 namespace {
@@ -93,15 +93,14 @@ void LumoPagesClassifiedsDetailViewController::viewDidLoad() {
   rowTypes_.clear();
   rowFilterNums_.clear();
   std::weak_ptr<LumoPagesClassifiedsDetailViewController> weak = sharedAs<LumoPagesClassifiedsDetailViewController>();
-  for (const auto direction : {SwipeGestureRecognizer::Direction::Left, SwipeGestureRecognizer::Direction::Right}) {
-    auto swipe = std::make_shared<SwipeGestureRecognizer>([weak, direction](GestureRecognizer&) {
-      if (auto page = weak.lock()) {
-        direction == SwipeGestureRecognizer::Direction::Left ? page->swipedLeft() : page->swipedRight();
-      }
-    });
-    swipe->setDirection(direction);
-    view()->addGestureRecognizer(swipe);
-  }
+  ItemPageSwipes::attach(
+      *view(),
+      [weak] {
+        if (auto page = weak.lock()) page->swipedLeft();
+      },
+      [weak] {
+        if (auto page = weak.lock()) page->swipedRight();
+      });
   menuButton_->addTarget(Control::Event::TouchUpInside, [this](Control&) { revealSideMenu(); });
   itemActionToolbar_ = ItemActionToolbar::make(*this, actionToolbar_);
 }

@@ -1,8 +1,8 @@
 #include "feedscreens/NotificationLinkPolicy.h"
 
-#include <algorithm>
-
 #include "platform/net/URLComponents.h"
+
+#include <algorithm>
 
 namespace kestrova {
 namespace {

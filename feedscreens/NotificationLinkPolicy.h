@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/ui/WebViewNavigationDelegate.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/ui/WebViewNavigationDelegate.h"
 
 namespace kestrova {
 

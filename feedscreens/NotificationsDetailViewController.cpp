@@ -1,17 +1,17 @@
 #include "feedscreens/NotificationsDetailViewController.h"
 
-#include <cmath>
-
 #include "ads/FirebaseAnalyticsTracker.h"
 #include "engine/AdClient.h"
 #include "engine/ContactsDBController.h"
+#include "feedscreens/ItemPageSwipes.h"
 #include "platform/services/ImageCache.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/ViewSnapshot.h"
 #include "shell/LinkClickController.h"
 #include "shell/MenuButton.h"
 #include "shell/WebSites.h"
+
+#include <cmath>
 
 namespace kestrova {
 namespace {
@@ -78,15 +78,14 @@ void NotificationsDetailViewController::viewDidLoad() {
   setTitle(sectionName() + " Detail");
   navigationItem().setTitle(title());
   std::weak_ptr<NotificationsDetailViewController> weak = sharedAs<NotificationsDetailViewController>();
-  for (const auto direction : {SwipeGestureRecognizer::Direction::Left, SwipeGestureRecognizer::Direction::Right}) {
-    auto swipe = std::make_shared<SwipeGestureRecognizer>([weak, direction](GestureRecognizer&) {
-      if (auto page = weak.lock()) {
-        direction == SwipeGestureRecognizer::Direction::Left ? page->swipedLeft() : page->swipedRight();
-      }
-    });
-    swipe->setDirection(direction);
-    view()->addGestureRecognizer(swipe);
-  }
+  ItemPageSwipes::attach(
+      *view(),
+      [weak] {
+        if (auto page = weak.lock()) page->swipedLeft();
+      },
+      [weak] {
+        if (auto page = weak.lock()) page->swipedRight();
+      });
   const Rect bounds = view()->bounds();
   notificationWebView_ =
       std::make_shared<WebView>(Rect(0, 0, bounds.width(), bounds.height() - actionToolbar_->frame().height()));

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "feed/LumoPagesController.h"
 #include "feed/LumoPagesDatabase.h"
 #include "feedscreens/ItemActionToolbar.h"
@@ -19,6 +14,11 @@
 #include "shell/FontsAndColors.h"
 #include "shell/LinkForwardingScreen.h"
 #include "shell/SafeAreaLayout.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kestrova {
 

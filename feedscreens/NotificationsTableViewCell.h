@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "shell/FontsAndColors.h"
+
+#include <memory>
+#include <string>
 
 namespace kestrova {
 

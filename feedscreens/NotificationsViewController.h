@@ -1,10 +1,10 @@
 #pragma once
 
+#include "feedscreens/LumoPagesViewController.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "feedscreens/LumoPagesViewController.h"
 
 namespace kestrova {
 

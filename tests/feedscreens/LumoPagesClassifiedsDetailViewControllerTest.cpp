@@ -1,4 +1,5 @@
 #include "feedscreens/LumoPagesClassifiedsDetailViewController.h"
+
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "feedscreens/NotificationLinkPolicy.h"
+
+#include <gtest/gtest.h>
 
 namespace kestrova {
 namespace {

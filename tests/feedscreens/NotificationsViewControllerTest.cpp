@@ -1,4 +1,5 @@
 #include "feedscreens/NotificationsDetailViewController.h"
+
 #include "feedscreens/NotificationsTableViewCell.h"
 #include "feedscreens/NotificationsViewController.h"
 #include "platform/ui/Application.h"
