@@ -5,7 +5,6 @@
 #include "ads/AdServerFields.h"
 #include "ads/AdClientWebViewControllerPresenter.h"
 #include "ads/TrackerDatabase.h"
-#include "app/PlaceholderServices.h"
 #include "browse/BrowseScreenFactory.h"
 #include "detail/DetailScreenFactory.h"
 #include "engine/ContactsDBController.h"
@@ -111,14 +110,12 @@ void CompositionRoot::installRegistry() {
   ContactsDBController::install(registry_);
 }
 
-// Each seam's subsystem installs its own services here once it is built; the
-// placeholders stand in for those not yet in this build.
+// Each seam's subsystem installs its own services here.
 void CompositionRoot::installScreens() {
-  placeholders_ = std::make_shared<PlaceholderServices>();
   LocationInstallServices::install(std::make_shared<InstallServices>());
   ListingBrowseServices::install(std::make_shared<BrowseScreenFactory>());
   ListingDetailServices::install(std::make_shared<DetailScreenFactory>());
-  LumoPagesScreens::install(std::make_shared<LumoPagesScreenFactory>(placeholders_));  // the inbox: a placeholder
+  LumoPagesScreens::install(std::make_shared<LumoPagesScreenFactory>());
 }
 
 bool CompositionRoot::launch() {

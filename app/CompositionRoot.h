@@ -10,7 +10,6 @@ namespace kestrova {
 
 class ApplicationDelegate;
 class ContactsDBController;
-class PlaceholderServices;
 class ServerConfiguration;
 class TrackerDatabase;
 class UserDefaults;
@@ -71,7 +70,6 @@ class CompositionRoot {
   std::shared_ptr<TrackerDatabase> tracker_;
   std::shared_ptr<AdClient> adClient_;
   std::shared_ptr<ContactsDBController> registry_;
-  std::shared_ptr<PlaceholderServices> placeholders_;
   std::shared_ptr<ApplicationDelegate> delegate_;
 };
 

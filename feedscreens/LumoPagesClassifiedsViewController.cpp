@@ -1,10 +1,10 @@
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
 
 #include "ads/FirebaseAnalyticsTracker.h"
+#include "feedscreens/LumoPagesClassifiedsDetailViewController.h"
 #include "feedscreens/LumoPagesClassifiedsInfoPremiumIPadTableViewCell.h"
 #include "feedscreens/LumoPagesClassifiedsPremiumIPadTableViewCell.h"
 #include "feedscreens/LumoPagesClassifiedsTitlePremiumIPadTableViewCell.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -149,9 +149,11 @@ void LumoPagesClassifiedsViewController::didSelectRow(TableView& table, IndexPat
 // ---- Item pages and the submission page ----
 
 // The detail pages borrow the list's controller and page through its current
-// items from `index`. They are not in this build yet.
+// items from `index`.
 void LumoPagesClassifiedsViewController::displayDetailForLumoPagesInfoAtIndex(int64_t index, bool) {
-  Log::info("The classifieds detail pages are not in this build yet (item {} of the list)", index);
+  auto* stack = navigationController();
+  if (!stack) return;
+  stack->push(std::make_shared<LumoPagesClassifiedsDetailViewController>(lumoPagesController(), index, currDb()), true);
 }
 
 void LumoPagesClassifiedsViewController::addClassifieds() {

@@ -2,6 +2,7 @@
 
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
 #include "feedscreens/LumoPagesViewController.h"
+#include "feedscreens/NotificationsViewController.h"
 
 namespace kestrova {
 
@@ -16,7 +17,7 @@ std::shared_ptr<ViewController> LumoPagesScreenFactory::makeLumoPagesScreen(Kind
       return std::make_shared<LumoPagesClassifiedsViewController>(sectionName, std::move(db), lumoPagesId,
                                                                   inAppNotification);
     case Kind::Notifications:
-      break;
+      return std::make_shared<NotificationsViewController>(sectionName, std::move(db), lumoPagesId, inAppNotification);
   }
   return others_ ? others_->makeLumoPagesScreen(kind, sectionName, std::move(db), lumoPagesId, inAppNotification)
                  : nullptr;

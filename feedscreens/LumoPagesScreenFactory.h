@@ -6,9 +6,9 @@
 
 namespace kestrova {
 
-// The feed's list screens behind the shell's seam: the magazine list and the
-// classifieds list. What this library does not build yet (the notifications
-// inbox) is answered by `others`.
+// The feed's list screens behind the shell's seam: the magazine list, the
+// classifieds list and the notifications inbox. A kind this library does not
+// build is answered by `others`.
 class LumoPagesScreenFactory : public LumoPagesScreens {
  public:
   explicit LumoPagesScreenFactory(std::shared_ptr<LumoPagesScreens> others = nullptr) : others_(std::move(others)) {}

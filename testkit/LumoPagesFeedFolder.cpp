@@ -126,6 +126,28 @@ LumoPagesSectionBuilder jobs(const std::vector<std::string>& locations, int64_t 
   return section;
 }
 
+// Notices for every location: one in html with links of each kind the page
+// tells apart, one plain with a picture, one plain without.
+LumoPagesSectionBuilder notices(int64_t now) {
+  LumoPagesSectionBuilder section(LumoPagesFeedFolder::kNoticesSection);
+  section.imageUrl(1, originTemplate());
+  const std::string html =
+      "<html><body><h1>Summer sale</h1><p>Half price on Saturday.</p>"
+      "<p><a href=\"https://kestrova.invalid/offers\">Our offers</a></p>"
+      "<p><a href=\"https://example.org/sale\">Partner shop</a></p>"
+      "<p><a href=\"mailto:shop@example.org\">Write to us</a></p></body></html>";
+  const auto notice = [now](int32_t id, int32_t order, const std::string& title, const std::string& info) {
+    LumoPagesItemBuilder item(id);
+    item.title(title).info(info).set("defaultOrder", order);
+    item.set("dateStart", now - 2 * kDay).set("dateEnd", now + 30 * kDay).at(kEverywhere);
+    return item;
+  };
+  section.item(notice(4001, 1, "Summer sale", "Half price on Saturday.").set("html", html))
+      .item(notice(4002, 2, "New opening hours", "We open at eight from Monday.").images({"hours"}))
+      .item(notice(4003, 3, "Road works", "Main Street is closed on Tuesday."));
+  return section;
+}
+
 void store(const fs::path& file, const std::string& text) {
   if (!FileLocations::createFolder(file.parent_path()) || !FileLocations::writeAtomically(file, text)) {
     throw std::runtime_error("cannot write " + file.string());
@@ -149,9 +171,11 @@ void LumoPagesFeedFolder::write(const fs::path& folder, const std::vector<std::s
   header.eTag(tag)
       .magazine(kMagazineSection, sectionAddress(kMagazineSection))
       .classifieds(kForSaleSection, sectionAddress(kForSaleSection))
-      .classifieds(kJobsSection, sectionAddress(kJobsSection));
+      .classifieds(kJobsSection, sectionAddress(kJobsSection))
+      .notifications(kNoticesSection, sectionAddress(kNoticesSection));
   store(folder / "header.json", header.text());
-  for (auto section : {magazine(locations, now, random), forSale(locations, now, random), jobs(locations, now, random)}) {
+  for (auto section : {magazine(locations, now, random), forSale(locations, now, random), jobs(locations, now, random),
+                       notices(now)}) {
     const auto name = section.document()["data"]["sectionName"].get<std::string>();
     section.eTag(name + "-" + tag);
     store(folder / "sections" / (name + ".json"), section.text());

@@ -17,7 +17,8 @@ namespace kestrova::test {
 // Pictures are not stored: the server makes them at the size their address
 // asks for (ImageRoute).
 //
-// The feed written here has a magazine section "Town News" and two
+// The feed written here has a magazine section "Town News", a notifications
+// section "Notices" (one notice in html with links, two plain ones) and two
 // classifieds sections "For Sale" and "Jobs" with filters (a choice filter
 // and a price range), premium items with footers, icons and pictures, items
 // at each location, at every location and at another location, and items
@@ -28,6 +29,7 @@ class LumoPagesFeedFolder {
   static constexpr const char* kMagazineSection = "Town News";
   static constexpr const char* kForSaleSection = "For Sale";
   static constexpr const char* kJobsSection = "Jobs";
+  static constexpr const char* kNoticesSection = "Notices";
 
   // Writes the feed for the locations (database names), dated around `now`
   // (seconds since 1970).

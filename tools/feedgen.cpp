@@ -1,7 +1,8 @@
 // kestrova-feedgen FOLDER --location NAME [--location NAME ...] [--seed S] [--now SECONDS]
 // Writes a demo LumoPages feed into FOLDER for the locations given by their
-// database names: a magazine section and two classifieds sections, dated
-// around now (or SECONDS since 1970). kestrova-devserver --feed FOLDER serves it.
+// database names: a magazine section, two classifieds sections and a
+// notifications section, dated around now (or SECONDS since 1970).
+// kestrova-devserver --feed FOLDER serves it.
 
 #include "testkit/LumoPagesFeedFolder.h"
 

@@ -43,7 +43,9 @@ void ComposeViewController::loadView() {
 
 void ComposeViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  body_->setLines(lines());
+  std::vector<std::string> shown = lines();
+  for (const auto& attachment : attachments_) shown.push_back("Attached: " + attachment.fileName);
+  body_->setLines(shown);
 }
 
 std::string ComposeViewController::recipientsLine(const std::vector<std::string>& recipients) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ViewController.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,18 @@ class ComposeViewController : public ViewController {
  public:
   enum class Result { Cancelled, Sent, Failed };
   static constexpr const char* kCancelTitle = "Cancel";
+  // A file handed to the message: its bytes, its type (a MIME type or a type
+  // identifier) and the name it is sent under.
+  struct Attachment {
+    std::vector<uint8_t> data;
+    std::string type;
+    std::string fileName;
+  };
+
+  void addAttachmentData(std::vector<uint8_t> data, std::string type, std::string fileName) {
+    attachments_.push_back({std::move(data), std::move(type), std::move(fileName)});
+  }
+  const std::vector<Attachment>& attachments() const { return attachments_; }
 
   // A person's press of Send or Cancel; false when the composer is not shown.
   bool send();
@@ -43,6 +56,7 @@ class ComposeViewController : public ViewController {
   std::string heading_;
   std::string sendTitle_;
   std::shared_ptr<TextLinesView> body_;
+  std::vector<Attachment> attachments_;
 };
 
 }  // namespace kestrova

@@ -2,10 +2,9 @@
 #include "ads/AdClientLinks.h"
 #include "ads/TrackerDatabase.h"
 #include "app/CompositionRoot.h"
-#include "app/PlaceholderScreen.h"
-#include "app/PlaceholderServices.h"
 #include "engine/ContactsDBController.h"
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
+#include "feedscreens/NotificationsViewController.h"
 #include "platform/foundation/AdvertisingIdentifier.h"
 #include "platform/foundation/AsciiText.h"
 #include "platform/foundation/CrashReporter.h"
@@ -201,15 +200,14 @@ TEST_F(CompositionRootTest, LaunchBuildsTheRootScreensAndTheShellsState) {
   auto locations = LocationInstallServices::shared()->makeLocationsScreen();
   ASSERT_TRUE(locations);
   EXPECT_EQ(locations->nibName(), "UpdateDatabasesViewController");
-  // The feed's list screens stand behind theirs; the inbox is still a placeholder.
+  // The feed's list screens stand behind theirs.
   auto feed = LumoPagesScreens::shared();
   auto magazine = feed->makeLumoPagesScreen(LumoPagesScreens::Kind::Magazine, "Town News", nullptr);
   EXPECT_TRUE(std::dynamic_pointer_cast<LumoPagesViewController>(magazine));
   EXPECT_TRUE(std::dynamic_pointer_cast<LumoPagesClassifiedsViewController>(
       feed->makeLumoPagesScreen(LumoPagesScreens::Kind::Classifieds, "For Sale", nullptr, 4)));
   auto inbox = feed->makeLumoPagesScreen(LumoPagesScreens::Kind::Notifications, "Notices", nullptr);
-  EXPECT_TRUE(std::dynamic_pointer_cast<PlaceholderScreen>(inbox));
-  EXPECT_EQ(feed->currentSectionName(*inbox), "Notices");
+  EXPECT_TRUE(std::dynamic_pointer_cast<NotificationsViewController>(inbox));
 }
 
 TEST_F(CompositionRootTest, DestroyingTheRootUninstallsItsServices) {
@@ -269,15 +267,6 @@ TEST_F(CompositionRootTest, TheMenuDoesNotOpenOverTheDisclosure) {
   std::istringstream accept("tap \"Accept\"\nwait 1\nmenu\n");
   ASSERT_TRUE(runner.run(accept, &error)) << error.message << "\n" << out.str();
   EXPECT_TRUE(container->isRevealed());
-}
-
-// A screen not in this build yet is titled for the person, not after its class.
-TEST_F(CompositionRootTest, AScreenNotInThisBuildHasATitleNotAClassName) {
-  PlaceholderServices missing;
-  auto section = missing.makeLumoPagesScreen(LumoPagesScreens::Kind::Magazine, "Town News", nullptr, -1, false);
-  EXPECT_EQ(section->title(), "Town News");
-  EXPECT_EQ(PlaceholderScreen::titleForClass("LumoPagesClassifiedsViewController"), "Lumo Pages Classifieds");
-  EXPECT_EQ(PlaceholderScreen::titleForClass("DetailViewController"), "Detail");
 }
 
 }  // namespace

@@ -54,16 +54,19 @@ class FeedScreenTest : public ShellScreenTest {
     built.imageUrl(1, ImageRoute::urlTemplate(server_.server()));
     return built;
   }
-  // Stores a header naming the sections (magazine unless listed as
-  // classifieds) and serves and stores each section.
+  // Stores a header naming the sections (magazine, classifieds or
+  // notifications by the list they come in) and serves and stores each section.
   void storeFeed(const std::vector<LumoPagesSectionBuilder>& magazines,
-                 const std::vector<LumoPagesSectionBuilder>& classifieds = {}) {
+                 const std::vector<LumoPagesSectionBuilder>& classifieds = {},
+                 const std::vector<LumoPagesSectionBuilder>& notifications = {}) {
     LumoPagesHeaderBuilder header;
-    for (const auto& [list, isClassifieds] : {std::pair{&magazines, false}, std::pair{&classifieds, true}}) {
+    for (const auto& [list, type] : {std::pair{&magazines, 1}, std::pair{&classifieds, 2}, std::pair{&notifications, 3}}) {
       for (const auto& built : *list) {
         const std::string name = built.document()["data"]["sectionName"].get<std::string>();
-        if (isClassifieds) {
+        if (type == 2) {
           header.classifieds(name, server_.sectionURL(name));
+        } else if (type == 3) {
+          header.notifications(name, server_.sectionURL(name));
         } else {
           header.magazine(name, server_.sectionURL(name));
         }

@@ -1,0 +1,335 @@
+#include "feedscreens/ItemActionToolbar.h"
+
+#include "ads/FirebaseAnalyticsTracker.h"
+#include "ads/TrackerDatabase.h"
+#include "feed/LumoPagesController.h"
+#include "feed/LumoPagesDatabase.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Device.h"
+#include "platform/net/URLComponents.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/ViewController.h"
+#include "shell/ListingDetailServices.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cctype>
+#include <charconv>
+
+namespace kestrova {
+namespace {
+
+struct ButtonRow {
+  int tag;
+  const char* title;
+  const char* padIcon;
+  const char* phoneIcon;
+};
+
+constexpr std::array<ButtonRow, 7> kButtons = {{
+    {ItemActionToolbar::kListingTag, "Quillary", "quillary_48.png", "quillary_24.png"},
+    {ItemActionToolbar::kCallTag, "Call", "48-call.png", "call-24.png"},
+    {ItemActionToolbar::kTextTag, "Text", "48-message.png", "message_24.png"},
+    {ItemActionToolbar::kEmailTag, "Email", "48-email.png", "email_24.png"},
+    {ItemActionToolbar::kWebTag, "Web", "48-web.png", "web_24.png"},
+    {ItemActionToolbar::kMapTag, "Map", "48-map.png", "map-24.png"},
+    {ItemActionToolbar::kShareTag, "Share", "share-48.png", "share_24.png"},
+}};
+
+// What a chooser kind records, reports and is titled.
+struct ChooserKind {
+  const char* titleFormat;
+  const char* action;
+  void (*event)(const std::string&, const std::string&, const std::string&);
+};
+
+ChooserKind chooserKind(int tag) {
+  switch (tag) {
+    case ItemActionToolbar::kCallTag: return {"Call {}", "dial", &FirebaseAnalyticsTracker::logDialEvent};
+    case ItemActionToolbar::kTextTag: return {"Text {}", "sms", &FirebaseAnalyticsTracker::logTextEvent};
+    case ItemActionToolbar::kEmailTag: return {"Email {}", "email", &FirebaseAnalyticsTracker::logEmailEvent};
+    case ItemActionToolbar::kWebTag:
+      return {"Visit {} Website", "web", &FirebaseAnalyticsTracker::logVisitWebsiteEvent};
+    default: return {"Map {}", "map", &FirebaseAnalyticsTracker::logMapEvent};
+  }
+}
+
+// The links a chooser offers: the map prefers addresses to coordinates.
+LumoPagesLinkKind linkKind(int tag, const LumoPagesInfo& item) {
+  switch (tag) {
+    case ItemActionToolbar::kCallTag: return LumoPagesLinkKind::Phone;
+    case ItemActionToolbar::kTextTag: return LumoPagesLinkKind::Sms;
+    case ItemActionToolbar::kEmailTag: return LumoPagesLinkKind::Email;
+    case ItemActionToolbar::kWebTag: return LumoPagesLinkKind::Website;
+    default:
+      return item.addressLinks.empty() ? LumoPagesLinkKind::Coordinates : LumoPagesLinkKind::Address;
+  }
+}
+
+bool shows(int tag, const LumoPagesInfo* item) {
+  if (tag == ItemActionToolbar::kShareTag) return true;
+  if (!item) return false;
+  if (tag == ItemActionToolbar::kListingTag) return !item->quillaryLinks.empty();
+  if (tag == ItemActionToolbar::kMapTag) return !item->addressLinks.empty() || !item->coordinatesLinks.empty();
+  return !item->links(linkKind(tag, *item)).empty();
+}
+
+std::string idText(const LumoPagesInfo& item) { return std::to_string(item.lumoPagesId); }
+
+std::string labelAt(const std::vector<std::string>& labels, size_t index) {
+  return index < labels.size() ? labels[index] : std::string();
+}
+
+// A telephone number as dialled: digits with an optional leading "+".
+// Spaces, hyphens, dots and brackets only lay the number out and are
+// dropped; any other character makes the number unfit.
+std::optional<std::string> dialledNumber(std::string_view number) {
+  std::string digits;
+  for (size_t i = 0; i < number.size(); ++i) {
+    const char c = number[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+    } else if (c == '+' && digits.empty() && number.find_first_not_of(" ") == i) {
+      digits += c;
+    } else if (c != ' ' && c != '-' && c != '.' && c != '(' && c != ')') {
+      return std::nullopt;
+    }
+  }
+  if (digits.empty() || digits == "+") return std::nullopt;
+  return digits;
+}
+
+}  // namespace
+
+std::shared_ptr<ItemActionToolbar> ItemActionToolbar::make(ItemActionToolbarScreen& screen,
+                                                           std::shared_ptr<Toolbar> toolbar) {
+  return std::make_shared<ItemActionToolbar>(screen, std::move(toolbar));
+}
+
+ItemActionToolbar::ItemActionToolbar(ItemActionToolbarScreen& screen, std::shared_ptr<Toolbar> toolbar)
+    : screen_(screen), toolbar_(std::move(toolbar)) {}
+
+void ItemActionToolbar::update(const LumoPagesInfo* item) {
+  const auto space = BarButtonItem::flexibleSpace();
+  std::vector<std::shared_ptr<BarButtonItem>> items = {space};
+  const bool pad = Device::isPad();
+  std::weak_ptr<ItemActionToolbar> weak = weak_from_this();
+  for (const auto& row : kButtons) {
+    if (!shows(row.tag, item)) continue;
+    auto button = BarButtonItem::titled(row.title);
+    std::weak_ptr<BarButtonItem> weakButton = button;
+    button->setAction([weak, weakButton](BarButtonItem& tapped) {
+      if (auto self = weak.lock()) self->act(tapped.tag(), weakButton.lock());
+    });
+    button->setImage(Image::named(pad ? row.padIcon : row.phoneIcon));
+    button->setTag(row.tag);
+    button->setStyle(BarButtonItem::Style::Plain);
+    items.push_back(button);
+    items.push_back(space);
+  }
+  toolbar_->setItems(std::move(items), false);
+}
+
+void ItemActionToolbar::act(int tag, const std::shared_ptr<BarButtonItem>& sender) {
+  const LumoPagesInfoPtr item = screen_.toolbarItem();
+  if (tag == kShareTag) {
+    share(item.get(), sender);
+    return;
+  }
+  if (!item || tag < kListingTag || tag > kMapTag) return;
+  if (tag == kListingTag) {
+    openListings(*item);
+  } else if (!item->links(linkKind(tag, *item)).empty()) {
+    if (tag == kTextTag && !MessageComposeViewController::canSendText()) {
+      showTextingUnavailable(*item);
+    } else {
+      showChooser(tag, *item, sender);
+    }
+  }
+}
+
+void ItemActionToolbar::addTracking(const std::string& action) {
+  const LumoPagesInfoPtr item = screen_.toolbarItem();
+  if (!item) return;
+  const LumoPagesSectionInfoPtr section = screen_.toolbarSection();
+  if (auto tracker = TrackerDatabase::sharedTracker()) {
+    tracker->insertLumoPagesDataIntoDatabase(item->lumoPagesId, action, section ? section->sectionType : 0);
+  }
+  if (action != "view") return;
+  if (LumoPagesDatabase* viewed = screen_.toolbarViewedItems()) {
+    viewed->insertListingIntoLumoPagesDatabase(item->lumoPagesId, Clock::current(), section.get());
+  }
+}
+
+// --- Choosers ---
+
+void ItemActionToolbar::showChooser(int tag, const LumoPagesInfo& item, const std::shared_ptr<BarButtonItem>& sender) {
+  const LumoPagesLinkKind kind = linkKind(tag, item);
+  auto sheet = AlertController::make(fmt::format(fmt::runtime(chooserKind(tag).titleFormat), item.title), "",
+                                     AlertController::Style::ActionSheet);
+  const auto& links = item.links(kind);
+  const auto& labels = item.linkTypes(kind);
+  std::weak_ptr<ItemActionToolbar> weak = weak_from_this();
+  auto captured = std::make_shared<const LumoPagesInfo>(item);
+  for (size_t i = 0; i < links.size(); ++i) {
+    sheet->addButton(labelAt(labels, i) + ": " + links[i], AlertController::ButtonStyle::Default,
+                     [weak, tag, kind, captured, i](AlertController&, int) {
+                       if (auto self = weak.lock()) self->choose(tag, kind, *captured, i);
+                     });
+  }
+  sheet->addButton("Cancel", AlertController::ButtonStyle::Cancel);
+  present(sheet, sender);
+}
+
+// Recorded and reported before the hand-off, also when the link turns out unfit.
+void ItemActionToolbar::choose(int tag, LumoPagesLinkKind kind, const LumoPagesInfo& item, size_t index) {
+  const ChooserKind chosen = chooserKind(tag);
+  addTracking(chosen.action);
+  chosen.event(idText(item), item.title, "");
+  const auto& links = item.links(kind);
+  if (index < links.size()) handOff(kind, links[index]);
+}
+
+void ItemActionToolbar::handOff(LumoPagesLinkKind kind, const std::string& link) {
+  auto& app = Application::shared();
+  ViewController& host = screen_.toolbarHostScreen();
+  const std::optional<Image> attachment = screen_.composerAttachment();
+  switch (kind) {
+    case LumoPagesLinkKind::Phone:
+      if (auto url = telURL(link)) app.openURL(*url);
+      break;
+    case LumoPagesLinkKind::Sms:
+      if (auto recipient = textRecipient(link)) {
+        auto composer = std::make_shared<MessageComposeViewController>();
+        composer->setRecipients({*recipient});
+        composer->setMessageComposeDelegate(weak_from_this());
+        if (attachment) composer->addAttachmentData(attachment->bytes, "public.data", "image.png");
+        host.present(composer, true);
+      }
+      break;
+    case LumoPagesLinkKind::Email: {
+      const auto address = mailAddress(link);
+      if (!address) break;
+      if (!MailComposeViewController::canSendMail()) {
+        app.openURL("mailto:" + URLComponents::percentEncoded(*address, kUrlCharacters));
+        break;
+      }
+      auto composer = std::make_shared<MailComposeViewController>();
+      composer->setToRecipients({*address});
+      composer->setMailComposeDelegate(weak_from_this());
+      if (attachment) composer->addAttachmentData(attachment->bytes, "image/png", "image.png");
+      host.present(composer, true);
+      break;
+    }
+    case LumoPagesLinkKind::Website: {
+      const std::string url = webURL(link);
+      if (URLComponents::parse(url)) app.openURL(url);
+      break;
+    }
+    case LumoPagesLinkKind::Address: app.openURL(mapSearchURL(mapHost_, link)); break;
+    case LumoPagesLinkKind::Coordinates: app.openURL(mapPlaceURL(mapHost_, link)); break;
+    case LumoPagesLinkKind::Quillary: break;
+  }
+}
+
+void ItemActionToolbar::showTextingUnavailable(const LumoPagesInfo& item) {
+  const std::string message =
+      fmt::format("Texting feature not available on this device, cannot text {} at {}: {}", item.title,
+                  labelAt(item.smsLinkTypes, 0), item.smsLinks.front());
+  auto alert = AlertController::alertView(kTextingUnavailableTitle, message, weak_from_this(), "OK", {});
+  screen_.toolbarHostScreen().present(alert, true);
+}
+
+// --- Listing and share ---
+
+void ItemActionToolbar::openListings(const LumoPagesInfo& item) {
+  const std::vector<uint32_t> ids = listingIds(item.quillaryLinks);
+  if (ids.empty()) return;
+  addTracking("quillary");
+  FirebaseAnalyticsTracker::logLinkToSectionEvent("Quillary", screen_.listingLinkSource(), idText(item), item.title,
+                                                  std::to_string(ids.front()), "");
+  auto services = ListingDetailServices::shared();
+  NavigationController* stack = screen_.toolbarHostScreen().navigationController();
+  if (!services || !stack) return;
+  stack->push(services->makeDetailScreenForListingIds(ids, 0), true);
+}
+
+void ItemActionToolbar::share(const LumoPagesInfo* item, const std::shared_ptr<BarButtonItem>& sender) {
+  if (item) {
+    addTracking("share");
+    FirebaseAnalyticsTracker::logShareListingEvent(idText(*item), item->title, "");
+  }
+  present(ActivityViewController::make(screen_.shareItems(item)), sender);
+}
+
+void ItemActionToolbar::present(const std::shared_ptr<ViewController>& screen,
+                                const std::shared_ptr<BarButtonItem>& anchor) {
+  ViewController& host = screen_.toolbarHostScreen();
+  if (auto sheet = std::dynamic_pointer_cast<ActivityViewController>(screen); sheet && Device::isPad()) {
+    sheet->setPopoverAnchor(anchor, host.view());
+  }
+  host.present(screen, true);
+}
+
+void ItemActionToolbar::messageComposeDidFinish(MessageComposeViewController& composer, ComposeViewController::Result) {
+  composer.dismiss(true);
+}
+
+void ItemActionToolbar::mailComposeDidFinish(MailComposeViewController& composer, ComposeViewController::Result) {
+  composer.dismiss(true);
+}
+
+// --- Link texts ---
+
+std::string ItemActionToolbar::shareText(const LumoPagesInfo& item) {
+  return fmt::format("{}\n\n{}\n\n{}\n\n{}", item.title, LumoPagesController::getDescForFilterTags(item, false),
+                     item.info, kSentThrough);
+}
+
+std::optional<std::string> ItemActionToolbar::telURL(std::string_view number) {
+  auto dialled = dialledNumber(number);
+  if (!dialled) return std::nullopt;
+  return "tel:" + *dialled;
+}
+
+std::optional<std::string> ItemActionToolbar::textRecipient(std::string_view number) { return dialledNumber(number); }
+
+// One address: a second recipient or header fields cannot ride along.
+std::optional<std::string> ItemActionToolbar::mailAddress(std::string_view address) {
+  if (address.empty() || address.find_first_of("?&,") != std::string_view::npos) return std::nullopt;
+  return std::string(address);
+}
+
+std::string ItemActionToolbar::webURL(const std::string& link) {
+  return link.starts_with("http") ? link : "http://" + link;
+}
+
+std::string ItemActionToolbar::mapSearchURL(std::string_view host, std::string_view address) {
+  return fmt::format("https://{}/maps?q={}", host, URLComponents::percentEncoded(address, kUrlCharacters));
+}
+
+std::string ItemActionToolbar::mapPlaceURL(std::string_view host, std::string_view coordinates) {
+  return fmt::format("https://{}/maps/place/{}", host, URLComponents::percentEncoded(coordinates, kUrlCharacters));
+}
+
+// Each link's leading decimal number, read as a signed 32-bit value; links
+// without one, zero or negative, or out of range are dropped.
+std::vector<uint32_t> ItemActionToolbar::listingIds(const std::vector<std::string>& links) {
+  std::vector<uint32_t> ids;
+  for (const auto& link : links) {
+    const char* begin = link.data();
+    const char* end = begin + link.size();
+    while (begin != end && *begin == ' ') ++begin;
+    if (begin != end && *begin == '+') ++begin;
+    int32_t value = 0;
+    const auto [next, error] = std::from_chars(begin, end, value);
+    if (error == std::errc() && next != begin && value > 0) ids.push_back(static_cast<uint32_t>(value));
+  }
+  return ids;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,371 @@
+#include "feedscreens/ItemActionToolbar.h"
+
+#include "ads/TrackerDatabase.h"
+#include "feed/LumoPagesDatabase.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/SqliteConnection.h"
+#include "platform/foundation/SqliteStatement.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Toolbar.h"
+#include "testkit/PresentedAlerts.h"
+#include "testkit/ShellScreenTest.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrova::test {
+namespace {
+
+// A screen carrying the toolbar over one item that a test can swap.
+class ItemScreen : public ViewController, public ItemActionToolbarScreen {
+ public:
+  ItemScreen() : ViewController("ItemScreen") {}
+
+  LumoPagesInfoPtr toolbarItem() const override { return item; }
+  LumoPagesSectionInfoPtr toolbarSection() const override { return section; }
+  ViewController& toolbarHostScreen() override { return *this; }
+  LumoPagesDatabase* toolbarViewedItems() override { return &viewed; }
+  std::string listingLinkSource() const override { return "Lumo Pages"; }
+  std::vector<ActivityViewController::Item> shareItems(const LumoPagesInfo* shared) override {
+    std::vector<ActivityViewController::Item> items;
+    if (attachment) items.emplace_back(*attachment);
+    items.emplace_back(shared ? ItemActionToolbar::shareText(*shared) : std::string(ItemActionToolbar::kSentThrough));
+    return items;
+  }
+  std::optional<Image> composerAttachment() const override { return attachment; }
+
+  LumoPagesInfoPtr item;
+  LumoPagesSectionInfoPtr section = std::make_shared<LumoPagesSectionInfo>("Specials", "", 1);
+  LumoPagesDatabase viewed;
+  std::optional<Image> attachment;
+};
+
+LumoPagesInfoPtr itemWith(const std::vector<std::pair<LumoPagesLinkKind, std::vector<std::string>>>& links) {
+  auto item = std::make_shared<LumoPagesInfo>();
+  item->lumoPagesId = 4711;
+  item->title = "Harbour Café";
+  item->info = "Fresh fish daily";
+  for (const auto& [kind, values] : links) {
+    item->links(kind) = values;
+    for (size_t i = 0; i < values.size(); ++i) item->linkTypes(kind).push_back("Label" + std::to_string(i + 1));
+  }
+  return item;
+}
+
+void setIdiom(DeviceIdiom idiom) {
+  DeviceInfo device = Device::current();
+  device.idiom = idiom;
+  Device::set(device);
+}
+
+class ItemActionToolbarTest : public ShellScreenTest {
+ protected:
+  void SetUp() override {
+    ShellScreenTest::SetUp();
+    TrackerDatabase::install(TrackerDatabase::create());
+    MessageComposeViewController::setCanSendText(true);
+    MailComposeViewController::setCanSendMail(true);
+    screen_ = std::make_shared<ItemScreen>();
+    stack_ = show(screen_);
+    toolbar_ = ItemActionToolbar::make(*screen_, std::make_shared<Toolbar>());
+  }
+  void TearDown() override {
+    MessageComposeViewController::setCanSendText(true);
+    MailComposeViewController::setCanSendMail(true);
+    setIdiom(DeviceIdiom::Phone);
+    toolbar_.reset();
+    stack_.reset();
+    screen_.reset();
+    TrackerDatabase::install(nullptr);
+    ShellScreenTest::TearDown();
+  }
+
+  void showItem(LumoPagesInfoPtr item) {
+    screen_->item = std::move(item);
+    toolbar_->update(screen_->item.get());
+  }
+  // "Title:icon:tag" of each button, spaces as "|".
+  std::vector<std::string> buttons() const {
+    std::vector<std::string> out;
+    for (const auto& item : toolbar_->toolbar()->items()) {
+      out.push_back(item->isSpace() ? "|"
+                                    : item->title() + ":" + item->image().name + ":" + std::to_string(item->tag()));
+    }
+    return out;
+  }
+  std::shared_ptr<BarButtonItem> button(const std::string& title) const {
+    for (const auto& item : toolbar_->toolbar()->items()) {
+      if (item->title() == title) return item;
+    }
+    return nullptr;
+  }
+  // "ID|ACTION" rows of the magazine tracker table.
+  static std::vector<std::string> trackerRows() {
+    std::vector<std::string> rows;
+    SqliteConnection db(TrackerDatabase::sharedTracker()->databasePath());
+    SqliteStatement select(db, "SELECT LUMOPAGESID, ACTION FROM LUMOPAGES_TRACKER ORDER BY ID");
+    while (select.step()) {
+      rows.push_back(std::to_string(select.columnInt(0)) + "|" + std::string(select.columnText(1).value_or("")));
+    }
+    return rows;
+  }
+  // The screen presented last and still shown, if any.
+  std::shared_ptr<ViewController> presented() const {
+    std::shared_ptr<ViewController> top;
+    for (auto screen = window()->rootViewController(); screen; screen = screen->presentedViewController()) top = screen;
+    return top == window()->rootViewController() ? nullptr : top;
+  }
+  std::shared_ptr<AlertController> tapForChooser(const std::string& title) {
+    EXPECT_TRUE(button(title)->tap());
+    auto sheet = std::dynamic_pointer_cast<AlertController>(presented());
+    EXPECT_TRUE(sheet);
+    return sheet;
+  }
+  std::vector<std::string> entries(const AlertController& sheet) const {
+    std::vector<std::string> out;
+    for (const auto& entry : sheet.buttons()) out.push_back(entry.title);
+    return out;
+  }
+
+  std::shared_ptr<ItemScreen> screen_;
+  std::shared_ptr<NavigationController> stack_;
+  std::shared_ptr<ItemActionToolbar> toolbar_;
+};
+
+TEST_F(ItemActionToolbarTest, ButtonsFollowTheItemsLinkKindsWithTheDevicesIcons) {
+  using K = LumoPagesLinkKind;
+  const auto all = itemWith({{K::Quillary, {"12"}}, {K::Phone, {"1"}}, {K::Sms, {"2"}}, {K::Email, {"a@b.c"}},
+                             {K::Website, {"w.example"}}, {K::Coordinates, {"47.5,-52.7"}}});
+  showItem(all);
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"|", "Quillary:quillary_24.png:100", "|", "Call:call-24.png:101", "|",
+                                                 "Text:message_24.png:102", "|", "Email:email_24.png:103", "|",
+                                                 "Web:web_24.png:104", "|", "Map:map-24.png:105", "|",
+                                                 "Share:share_24.png:106", "|"}));
+  for (const auto& item : toolbar_->toolbar()->items()) EXPECT_TRUE(item->isEnabled());
+
+  setIdiom(DeviceIdiom::Pad);
+  showItem(all);
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"|", "Quillary:quillary_48.png:100", "|", "Call:48-call.png:101", "|",
+                                                 "Text:48-message.png:102", "|", "Email:48-email.png:103", "|",
+                                                 "Web:48-web.png:104", "|", "Map:48-map.png:105", "|",
+                                                 "Share:share-48.png:106", "|"}));
+  setIdiom(DeviceIdiom::Phone);
+
+  showItem(itemWith({}));
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"|", "Share:share_24.png:106", "|"}));
+  showItem(itemWith({{K::Address, {"1 Water St"}}}));
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"|", "Map:map-24.png:105", "|", "Share:share_24.png:106", "|"}));
+  // With no item on the page only Share is offered, and sharing records nothing.
+  showItem(nullptr);
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"|", "Share:share_24.png:106", "|"}));
+  toolbar_->act(ItemActionToolbar::kCallTag);
+  toolbar_->addTracking("view");
+  ASSERT_TRUE(button("Share")->tap());
+  auto sheet = std::dynamic_pointer_cast<ActivityViewController>(presented());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(std::get<std::string>(sheet->activityItems().at(0)), ItemActionToolbar::kSentThrough);
+  EXPECT_TRUE(trackerRows().empty());
+}
+
+// Each chooser kind: the chooser's title and entries, then what choosing
+// its only entry opens and records.
+TEST_F(ItemActionToolbarTest, EachChooserKindHandsItsLinkOverAndRecordsIt) {
+  using K = LumoPagesLinkKind;
+  struct Case {
+    K kind;
+    std::string link;
+    std::string button;
+    std::string chooserTitle;
+    std::string action;
+    std::string opened;  // the URL opened; empty when a composer is presented instead
+  };
+  const std::vector<Case> cases = {
+      {K::Phone, "+1 (709) 555-0142", "Call", "Call Harbour Café", "dial", "tel:+17095550142"},
+      {K::Website, "https://harbour.example/menu", "Web", "Visit Harbour Café Website", "web",
+       "https://harbour.example/menu"},
+      {K::Website, "harbour.example", "Web", "Visit Harbour Café Website", "web", "http://harbour.example"},
+      {K::Website, "HTTPS://harbour.example", "Web", "Visit Harbour Café Website", "web",
+       "http://HTTPS://harbour.example"},
+      {K::Address, "12 Water St #3, St. John's", "Map", "Map Harbour Café", "map",
+       "https://maps.google.com/maps?q=12%20Water%20St%20%233,%20St.%20John's"},
+      {K::Coordinates, "47.56,-52.71", "Map", "Map Harbour Café", "map",
+       "https://maps.google.com/maps/place/47.56,-52.71"},
+      {K::Email, "owner@harbour.example", "Email", "Email Harbour Café", "email", ""},
+      {K::Sms, "7095550142", "Text", "Text Harbour Café", "sms", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const auto rowsBefore = trackerRows();
+    const size_t openedBefore = Application::shared().openedURLs().size();
+    showItem(itemWith({{c.kind, {c.link}}}));
+    auto sheet = tapForChooser(c.button);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->alertTitle(), c.chooserTitle);
+    EXPECT_EQ(sheet->style(), AlertController::Style::ActionSheet);
+    EXPECT_EQ(entries(*sheet), (std::vector<std::string>{"Label1: " + c.link, "Cancel"}));
+    EXPECT_EQ(trackerRows(), rowsBefore);  // a chooser records nothing until an entry is chosen
+    ASSERT_TRUE(sheet->press(0));
+    auto rowsAfter = rowsBefore;
+    rowsAfter.push_back("4711|" + c.action);
+    EXPECT_EQ(trackerRows(), rowsAfter);
+    const auto& opened = Application::shared().openedURLs();
+    if (!c.opened.empty()) {
+      ASSERT_EQ(opened.size(), openedBefore + 1);
+      EXPECT_EQ(opened.back(), c.opened);
+      continue;
+    }
+    EXPECT_EQ(opened.size(), openedBefore);
+    auto composer = std::dynamic_pointer_cast<ComposeViewController>(presented());
+    ASSERT_TRUE(composer);
+    if (auto mail = std::dynamic_pointer_cast<MailComposeViewController>(composer)) {
+      EXPECT_EQ(mail->toRecipients(), std::vector<std::string>{c.link});
+    } else {
+      EXPECT_EQ(std::dynamic_pointer_cast<MessageComposeViewController>(composer)->recipients(),
+                std::vector<std::string>{c.link});
+    }
+    EXPECT_TRUE(composer->attachments().empty());
+    ASSERT_TRUE(composer->cancel());  // the toolbar dismisses it whatever the result
+    EXPECT_EQ(presented(), nullptr);
+  }
+}
+
+TEST_F(ItemActionToolbarTest, CancelRecordsNothingAndEntriesKeepTheirOwnLink) {
+  showItem(itemWith({{LumoPagesLinkKind::Phone, {"111", "222", "333"}}}));
+  auto sheet = tapForChooser("Call");
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(entries(*sheet), (std::vector<std::string>{"Label1: 111", "Label2: 222", "Label3: 333", "Cancel"}));
+  ASSERT_TRUE(sheet->press("Cancel"));
+  EXPECT_TRUE(trackerRows().empty());
+
+  sheet = tapForChooser("Call");
+  ASSERT_TRUE(sheet);
+  showItem(itemWith({}));  // the page moved on while the chooser was open
+  ASSERT_TRUE(sheet->press(1));
+  EXPECT_EQ(Application::shared().openedURLs().back(), "tel:222");
+}
+
+// Links that could carry something besides one number or one address open nothing.
+TEST_F(ItemActionToolbarTest, UnfitLinksOpenNothingButTheChoiceIsRecorded) {
+  struct Case {
+    LumoPagesLinkKind kind;
+    std::string link;
+    std::string button;
+  };
+  const std::vector<Case> cases = {
+      {LumoPagesLinkKind::Phone, "555;postd=1", "Call"},   {LumoPagesLinkKind::Phone, "12+34", "Call"},
+      {LumoPagesLinkKind::Phone, "call me", "Call"},       {LumoPagesLinkKind::Phone, "+", "Call"},
+      {LumoPagesLinkKind::Sms, "555?body=hi", "Text"},     {LumoPagesLinkKind::Email, "a@b.c?bcc=x@y.z", "Email"},
+      {LumoPagesLinkKind::Email, "a@b.c,x@y.z", "Email"}, {LumoPagesLinkKind::Email, "a@b.c&cc=x", "Email"},
+  };
+  for (const bool canSendMail : {true, false}) {
+    MailComposeViewController::setCanSendMail(canSendMail);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.link);
+      const size_t openedBefore = Application::shared().openedURLs().size();
+      showItem(itemWith({{c.kind, {c.link}}}));
+      auto sheet = tapForChooser(c.button);
+      ASSERT_TRUE(sheet && sheet->press(0));
+      EXPECT_EQ(Application::shared().openedURLs().size(), openedBefore);
+      EXPECT_EQ(presented(), nullptr);
+    }
+  }
+  EXPECT_EQ(trackerRows().size(), 2 * cases.size());
+}
+
+TEST_F(ItemActionToolbarTest, MailWithoutAMailAccountOpensAMailtoAddress) {
+  MailComposeViewController::setCanSendMail(false);
+  showItem(itemWith({{LumoPagesLinkKind::Email, {"o'brien+shop@harbour.example"}}}));
+  auto sheet = tapForChooser("Email");
+  ASSERT_TRUE(sheet && sheet->press(0));
+  EXPECT_EQ(Application::shared().openedURLs().back(), "mailto:o'brien+shop@harbour.example");
+  EXPECT_EQ(trackerRows(), (std::vector<std::string>{"4711|email"}));
+}
+
+TEST_F(ItemActionToolbarTest, TextingUnavailableNamesTheFirstNumberAndRecordsNothing) {
+  MessageComposeViewController::setCanSendText(false);
+  showItem(itemWith({{LumoPagesLinkKind::Sms, {"111", "222"}}}));
+  ASSERT_TRUE(button("Text")->tap());
+  EXPECT_EQ(PresentedAlerts::textOf(PresentedAlerts::shown()),
+            "Texting Unavailable|Texting feature not available on this device, cannot text Harbour Café at Label1: 111");
+  ASSERT_TRUE(PresentedAlerts::shown()->press("OK"));
+  EXPECT_TRUE(trackerRows().empty());
+}
+
+TEST_F(ItemActionToolbarTest, ComposersAttachTheScreensLoadedPicture) {
+  screen_->attachment = Image{"1.jpg", {10, 10}, 1, {0x89, 'P', 'N', 'G'}};
+  showItem(itemWith({{LumoPagesLinkKind::Sms, {"111"}}, {LumoPagesLinkKind::Email, {"a@b.c"}}}));
+  for (const auto& [title, type] : {std::pair{"Text", "public.data"}, std::pair{"Email", "image/png"}}) {
+    auto sheet = tapForChooser(title);
+    ASSERT_TRUE(sheet && sheet->press(0));
+    auto composer = std::dynamic_pointer_cast<ComposeViewController>(presented());
+    ASSERT_TRUE(composer);
+    ASSERT_EQ(composer->attachments().size(), 1u);
+    EXPECT_EQ(composer->attachments()[0].type, type);
+    EXPECT_EQ(composer->attachments()[0].fileName, "image.png");
+    EXPECT_EQ(composer->attachments()[0].data, screen_->attachment->bytes);
+    ASSERT_TRUE(composer->send());
+  }
+}
+
+TEST_F(ItemActionToolbarTest, ListingButtonPushesTheDetailScreenOverThePositiveIds) {
+  showItem(itemWith({{LumoPagesLinkKind::Quillary, {"abc", "0", "-4", "4294967295", "812", "77 Main", " 9"}}}));
+  ASSERT_TRUE(button("Quillary")->tap());
+  const auto made = services().madeOf("DetailViewController");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].arguments["listingIds"], (std::vector<uint32_t>{812, 77, 9}));
+  EXPECT_EQ(made[0].arguments["currentIndex"], 0);
+  EXPECT_EQ(stack_->topViewController(), made[0].made);
+  EXPECT_EQ(trackerRows(), (std::vector<std::string>{"4711|quillary"}));
+
+  // Links with no usable id leave the screen and the tracker as they were.
+  showItem(itemWith({{LumoPagesLinkKind::Quillary, {"x", "0"}}}));
+  ASSERT_TRUE(button("Quillary")->tap());
+  EXPECT_EQ(services().madeOf("DetailViewController").size(), 1u);
+  EXPECT_EQ(trackerRows().size(), 1u);
+}
+
+TEST_F(ItemActionToolbarTest, ShareRecordsOnTheTapAndOffersTheScreensItems) {
+  auto item = itemWith({});
+  showItem(item);
+  ASSERT_TRUE(button("Share")->tap());
+  EXPECT_EQ(trackerRows(), (std::vector<std::string>{"4711|share"}));
+  auto sheet = std::dynamic_pointer_cast<ActivityViewController>(presented());
+  ASSERT_TRUE(sheet);
+  ASSERT_EQ(sheet->activityItems().size(), 1u);
+  EXPECT_EQ(std::get<std::string>(sheet->activityItems()[0]),
+            "Harbour Café\n\n\n\nFresh fish daily\n\nSent through Quillary Lumo Pages");
+  ASSERT_TRUE(sheet->cancel());
+  EXPECT_EQ(trackerRows().size(), 1u);
+
+  setIdiom(DeviceIdiom::Pad);
+  ASSERT_TRUE(button("Share")->tap());
+  sheet = std::dynamic_pointer_cast<ActivityViewController>(presented());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->popoverBarButtonItem(), button("Share"));
+  EXPECT_EQ(sheet->popoverSourceView(), screen_->view());
+  setIdiom(DeviceIdiom::Phone);
+}
+
+TEST_F(ItemActionToolbarTest, ViewDatesTheItemInTheViewedStore) {
+  showItem(itemWith({}));
+  EXPECT_FALSE(screen_->viewed.checkIfListingIsInLumoPagesDatabase(4711, screen_->section.get()));
+  toolbar_->addTracking("view");
+  toolbar_->addTracking("web");
+  EXPECT_TRUE(screen_->viewed.checkIfListingIsInLumoPagesDatabase(4711, screen_->section.get()));
+  EXPECT_EQ(trackerRows(), (std::vector<std::string>{"4711|view", "4711|web"}));
+}
+
+TEST(ItemActionToolbarLinks, PercentEscapeKeepsReservedCharacters) {
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"a b", "a%20b"},         {"x/y?z=1&w", "x/y?z=1&w"}, {"100%", "100%25"}, {"#4", "%234"},
+      {"<\"{|}\\^`>", "%3C%22%7B%7C%7D%5C%5E%60%3E"},     {"Café", "Caf%C3%A9"}, {"a@b:c;d,e+f!$'()*", "a@b:c;d,e+f!$'()*"},
+      {"\n\t", "%0A%09"},
+  };
+  for (const auto& [text, escaped] : table) {
+    EXPECT_EQ(ItemActionToolbar::mapPlaceURL("m.example", text), "https://m.example/maps/place/" + escaped) << text;
+  }
+}
+
+}  // namespace
+}  // namespace kestrova::test

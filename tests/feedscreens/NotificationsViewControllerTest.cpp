@@ -1,0 +1,243 @@
+#include "feedscreens/NotificationsDetailViewController.h"
+
+#include "feedscreens/NotificationsTableViewCell.h"
+#include "feedscreens/NotificationsViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "testkit/RecordingAdClient.h"
+#include "tests/feedscreens/FeedScreenTest.h"
+
+namespace kestrova {
+namespace {
+
+using test::LumoPagesItemBuilder;
+using test::LumoPagesSectionBuilder;
+
+constexpr const char* kNotices = "Notices";
+const std::string kHtml = "<html><body><p>Summer sale</p><a href=\"https://example.org/sale\">Sale</a></body></html>";
+
+class NotificationsViewControllerTest : public test::FeedScreenTest {
+ protected:
+  void SetUp() override {
+    FeedScreenTest::SetUp();
+    test::RecordingAdClient::install();
+  }
+  void TearDown() override {
+    AdClient::installFactory(nullptr);
+    FeedScreenTest::TearDown();
+  }
+
+  // In the default order: a notice in html, two plain ones (the first with a
+  // picture), and, with `more`, that many plain notices of which only the
+  // first three have a picture.
+  LumoPagesSectionBuilder notices(int more = 0) {
+    auto list = section(kNotices);
+    int order = 1;
+    const auto item = [&order](int32_t id, const std::string& title) {
+      LumoPagesItemBuilder built(id);
+      built.title(title).set("defaultOrder", order++).at(kEverywhere);
+      return built;
+    };
+    list.item(item(1, "Summer sale").info("Up to half off").set("html", kHtml))
+        .item(item(2, "New opening hours").info("We open at eight now").images({"hours"}))
+        .item(item(3, "Road works").info("Main Street is closed on Monday"));
+    for (int n = 0; n < more; ++n) {
+      auto extra = item(10 + n, "Notice " + std::to_string(n)).info("More news");
+      if (n < 3) extra.images({"news" + std::to_string(n)});
+      list.item(extra);
+    }
+    return list;
+  }
+
+  std::shared_ptr<NotificationsViewController> openInbox(int more = 0) {
+    storeFeed({}, {}, {notices(more)});
+    return open(std::make_shared<NotificationsViewController>(kNotices, nullptr));
+  }
+
+  std::shared_ptr<NotificationsTableViewCell> row(NotificationsViewController& inbox, int index) {
+    auto& table = *inbox.lumoPagesTableView();
+    table.layoutIfNeeded();
+    return std::dynamic_pointer_cast<NotificationsTableViewCell>(table.cellForRow({0, index}));
+  }
+  std::vector<bool> unreadMarks(NotificationsViewController& inbox) {
+    std::vector<bool> marks;
+    for (int i = 0; i < 3; ++i) marks.push_back(!row(inbox, i)->unreadIconImageView()->isHidden());
+    return marks;
+  }
+  std::shared_ptr<NotificationsDetailViewController> topPage() {
+    return std::dynamic_pointer_cast<NotificationsDetailViewController>(stack_->topViewController());
+  }
+};
+
+TEST_F(NotificationsViewControllerTest, RowsShowTheNoticesAtAFixedHeightWithTheirUnreadMarks) {
+  auto inbox = openInbox();
+  auto& table = *inbox->lumoPagesTableView();
+  ASSERT_EQ(table.numberOfRows(0), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(table.rectForRow({0, i})->height(), 125);
+  auto first = row(*inbox, 0);
+  EXPECT_EQ(first->subjectLabel()->text(), "Summer sale");
+  EXPECT_EQ(first->bodyLabel()->text(), "Up to half off");
+  EXPECT_EQ(first->bodyLabel()->numberOfLines(), 7);
+  EXPECT_EQ(unreadMarks(*inbox), (std::vector<bool>{true, true, true}));
+  // The preview's pixel size is the row's picture at the screen's scale.
+  EXPECT_EQ(inbox->urlImageWidth(), 218);
+  EXPECT_EQ(inbox->urlImageHeight(), 218);
+  EXPECT_EQ(row(*inbox, 1)->htmlPreviewImageView()->image().name, "hours.jpg");
+}
+
+TEST_F(NotificationsViewControllerTest, ANoticeShownOnItsPageIsNoLongerMarkedWhenTheInboxIsBack) {
+  auto inbox = openInbox();
+  tap("New opening hours");
+  drain();
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->currentPageIndex(), 1);
+  EXPECT_FALSE(page->inAppNotification());
+  EXPECT_EQ(page->title(), "Notices Detail");
+  EXPECT_EQ(trackerRows("NOTIFICATIONS_TRACKER").size(), 1u);
+  stack_->pop(false);
+  drain();
+  EXPECT_EQ(unreadMarks(*inbox), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(NotificationsViewControllerTest, AReusedRowDropsThePictureOfTheNoticeItShowedBefore) {
+  auto inbox = openInbox(20);
+  settle(*inbox);
+  auto& table = *inbox->lumoPagesTableView();
+  table.scrollToRow({0, 22}, TableView::ScrollPosition::Bottom, false);
+  table.layoutIfNeeded();
+  settle(*inbox);
+  // Every row now in sight is a reused one, several of which showed a picture.
+  int checked = 0;
+  for (const auto& path : table.indexPathsForVisibleRows()) {
+    const auto info = inbox->lumoPagesController()->getLumoPagesInfoAtIndex(path.row);
+    auto cell = std::dynamic_pointer_cast<NotificationsTableViewCell>(table.cellForRow(path));
+    ASSERT_TRUE(info && cell);
+    if (!info->imageNames.empty()) continue;
+    ++checked;
+    EXPECT_TRUE(cell->htmlPreviewImageView()->image().isEmpty()) << info->title;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(NotificationsViewControllerTest, ThePageShowsHtmlOrThePlainLayoutAndPagesWithoutWrapping) {
+  auto inbox = openInbox();
+  tap("Summer sale");
+  drain();
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  auto web = page->notificationWebView();
+  EXPECT_FALSE(web->isHidden());
+  EXPECT_TRUE(page->defaultSubview()->isHidden());
+  EXPECT_FALSE(web->isJavaScriptEnabled());
+  EXPECT_NE(web->html().find("Summer sale"), std::string::npos);
+
+  page->swipedRight();  // the first: nothing happens, nothing is recorded
+  EXPECT_EQ(page->currentPageIndex(), 0);
+  EXPECT_EQ(trackerRows("NOTIFICATIONS_TRACKER").size(), 1u);
+
+  page->swipedLeft();
+  drain();
+  EXPECT_TRUE(web->isHidden());
+  EXPECT_FALSE(page->defaultSubview()->isHidden());
+  EXPECT_EQ(page->subjectLabel()->text(), "New opening hours");
+  EXPECT_EQ(page->bodyLabel()->text(), "We open at eight now");
+  settle(*inbox);
+  // The inbox's preview size, as given, not scaled again.
+  EXPECT_EQ(page->htmlPreviewImageView()->image().name, "hours.jpg");
+  EXPECT_EQ(page->previewPixelSize(), (Size{218, 218}));
+
+  page->swipedLeft();
+  drain();
+  EXPECT_EQ(page->subjectLabel()->text(), "Road works");
+  EXPECT_TRUE(page->htmlPreviewImageView()->image().isEmpty());  // no picture left from the notice before
+  page->swipedLeft();                                            // the last: nothing happens
+  EXPECT_EQ(page->currentPageIndex(), 2);
+  EXPECT_EQ(trackerRows("NOTIFICATIONS_TRACKER").size(), 3u);
+
+  page->swipedRight();
+  page->swipedRight();
+  drain();
+  EXPECT_FALSE(web->isHidden());
+  EXPECT_NE(web->html().find("Summer sale"), std::string::npos);
+}
+
+TEST_F(NotificationsViewControllerTest, LinksFollowThePolicyAndCountAsInAppClicksUntilTheFirstSwipe) {
+  auto inbox = openInbox();
+  inbox->displayDetailForLumoPagesInfoAtIndex(0, true);  // as the in-app strip's deep link opens it
+  drain();
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  auto web = page->notificationWebView();
+  const size_t openedBefore = Application::shared().openedURLs().size();
+
+  web->tapLink("https://example.org/sale");
+  drain();
+  web->tapLink("mailto:shop@example.org");
+  drain();
+  web->tapLink("javascript:alert(1)");
+  drain();
+  const std::vector<std::string> opened(Application::shared().openedURLs().begin() + openedBefore,
+                                        Application::shared().openedURLs().end());
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/sale", "mailto:shop@example.org"}));
+  EXPECT_NE(web->html().find("Summer sale"), std::string::npos);  // the page stayed
+  using Push = test::RecordingAdClient::PushEvent;
+  EXPECT_EQ(test::RecordingAdClient::shared()->pushEvents,
+            (std::vector<Push>{{"1", "clicked_in_app"}, {"1", "clicked_in_app"}, {"1", "clicked_in_app"}}));
+
+  // After a swipe away and back, the same notice's links are not counted.
+  page->swipedLeft();
+  page->swipedRight();
+  drain();
+  web->tapLink("https://example.org/sale");
+  drain();
+  EXPECT_EQ(test::RecordingAdClient::shared()->pushEvents.size(), 3u);
+}
+
+TEST_F(NotificationsViewControllerTest, AnOwnHostLinkLoadsInThePageOnce) {
+  std::vector<std::string> loads;
+  WebView::setPageSource([&loads](const URLRequest& request) -> std::optional<std::string> {
+    loads.push_back(request.method + " " + request.url);
+    return "<html><body>Offers</body></html>";
+  });
+  auto inbox = openInbox();
+  inbox->displayDetailForLumoPagesInfoAtIndex(0, false);
+  drain();
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  const size_t openedBefore = Application::shared().openedURLs().size();
+  page->notificationWebView()->tapLink("https://kestrova.invalid/offers");
+  drain();
+  EXPECT_EQ(page->notificationWebView()->url(), "https://kestrova.invalid/offers");
+  EXPECT_EQ(std::count(loads.begin(), loads.end(), "GET https://kestrova.invalid/offers"), 1);
+  EXPECT_EQ(Application::shared().openedURLs().size(), openedBefore);
+  EXPECT_TRUE(test::RecordingAdClient::shared()->pushEvents.empty());
+  WebView::setPageSource(nullptr);
+}
+
+// The share offers the text, the html once, and the preview from memory at
+// the inbox's size; a plain notice offers no html.
+TEST_F(NotificationsViewControllerTest, ShareOffersTheTextTheHtmlOnceAndThePreview) {
+  auto inbox = openInbox();
+  inbox->displayDetailForLumoPagesInfoAtIndex(0, false);
+  drain();
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  const auto html = page->currentItem();
+  auto items = page->shareItems(html.get());
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(std::get<std::string>(items[0]).substr(0, 11), "Summer sale");
+  EXPECT_EQ(std::get<std::string>(items[1]), kHtml);
+  EXPECT_TRUE(std::holds_alternative<Image>(items[2]));  // the page's snapshot: this notice has no picture
+
+  page->swipedLeft();
+  drain();
+  settle(*inbox);
+  const auto plain = page->currentItem();
+  items = page->shareItems(plain.get());
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(std::get<Image>(items[1]).name, "hours.jpg");
+}
+
+}  // namespace
+}  // namespace kestrova
