@@ -21,6 +21,7 @@
 #include "platform/net/HttpTransport.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/services/ImageCache.h"
+#include "viewer/QVImageCacheLoader.h"
 #include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
 #include "shell/ListingBrowseServices.h"
@@ -90,6 +91,7 @@ void CompositionRoot::installPlatform(Options& options) {
   AdClientLinks::install(std::make_shared<const AdClientLinks>(sites->hosts()));
   HttpTransport::shared();  // starts its worker
   ImageCache::install(ImageCache::create(ImageCache::defaultFolder()));
+  QVImageLoader::install(std::make_shared<QVImageCacheLoader>());
 }
 
 void CompositionRoot::installTracker() {
@@ -137,6 +139,7 @@ CompositionRoot::~CompositionRoot() {
   AdClientLinks::install(nullptr);
   WebSites::install(nullptr);
   ServerConfiguration::install(nullptr);
+  QVImageLoader::install(nullptr);
   ImageCache::install(nullptr);
   Clock::install(nullptr);
   rootExists() = false;
