@@ -175,6 +175,21 @@ TEST_F(LumoPagesPhotoBrowserTest, AThreePictureItemStepsThroughItsPicturesAndSta
   loaded();
   EXPECT_EQ(browser->currentIndex(), 0u);
   EXPECT_EQ(buttons(), (std::pair{false, true}));
+  auto back = photo(*browser, 0);
+  EXPECT_TRUE(back->underlyingImage());
+  EXPECT_EQ(browser->pageDisplayedAtIndex(0)->photo(), back);
+
+  // Back and forth at once, with the first picture still on its way.
+  browser->nextImageButtonPressed();
+  loaded();
+  ASSERT_TRUE(browser->pagingScrollView()->swipePage(1, 0));
+  ASSERT_TRUE(browser->pagingScrollView()->swipePage(-1, 0));
+  loaded();
+  back = photo(*browser, 0);
+  EXPECT_EQ(pictureName(back), "deck.jpg");
+  EXPECT_TRUE(back->underlyingImage());
+  EXPECT_EQ(browser->pageDisplayedAtIndex(0)->photo(), back);
+  EXPECT_NE(text().find("(picture deck.jpg 750x"), std::string::npos) << text();
 }
 
 TEST_F(LumoPagesPhotoBrowserTest, OneViewIsRecordedAtOpeningAndOnePerPageChange) {
