@@ -29,6 +29,7 @@
 #include "shell/LocationInstallServices.h"
 #include "shell/LumoPagesScreens.h"
 #include "shell/WebSites.h"
+#include "viewer/QVImageCacheLoader.h"
 
 namespace kestrova {
 namespace {
@@ -92,6 +93,7 @@ void CompositionRoot::installPlatform(Options& options) {
   HttpTransport::shared();  // starts its worker
   HttpPageLoader::install(HttpTransport::shared());
   ImageCache::install(ImageCache::create(ImageCache::defaultFolder()));
+  QVImageLoader::install(std::make_shared<QVImageCacheLoader>());
 }
 
 void CompositionRoot::installTracker() {
@@ -138,6 +140,7 @@ CompositionRoot::~CompositionRoot() {
   WebSites::install(nullptr);
   ServerConfiguration::install(nullptr);
   WebView::setPageLoader({});
+  QVImageLoader::install(nullptr);
   ImageCache::install(nullptr);
   Clock::install(nullptr);
   rootExists() = false;

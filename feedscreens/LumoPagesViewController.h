@@ -14,6 +14,7 @@
 #include "shell/FontsAndColors.h"
 #include "shell/LinkForwardingScreen.h"
 #include "shell/SafeAreaLayout.h"
+#include "viewer/QVPhotoBrowserDelegate.h"
 
 #include <cstdint>
 #include <memory>
@@ -54,7 +55,8 @@ class LumoPagesViewController : public ViewController,
                                 public SearchBarDelegate,
                                 public SlideOutContainerDelegate,
                                 public RangeSliderDelegate,
-                                public LinkForwardingScreen {
+                                public LinkForwardingScreen,
+                                public QVPhotoBrowserDelegate {
  public:
   static constexpr const char* kNibName = "LumoPagesViewController";
   static constexpr const char* kDefaultTitle = "Lumo Pages";
@@ -119,6 +121,17 @@ class LumoPagesViewController : public ViewController,
   void sectionSelected(const std::string& sectionName);
   void addQuillaryTracking();
   void setBackgroundColorForOptions();
+
+  // ---- The photo viewer's data source: one page per current item ----
+  std::optional<size_t> numberOfPhotosInPhotoBrowser(QVPhotoBrowser& browser) override;
+  PhotoAnswer photoAtIndex(QVPhotoBrowser& browser, size_t index) override;
+  PhotoAnswer photoAtIndexWithImageIndex(QVPhotoBrowser& browser, size_t index, int32_t imageIndex) override;
+  std::optional<std::string> titleForPhotoAtIndex(QVPhotoBrowser& browser, size_t index) override;
+  bool answersThumbPhotos() override { return true; }
+  PhotoAnswer thumbPhotoAtIndex(QVPhotoBrowser& browser, size_t index) override;
+  // The pixel size asked of the server for a viewer page: the page's width
+  // and its height less the action toolbar and the caption bar, at `scale`.
+  static Size viewerImagePixelSize(float scale, Size page, float toolbarHeight, float captionHeight);
 
   // ---- Options ----
   void optionsButtonPressed();

@@ -49,7 +49,7 @@ struct Items {
 
   void add(const std::string& title, const std::string& info, json images, json tagList, const std::string& location,
            int32_t premium = 1, const std::string& footer = "", const std::string& icon = "",
-           int64_t start = 0, int64_t end = 0) {
+           int64_t start = 0, int64_t end = 0, const std::vector<std::array<std::string, 3>>& links = {}) {
     LumoPagesItemBuilder item(nextId);
     item.title(title).info(info).set("images", std::move(images)).set("tags", std::move(tagList));
     item.set("dateStart", start ? start : now - 2 * kDay).set("dateEnd", end ? end : now + 30 * kDay);
@@ -57,6 +57,7 @@ struct Items {
     if (premium > 1) item.set("premiumLevel", premium).set("premiumFooter", footer);
     if (!icon.empty()) item.set("icon", icon);
     item.link2("phone", std::to_string(5550100 + nextId), "Office");
+    for (const auto& [kind, data, type] : links) item.link2(kind, data, type);
     item.at(location);
     section.item(item);
     ++nextId;
@@ -79,7 +80,8 @@ LumoPagesSectionBuilder magazine(const std::vector<std::string>& locations, int6
     items.add("Football final tickets", "Seats left for the regional final; bring a scarf.", {"football"},
               tags({303, 404}), location);
     items.add("Café opens on Main Street", "Espresso, cakes and a reading corner. Opening week: free refills.",
-              {"cafe", "cafe-inside"}, tags({302, 403}), location);
+              {"cafe", "cafe-inside", "cafe-terrace"}, tags({302, 403}), location, 1, "", "", 0, 0,
+              {{{"email", "hello@cafe.example", "Owner"}, {"quillary", "1", "Listing"}}});
     items.add("Swimming lessons", "Courses for children and adults at the lake pool.", json::array(), tags({303, 402}),
               location);
     items.add("Jazz in the park", "Three bands on the bandstand; bring a blanket.", {"jazz"}, tags({301, 403}),

@@ -196,10 +196,14 @@ void QVPhoto::imageLoadingComplete() {
 
 void QVPhoto::postCompleteNotification() { NotificationCenter::defaultCenter().post(LoadingDidEndNotification, this); }
 
+// A cancelled load drops the placeholder that stood in for the picture, so
+// the next request loads the picture instead of taking the placeholder for it.
 void QVPhoto::cancelAnyLoading() {
   if (!webImageOperation_) return;
   webImageOperation_->cancel();
+  webImageOperation_.reset();
   loadingInProgress_ = false;
+  if (placeholder_ && underlyingImage_ == placeholder_) underlyingImage_.reset();
 }
 
 void QVPhoto::unloadUnderlyingImage() {

@@ -64,12 +64,15 @@ TEST_F(DetailLinksScriptTest, ALinkedListingAndAFeedItemOpenFromTheDetailScreen)
   text = runScript("back\nrow 6\n");
   EXPECT_NE(text.find("CID CARTER"), std::string::npos) << text;
   EXPECT_NE(text.find("(217) 555-0503"), std::string::npos) << text;
-  // The feed item opens its section's screen at the item.
+  // The feed item opens its section's screen, which opens the item in the item viewer.
   text = runScript("back\nrow 4\n");
-  const std::string shown = text.substr(text.rfind("$ row 4"));
-  EXPECT_NE(shown.find("[< Detail]"), std::string::npos) << shown;
+  std::string shown = text.substr(text.rfind("$ row 4"));
+  EXPECT_NE(shown.find("[< Lumo Pages] == Spring sale =="), std::string::npos) << shown;
   EXPECT_EQ(shown.find("AMY ABBOT"), std::string::npos) << shown;
-  // The magazine screen with the item the listing names.
+  // Under it, the magazine screen with the item the listing names.
+  text = runScript("back\n");
+  shown = text.substr(text.rfind("$ back"));
+  EXPECT_NE(shown.find("[< Detail]"), std::string::npos) << shown;
   EXPECT_NE(shown.find("== Lumo Pages =="), std::string::npos) << shown;
   EXPECT_NE(shown.find("#0 Spring sale"), std::string::npos) << shown;
 }
