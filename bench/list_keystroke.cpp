@@ -25,6 +25,7 @@
 // Figures vary with the machine's load: run with --benchmark_repetitions=5
 // and read the medians.
 
+#include "bench/QuietBenchmarkMain.h"
 #include "browse/CategoryMatchList.h"
 #include "browse/ListViewController.h"
 #include "browse/YellowPagesCategoryTree.h"
@@ -492,11 +493,4 @@ BENCHMARK(BM_MixingIntoResults)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Log::setMinimumLevel(LogLevel::Error);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kestrova::runBenchmarksQuietly(argc, argv); }

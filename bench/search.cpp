@@ -9,6 +9,7 @@
 // measured in the same process just before) and "vs_fts5" (FTS5 time over
 // ours: above 1 means faster than FTS5).
 
+#include "bench/QuietBenchmarkMain.h"
 #include "engine/AllFieldSearchOperation.h"
 #include "engine/ContactsDBController.h"
 #include "engine/DatabaseSearcher.h"
@@ -307,11 +308,4 @@ BENCHMARK(BM_GlobalSearch)->DenseRange(0, 1, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Log::setMinimumLevel(LogLevel::Error);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kestrova::runBenchmarksQuietly(argc, argv); }

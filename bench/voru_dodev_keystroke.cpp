@@ -11,6 +11,7 @@
 // ranking, reload, drawing) and "vs_search" (whole keystroke over the
 // engine's search: aim at most 3) beside "keystroke_ms" (aim under 16).
 
+#include "bench/QuietBenchmarkMain.h"
 #include "browse/BluePagesDetailViewController.h"
 #include "engine/AllFieldSearchOperation.h"
 #include "engine/ContactsDBController.h"
@@ -128,11 +129,4 @@ BENCHMARK(BM_VoruDodevKeystroke)->DenseRange(0, 6, 1)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Log::setMinimumLevel(LogLevel::Error);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kestrova::runBenchmarksQuietly(argc, argv); }
