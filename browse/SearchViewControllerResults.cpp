@@ -183,10 +183,10 @@ std::shared_ptr<TableViewCell> SearchViewController::resultCell(TableView& table
     } labels[] = {{kNameTag, 10, name, fontsAndColors_.semiBoldFontName()},
                   {kPhoneTag, name + 15, phone, fontsAndColors_.fontName()},
                   {kLocationTag, name + phone + 20, inner * 0.25f, fontsAndColors_.lightFontName()}};
-    for (const auto& spec : labels) {
-      auto label = std::make_shared<Label>(Rect(spec.x, 1, spec.width, lineHeight));
-      label->setTag(spec.tag);
-      label->setFont(FontsAndColors::font(spec.font, h));
+    for (const auto& column : labels) {
+      auto label = std::make_shared<Label>(Rect(column.x, 1, column.width, lineHeight));
+      label->setTag(column.tag);
+      label->setFont(FontsAndColors::font(column.font, h));
       label->setTextColor(fontsAndColors_.grayTextColor(false));
       label->setAlignment(Label::Alignment::Left);
       label->setNumberOfLines(0);

@@ -97,8 +97,6 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // ---- Reading ----
   // `downloaded`: the header has just come from the server (not read at start).
   void setLumoPagesSectionsFromHeaderFile(bool downloaded = false);
-  // True when a section of the header has a download address but no stored file.
-  bool isAnySectionFileMissing() const;
   void readLumoPagesJSONFile();
   static nlohmann::json checkJSONDictForNulls(const nlohmann::json& object);
   void setTaggedLumoPagesFiltersForLumoPagesInfo(LumoPagesInfo& info) const;
@@ -187,6 +185,8 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   void recordViewOfLumoPagesInfo(const LumoPagesInfo& info, const std::string& action);
 
  private:
+  // True when a section of the header has a download address but no stored file.
+  bool isAnySectionFileMissing() const;
   LumoPagesController() = default;
 
   void start();
