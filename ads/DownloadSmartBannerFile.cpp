@@ -6,6 +6,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ParseQueue.h"
 
 namespace kestrova {
 namespace {
@@ -53,17 +54,24 @@ void DownloadSmartBannerFile::requestFinished(const std::string& body) {
     failedMessage_.clear();
     return tellDelegate();
   }
-  const nlohmann::json document = JsonText::parse(body);
-  if (!document.is_object()) return requestFailed(kUnreadableReply);
-  if (!SmartBannerFile::isUsable(document)) return requestFailed(kUnusableReply);
-  const std::filesystem::path folder = AdClient::getSmartBannerTempJSONDirectoryPath();
-  if (!FileLocations::createFolder(folder) ||
-      !FileLocations::writeAtomically(AdClient::getSmartBannerTempJSONFilePath(), body)) {
-    return requestFailed(kStoreFailure);
-  }
-  AdClient::removeEarlierSmartBannerVersions(folder);
-  failedMessage_.clear();
-  tellDelegate();
+  // Checked and stored on the parse queue; the parsed document is kept for
+  // the reading that follows, so the reply is parsed once.
+  ParseQueue::handOver(
+      [body, folder = AdClient::getSmartBannerTempJSONDirectoryPath(),
+       file = AdClient::getSmartBannerTempJSONFilePath()]() -> std::string {
+        nlohmann::json document = JsonText::parse(body);
+        if (!document.is_object()) return kUnreadableReply;
+        if (!SmartBannerFile::isUsable(document)) return kUnusableReply;
+        if (!FileLocations::createFolder(folder) || !FileLocations::writeAtomically(file, body)) return kStoreFailure;
+        AdClient::removeEarlierSmartBannerVersions(folder);
+        SmartBannerFile::rememberParsed(file, std::move(document));
+        return {};
+      },
+      [self = shared_from_this()](const std::string& failure) {
+        if (!failure.empty()) return self->requestFailed(failure);
+        self->failedMessage_.clear();
+        self->tellDelegate();
+      });
 }
 
 void DownloadSmartBannerFile::requestFailed(const std::string& message) {

@@ -71,9 +71,12 @@ class AdClientCoreTest : public test::AdNetworkTest {
   }
 
   // Installs the client's factory and starts it, as the composition root does.
+  // A started client whose reading of the stored files has been handed back.
   std::shared_ptr<AdClientCore> startClient(AdClientCore::Collaborators c) {
     AdClient::installFactory(AdClientCore::factory(std::move(c)));
-    return std::dynamic_pointer_cast<AdClientCore>(AdClient::sharedAdClient());
+    auto client = std::dynamic_pointer_cast<AdClientCore>(AdClient::sharedAdClient());
+    settleParsing();
+    return client;
   }
   std::shared_ptr<AdClientCore> startClient() { return startClient(collaborators()); }
 
@@ -346,6 +349,7 @@ TEST_F(AdClientCoreTest, TheDefaultCopyIsReadWhenItsPathIsGivenAndNoLiveFileExis
   const fs::path copy = root() / "Documents/data/SmartBannerDatabasesDefaultJSONFiles/3000/databaseBanners";
   ASSERT_TRUE(SmartBannerFileBuilder().banner(SmartBannerFileBuilder::advert(55)).writeTo(copy));
   client->setOptions({{"databaseBannersFilePath", copy.string()}});
+  settleParsing();
   EXPECT_EQ(client->getDefaultDatabaseBannersFilePath(), copy);
   EXPECT_EQ(ids(client->getAllAdClientAdverts()), std::vector<int32_t>{55});
 }

@@ -19,7 +19,13 @@ class BeaconRulesTest : public test::PlatformTest {
   std::shared_ptr<BeaconManager> managerReading(const std::string& rulesFile) {
     EXPECT_TRUE(FileLocations::createFolder(BeaconManager::getBeaconJSONDirectoryPath()));
     EXPECT_TRUE(FileLocations::writeAtomically(BeaconManager::getBeaconJSONFilePath(), rulesFile));
-    return BeaconManager::create(BeaconManager::Services{});
+    return created();
+  }
+  // A manager whose reading of the rules file has been handed back.
+  std::shared_ptr<BeaconManager> created() {
+    auto manager = BeaconManager::create(BeaconManager::Services{});
+    settleParsing();
+    return manager;
   }
 };
 
@@ -45,7 +51,7 @@ TEST_F(BeaconRulesTest, OnlyAJsonObjectOfVersionOneGivesRules) {
     EXPECT_EQ(manager->getBeaconRegionList().size(), c.rules) << c.name;
   }
   std::filesystem::remove(BeaconManager::getBeaconJSONFilePath());
-  EXPECT_TRUE(BeaconManager::create(BeaconManager::Services{})->getBeaconList().empty());
+  EXPECT_TRUE(created()->getBeaconList().empty());
 }
 
 TEST_F(BeaconRulesTest, AGroupGivesItsValuesAndDefaultsToItsBeacons) {
