@@ -9,6 +9,7 @@
 #include "feed/LumoPagesSectionFile.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpTransport.h"
 
@@ -96,6 +97,9 @@ bool LumoPagesController::setSection(const std::string& sectionName) {
 }
 
 void LumoPagesController::clearFileBoundLists() {
+  // A large section's objects are freed off the main thread.
+  ParseQueue::release(std::move(masterLumoPagesInfoList_));
+  ParseQueue::release(std::move(masterFilters_));
   masterLumoPagesInfoList_.clear();
   lumoPagesInfoList_.clear();
   filteredLumoPagesInfoList_.clear();
@@ -181,19 +185,35 @@ void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::str
 }
 
 // `body` is none for a failed request. A reply that is not a valid file of
-// this section counts as a failure: the stored file stays.
+// this section counts as a failure: the stored file stays. A reply is checked
+// and stored on the parse queue, and remembered parsed for the reads after it.
 void LumoPagesController::sectionReplied(const std::string& sectionName, const std::string* body, bool rereadAfter) {
-  --downloadsInProgress_;
-  if (body && body->empty()) return;
-  if (body) {
-    std::string failure;
-    if (LumoPagesSectionCache::shared().accepts(*body, sectionName, &failure)) {
-      if (auto file = LumoPagesFeedFiles::sectionFile(sectionName)) LumoPagesFeedFiles::replace(*file, *body);
-    } else {
-      Log::warning("Lumo Pages section \"{}\" reply not stored: {}", sectionName,
-                   failure.empty() ? std::string("it names another section") : failure);
-    }
+  if (body && body->empty()) {
+    --downloadsInProgress_;
+    return;
   }
+  if (!body) return sectionStored(sectionName, rereadAfter);
+  // Held until the reply is stored and reported, as the request held it.
+  auto self = shared_from_this();
+  ParseQueue::handOver(
+      [sectionName, bytes = *body, file = LumoPagesFeedFiles::sectionFile(sectionName)] {
+        LumoPagesSectionCache::Parsed parsed;
+        if (auto section = LumoPagesSectionFile::parse(bytes, sectionName, &parsed.failure)) {
+          parsed.file = std::make_shared<const LumoPagesSectionFile>(std::move(*section));
+          if (file && LumoPagesFeedFiles::replace(*file, bytes)) {
+            LumoPagesSectionCache::shared().rememberStored(sectionName, *file, parsed);
+          }
+        } else {
+          Log::warning("Lumo Pages section \"{}\" reply not stored: {}", sectionName,
+                       parsed.failure.empty() ? std::string("it names another section") : parsed.failure);
+        }
+        return true;
+      },
+      [self, sectionName, rereadAfter](bool) { self->sectionStored(sectionName, rereadAfter); });
+}
+
+void LumoPagesController::sectionStored(const std::string& sectionName, bool rereadAfter) {
+  --downloadsInProgress_;
   reportDownloadComplete(sectionName);
   if (rereadAfter) readLumoPagesJSONFile();
 }
@@ -267,16 +287,39 @@ bool LumoPagesController::isAnySectionFileMissing() const {
 }
 
 void LumoPagesController::readLumoPagesJSONFile() {
+  // A later read, or another current section, supersedes a read not yet back.
+  const uint64_t generation = ++readGeneration_;
   const auto file = currentSectionName_ ? LumoPagesFeedFiles::sectionFile(*currentSectionName_) : std::nullopt;
-  const auto bytes = file && getCurrentLumoPagesSectionInfo() ? LumoPagesFeedFiles::read(*file) : std::nullopt;
-  if (bytes) {
-    std::string failure;
-    if (auto section = LumoPagesSectionCache::shared().read(*bytes, *currentSectionName_, &failure)) {
-      takeSectionFile(std::move(*section));
-    } else if (!failure.empty()) {
-      Log::error("{}", failure);
-    }
+  if (!file || !getCurrentLumoPagesSectionInfo()) return reportFileRead();
+  ++readsInProgress_;
+  std::weak_ptr<LumoPagesController> weak = weak_from_this();
+  // Parsed (once per version of the file) and copied on the parse queue.
+  ParseQueue::handOver(
+      [name = *currentSectionName_, file = *file]() -> SectionRead {
+        SectionRead read;
+        if (auto parsed = LumoPagesSectionCache::shared().parseStored(name, file)) {
+          if (parsed->file) read.file = parsed->file->clone();
+          read.failure = std::move(parsed->failure);
+        }
+        return read;
+      },
+      [weak, generation](SectionRead read) {
+        if (auto self = weak.lock()) self->sectionRead(generation, std::move(read));
+      });
+}
+
+void LumoPagesController::sectionRead(uint64_t generation, SectionRead read) {
+  --readsInProgress_;
+  if (generation != readGeneration_) return ParseQueue::release(std::move(read));
+  if (read.file) {
+    takeSectionFile(std::move(*read.file));
+  } else if (!read.failure.empty()) {
+    Log::error("{}", read.failure);
   }
+  reportFileRead();
+}
+
+void LumoPagesController::reportFileRead() {
   // Copied: the delegate may change the current section.
   const auto sectionName = currentSectionName_;
   if (auto delegate = delegate_.lock()) delegate->lumoPagesFileRead(sectionName);
@@ -549,20 +592,58 @@ void LumoPagesController::forEachSectionOfType(int32_t sectionType, Visit visit)
   const auto sections = lumoPagesSections_;
   for (const auto& section : sections) {
     if (section->sectionType != sectionType || !section->sectionName) continue;
-    setSection(*section->sectionName);
-    visit(*section);
+    const auto file = LumoPagesFeedFiles::sectionFile(*section->sectionName);
+    std::optional<LumoPagesSectionCache::Parsed> parsed;
+    if (file) parsed = LumoPagesSectionCache::shared().parsedStored(*section->sectionName, *file);
+    if (file && !parsed && std::filesystem::exists(*file)) {
+      readForWalk(*section->sectionName);  // counted once it is read
+      continue;
+    }
+    if (parsed && parsed->file) visit(*section, *parsed->file);
+    if (auto delegate = delegate_.lock()) delegate->lumoPagesFileRead(section->sectionName);
   }
+}
+
+void LumoPagesController::readForWalk(const std::string& sectionName) {
+  if (!walkReads_.insert(sectionName).second) return;  // asked for already
+  std::weak_ptr<LumoPagesController> weak = weak_from_this();
+  ParseQueue::handOver(
+      [sectionName, file = *LumoPagesFeedFiles::sectionFile(sectionName)] {
+        LumoPagesSectionCache::shared().parseStored(sectionName, file);
+        return true;
+      },
+      [weak, sectionName](bool) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->walkReads_.erase(sectionName);
+        if (auto delegate = self->delegate_.lock()) delegate->lumoPagesFileRead(sectionName);
+      });
+}
+
+std::vector<LumoPagesInfoPtr> LumoPagesController::activeAt(const LumoPagesSectionFile& file,
+                                                          const std::optional<std::string>& location) {
+  const int64_t now = currentSecond();
+  std::unordered_set<int32_t> kept;
+  std::vector<LumoPagesInfoPtr> active;
+  for (const auto& info : file.items) {
+    if (!isAtLocation(*info, location) || !isActiveAt(*info, now)) continue;
+    if (kept.insert(info->lumoPagesId).second) active.push_back(info);  // the first copy of an id stays
+  }
+  sortInfos(active, comparatorFor(0));
+  return active;
 }
 
 int32_t LumoPagesController::checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType) {
   filterLumoPagesForLocation(location);
   int32_t count = 0;
-  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo& section) {
+  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file) {
     const auto dates = lumoPagesDatabase_.getViewedDates(&section);
-    count += static_cast<int32_t>(std::count_if(lumoPagesInfoList_.begin(), lumoPagesInfoList_.end(),
-                                                [&](const LumoPagesInfoPtr& info) {
-                                                  return viewedDate(dates, info->lumoPagesId) == -1;
-                                                }));
+    const int64_t now = currentSecond();
+    std::unordered_set<int32_t> kept;
+    for (const auto& info : file.items) {
+      if (!isAtLocation(*info, location) || !isActiveAt(*info, now) || !kept.insert(info->lumoPagesId).second) continue;
+      if (viewedDate(dates, info->lumoPagesId) == -1) ++count;
+    }
   });
   return count;
 }
@@ -604,10 +685,14 @@ std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForDate(
     TimeInterval, const std::optional<std::string>& location, int32_t sectionType) {
   filterLumoPagesForLocation(location);
   std::vector<LumoPagesInfoPtr> active;
-  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo&) {
-    const int64_t now = currentSecond();
-    std::copy_if(lumoPagesInfoList_.begin(), lumoPagesInfoList_.end(), std::back_inserter(active),
-                 [now](const LumoPagesInfoPtr& info) { return isActiveAt(*info, now); });
+  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo&, const LumoPagesSectionFile& file) {
+    // Copies: the read file is shared by every controller.
+    for (const auto& info : activeAt(file, location)) {
+      auto copy = std::make_shared<LumoPagesInfo>(*info);
+      copy->taggedParentLumoPagesFilters.clear();
+      copy->taggedChildLumoPagesFilters.clear();
+      active.push_back(std::move(copy));
+    }
   });
   return active;
 }
