@@ -2,11 +2,14 @@
 #include "ads/BeaconManager.h"
 #include "ads/BeaconRegionInfo.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/ParseQueue.h"
 #include "testkit/BeaconRuleSamples.h"
 #include "testkit/NestedJson.h"
 #include "testkit/PlatformTest.h"
 
 #include <fmt/format.h>
+
+#include <future>
 
 namespace kestrova {
 namespace {
@@ -52,6 +55,21 @@ TEST_F(BeaconRulesTest, OnlyAJsonObjectOfVersionOneGivesRules) {
   }
   std::filesystem::remove(BeaconManager::getBeaconJSONFilePath());
   EXPECT_TRUE(created()->getBeaconList().empty());
+}
+
+// The stored rules are read on the parse queue: creating the manager (at
+// launch) waits for no parse, and the rules come in once handed back.
+TEST_F(BeaconRulesTest, TheRulesFileIsReadWithoutHoldingUpTheMainThread) {
+  ASSERT_TRUE(FileLocations::createFolder(BeaconManager::getBeaconJSONDirectoryPath()));
+  ASSERT_TRUE(FileLocations::writeAtomically(BeaconManager::getBeaconJSONFilePath(), BeaconRuleSamples::valid().dump()));
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  ParseQueue::shared().addOperation([opened](const Operation&) { opened.wait(); });
+  auto manager = BeaconManager::create(BeaconManager::Services{});
+  EXPECT_TRUE(manager->getBeaconList().empty());
+  gate.set_value();
+  settleParsing();
+  EXPECT_EQ(manager->getBeaconList().size(), 1u);
 }
 
 TEST_F(BeaconRulesTest, AGroupGivesItsValuesAndDefaultsToItsBeacons) {
