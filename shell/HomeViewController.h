@@ -26,6 +26,7 @@
 
 namespace kestrova {
 
+class ContactsDBController;
 class ListingDB;
 class TipController;
 class TrackerDatabase;
@@ -154,6 +155,12 @@ class HomeViewController : public ViewController,
   static std::string capitalizedDisplayName(const std::string& displayName);
 
  private:
+  static constexpr const char* kNoLocationTitle = "Error Opening Database!";
+  static constexpr const char* kUpdateLocationsMessage = "Please try updating your locations.";
+
+  // The installed locations.
+  static std::shared_ptr<ContactsDBController> registry();
+
   void buildLayoutResource();
   void adjustLayoutForPad();
   void setUpNotificationStrip();
