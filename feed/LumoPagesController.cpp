@@ -214,8 +214,11 @@ void LumoPagesController::sectionReplied(const std::string& sectionName, const s
 
 void LumoPagesController::sectionStored(const std::string& sectionName, bool rereadAfter) {
   --downloadsInProgress_;
+  // The read is under way before the download is reported, so a screen told
+  // of the download knows its data is still coming; it is reported after.
+  const bool reading = rereadAfter && startReading();
   reportDownloadComplete(sectionName);
-  if (rereadAfter) readLumoPagesJSONFile();
+  if (rereadAfter && !reading) reportFileRead();
 }
 
 void LumoPagesController::reportDownloadComplete(const std::optional<std::string>& sectionName) {
@@ -287,10 +290,14 @@ bool LumoPagesController::isAnySectionFileMissing() const {
 }
 
 void LumoPagesController::readLumoPagesJSONFile() {
+  if (!startReading()) reportFileRead();
+}
+
+bool LumoPagesController::startReading() {
   // A later read, or another current section, supersedes a read not yet back.
   const uint64_t generation = ++readGeneration_;
   const auto file = currentSectionName_ ? LumoPagesFeedFiles::sectionFile(*currentSectionName_) : std::nullopt;
-  if (!file || !getCurrentLumoPagesSectionInfo()) return reportFileRead();
+  if (!file || !getCurrentLumoPagesSectionInfo()) return false;
   ++readsInProgress_;
   std::weak_ptr<LumoPagesController> weak = weak_from_this();
   // Parsed (once per version of the file) and copied on the parse queue.
@@ -306,6 +313,7 @@ void LumoPagesController::readLumoPagesJSONFile() {
       [weak, generation](SectionRead read) {
         if (auto self = weak.lock()) self->sectionRead(generation, std::move(read));
       });
+  return true;
 }
 
 void LumoPagesController::sectionRead(uint64_t generation, SectionRead read) {

@@ -213,6 +213,9 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   };
   void sectionRead(uint64_t generation, SectionRead read);
   void reportFileRead();
+  // Starts reading the current section's file on the parse queue; false,
+  // starting nothing, when there is no such file to read.
+  bool startReading();
   // Reads a section's stored file for a walk over the sections, once at a time.
   void readForWalk(const std::string& sectionName);
   // The first copy of each item at the location and active now, in the default order.

@@ -116,7 +116,8 @@ void LumoPagesViewController::viewDidLoad() {
   if (auto* container = slideOutContainer()) container->setDelegate(sharedAs<SlideOutContainerDelegate>());
 
   if (skipFileDownload_) {
-    lumoPagesController_->readLumoPagesJSONFile();  // its report rebuilds the screen now
+    activityIndicator_->startAnimating();
+    lumoPagesController_->readLumoPagesJSONFile();  // its report rebuilds the screen
   } else {
     activityIndicator_->startAnimating();
     lumoPagesController_->downloadLumoPagesJSONFile(section ? section->sectionName : std::nullopt);
@@ -350,13 +351,19 @@ void LumoPagesViewController::lumoPagesDownloadComplete(const std::optional<std:
   const auto section = getCurrentSectionInfo();
   const std::optional<std::string> own = section ? section->sectionName : std::nullopt;
   if (section ? sectionName != own || !own : sectionName.has_value()) return;
-  activityIndicator_->stopAnimating();
+  stopSpinnerUnlessReading();
   reloadLumoPagesData();
 }
 
 void LumoPagesViewController::lumoPagesFileRead(const std::optional<std::string>& sectionName) {
+  if (lumoPagesController_->getDownloadsInProgress() == 0) stopSpinnerUnlessReading();
   const auto section = getCurrentSectionInfo();
   if (section && section->sectionName && sectionName == section->sectionName) reloadLumoPagesData();
+}
+
+// The section's file is read off the main thread: the spinner turns until it is in.
+void LumoPagesViewController::stopSpinnerUnlessReading() {
+  if (lumoPagesController_->getReadsInProgress() == 0) activityIndicator_->stopAnimating();
 }
 
 void LumoPagesViewController::slideOutWillMoveToPosition(SlideOutContainer&, Position position) {

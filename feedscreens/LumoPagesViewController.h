@@ -199,6 +199,8 @@ class LumoPagesViewController : public ViewController,
   void rebuildToolbar();
 
  private:
+  // Stops the spinner unless the section's file is still being read.
+  void stopSpinnerUnlessReading();
   void styleForPad();
   void styleViews();
   void wireControls();

@@ -98,12 +98,19 @@ class FeedScreenTest : public ShellScreenTest {
     settle(*screen);
     return screen;
   }
+  // Waits for the screen's downloads, the parsing they start and the pictures the rebuilt rows ask for.
   bool settle(const LumoPagesViewController& screen) {
-    return waitFor([&] {
+    const auto quiet = [&] {
       const auto& controller = screen.lumoPagesController();
-      return (!controller || controller->getDownloadsInProgress() == 0) &&
+      return (!controller || (controller->getDownloadsInProgress() == 0 && controller->getReadsInProgress() == 0)) &&
              ImageCache::shared()->downloadsInProgress() == 0;
-    });
+    };
+    for (int round = 0; round < 10; ++round) {
+      if (!waitFor(quiet)) return false;
+      settleParsing();
+      if (quiet()) return true;
+    }
+    return false;
   }
 
   // A location on disk, opened.

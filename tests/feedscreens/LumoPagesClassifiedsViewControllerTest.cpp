@@ -76,6 +76,7 @@ TEST_F(LumoPagesClassifiedsViewControllerTest, EachItemTakesItsTitleFilterAndInf
   storeFeed({}, {forSale()});
   auto controller = LumoPagesController::createWithSection(kForSale);
   controller->readLumoPagesJSONFile();
+  settleParsing();
   LumoPagesClassifiedsRows rows;
   rows.build(*controller);
   // Piano (premium: top, title, bottom), the bike (two filters, info), the
