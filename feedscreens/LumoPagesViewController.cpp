@@ -355,6 +355,15 @@ void LumoPagesViewController::lumoPagesDownloadComplete(const std::optional<std:
   reloadLumoPagesData();
 }
 
+// Made before the feed's header was stored, the controller fetched it: a
+// section unknown until now is read from what is stored (a download the
+// header started reads it again when it ends).
+void LumoPagesViewController::lumoPagesHeaderDownloadComplete() {
+  if (!getCurrentSectionInfo()) return;
+  activityIndicator_->startAnimating();
+  lumoPagesController_->readLumoPagesJSONFile();
+}
+
 void LumoPagesViewController::lumoPagesFileRead(const std::optional<std::string>& sectionName) {
   if (lumoPagesController_->getDownloadsInProgress() == 0) stopSpinnerUnlessReading();
   const auto section = getCurrentSectionInfo();

@@ -160,6 +160,7 @@ class LumoPagesViewController : public ViewController,
 
   // ---- Reports ----
   void lumoPagesDownloadComplete(const std::optional<std::string>& sectionName) override;
+  void lumoPagesHeaderDownloadComplete() override;
   void lumoPagesFileRead(const std::optional<std::string>& sectionName) override;
   void slideOutWillMoveToPosition(SlideOutContainer& container, Position position) override;
   void rangeSliderValueDidChange(RangeSlider& slider, float selectedMinimum, float selectedMaximum) override;
