@@ -158,6 +158,7 @@ TEST_F(LumoPagesClassifiedsViewControllerTest, SegmentsListTheClassifiedsSection
   EXPECT_EQ(UserDefaults::standard().stringForKey("LastViewedClassifiedsSection"), kForSale);
 
   tap("Jobs");
+  settleParsing();  // the section is read off the main thread
   EXPECT_EQ(screen->getCurrentSectionInfo()->sectionName, kJobs);
   EXPECT_EQ(UserDefaults::standard().stringForKey("LastViewedClassifiedsSection"), kJobs);
   EXPECT_EQ(kinds(screen->rows()), "t");
