@@ -4,6 +4,7 @@
 #include "feed/LumoPagesFeedFiles.h"
 #include "feed/LumoPagesHeaderFile.h"
 #include "feed/LumoPagesJSONValue.h"
+#include "feed/LumoPagesNarrowing.h"
 #include "feed/LumoPagesSearchText.h"
 #include "feed/LumoPagesSectionCache.h"
 #include "feed/LumoPagesSectionFile.h"
@@ -40,14 +41,10 @@ void sortInfos(std::vector<LumoPagesInfoPtr>& infos, Comparator compare) {
 
 int64_t currentSecond() { return static_cast<int64_t>(Clock::current()); }
 
-// Both ends inclusive; 0 leaves an end open.
-bool isActiveAt(const LumoPagesInfo& info, int64_t now) {
-  return (info.startDate == 0 || info.startDate <= now) && (info.endDate == 0 || info.endDate >= now);
-}
+bool isActiveAt(const LumoPagesInfo& info, int64_t now) { return LumoPagesNarrowing::isActiveAt(info, now); }
 
 bool isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& location) {
-  return !location || *location == LumoPagesInfo::kEveryLocation || info.location == *location ||
-         info.location == LumoPagesInfo::kEveryLocation;
+  return LumoPagesNarrowing::isAtLocation(info, location);
 }
 
 bool linksToListing(const LumoPagesInfo& info, int32_t listingDbId) {
@@ -100,6 +97,8 @@ void LumoPagesController::clearFileBoundLists() {
   // A large section's objects are freed off the main thread.
   ParseQueue::release(std::move(masterLumoPagesInfoList_));
   ParseQueue::release(std::move(masterFilters_));
+  ParseQueue::release(std::move(narrowing_));
+  narrowing_.reset();
   masterLumoPagesInfoList_.clear();
   lumoPagesInfoList_.clear();
   filteredLumoPagesInfoList_.clear();
@@ -300,12 +299,16 @@ bool LumoPagesController::startReading() {
   if (!file || !getCurrentLumoPagesSectionInfo()) return false;
   ++readsInProgress_;
   std::weak_ptr<LumoPagesController> weak = weak_from_this();
-  // Parsed (once per version of the file) and copied on the parse queue.
+  // Parsed (once per version of the file), copied and narrowed to the
+  // location on the parse queue.
   ParseQueue::handOver(
-      [name = *currentSectionName_, file = *file]() -> SectionRead {
+      [name = *currentSectionName_, file = *file, location = currentLocation_, second = currentSecond()]() -> SectionRead {
         SectionRead read;
         if (auto parsed = LumoPagesSectionCache::shared().parseStored(name, file)) {
-          if (parsed->file) read.file = parsed->file->clone();
+          if (parsed->file) {
+            read.file = parsed->file->clone();
+            read.narrowing = LumoPagesNarrowing::of(read.file->items, location, second);
+          }
           read.failure = std::move(parsed->failure);
         }
         return read;
@@ -320,7 +323,7 @@ void LumoPagesController::sectionRead(uint64_t generation, SectionRead read) {
   --readsInProgress_;
   if (generation != readGeneration_) return ParseQueue::release(std::move(read));
   if (read.file) {
-    takeSectionFile(std::move(*read.file));
+    takeSectionFile(std::move(*read.file), std::move(read.narrowing));
   } else if (!read.failure.empty()) {
     Log::error("{}", read.failure);
   }
@@ -333,11 +336,12 @@ void LumoPagesController::reportFileRead() {
   if (auto delegate = delegate_.lock()) delegate->lumoPagesFileRead(sectionName);
 }
 
-void LumoPagesController::takeSectionFile(LumoPagesSectionFile file) {
+void LumoPagesController::takeSectionFile(LumoPagesSectionFile file, std::optional<LumoPagesNarrowing> narrowing) {
   if (file.eTag) LumoPagesFeedFiles::replace(*LumoPagesFeedFiles::sectionTagFile(*currentSectionName_), *file.eTag);
   clearFileBoundLists();
   masterFilters_ = std::move(file.filters);
   masterLumoPagesInfoList_ = std::move(file.items);
+  narrowing_ = std::move(narrowing);  // made with the file, used while it holds
   filterLumoPagesForLocation(currentLocation_);
 }
 
@@ -364,14 +368,12 @@ void LumoPagesController::filterLumoPagesForLocation(const std::optional<std::st
   currentLocation_ = location;
 
   const int64_t now = currentSecond();
-  std::unordered_set<int32_t> kept;
-  for (const auto& info : masterLumoPagesInfoList_) {
-    if (!isAtLocation(*info, location) || !isActiveAt(*info, now)) continue;
-    if (!kept.insert(info->lumoPagesId).second) continue;  // the first copy of an id stays
-    lumoPagesInfoList_.push_back(info);
-    for (int32_t tag : info->filterTags) ++filterLumoPagesCounts_[tag];
+  if (!narrowing_ || !narrowing_->holdsAt(masterLumoPagesInfoList_, location, now)) {
+    ParseQueue::release(std::move(narrowing_));
+    narrowing_ = LumoPagesNarrowing::of(masterLumoPagesInfoList_, location, now);
   }
-  sortLumoPagesBySortType(0);
+  lumoPagesInfoList_ = narrowing_->items();  // in the default order already
+  filterLumoPagesCounts_ = narrowing_->filterCounts();
   setLumoPagesFilters();
 }
 
@@ -630,15 +632,7 @@ void LumoPagesController::readForWalk(const std::string& sectionName) {
 
 std::vector<LumoPagesInfoPtr> LumoPagesController::activeAt(const LumoPagesSectionFile& file,
                                                           const std::optional<std::string>& location) {
-  const int64_t now = currentSecond();
-  std::unordered_set<int32_t> kept;
-  std::vector<LumoPagesInfoPtr> active;
-  for (const auto& info : file.items) {
-    if (!isAtLocation(*info, location) || !isActiveAt(*info, now)) continue;
-    if (kept.insert(info->lumoPagesId).second) active.push_back(info);  // the first copy of an id stays
-  }
-  sortInfos(active, comparatorFor(0));
-  return active;
+  return LumoPagesNarrowing::of(file.items, location, currentSecond()).items();
 }
 
 int32_t LumoPagesController::checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType) {

@@ -4,6 +4,7 @@
 #include "feed/LumoPagesDatabase.h"
 #include "feed/LumoPagesFilter.h"
 #include "feed/LumoPagesInfo.h"
+#include "feed/LumoPagesNarrowing.h"
 #include "feed/LumoPagesSectionFile.h"
 #include "feed/LumoPagesSectionInfo.h"
 #include "platform/foundation/Clock.h"
@@ -202,13 +203,14 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
 
   void start();
   void clearFileBoundLists();
-  void takeSectionFile(LumoPagesSectionFile file);
+  void takeSectionFile(LumoPagesSectionFile file, std::optional<LumoPagesNarrowing> narrowing = std::nullopt);
   void headerReplied(const std::string& body);
   void sectionReplied(const std::string& sectionName, const std::string* body, bool rereadAfter);
   void sectionStored(const std::string& sectionName, bool rereadAfter);
   // What the parse queue hands back for a read: a copy of the file, or the line to log.
   struct SectionRead {
     std::optional<LumoPagesSectionFile> file;
+    std::optional<LumoPagesNarrowing> narrowing;  // of the copy, to the location asked for
     std::string failure;
   };
   void sectionRead(uint64_t generation, SectionRead read);
@@ -247,6 +249,8 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   std::vector<LumoPagesFilterPtr> lumoPagesParentFilters_;
   std::vector<std::vector<LumoPagesFilterPtr>> lumoPagesChildrenFilters_;
   std::unordered_map<int32_t, int32_t> filterLumoPagesCounts_;
+  // The master list narrowed to the current location, kept while it holds.
+  std::optional<LumoPagesNarrowing> narrowing_;
   int32_t currentSortType_ = 0;
   LumoPagesDatabase lumoPagesDatabase_;
   std::weak_ptr<LumoPagesControllerDelegate> delegate_;

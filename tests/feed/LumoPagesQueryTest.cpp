@@ -533,6 +533,40 @@ TEST_F(LumoPagesQueryTest, AReadTakesAFileWholeOrNotAtAll) {
   EXPECT_EQ(storedSectionTag("Dining"), "Dining-2");
 }
 
+// A read narrows the file to the location while it is off the main thread;
+// an item that ends, or a location chosen, before the read is back is taken
+// into account all the same.
+TEST_F(LumoPagesQueryTest, AReadIsNarrowedToTheLocationAndTimeItIsTakenAt) {
+  storeSection("Custom", customSection()
+                             .item(LumoPagesItemBuilder(1).at("LSPRING").dates(0, kNow + 1))
+                             .item(LumoPagesItemBuilder(2).at("LSPRING"))
+                             .item(LumoPagesItemBuilder(3).at("LOTHER")));
+  struct Case {
+    const char* name;
+    double secondsMeanwhile;
+    std::optional<std::string> locationMeanwhile;
+    std::vector<int32_t> active;
+  };
+  const Case cases[] = {
+      {"nothing changes", 0, "LSPRING", {1, 2}},
+      {"an item ends", 2, "LSPRING", {2}},
+      {"another location", 0, "LOTHER", {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto controller = makeController();
+    controller->filterLumoPagesForLocation("LSPRING");
+    controller->setSection("Custom");
+    clock().advance(c.secondsMeanwhile);
+    controller->filterLumoPagesForLocation(c.locationMeanwhile);
+    settleParsing();
+    EXPECT_EQ(ids(controller->getLocationLumoPagesInfoList()), c.active);
+    controller->filterLumoPagesForLocation("LSPRING");
+    EXPECT_EQ(controller->getLumoPagesCount(), c.secondsMeanwhile > 0 ? 1 : 2);
+    clock().set(kNow);
+  }
+}
+
 TEST_F(LumoPagesQueryTest, ChangingTheSectionReadsItAndReportsWhenRead) {
   auto controller = LumoPagesController::createWithSection("Dining");
   controller->setDelegate(delegatePointer());
