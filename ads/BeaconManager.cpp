@@ -157,14 +157,14 @@ void BeaconManager::downloadBeaconJSONFile() {
   };
   HttpCallbacks callbacks;
   std::weak_ptr<BeaconManager> weak = shared_from_this();
-  callbacks.success = [weak](const HttpResponse& response) {
+  callbacks.success = [weak](HttpResponse& response) {
     if (response.body.empty()) {
       Log::info("Keeping the beacon rules: the server sent none");
       return;
     }
     // Parsed, stored and read on the parse queue, once.
     ParseQueue::handOver(
-        [body = response.body, folder = getBeaconJSONDirectoryPath(),
+        [body = std::move(response.body), folder = getBeaconJSONDirectoryPath(),
          file = getBeaconJSONFilePath()]() -> std::optional<BeaconRules> {
           const nlohmann::json document = JsonText::parse(body);
           if (!BeaconRules::isUsable(document)) {

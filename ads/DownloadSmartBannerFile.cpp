@@ -37,8 +37,8 @@ void DownloadSmartBannerFile::downloadSmartBannerFile(const std::vector<std::str
   FormFields fields = requestFields_;
   fields.emplace_back("categories", joined(categories, "|"));
   HttpCallbacks callbacks;
-  callbacks.success = [self = shared_from_this()](const HttpResponse& response) {
-    self->requestFinished(response.body);
+  callbacks.success = [self = shared_from_this()](HttpResponse& response) {
+    self->requestFinished(std::move(response.body));
   };
   callbacks.failure = [self = shared_from_this()](const HttpResponse&, const Error& error) {
     Log::warning("Smart-banner file request failed: {}", error.message);
@@ -48,7 +48,7 @@ void DownloadSmartBannerFile::downloadSmartBannerFile(const std::vector<std::str
   client.postForm("infonew.json", fields, std::move(callbacks));
 }
 
-void DownloadSmartBannerFile::requestFinished(const std::string& body) {
+void DownloadSmartBannerFile::requestFinished(std::string body) {
   if (body.empty()) {
     Log::info("The server sent no smart-banner file; keeping the one in use");
     failedMessage_.clear();
@@ -57,7 +57,7 @@ void DownloadSmartBannerFile::requestFinished(const std::string& body) {
   // Checked and stored on the parse queue; the parsed document is kept for
   // the reading that follows, so the reply is parsed once.
   ParseQueue::handOver(
-      [body, folder = AdClient::getSmartBannerTempJSONDirectoryPath(),
+      [body = std::move(body), folder = AdClient::getSmartBannerTempJSONDirectoryPath(),
        file = AdClient::getSmartBannerTempJSONFilePath()]() -> std::string {
         nlohmann::json document = JsonText::parse(body);
         if (!document.is_object()) return kUnreadableReply;

@@ -40,7 +40,7 @@ class DownloadSmartBannerFile : public std::enable_shared_from_this<DownloadSmar
  private:
   DownloadSmartBannerFile(std::shared_ptr<DownloadSmartBannerFilesDelegate> delegate, FormFields requestFields,
                           HttpTransport& transport);
-  void requestFinished(const std::string& body);
+  void requestFinished(std::string body);
   void requestFailed(const std::string& message);
   void tellDelegate();
 

@@ -172,7 +172,7 @@ void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::str
   const bool rereadAfter = noted && noted->sectionName == name;
   auto self = shared_from_this();
   HttpCallbacks callbacks;
-  callbacks.success = [self, name, rereadAfter](const HttpResponse& response) {
+  callbacks.success = [self, name, rereadAfter](HttpResponse& response) {
     self->sectionReplied(name, &response.body, rereadAfter);
   };
   callbacks.failure = [self, name, rereadAfter](const HttpResponse&, const Error&) {
@@ -185,8 +185,9 @@ void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::str
 
 // `body` is none for a failed request. A reply that is not a valid file of
 // this section counts as a failure: the stored file stays. A reply is checked
-// and stored on the parse queue, and remembered parsed for the reads after it.
-void LumoPagesController::sectionReplied(const std::string& sectionName, const std::string* body, bool rereadAfter) {
+// and stored on the parse queue (taking the body), and remembered parsed for
+// the reads after it.
+void LumoPagesController::sectionReplied(const std::string& sectionName, std::string* body, bool rereadAfter) {
   if (body && body->empty()) {
     --downloadsInProgress_;
     return;
@@ -195,7 +196,7 @@ void LumoPagesController::sectionReplied(const std::string& sectionName, const s
   // Held until the reply is stored and reported, as the request held it.
   auto self = shared_from_this();
   ParseQueue::handOver(
-      [sectionName, bytes = *body, file = LumoPagesFeedFiles::sectionFile(sectionName)] {
+      [sectionName, bytes = std::move(*body), file = LumoPagesFeedFiles::sectionFile(sectionName)] {
         LumoPagesSectionCache::Parsed parsed;
         if (auto section = LumoPagesSectionFile::parse(bytes, sectionName, &parsed.failure)) {
           parsed.file = std::make_shared<const LumoPagesSectionFile>(std::move(*section));

@@ -205,7 +205,7 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   void clearFileBoundLists();
   void takeSectionFile(LumoPagesSectionFile file, std::optional<LumoPagesNarrowing> narrowing = std::nullopt);
   void headerReplied(const std::string& body);
-  void sectionReplied(const std::string& sectionName, const std::string* body, bool rereadAfter);
+  void sectionReplied(const std::string& sectionName, std::string* body, bool rereadAfter);
   void sectionStored(const std::string& sectionName, bool rereadAfter);
   // What the parse queue hands back for a read: a copy of the file, or the line to log.
   struct SectionRead {
