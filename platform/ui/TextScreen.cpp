@@ -531,6 +531,9 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   }
   if (auto* grid = dynamic_cast<CollectionView*>(&view)) {
     int n = 0;
+    const size_t firstTarget = targets_.size();
+    const auto delegate = grid->delegate();
+    const auto preferred = delegate ? delegate->indexPathForPreferredFocusedView(*grid) : std::nullopt;
     for (const IndexPath& ip : grid->indexPathsForVisibleItems()) {
       auto cell = grid->cellForItem(ip);
       if (!cell) continue;
@@ -547,8 +550,10 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
       }
       // An item is pressed by its name (the cell's accessibility label) or by what it shows.
       targets_[static_cast<size_t>(item)].label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
+      targets_[static_cast<size_t>(item)].current = ip == preferred || grid->indexPathsForSelectedItems().count(ip) > 0;
       lines.push_back(std::move(line));
     }
+    setScroller(firstTarget, *grid);
     return true;
   }
   if (auto* web = dynamic_cast<WebView*>(&view)) {

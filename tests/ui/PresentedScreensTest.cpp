@@ -145,6 +145,61 @@ TEST_F(PresentedScreensTest, TheCursorReturnsToTheControlThatOpenedAnAlertOrShee
   EXPECT_EQ(underCursor(driver), "Sort") << driver.frame();
 }
 
+// A photo page: [Grid] gives way to a grid of eight thumbnails whose current
+// one is the sixth; [Menu] stays.
+class PhotoPage : public ViewController, public CollectionViewDataSource, public CollectionViewDelegate {
+ public:
+  std::shared_ptr<CollectionView> grid;
+
+  void loadView() override {
+    ViewController::loadView();
+    auto gridButton = Button::make(Button::Type::System, Rect(10, 0, 100, 30));
+    gridButton->setTitle("Grid");
+    auto menuButton = Button::make(Button::Type::System, Rect(10, 40, 100, 30));
+    menuButton->setTitle("Menu");
+    grid = std::make_shared<CollectionView>(Rect(0, 80, 375, 400));
+    grid->setFlowLayout({Size{100, 100}, 10, 10, EdgeInsets{}});
+    grid->registerCell("photo", [] { return std::make_shared<CollectionViewCell>("photo"); });
+    grid->setHidden(true);
+    gridButton->addTarget(Control::Event::TouchUpInside, [this, gridButton](Control&) {
+      gridButton->setHidden(true);
+      grid->setHidden(false);
+    });
+    for (const auto& v : std::vector<std::shared_ptr<View>>{gridButton, menuButton, grid}) view()->addSubview(v);
+  }
+  void viewDidLoad() override {
+    grid->setDataSource(sharedAs<CollectionViewDataSource>());
+    grid->setDelegate(sharedAs<CollectionViewDelegate>());
+  }
+  int numberOfItems(CollectionView&, int) override { return 8; }
+  std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, IndexPath ip) override {
+    auto cell = view.dequeueReusableCell("photo");
+    cell->setAccessibilityLabel("Photo " + std::to_string(ip.item() + 1));
+    return cell;
+  }
+  std::optional<IndexPath> indexPathForPreferredFocusedView(CollectionView&) override { return IndexPath{0, 5}; }
+};
+
+// A control that goes (a bar hidden, a panel replaced) does not leave the
+// cursor on whatever took its place: it goes to the current item, as on a
+// new screen; a list opens on its current (selected) row.
+TEST_F(PresentedScreensTest, AGridAndAListOpenOnTheirCurrentItem) {
+  auto page = std::make_shared<PhotoPage>();
+  contacts->navigationController()->push(page, false);
+  drain();
+  TerminalDriver driver(window(), out);
+  moveTo(driver, "Grid");
+  driver.handle({Key::Enter, ""});
+  EXPECT_EQ(underCursor(driver), "Photo 6") << driver.frame();
+
+  auto picker = std::make_shared<test::ContactsScreen>(std::vector<std::string>{"Adams", "Baker", "Smith"});
+  contacts->navigationController()->push(picker, false);
+  drain();
+  picker->table->selectRow({0, 2}, false, TableView::ScrollPosition::None);
+  driver.handle({Key::Backspace, ""});  // a key that does nothing: the driver sees the new screen
+  EXPECT_EQ(underCursor(driver), "Smith") << driver.frame();
+}
+
 class MenuTest : public test::UiTest {
  protected:
   std::shared_ptr<test::ContactsScreen> contacts =
