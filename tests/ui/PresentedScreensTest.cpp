@@ -161,8 +161,8 @@ class PhotoPage : public ViewController, public CollectionViewDataSource, public
     grid->setFlowLayout({Size{100, 100}, 10, 10, EdgeInsets{}});
     grid->registerCell("photo", [] { return std::make_shared<CollectionViewCell>("photo"); });
     grid->setHidden(true);
-    gridButton->addTarget(Control::Event::TouchUpInside, [this, gridButton](Control&) {
-      gridButton->setHidden(true);
+    gridButton->addTarget(Control::Event::TouchUpInside, [this](Control& pressed) {
+      pressed.setHidden(true);
       grid->setHidden(false);
     });
     for (const auto& v : std::vector<std::shared_ptr<View>>{gridButton, menuButton, grid}) view()->addSubview(v);
