@@ -200,6 +200,44 @@ TEST_F(PresentedScreensTest, AGridAndAListOpenOnTheirCurrentItem) {
   EXPECT_EQ(underCursor(driver), "Smith") << driver.frame();
 }
 
+// A picture page whose [Actions] hides the item's toolbar above it.
+class ItemPage : public ViewController {
+ public:
+  void loadView() override {
+    ViewController::loadView();
+    std::vector<std::shared_ptr<View>> toolbar;
+    float x = 10;
+    for (const char* title : {"Call", "Email", "Share"}) {
+      auto button = Button::make(Button::Type::System, Rect(x, 0, 80, 30));
+      button->setTitle(title);
+      toolbar.push_back(button);
+      view()->addSubview(button);
+      x += 90;
+    }
+    auto actions = Button::make(Button::Type::System, Rect(10, 40, 100, 30));
+    actions->setTitle("Actions");
+    actions->addTarget(Control::Event::TouchUpInside, [toolbar](Control&) {
+      for (const auto& button : toolbar) button->setHidden(!button->isHidden());
+    });
+    auto menu = Button::make(Button::Type::System, Rect(10, 80, 100, 30));
+    menu->setTitle("Menu");
+    view()->addSubview(actions);
+    view()->addSubview(menu);
+  }
+};
+
+// A pressed control that is still there keeps the cursor when the controls
+// before it go.
+TEST_F(PresentedScreensTest, APressedControlKeepsTheCursorWhenOthersGo) {
+  contacts->navigationController()->push(std::make_shared<ItemPage>(), false);
+  drain();
+  TerminalDriver driver(window(), out);
+  moveTo(driver, "Actions");
+  driver.handle({Key::Enter, ""});
+  ASSERT_EQ(driver.frame().find("[Share]"), std::string::npos) << driver.frame();
+  EXPECT_EQ(underCursor(driver), "Actions") << driver.frame();
+}
+
 class MenuTest : public test::UiTest {
  protected:
   std::shared_ptr<test::ContactsScreen> contacts =
