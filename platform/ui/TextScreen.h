@@ -15,6 +15,7 @@ class BarButtonItem;
 class NavigationBar;
 class RangeSlider;
 class ScrollView;
+class SlideOutContainer;
 class TableView;
 class View;
 class ViewController;
@@ -42,8 +43,16 @@ class TextScreen {
  public:
   enum class TargetKind { Back, BarButton, Button, Row, Segment, Tab, Link, AlertButton, Field, SearchBar, Switch,
                           Slider };
+  // What a target acts on, the same from one drawing to the next while the
+  // control stays: the view (or bar item, alert, ...) and the item of it
+  // (a row, a segment, a button of an alert).
+  struct Identity {
+    const void* object = nullptr;
+    long item = 0;
+    bool operator==(const Identity&) const = default;
+  };
   struct Target {
-    TargetKind kind;
+    TargetKind kind = TargetKind::Button;
     std::string label;
     std::function<bool()> activate;
     bool enabled = true;
@@ -53,13 +62,29 @@ class TextScreen {
     std::function<bool(float value)> setValue;
     // A field or search bar that has the keyboard now.
     bool focused = false;
+    Identity identity;
+    // The list or scroll view the target is drawn in (the innermost), if any.
+    std::weak_ptr<ScrollView> scroller;
+    // The list's or grid's current item (its selected row or item).
+    bool current = false;
   };
 
   explicit TextScreen(std::shared_ptr<Window> window);
 
   // The screen as text; the target at `cursor` (if any) gets the "> " mark.
+  // Control characters in the drawn texts are escaped.
   std::string render(int cursor = -1);
   const std::vector<Target>& targets() const { return targets_; }
+  // After render: the line the cursor is on, and the first line of the
+  // screen, alert or sheet presented over another one (-1: none).
+  int cursorLine() const { return cursorLine_; }
+  int presentedFrom() const { return presentedFrom_; }
+  // After render: the labels of what lies behind the presented screen, alert
+  // or open side menu, which take no taps now, and the name of what covers them.
+  const std::vector<std::string>& coveredLabels() const { return coveredLabels_; }
+  const std::string& coveredBy() const { return coveredBy_; }
+  // Whether the side menu is open.
+  bool isMenuOpen() const { return menuOpen_; }
   // The first table in the drawing (what "row N" means), if any.
   std::shared_ptr<TableView> primaryTable() const { return primaryTable_.lock(); }
   // The first scroll view in the drawing whose content goes on past it, if any.
@@ -105,7 +130,15 @@ class TextScreen {
   void describeRangeSlider(RangeSlider& range, std::vector<Line>& lines);
   void renderPage(WebView& web, std::vector<Line>& lines);
   void renderAlert(AlertController& alert, std::vector<Line>& out);
-  int addTarget(TargetKind kind, std::string label, std::function<bool()> activate, bool enabled = true);
+  int addTarget(TargetKind kind, std::string label, Identity identity, std::function<bool()> activate,
+                bool enabled = true);
+  // Targets from `first` on that have no scroll view yet are drawn in `scroller`.
+  void setScroller(size_t first, ScrollView& scroller);
+  // Drops the targets from `first` on (what a presented screen covers); their
+  // lines stay, without the cursor marks.
+  void coverTargets(size_t first, std::vector<Line>& lines, const std::string& coveredBy);
+  // The side menu, and below a rule the name of the screen it covers.
+  void renderMenu(SlideOutContainer& container, std::vector<Line>& out);
   void renumber(std::vector<Line>& lines, const std::vector<int>& renumbered, size_t base);
   static bool sameRow(const Block& a, const Block& b);
   void joinRow(Line& row, const Line& next);
@@ -117,6 +150,11 @@ class TextScreen {
   std::weak_ptr<TableView> primaryTable_;
   std::weak_ptr<ScrollView> primaryScrollView_;
   size_t openedURLsFrom_ = 0;
+  int cursorLine_ = -1;
+  int presentedFrom_ = -1;
+  std::vector<std::string> coveredLabels_;
+  std::string coveredBy_;
+  bool menuOpen_ = false;
 };
 
 }  // namespace kestrova

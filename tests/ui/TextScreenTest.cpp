@@ -1,11 +1,15 @@
 #include "platform/ui/TextScreen.h"
 
 #include "platform/ui/ScreenDriver.h"
+#include "platform/ui/ScriptRunner.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TerminalDriver.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+
+#include <sstream>
 
 namespace kestrova {
 namespace {
@@ -62,7 +66,8 @@ TEST_F(TextScreenTest, DrawsADetailScreenWithItsBackButtonAndAnAlertOnTop) {
   EXPECT_FALSE(driver.isAlertShown());
 }
 
-TEST_F(TextScreenTest, DrawsTheSideMenuBeforeTheFrontScreenWhenRevealed) {
+// The open side menu covers the front screen: only its name is drawn, under a rule.
+TEST_F(TextScreenTest, DrawsTheSideMenuAndNamesTheScreenBehindIt) {
   auto menu = std::make_shared<ContactsScreen>(std::vector<std::string>{"Home", "Settings"});
   menu->setTitle("Menu");
   show(SlideOutContainer::make(NavigationController::make(menu), nav));
@@ -74,12 +79,7 @@ TEST_F(TextScreenTest, DrawsTheSideMenuBeforeTheFrontScreenWhenRevealed) {
             "  / (Search)\n"
             "  #0 Home\n"
             "  #1 Settings\n"
-            "  --------\n"
-            "  == Contacts == [Sort]\n"
-            "  / (Search)\n"
-            "  #0 Adams\n"
-            "  #1 Baker\n"
-            "  #2 Smith\n");
+            "  -------- (Contacts)\n");
 }
 
 TEST_F(TextScreenTest, DrawsControlsAndAWebPage) {
@@ -258,8 +258,8 @@ TEST_F(TextScreenTest, ASectionHeaderShowsItsNameOnce) {
 }
 
 // With the side menu revealed the front screen is pushed partly off the
-// window; it is still drawn whole, below the menu.
-TEST_F(TextScreenTest, TheFrontScreenIsDrawnWholeWhileTheMenuIsOpen) {
+// window; it is named below the menu, and nothing of it is drawn.
+TEST_F(TextScreenTest, TheFrontScreenIsOnlyNamedWhileTheMenuIsOpen) {
   auto menu = std::make_shared<ContactsScreen>(std::vector<std::string>{"Home"});
   menu->setTitle("Menu");
   auto front = std::make_shared<ViewController>();
@@ -269,7 +269,61 @@ TEST_F(TextScreenTest, TheFrontScreenIsDrawnWholeWhileTheMenuIsOpen) {
   ASSERT_TRUE(std::dynamic_pointer_cast<SlideOutContainer>(window()->rootViewController()) != nullptr);
   std::static_pointer_cast<SlideOutContainer>(window()->rootViewController())->toggle(false);
   drain();
-  EXPECT_NE(TextScreen(window()).render().find("--------\n  == Home ==\n  Recents\n"), std::string::npos);
+  const std::string drawn = TextScreen(window()).render();
+  EXPECT_NE(drawn.find("  #0 Home\n  -------- (Home)\n"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Recents"), std::string::npos) << drawn;
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// Texts from servers (an advert's line, a feed title, a web page) may hold
+// terminal control sequences: they are drawn as visible escapes, in the
+// drawing, in the terminal's message row and in a script's output.
+TEST_F(TextScreenTest, ControlCharactersInDrawnTextsAreEscaped) {
+  const std::string hostile = "Sale\x1b]0;TITLE\x07 \x1b[2J\x1b[31mred\xC2\x9B" "1m\x7f";
+  const std::string shown = "Sale\\x1B]0;TITLE\\x07 \\x1B[2J\\x1B[31mred\\u009B1m\\x7F";
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  screen->setTitle(hostile);
+  screen->view()->addSubview(std::make_shared<Label>(Rect(0, 0, 300, 20), hostile));
+  auto button = Button::make(Button::Type::System, Rect(0, 30, 300, 30));
+  button->setTitle(hostile);
+  screen->view()->addSubview(button);
+  auto web = std::make_shared<WebView>(Rect(0, 70, 375, 300));
+  screen->view()->addSubview(web);
+  web->loadHTMLString("<p>" + hostile + "</p>", "https://own.example/");
+  drain();
+
+  const auto hasControls = [](const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if ((byte < 0x20 && byte != '\n') || byte == 0x7f) return true;
+      if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
+    }
+    return false;
+  };
+  ScreenDriver driver(window());
+  const std::string drawn = driver.draw(0);
+  EXPECT_FALSE(hasControls(drawn)) << drawn;
+  EXPECT_EQ(drawn, "  == " + shown + " ==\n  " + shown + "\n> [" + shown + "]\n  " + shown + "\n");
+  ASSERT_TRUE(driver.tap(hostile, nullptr));  // still pressed by its own name
+
+  // The terminal's message names the control.
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  button->setEnabled(false);
+  terminal.handle({TerminalDriver::Key::Enter, ""});
+  EXPECT_NE(terminal.frame().find("! \"" + shown + "\" is not available now"), std::string::npos) << terminal.frame();
+  EXPECT_FALSE(hasControls(terminal.frame())) << terminal.frame();
+  Error error;
+  ScriptRunner runner(window(), out, [this](double seconds) { advance(seconds); });
+  std::istringstream script("tap \"\x1b[2J\"\n");
+  EXPECT_FALSE(runner.run(script, &error));
+  EXPECT_FALSE(hasControls(out.str())) << out.str();
 }
 
 }  // namespace
