@@ -191,7 +191,7 @@ TEST_F(DetailLinksTest, ACategoryGoesBackToTheListScreenBelowOrOpensANewOne) {
   ASSERT_TRUE(tapRow(*detail, static_cast<int>(detail->rows().categoryRowStart) + 1));
   EXPECT_EQ(stack->topViewController(), below);
   EXPECT_EQ(below->lastSelectedCategoryName(), "Pizza");
-  EXPECT_EQ(below->lastSelectedSubCategoryName(), "");
+  EXPECT_EQ(below->lastSelectedSubCategoryName(), std::nullopt);  // "Deep Dish" is not opened again
   EXPECT_TRUE(below->isShowingYellowPages());
 }
 
