@@ -104,7 +104,12 @@ void SearchViewController::styleViews() {
   };
   on(button, &SearchViewController::selectDatabase);
   on(*layout_.dismissButton, &SearchViewController::dismissButtonPressed);
-  on(*layout_.menuButton, &SearchViewController::revealSideMenu);
+  // Not through the member pointer above: the menu action is inherited from
+  // another base, and a call through a pointer to it misleads the sanitizer's
+  // type check.
+  layout_.menuButton->addTarget(Control::Event::TouchUpInside, [weak](Control&) {
+    if (auto self = weak.lock()) self->revealSideMenu();
+  });
 }
 
 // Every installed location that opens, for the picker; one that does not is

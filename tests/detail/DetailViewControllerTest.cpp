@@ -19,6 +19,8 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "testkit/ListingRecordServer.h"
+#include "testkit/PresentedAlerts.h"
+#include "testkit/RecordingAdClient.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
@@ -175,6 +177,33 @@ TEST_F(DetailViewControllerTest, PagingEnablesSegmentsAndTracksEachNewPositionOn
   EXPECT_EQ(screen->currentRecord()->lastName(), "Evans");
   EXPECT_EQ(count(trackerXml(), "<action>view</action>"), 3u);
   EXPECT_EQ(StoreReview::requestCount(), 1u);
+}
+
+// Paging onto a listing of another installed location binds both banners
+// again, each with the other as its sibling, before they show that listing's
+// adverts; paging within a location keeps them as they are bound.
+TEST_F(DetailViewControllerTest, PagingOntoAnotherLocationsListingBindsBothBannersAgain) {
+  test::LocationBuilder beta;
+  beta.listing(listing(201, "Brook", "Bo"));
+  installLocation("beta", beta);
+  install();
+  ASSERT_FALSE(registry_->openDatabase(registry_->getIndexForDatabaseName("alpha")));
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({101, 102, 201});
+  auto screen = showDetail(adapter);
+  // A binding asks for an advert without a listing (-1); showing one asks with the listing's id.
+  const auto& asked = test::RecordingAdClient::shared()->nextListingIds;
+  const auto bindings = [&] { return std::count(asked.begin(), asked.end(), -1); };
+  const auto before = bindings();
+  screen->recordNavigateAction(1);  // Baker, in alpha
+  EXPECT_EQ(bindings(), before);
+  screen->recordNavigateAction(1);  // Brook, in beta
+  ASSERT_EQ(screen->currentRecord()->listingDbId(), 201);
+  EXPECT_EQ(registry_->getDB()->getDatabaseName(), "beta");
+  const auto rebound = bindings() - before;
+  EXPECT_GE(rebound, 2);
+  EXPECT_EQ(rebound % 2, 0);  // both banners, every time
+  EXPECT_EQ(asked.back(), 201);
 }
 
 TEST_F(DetailViewControllerTest, EveryRefreshWithARecordIsViewedInRecentsButTrackedOnlyWhenNew) {
@@ -445,8 +474,30 @@ TEST_F(DetailFetchTest, FailedFetchesLeaveTheScreenEmptyAndStopTheSpinner) {
   auto pending = showDetail(waiting);
   EXPECT_TRUE(pending->activityIndicator()->isAnimating());
   EXPECT_TRUE(pending->tableDataCodes().empty());
-  // No id and no code: nothing is fetched and no spinner starts.
+  // No id and no code: nothing is fetched, no spinner starts, and the person is told.
+  const size_t asked = server_->requests().size();
   auto screen = showDetail(ListingCodeDetailViewData::make(""));
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  ASSERT_TRUE(test::PresentedAlerts::shown());
+  EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()),
+            std::string(DetailViewController::kCouldNotLoadTitle) + "|" + DetailViewController::kCouldNotLoadMessage);
+  drain();
+  EXPECT_EQ(server_->requests().size(), asked);
+}
+
+// A reply that carries another listing than the one asked for is not shown:
+// it is logged and told like a failed fetch.
+TEST_F(DetailFetchTest, AReplyForAnotherListingIsLoggedAndTold) {
+  install();
+  server_->answerListing(test::ListingRecordServer::sampleListing(998));
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({999});
+  auto screen = showDetail(adapter);
+  ASSERT_TRUE(waitFor([&] { return test::PresentedAlerts::shown() != nullptr; }));
+  EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()),
+            std::string(DetailViewController::kCouldNotLoadTitle) + "|" + DetailViewController::kCouldNotLoadMessage);
+  EXPECT_TRUE(logged("The server answered listing 999 with listing 998"));
+  EXPECT_FALSE(screen->currentRecord());
   EXPECT_FALSE(screen->activityIndicator()->isAnimating());
 }
 
