@@ -80,32 +80,38 @@ TEST_F(DatabasePackageUnwrapperTest, LeavesTheLocationInTheInstallFolder) {
 TEST_F(DatabasePackageUnwrapperTest, AnIncompleteLocationIsRefusedAndNothingIsInstalled) {
   fs::create_directories(install_ / "alpha");
   std::ofstream(install_ / "alpha" / "waiting.dat") << "a download already waiting";
+  // The message names the location and what is missing, never a path of
+  // this run's extraction.
   struct Case {
-    const char* missing;
+    const char* missing;  // or cut short, when `damaged`
     const char* why;
-    bool named;  // the message names the missing file
+    std::string problem;
+    bool damaged = false;
   };
   const Case cases[] = {
-      {"0100.dat", "the header", true},
-      {"0800.dat", "the sort table, which every opening needs", true},
-      {"0200.dat", "the record index", false},
-      {"0201.dat", "the record group the index names", true},
+      {"0100.dat", "the header", "its header file 0100.dat is missing"},
+      {"0700.dat", "the filter table, which every opening needs", "its filter table file 0700.dat is missing"},
+      {"0800.dat", "the sort table, which every opening needs", "its sort table file 0800.dat is missing"},
+      {"0200.dat", "the record index",
+       "it does not open as a location: Record count 2 does not fit the record index of 0 entries!"},
+      {"0201.dat", "the record group the index names", "its record group file 0201.dat is missing"},
+      {"0800.dat", "a damaged sort table", "it does not open as a location: Truncated 0800.dat file", true},
   };
   for (const auto& c : cases) {
     const fs::path built = root() / "built" / "alpha";
     fs::remove_all(built);
     location("alpha").build(built);
-    ASSERT_TRUE(fs::remove(built / c.missing)) << c.why;
+    if (c.damaged) {
+      fs::resize_file(built / c.missing, 8);
+    } else {
+      ASSERT_TRUE(fs::remove(built / c.missing)) << c.why;
+    }
     DatabasePackageWriter writer("alpha");
     writer.filesOf(built);
 
     const std::optional<std::string> message = unwrap(writer);
     ASSERT_TRUE(message.has_value()) << c.why;
-    EXPECT_EQ(message->rfind("The downloaded alpha database is incomplete and was not installed: ", 0), 0u)
-        << c.why << ": " << *message;
-    if (c.named) {
-      EXPECT_NE(message->find(c.missing), std::string::npos) << c.why << ": the message names the file";
-    }
+    EXPECT_EQ(*message, "The downloaded alpha database is incomplete and was not installed: " + c.problem) << c.why;
     EXPECT_TRUE(fs::is_empty(work_)) << c.why << ": the extraction is cleaned up";
     const std::set<std::string> waiting = {(install_ / "alpha").string(), (install_ / "alpha" / "waiting.dat").string()};
     EXPECT_EQ(pathsUnder(install_), waiting) << c.why << ": nothing installed, nothing waiting replaced";
