@@ -2,9 +2,11 @@
 
 #include "InstallTest.h"
 #include "install/ZipExtractor.h"
+#include "platform/foundation/Log.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 
@@ -302,8 +304,20 @@ class ZipExtractorFolderTest : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("kestrova-zip-folder-test-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "out");
+    previousSink_ = Log::setSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    Log::setSink(previousSink_);
+    fs::remove_all(folder_);
+  }
+  bool logged(const std::string& fragment) const {
+    return std::any_of(log_.begin(), log_.end(), [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+  }
+  void emptyOut() {
+    fs::remove_all(folder_ / "out");
+    fs::create_directories(folder_ / "out");
+    log_.clear();
+  }
 
   ZipExtractor::Result extract(const std::vector<Entry>& entries, ZipExtractionLimits limits = {}) {
     std::ofstream(folder_ / "archive.zip", std::ios::binary) << DatabasePackageWriter::makeArchive(entries);
@@ -320,6 +334,8 @@ class ZipExtractorFolderTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  Log::Sink previousSink_;
+  std::vector<std::string> log_;
 };
 
 TEST_F(ZipExtractorFolderTest, AnEncryptedEntryIsRefusedBeforeAnythingIsWritten) {
@@ -328,17 +344,25 @@ TEST_F(ZipExtractorFolderTest, AnEncryptedEntryIsRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(filesWritten(), 0u);
 }
 
+// 65,535 entries is the most a zip without zip64 records holds; its count
+// then reads as 0xFFFF, and the list still ends where it ends.
 TEST_F(ZipExtractorFolderTest, TakesAsManyEntriesAsALocationCanHaveFiles) {
   EXPECT_EQ(extract(locationFiles(1100)), ZipExtractor::Result::Extracted);
   EXPECT_EQ(filesWritten(), 1100u);
   EXPECT_TRUE(fs::exists(folder_ / "out" / "044B.dat"));
 
-  fs::remove_all(folder_ / "out");
-  fs::create_directories(folder_ / "out");
+  emptyOut();
+  EXPECT_EQ(extract(locationFiles(0xFFFF)), ZipExtractor::Result::Extracted)
+      << (log_.empty() ? "" : log_.front());
+  EXPECT_EQ(filesWritten(), 0xFFFFu);
+  EXPECT_TRUE(fs::exists(folder_ / "out" / "FFFE.dat"));
+
+  emptyOut();
   std::vector<Entry> tooMany = locationFiles(ZipExtractionLimits::kLocationFileNames);
   tooMany.push_back({"extra.dat", ""});
   EXPECT_EQ(extract(tooMany), ZipExtractor::Result::Refused);
   EXPECT_EQ(filesWritten(), 0u);
+  EXPECT_TRUE(logged("Refusing the archive: more than 65536 entries")) << "the refusal says why";
 }
 
 TEST(ZipExtractorTest, TheLimitFollowsTheArchiveSize) {
