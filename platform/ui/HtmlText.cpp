@@ -1,5 +1,7 @@
 #include "platform/ui/HtmlText.h"
 
+#include "platform/foundation/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -99,6 +101,16 @@ size_t tagEnd(std::string_view html, size_t open) {
   return std::string_view::npos;
 }
 
+// Where "</name" begins, in any case, at or after `from`; npos when nowhere.
+// Searched in place: a copy of the rest of the page per element would make a
+// page of many scripts take quadratic time.
+size_t closingTag(std::string_view html, size_t from, std::string_view name) {
+  for (size_t at = html.find("</", from); at != std::string_view::npos; at = html.find("</", at + 2)) {
+    if (equalsIgnoringAsciiCase(html.substr(at + 2, name.size()), name)) return at;
+  }
+  return std::string_view::npos;
+}
+
 bool isBlock(const std::string& name) {
   static const char* const blocks[] = {"br", "p", "div", "li", "tr", "h1", "h2", "h3", "h4", "h5", "h6",
                                        "ul", "ol", "table", "section", "article", "header", "footer", "hr", "form"};
@@ -123,8 +135,8 @@ HtmlText HtmlText::parse(std::string_view html) {
       const std::string name = tagName(tag);
       i = end + 1;
       if ((name == "script" || name == "style") && tag.front() != '/') {
-        const size_t close = lower(html.substr(i)).find("</" + name);
-        i = close == std::string::npos ? html.size() : i + close;
+        const size_t close = closingTag(html, i, name);
+        i = close == std::string_view::npos ? html.size() : close;
         continue;
       }
       page.handleTag(tag);
