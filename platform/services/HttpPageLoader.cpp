@@ -38,8 +38,9 @@ void deliver(const HttpResponse& response, const std::string& requested, const W
   } else if (!isText(response)) {
     completion(std::nullopt, Error(kNotTextError, "The page is not text", HttpError::kDomain));
   } else {
+    const std::string type = response.header("Content-Type").value_or("");
     completion(WebView::LoadedPage{response.url.empty() ? requested : response.url,
-                                   PageTextDecoder::toUtf8(response.body, response.header("Content-Type").value_or(""))},
+                                   PageTextDecoder::toUtf8(response.body, type)},
                Error());
   }
 }

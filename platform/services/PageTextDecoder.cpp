@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -29,7 +32,7 @@ bool isLabelCharacter(char c) {
   return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || c == '-' || c == '_' || c == '.' || c == ':';
 }
 
-// The label after the first "charset=" in `text` (lower case), as a
+// The label after the first "charset=" in `lowered` (lower-case text), as a
 // Content-Type parameter or a <meta> attribute gives it, quotes removed.
 std::optional<std::string> charsetIn(const std::string& lowered) {
   for (size_t at = lowered.find("charset"); at != std::string::npos; at = lowered.find("charset", at + 1)) {

@@ -311,7 +311,8 @@ class ZipExtractorFolderTest : public ::testing::Test {
     fs::remove_all(folder_);
   }
   bool logged(const std::string& fragment) const {
-    return std::any_of(log_.begin(), log_.end(), [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    return std::any_of(log_.begin(), log_.end(),
+                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
   }
   void emptyOut() {
     fs::remove_all(folder_ / "out");

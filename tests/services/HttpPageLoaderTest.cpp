@@ -93,7 +93,8 @@ TEST_F(HttpPageLoaderTest, APageIsDecodedByItsCharset) {
     std::string text;
   };
   const Case cases[] = {
-      {"Latin-1 named by the reply", "text/html; charset=ISO-8859-1", "<p>Caf\xE9 cr\xE8me</p>", "Caf\u00E9 cr\u00E8me"},
+      {"Latin-1 named by the reply", "text/html; charset=ISO-8859-1", "<p>Caf\xE9 cr\xE8me</p>",
+       "Caf\u00E9 cr\u00E8me"},
       {"a quoted label", "text/html; charset=\"windows-1252\"", "<p>\x93Quoted\x94</p>", "\u201CQuoted\u201D"},
       {"declared in a meta tag", "text/html", "<meta charset='iso-8859-15'><p>\xA4 5</p>", "\u20AC 5"},
       {"declared in http-equiv", "text/html",
