@@ -40,6 +40,10 @@ struct HttpRequest {
   std::optional<std::filesystem::path> destination;
   // An in-memory body longer than this fails the request.
   size_t maxBodyBytes = size_t{64} << 20;
+  // Only the reply's status is wanted: the transfer ends once the final
+  // reply's header block has arrived, its body unread, so no body, however
+  // large or slow, can fail or hold up a request the server has answered.
+  bool statusOnly = false;
   // A download to a file ends at the length its reply announces. A reply
   // that announces more than this, or sends more without announcing a
   // length, fails the request and leaves no file behind.
