@@ -71,6 +71,7 @@ TEST_F(SearchViewControllerTest, FromTheMenuItSearchesEveryLocation) {
   EXPECT_EQ(screen->resultsTableView()->cellForRow({0, 0})->contentView()->backgroundColor(), theme.lightBlueColor());
   EXPECT_EQ(screen->resultsTableView()->cellForRow({0, 1})->contentView()->backgroundColor(), Color::white());
   EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  EXPECT_EQ(screen->activityIndicator()->scale(), (Size{2, 2}));
 }
 
 TEST_F(SearchViewControllerTest, FromTheListItSearchesTheOpenLocationOnly) {
