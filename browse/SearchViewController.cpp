@@ -89,6 +89,7 @@ void SearchViewController::styleViews() {
   layout_.resultsTableView->setSeparatorStyle(TableView::SeparatorStyle::None);
   layout_.dismissButton->setHidden(true);
   if (isPad()) MenuButton::enlargeForPad(*layout_.menuButton, 8, 7);
+  layout_.activityIndicator->setScale(2, 2);
   layout_.activityIndicator->stopAnimating();
 
   for (const auto& table : {layout_.databaseTableView, layout_.resultsTableView}) {

@@ -6,6 +6,7 @@
 #include "feedscreens/LumoPagesClassifiedsPremiumIPadTableViewCell.h"
 #include "feedscreens/LumoPagesClassifiedsTitlePremiumIPadTableViewCell.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/QuillaryWebViewController.h"
@@ -23,6 +24,7 @@ void LumoPagesClassifiedsViewController::viewDidLoad() {
   registerNibsAndSetFonts();
   setOptionsBackgroundColor(fontsAndColors().lightGrayBackgroundColor());
   setBackgroundColorForOptions();
+  activityIndicator()->setStyle(ActivityIndicator::Style::Gray);
   fillSegments();
   setComingSoonTopInset(sectionSegmentedControl()->frame().height());
 

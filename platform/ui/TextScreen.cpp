@@ -35,6 +35,35 @@
 namespace kestrova {
 namespace {
 
+// The area two rectangles share; empty when they share none.
+Rect overlap(const Rect& a, const Rect& b) {
+  const float left = std::max(a.minX(), b.minX()), right = std::min(a.maxX(), b.maxX());
+  const float top = std::max(a.minY(), b.minY()), bottom = std::min(a.maxY(), b.maxY());
+  return Rect(left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top));
+}
+
+// True when a screen's view laid over its siblings (a child screen, such as
+// a grid over a viewer's pages) lies over all of children[index] that is in
+// sight and nothing shows through it (shown, wholly opaque, on an opaque
+// background): a person sees none of what it covers, so that is neither
+// drawn nor pressed.
+bool coveredByLaterSibling(const std::vector<std::shared_ptr<View>>& children, size_t index, const Rect& clip) {
+  const Rect shown = overlap(children[index]->frameInWindow(), clip);
+  if (shown.isEmpty()) return false;
+  for (size_t above = index + 1; above < children.size(); ++above) {
+    const View& cover = *children[above];
+    if (!cover.viewController() || cover.isHidden() || cover.alpha() < 1 || cover.backgroundColor().alpha < 1) {
+      continue;
+    }
+    const Rect over = cover.frameInWindow();
+    if (over.minX() <= shown.minX() && over.maxX() >= shown.maxX() && over.minY() <= shown.minY() &&
+        over.maxY() >= shown.maxY()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -351,8 +380,12 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::opti
     collectScrolled(*scroll, rect, blocks);
     return;
   }
+  // A view that clips to its bounds shows nothing of its subviews beyond them.
+  const std::optional<Rect> within = view.clipsToBounds() ? std::optional(overlap(rect, clip.value_or(clip_))) : clip;
   auto children = view.subviews();
-  for (const auto& child : children) collect(*child, blocks, clip);
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (!coveredByLaterSibling(children, i, within.value_or(clip_))) collect(*children[i], blocks, within);
+  }
 }
 
 // A plain scroll view: only what lies within it, and marks where its content

@@ -73,6 +73,7 @@ TEST_F(SearchViewControllerTest, FromTheMenuItSearchesEveryLocation) {
   EXPECT_EQ(screen->resultsTableView()->cellForRow({0, 0})->contentView()->backgroundColor(), theme.lightBlueColor());
   EXPECT_EQ(screen->resultsTableView()->cellForRow({0, 1})->contentView()->backgroundColor(), Color::white());
   EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  EXPECT_EQ(screen->activityIndicator()->scale(), (Size{2, 2}));
   const auto screens = AnalyticsClient::shared().screens();
   ASSERT_FALSE(screens.empty());
   EXPECT_EQ(screens.back().screenName, "Global Search");

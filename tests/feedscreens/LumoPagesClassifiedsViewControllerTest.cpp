@@ -4,6 +4,7 @@
 #include "feedscreens/LumoPagesClassifiedsTitlePremiumTableViewCell.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "shell/QuillaryWebViewController.h"
 #include "tests/feedscreens/FeedScreenTest.h"
@@ -154,6 +155,7 @@ TEST_F(LumoPagesClassifiedsViewControllerTest, SegmentsListTheClassifiedsSection
   EXPECT_EQ(segments.titleForSegment(1), kJobs);
   EXPECT_EQ(segments.selectedSegmentIndex(), 0);
   EXPECT_NE(text().find("< *For Sale* | Jobs >"), std::string::npos);
+  EXPECT_EQ(screen->activityIndicator()->style(), ActivityIndicator::Style::Gray);
   EXPECT_EQ(UserDefaults::standard().stringForKey("LastViewedClassifiedsSection"), kForSale);
 
   tap("Jobs");

@@ -160,6 +160,64 @@ TEST_F(TextScreenTest, GridItemsAndImageButtonsArePressedByName) {
 }
 
 
+// A child screen laid over a screen's views hides what it covers when
+// nothing shows through it: covered controls are neither drawn nor pressed.
+TEST_F(TextScreenTest, WhatAnOpaqueChildScreenCoversIsNeitherDrawnNorPressed) {
+  struct Case {
+    const char* name;
+    Rect cover;
+    Color background;
+    float alpha;
+    bool covered;
+  } cases[] = {
+      {"opaque over both", Rect(0, 0, 375, 200), Color::black(), 1, true},
+      {"see-through background", Rect(0, 0, 375, 200), Color::rgb(0, 0, 0, 0.5f), 1, false},
+      {"half transparent", Rect(0, 0, 375, 200), Color::black(), 0.5f, false},
+      {"over a part of each", Rect(0, 30, 375, 60), Color::black(), 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<ViewController>();
+    show(NavigationController::make(screen));
+    auto note = std::make_shared<Label>(Rect(0, 20, 200, 20), "Caption");
+    auto next = Button::make(Button::Type::Custom, Rect(300, 50, 44, 44));
+    next->setAccessibilityLabel("Next");
+    int pressed = 0;
+    next->addTarget(Control::Event::TouchUpInside, [&pressed](Control&) { ++pressed; });
+    auto child = std::make_shared<ViewController>();
+    screen->addChild(child);
+    auto cover = child->view();
+    cover->setFrame(c.cover);
+    cover->setBackgroundColor(c.background);
+    cover->setAlpha(c.alpha);
+    screen->view()->addSubview(note);
+    screen->view()->addSubview(next);
+    screen->view()->addSubview(cover);
+    ScreenDriver driver(window());
+    const std::string drawn = driver.draw();
+    EXPECT_EQ(drawn.find("Caption") == std::string::npos, c.covered) << drawn;
+    EXPECT_EQ(driver.tap("Next", nullptr), !c.covered);
+    EXPECT_EQ(pressed, c.covered ? 0 : 1);
+    cover->setHidden(true);  // a hidden screen covers nothing
+    EXPECT_NE(driver.draw().find("[Next]"), std::string::npos);
+  }
+}
+
+TEST_F(TextScreenTest, AViewThatClipsShowsNothingOfItsSubviewsBeyondItsBounds) {
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  auto box = std::make_shared<View>(Rect(0, 200, 375, 100));
+  box->addSubview(std::make_shared<Label>(Rect(0, 10, 200, 20), "Inside"));
+  box->addSubview(std::make_shared<Label>(Rect(0, -80, 200, 20), "Outside"));
+  screen->view()->addSubview(box);
+  ScreenDriver driver(window());
+  EXPECT_NE(driver.draw().find("Outside"), std::string::npos);  // drawn where it lies
+  box->setClipsToBounds(true);
+  const std::string drawn = driver.draw();
+  EXPECT_NE(drawn.find("Inside"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Outside"), std::string::npos) << drawn;
+}
+
 // Every pressable thing can carry the cursor, also the later ones of a line;
 // a disabled control is drawn in parentheses and keeps its place, so the
 // numbers of the others stay put when it is enabled again.
