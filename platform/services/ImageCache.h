@@ -31,11 +31,12 @@ class ImageView;
 // An address is fetched only over https, or over plain http from this machine
 // (the loopback servers of tests and demos): plain http to another machine is
 // fetched over https from the same host, as the feed's section addresses are,
-// and any other address fails without a request. Every redirect must lead to
-// an address of the same kind. Downloads go through the HTTP transport with
-// its time-outs, and a reply above kMaxImageBytes or that is no picture
-// fails. Loads of one address share one download; an address that failed
-// answers with the same error, without a request, for a while.
+// and any other address fails without a request. A redirect is followed only
+// to an address that may be fetched as it stands (a hop is not upgraded).
+// Downloads go through the HTTP transport with its time-outs, and a reply
+// above kMaxImageBytes or that is no picture fails. Loads of one address
+// share one download; an address that failed answers with the same error,
+// without a request, for a while.
 //
 // Memory keeps the most recently used pictures up to a byte limit; the disk
 // store (ImageDiskStore) keeps them within its own cap. A picture fetched
