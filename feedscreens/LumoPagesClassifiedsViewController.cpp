@@ -91,6 +91,7 @@ void LumoPagesClassifiedsViewController::registerNibsAndSetFonts() {
 
 void LumoPagesClassifiedsViewController::reloadLumoPagesTableAndUpdateViewedCells() {
   rows_.build(*lumoPagesController());
+  pictures_.reloading();  // the rows in sight keep their pictures for the new pass
   lumoPagesTableView()->reloadData();
   addVisibleLumoPagesCellsToViewedList();
   // Remembered for the home screen; written (and the defaults saved) only
@@ -124,6 +125,10 @@ std::optional<float> LumoPagesClassifiedsViewController::heightForRow(TableView&
   if (table.tag() != kItemTable) return LumoPagesViewController::heightForRow(table, indexPath);
   if (!nibsRegistered_) registerNibsAndSetFonts();
   return rows_.height(static_cast<size_t>(indexPath.row), table.frame().width(), metrics_);
+}
+
+void LumoPagesClassifiedsViewController::didEndDisplayingCell(TableView& table, TableViewCell& cell, IndexPath) {
+  if (table.tag() == kItemTable) pictures_.release(cell);
 }
 
 // Touching a row of an item highlights the item's other rows with it.

@@ -264,6 +264,10 @@ struct HttpTransport::Transfer {
       return httpError(HttpError::kSecureConnectionRequired,
                        "The server redirected a secure request to an insecure address.");
     }
+    if (task->request().redirectAllowed && !task->request().redirectAllowed(target)) {
+      return httpError(HttpError::kSecureConnectionRequired,
+                       "The server redirected the request to an address it may not be sent to.");
+    }
     secure = secure || origin->scheme == "https";
     const long code = status();
     if (code == 303 || ((code == 301 || code == 302) && task->request().method == HttpRequest::Method::Post)) {
