@@ -155,6 +155,7 @@ void Application::reset() {
   keyWindow_.reset();
   canOpen_ = nullptr;
   openedURLs_.clear();
+  handedOver_.clear();
   notificationTypes_.clear();
   registeredForRemote_ = false;
   badge_ = 0;

@@ -63,6 +63,11 @@ class Application {
   bool canOpenURL(const std::string& url) const;
   void setURLOpener(std::function<bool(const std::string&)> canOpen) { canOpen_ = std::move(canOpen); }
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+  // What the application handed to the system other than an address to open
+  // (a copied text, a sent message, a saved contact), each said as a person
+  // would read it ("copied ..."); the text presentation shows it below the screen.
+  void noteHandedOver(std::string description) { handedOver_.push_back(std::move(description)); }
+  const std::vector<std::string>& handedOver() const { return handedOver_; }
   // Hands a URL to the delegate as if another application had opened it.
   bool handleURL(const std::string& url, const nlohmann::json& options = nlohmann::json::object());
   // Hands an activity to the delegate as the system does: it is continued
@@ -115,6 +120,7 @@ class Application {
   std::weak_ptr<Window> keyWindow_;
   std::function<bool(const std::string&)> canOpen_;
   std::vector<std::string> openedURLs_;
+  std::vector<std::string> handedOver_;
   std::vector<std::string> notificationTypes_;
   bool registeredForRemote_ = false;
   int64_t badge_ = 0;

@@ -3,7 +3,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/RangeSlider.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -105,7 +104,7 @@ SwipeGestureRecognizer* findSwipe(View& view, SwipeGestureRecognizer::Direction 
 
 std::string ScreenDriver::draw(int cursor) { return screen_.render(cursor); }
 
-void ScreenDriver::begin() { screen_.showOpenedURLsFrom(Application::shared().openedURLs().size()); }
+void ScreenDriver::begin() { screen_.showHandOversFromNow(); }
 
 bool ScreenDriver::settle(bool result) {
   RunLoop::main().drain();

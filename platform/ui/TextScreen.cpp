@@ -1,10 +1,12 @@
 #include "platform/ui/TextScreen.h"
 
+#include "platform/foundation/AsciiText.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -41,6 +43,28 @@ std::vector<std::string> splitLines(const std::string& text) {
     out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
+  }
+  return out;
+}
+
+// A text handed to the system, as one line of at most kHandOverWidth
+// characters: its lines joined by " / ", other control characters blanked.
+constexpr size_t kHandOverWidth = 100;
+
+std::string oneLine(const std::string& text) {
+  std::string out;
+  size_t characters = 0;
+  for (const std::string& line : splitLines(text)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (!out.empty()) {
+      out += " / ";
+      characters += 3;
+    }
+    for (char c : line) {
+      const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+      if (!isUtf8Continuation(c) && ++characters > kHandOverWidth) return out + "...";
+      out += control ? ' ' : c;
+    }
   }
   return out;
 }
@@ -87,8 +111,12 @@ struct TextScreen::Block {
   bool sideBySide = true;  // may share a line with a view beside it
 };
 
-TextScreen::TextScreen(std::shared_ptr<Window> window)
-    : window_(std::move(window)), openedURLsFrom_(Application::shared().openedURLs().size()) {}
+TextScreen::TextScreen(std::shared_ptr<Window> window) : window_(std::move(window)) { showHandOversFromNow(); }
+
+void TextScreen::showHandOversFromNow() {
+  openedURLsFrom_ = Application::shared().openedURLs().size();
+  handedOverFrom_ = Application::shared().handedOver().size();
+}
 
 std::shared_ptr<AlertController> TextScreen::topAlert() const {
   if (!window_) return nullptr;
@@ -182,6 +210,8 @@ std::string TextScreen::render(int cursor) {
     const bool opens = Application::shared().canOpenURL(opened[i]);
     lines.push_back({(opens ? "(opened " : "(nothing opens ") + opened[i] + ")", -1});
   }
+  const auto& handed = Application::shared().handedOver();
+  for (size_t i = handedOverFrom_; i < handed.size(); ++i) lines.push_back({"(" + oneLine(handed[i]) + ")", -1});
   std::string out;
   for (const auto& line : lines) {
     out += draw(line, cursor);

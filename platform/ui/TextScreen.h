@@ -66,9 +66,10 @@ class TextScreen {
   std::shared_ptr<ScrollView> primaryScrollView() const { return primaryScrollView_.lock(); }
   // The alert or sheet on top, if any.
   std::shared_ptr<AlertController> topAlert() const;
-  // Shows the addresses the application opened from the `index`-th on
-  // (Application::openedURLs); at first, those opened after construction.
-  void showOpenedURLsFrom(size_t index) { openedURLsFrom_ = index; }
+  // Shows, below the screen, what the application hands to the system from
+  // now on (Application::openedURLs and handedOver); at first, what it
+  // handed after construction.
+  void showHandOversFromNow();
 
  private:
   struct Block;
@@ -117,6 +118,7 @@ class TextScreen {
   std::weak_ptr<TableView> primaryTable_;
   std::weak_ptr<ScrollView> primaryScrollView_;
   size_t openedURLsFrom_ = 0;
+  size_t handedOverFrom_ = 0;
 };
 
 }  // namespace kestrova
