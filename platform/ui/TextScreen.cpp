@@ -617,6 +617,12 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       line.add(fmt::format("#{}{} ", flatBase + ip.row, selected ? "*" : ""), row);
       std::vector<Line> inner;
       renderTree(*cell, inner);
+      // A row that shows nothing (a spacer between groups) is nothing to read or press.
+      const bool accessory = cell->accessoryType() != TableViewCell::Accessory::None;
+      if (inner.empty() && !accessory && !deletable && row + 1 == static_cast<int>(targets_.size())) {
+        targets_.pop_back();
+        continue;
+      }
       std::string text;
       for (size_t i = 0; i < inner.size(); ++i) {
         if (i) line.add(" | ");
