@@ -32,8 +32,9 @@ class ScreenDriver {
   std::string draw(int cursor = -1);
   const std::vector<TextScreen::Target>& targets() const { return screen_.targets(); }
 
-  // The target labelled `title`; failing that, the first row that shows
-  // `title` as one of its " | "-separated parts.
+  // The target labelled `title`; failing that, the first target that shows
+  // it as its whole text or a part (TextScreen::Target::otherNames), or the
+  // first row that shows it as one of its " | "-separated parts.
   bool tap(const std::string& title, Error* error);
   // Row N of the first table, counted from 0 across sections.
   bool row(int index, Error* error);

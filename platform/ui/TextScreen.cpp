@@ -124,7 +124,7 @@ std::shared_ptr<AlertController> TextScreen::topAlert() const {
 }
 
 int TextScreen::addTarget(TargetKind kind, std::string label, std::function<bool()> activate, bool enabled) {
-  targets_.push_back({kind, std::move(label), std::move(activate), enabled, {}, {}, false});
+  targets_.push_back({kind, std::move(label), std::move(activate), enabled, {}, {}, false, {}});
   return static_cast<int>(targets_.size()) - 1;
 }
 
@@ -460,6 +460,10 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     describeRangeSlider(*range, lines);
     return true;
   }
+  if (auto* control = dynamic_cast<Control*>(&view)) {
+    describeControl(*control, lines);
+    return true;
+  }
   if (auto* progress = dynamic_cast<ProgressView*>(&view)) {
     lines.push_back({progress->style() == ProgressView::Style::Bar ? bar(progress->progress())
                                                                     : "(" + percent(progress->progress()) + ")",
@@ -499,8 +503,11 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
         line.add(part);
         content += (content.empty() ? "" : " ") + part.text;
       }
-      // An item is pressed by its name (the cell's accessibility label) or by what it shows.
-      targets_[static_cast<size_t>(item)].label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
+      // An item is pressed by its name (the cell's accessibility label) or by what it shows, whole or in part.
+      Target& tile = targets_[static_cast<size_t>(item)];
+      tile.label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
+      for (const auto& part : inner) addOtherName(tile, part.text);
+      addOtherName(tile, content);
       lines.push_back(std::move(line));
     }
     return true;
@@ -579,6 +586,44 @@ void TextScreen::describeRangeSlider(RangeSlider& range, std::vector<Line>& line
   handle(RangeSlider::Handle::Upper, "to", range.upperValue());
   line.add(">");
   lines.push_back(std::move(line));
+}
+
+// A control of a kind the presentation does not know (an advert strip) is one
+// button, "[line one | line two]", named by what it shows (whole or a line of
+// it), else by its accessibility label; pressing it is a person's tap in its
+// middle, which the control's own gestures handle. What lies inside it is not
+// pressed on its own.
+void TextScreen::describeControl(Control& control, std::vector<Line>& lines) {
+  const size_t base = targets_.size();
+  std::vector<Line> inner;
+  for (const auto& child : control.subviews()) renderTree(*child, inner);
+  targets_.resize(base);
+  std::vector<std::string> parts;
+  std::string name;
+  for (const auto& line : inner) {
+    if (line.text.empty()) continue;
+    parts.push_back(line.text);
+    name += (name.empty() ? "" : " | ") + line.text;
+  }
+  if (name.empty()) name = control.accessibilityLabel();
+  if (name.empty()) return;
+  const bool enabled = control.acceptsTouches();
+  const int target = addTarget(TargetKind::Button, name, [control = shared(&control)] {
+    Window* window = control->window();
+    const Rect frame = control->frameInWindow();
+    return window && window->tap(Point{frame.minX() + frame.width() / 2, frame.minY() + frame.height() / 2});
+  }, enabled);
+  if (parts.size() > 1) {
+    for (const auto& part : parts) addOtherName(targets_[static_cast<size_t>(target)], part);
+  }
+  lines.push_back({enabled ? "[" + name + "]" : "(" + name + ")", target});
+}
+
+void TextScreen::addOtherName(Target& target, const std::string& name) {
+  if (name.empty() || name == target.label) return;
+  if (std::find(target.otherNames.begin(), target.otherNames.end(), name) == target.otherNames.end()) {
+    target.otherNames.push_back(name);
+  }
 }
 
 void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {

@@ -12,6 +12,7 @@ namespace kestrova {
 
 class AlertController;
 class BarButtonItem;
+class Control;
 class NavigationBar;
 class RangeSlider;
 class ScrollView;
@@ -33,8 +34,10 @@ class Window;
 // ("> "); a later target on a line is marked by a ">" just before it. A
 // disabled control is drawn in parentheses and keeps its place among the
 // targets. A field is pressed by its name (its accessibility label, else its
-// placeholder). A scroll view shows only what lies within it, with "... more
-// above" and "... more below" where its content goes on.
+// placeholder). A control of a kind of its own (an advert strip) is one
+// button named by the text it shows. A row that shows nothing is left out. A
+// scroll view shows only what lies within it, with "... more above" and
+// "... more below" where its content goes on.
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
@@ -53,6 +56,9 @@ class TextScreen {
     std::function<bool(float value)> setValue;
     // A field or search bar that has the keyboard now.
     bool focused = false;
+    // Other texts a person may call it by: the whole text drawn for it and
+    // its parts, where they differ from its label (a tile, an advert strip).
+    std::vector<std::string> otherNames;
   };
 
   explicit TextScreen(std::shared_ptr<Window> window);
@@ -104,6 +110,8 @@ class TextScreen {
   void addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item);
   void renderTable(TableView& table, std::vector<Line>& lines);
   void describeRangeSlider(RangeSlider& range, std::vector<Line>& lines);
+  void describeControl(Control& control, std::vector<Line>& lines);
+  static void addOtherName(Target& target, const std::string& name);
   void renderPage(WebView& web, std::vector<Line>& lines);
   void renderAlert(AlertController& alert, std::vector<Line>& out);
   int addTarget(TargetKind kind, std::string label, std::function<bool()> activate, bool enabled = true);
