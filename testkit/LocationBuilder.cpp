@@ -674,6 +674,11 @@ const char* const kCompanyWords[] = {"Acme", "Summit", "Pioneer", "Liberty", "Go
                                      "Harbor", "Keystone", "Northern"};
 const char* const kCompanyKinds[] = {"Pizza", "Plumbing", "Law Office", "Dental Care", "Sushi Bar", "Hardware",
                                      "Bakery", "Auto Repair", "Insurance", "Florist"};
+// The Yellow Pages category (an index of yellowPagesNames()) of each kind
+// of company, 0 for none: a leaf of the tree, as the Yellow Pages list
+// listings only under level-2 categories without children and level-3 ones.
+const uint32_t kCompanyKindCategories[] = {2, 5, 7, 0, 3, 0, 0, 0, 0, 0};
+static_assert(std::size(kCompanyKindCategories) == std::size(kCompanyKinds));
 const char* const kPhoneTypes[] = {"Home", "Mobile", "Office", "Fax"};
 const char* const kAreaCodes[] = {"212", "312", "415", "617", "713", "206", "303", "404"};
 const char* const kTitles[][2] = {{"Mr", "Mrs"}, {"Dr", "Mrs"}, {"Ms", ""}, {"Rev", "Mrs"}};
@@ -781,7 +786,7 @@ BuiltListing generatedListing(std::mt19937& random, size_t i, std::unordered_set
     l.category = 2;
     l.webSite = "www.example.com/" + std::to_string(i);
     l.email = "info" + std::to_string(i) + "@example.com";
-    l.yellowPagesCategories = {static_cast<uint32_t>(1 + kind % 8)};
+    if (const uint32_t category = kCompanyKindCategories[kind]; category != 0) l.yellowPagesCategories = {category};
   } else {
     l.lastName = lastNameSpread().pick(random);
     l.firstName = firstNameSpread().pick(random);

@@ -169,6 +169,7 @@ void Application::reset() {
   canOpen_ = nullptr;
   openedURLs_.clear();
   ownSchemes_.clear();
+  handedOver_.clear();
   notificationTypes_.clear();
   registeredForRemote_ = false;
   badge_ = 0;

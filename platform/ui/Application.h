@@ -69,6 +69,11 @@ class Application {
   // The URL schemes the application declares (lower case, without ":").
   void setOwnURLSchemes(std::vector<std::string> schemes) { ownSchemes_ = std::move(schemes); }
   bool isOwnURL(const std::string& url) const;
+  // What the application handed to the system other than an address to open
+  // (a copied text, a sent message, a saved contact), each said as a person
+  // would read it ("copied ..."); the text presentation shows it below the screen.
+  void noteHandedOver(std::string description) { handedOver_.push_back(std::move(description)); }
+  const std::vector<std::string>& handedOver() const { return handedOver_; }
   // Hands a URL to the delegate as if another application had opened it.
   bool handleURL(const std::string& url, const nlohmann::json& options = nlohmann::json::object());
   // Hands an activity to the delegate as the system does: it is continued
@@ -122,6 +127,7 @@ class Application {
   std::function<bool(const std::string&)> canOpen_;
   std::vector<std::string> openedURLs_;
   std::vector<std::string> ownSchemes_;
+  std::vector<std::string> handedOver_;
   std::vector<std::string> notificationTypes_;
   bool registeredForRemote_ = false;
   int64_t badge_ = 0;

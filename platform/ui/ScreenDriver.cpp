@@ -106,7 +106,7 @@ SwipeGestureRecognizer* findSwipe(View& view, SwipeGestureRecognizer::Direction 
 
 std::string ScreenDriver::draw(int cursor) { return screen_.render(cursor); }
 
-void ScreenDriver::begin() { screen_.showOpenedURLsFrom(Application::shared().openedURLs().size()); }
+void ScreenDriver::begin() { screen_.showHandOversFromNow(); }
 
 bool ScreenDriver::settle(bool result) {
   RunLoop::main().drain();
@@ -160,6 +160,11 @@ bool ScreenDriver::tap(const std::string& title, Error* error) {
     if (disabled < 0) disabled = static_cast<int>(i);
   }
   if (disabled >= 0) return activate(disabled, error);
+  // Also by another text it shows: a tile's whole drawn text, a line of an advert.
+  for (size_t i = 0; i < targets().size(); ++i) {
+    const auto& names = targets()[i].otherNames;
+    if (std::find(names.begin(), names.end(), title) != names.end()) return activate(static_cast<int>(i), error);
+  }
   // A row is also found by one of the parts it shows ("Red (2)" in "Red (2) | ( )").
   for (size_t i = 0; i < targets().size(); ++i) {
     if (targets()[i].kind == TextScreen::TargetKind::Row && showsPart(targets()[i].label, title)) {

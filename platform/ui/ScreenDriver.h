@@ -36,10 +36,11 @@ class ScreenDriver {
   int cursorLine() const { return screen_.cursorLine(); }
   int presentedFrom() const { return screen_.presentedFrom(); }
 
-  // The target labelled `title`; failing that, the first row that shows
-  // `title` as one of its " | "-separated parts. What lies behind a presented
-  // screen, alert or sheet takes no taps; a touch on the screen behind the
-  // open side menu closes the menu.
+  // The target labelled `title`; failing that, the first target that shows
+  // it as its whole text or a part (TextScreen::Target::otherNames), or the
+  // first row that shows it as one of its " | "-separated parts. What lies
+  // behind a presented screen, alert or sheet takes no taps; a touch on the
+  // screen behind the open side menu closes the menu.
   bool tap(const std::string& title, Error* error);
   // Row N of the first table, counted from 0 across sections.
   bool row(int index, Error* error);

@@ -1,11 +1,13 @@
 #include "platform/ui/TextScreen.h"
 
 #include "platform/foundation/ControlCharacters.h"
+#include "platform/foundation/AsciiText.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -76,6 +78,28 @@ std::vector<std::string> splitLines(const std::string& text) {
   return out;
 }
 
+// A text handed to the system, as one line of at most kHandOverWidth
+// characters: its lines joined by " / ", other control characters blanked.
+constexpr size_t kHandOverWidth = 100;
+
+std::string oneLine(const std::string& text) {
+  std::string out;
+  size_t characters = 0;
+  for (const std::string& line : splitLines(text)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (!out.empty()) {
+      out += " / ";
+      characters += 3;
+    }
+    for (char c : line) {
+      const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+      if (!isUtf8Continuation(c) && ++characters > kHandOverWidth) return out + "...";
+      out += control ? ' ' : c;
+    }
+  }
+  return out;
+}
+
 std::string percent(float progress) { return fmt::format("{}%", static_cast<int>(std::lround(progress * 100))); }
 
 std::string bar(float progress) {
@@ -121,8 +145,12 @@ struct TextScreen::Block {
   bool sideBySide = true;  // may share a line with a view beside it
 };
 
-TextScreen::TextScreen(std::shared_ptr<Window> window)
-    : window_(std::move(window)), openedURLsFrom_(Application::shared().openedURLs().size()) {}
+TextScreen::TextScreen(std::shared_ptr<Window> window) : window_(std::move(window)) { showHandOversFromNow(); }
+
+void TextScreen::showHandOversFromNow() {
+  openedURLsFrom_ = Application::shared().openedURLs().size();
+  handedOverFrom_ = Application::shared().handedOver().size();
+}
 
 std::shared_ptr<AlertController> TextScreen::topAlert() const {
   if (!window_) return nullptr;
@@ -251,6 +279,8 @@ std::string TextScreen::render(int cursor) {
     const bool opens = Application::shared().canOpenURL(opened[i]);
     lines.push_back({(opens ? "(opened " : "(nothing opens ") + opened[i] + ")", -1});
   }
+  const auto& handed = Application::shared().handedOver();
+  for (size_t i = handedOverFrom_; i < handed.size(); ++i) lines.push_back({"(" + oneLine(handed[i]) + ")", -1});
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
     const auto spots = lines[i].allSpots();
@@ -539,6 +569,10 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     describeRangeSlider(*range, lines);
     return true;
   }
+  if (auto* control = dynamic_cast<Control*>(&view)) {
+    describeControl(*control, lines);
+    return true;
+  }
   if (auto* progress = dynamic_cast<ProgressView*>(&view)) {
     lines.push_back({progress->style() == ProgressView::Style::Bar ? bar(progress->progress())
                                                                     : "(" + percent(progress->progress()) + ")",
@@ -581,9 +615,12 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
         line.add(part);
         content += (content.empty() ? "" : " ") + part.text;
       }
-      // An item is pressed by its name (the cell's accessibility label) or by what it shows.
-      targets_[static_cast<size_t>(item)].label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
-      targets_[static_cast<size_t>(item)].current = ip == preferred || grid->indexPathsForSelectedItems().count(ip) > 0;
+      // An item is pressed by its name (the cell's accessibility label) or by what it shows, whole or in part.
+      Target& tile = targets_[static_cast<size_t>(item)];
+      tile.label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
+      tile.current = ip == preferred || grid->indexPathsForSelectedItems().count(ip) > 0;
+      for (const auto& part : inner) addOtherName(tile, part.text);
+      addOtherName(tile, content);
       lines.push_back(std::move(line));
     }
     setScroller(firstTarget, *grid);
@@ -665,6 +702,44 @@ void TextScreen::describeRangeSlider(RangeSlider& range, std::vector<Line>& line
   lines.push_back(std::move(line));
 }
 
+// A control of a kind the presentation does not know (an advert strip) is one
+// button, "[line one | line two]", named by what it shows (whole or a line of
+// it), else by its accessibility label; pressing it is a person's tap in its
+// middle, which the control's own gestures handle. What lies inside it is not
+// pressed on its own.
+void TextScreen::describeControl(Control& control, std::vector<Line>& lines) {
+  const size_t base = targets_.size();
+  std::vector<Line> inner;
+  for (const auto& child : control.subviews()) renderTree(*child, inner);
+  targets_.resize(base);
+  std::vector<std::string> parts;
+  std::string name;
+  for (const auto& line : inner) {
+    if (line.text.empty()) continue;
+    parts.push_back(line.text);
+    name += (name.empty() ? "" : " | ") + line.text;
+  }
+  if (name.empty()) name = control.accessibilityLabel();
+  if (name.empty()) return;
+  const bool enabled = control.acceptsTouches();
+  const int target = addTarget(TargetKind::Button, name, {&control}, [control = shared(&control)] {
+    Window* window = control->window();
+    const Rect frame = control->frameInWindow();
+    return window && window->tap(Point{frame.minX() + frame.width() / 2, frame.minY() + frame.height() / 2});
+  }, enabled);
+  if (parts.size() > 1) {
+    for (const auto& part : parts) addOtherName(targets_[static_cast<size_t>(target)], part);
+  }
+  lines.push_back({enabled ? "[" + name + "]" : "(" + name + ")", target});
+}
+
+void TextScreen::addOtherName(Target& target, const std::string& name) {
+  if (name.empty() || name == target.label) return;
+  if (std::find(target.otherNames.begin(), target.otherNames.end(), name) == target.otherNames.end()) {
+    target.otherNames.push_back(name);
+  }
+}
+
 void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   if (!primaryTable_.lock()) primaryTable_ = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
   const auto visible = table.indexPathsForVisibleRows();
@@ -702,6 +777,12 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       line.add(fmt::format("#{}{} ", flatBase + ip.row, selected ? "*" : ""), row);
       std::vector<Line> inner;
       renderTree(*cell, inner);
+      // A row that shows nothing (a spacer between groups) is nothing to read or press.
+      const bool accessory = cell->accessoryType() != TableViewCell::Accessory::None;
+      if (inner.empty() && !accessory && !deletable && row + 1 == static_cast<int>(targets_.size())) {
+        targets_.pop_back();
+        continue;
+      }
       std::string text;
       for (size_t i = 0; i < inner.size(); ++i) {
         if (i) line.add(" | ");

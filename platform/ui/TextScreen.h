@@ -12,6 +12,7 @@ namespace kestrova {
 
 class AlertController;
 class BarButtonItem;
+class Control;
 class NavigationBar;
 class RangeSlider;
 class ScrollView;
@@ -34,8 +35,10 @@ class Window;
 // ("> "); a later target on a line is marked by a ">" just before it. A
 // disabled control is drawn in parentheses and keeps its place among the
 // targets. A field is pressed by its name (its accessibility label, else its
-// placeholder). A scroll view shows only what lies within it, with "... more
-// above" and "... more below" where its content goes on.
+// placeholder). A control of a kind of its own (an advert strip) is one
+// button named by the text it shows. A row that shows nothing is left out. A
+// scroll view shows only what lies within it, with "... more above" and
+// "... more below" where its content goes on.
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
@@ -67,6 +70,9 @@ class TextScreen {
     std::weak_ptr<ScrollView> scroller;
     // The list's or grid's current item (its selected row or item).
     bool current = false;
+    // Other texts a person may call it by: the whole text drawn for it and
+    // its parts, where they differ from its label (a tile, an advert strip).
+    std::vector<std::string> otherNames;
   };
 
   explicit TextScreen(std::shared_ptr<Window> window);
@@ -91,9 +97,10 @@ class TextScreen {
   std::shared_ptr<ScrollView> primaryScrollView() const { return primaryScrollView_.lock(); }
   // The alert or sheet on top, if any.
   std::shared_ptr<AlertController> topAlert() const;
-  // Shows the addresses the application opened from the `index`-th on
-  // (Application::openedURLs); at first, those opened after construction.
-  void showOpenedURLsFrom(size_t index) { openedURLsFrom_ = index; }
+  // Shows, below the screen, what the application hands to the system from
+  // now on (Application::openedURLs and handedOver); at first, what it
+  // handed after construction.
+  void showHandOversFromNow();
 
  private:
   struct Block;
@@ -128,6 +135,8 @@ class TextScreen {
   void addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item);
   void renderTable(TableView& table, std::vector<Line>& lines);
   void describeRangeSlider(RangeSlider& range, std::vector<Line>& lines);
+  void describeControl(Control& control, std::vector<Line>& lines);
+  static void addOtherName(Target& target, const std::string& name);
   void renderPage(WebView& web, std::vector<Line>& lines);
   void renderAlert(AlertController& alert, std::vector<Line>& out);
   int addTarget(TargetKind kind, std::string label, Identity identity, std::function<bool()> activate,
@@ -155,6 +164,7 @@ class TextScreen {
   std::vector<std::string> coveredLabels_;
   std::string coveredBy_;
   bool menuOpen_ = false;
+  size_t handedOverFrom_ = 0;
 };
 
 }  // namespace kestrova

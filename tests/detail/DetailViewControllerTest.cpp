@@ -294,6 +294,31 @@ TEST_F(DetailViewControllerTest, TextRules) {
   EXPECT_EQ(DetailDisplayTexts::spouseText(r), "Cole");
 }
 
+// The header names the person; a business listed under its company alone
+// is named by the company instead of an empty header.
+TEST_F(DetailViewControllerTest, TheHeaderNamesThePersonElseTheCompany) {
+  const struct {
+    const char* title;
+    const char* first;
+    const char* last;
+    const char* company;
+    const char* fullName;
+  } cases[] = {
+      {"Dr.", "Ann", "Adams", "Adams & Co", "Dr. Ann Adams"},
+      {"", "", "Baker", "", "Baker"},
+      {"", "", "", "Harbor Insurance", "Harbor Insurance"},
+      {"", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    RecordClass r;
+    r.setTitle(c.title);
+    r.setFirstName(c.first);
+    r.setLastName(c.last);
+    r.setCompanyName(c.company);
+    EXPECT_EQ(DetailDisplayTexts::make(r, {}).fullName, c.fullName) << c.company;
+  }
+}
+
 TEST_F(DetailViewControllerTest, StaleGeocodeAndSnapshotAnswersAreDropped) {
   install();
   auto screen = showPosition(0);

@@ -1,6 +1,7 @@
 #include "testkit/LocationBuilder.h"
 
 #include "engine/ListingDB.h"
+#include "engine/YellowPagesCategoryReader.h"
 #include "platform/foundation/FileLocations.h"
 #include "testkit/PlatformTest.h"
 
@@ -59,6 +60,33 @@ TEST_F(LocationBuilderTest, GeneratedListingsReadBackWithUniquePhones) {
     }
   }
   EXPECT_EQ(phones.size(), phoneCount);
+}
+
+// A generated business is filed only where the Yellow Pages can list it and
+// the detail screen can name it: under a level-2 category without children,
+// or a level-3 one.
+TEST_F(LocationBuilderTest, GeneratedBusinessesAreFiledUnderCategoriesThatListThem) {
+  const auto builder = LocationBuilder::generated(400, 1);
+  builder.build(root() / "loc");
+  auto db = ListingDB::open(root() / "loc");
+  ASSERT_NE(db, nullptr);
+  const YellowPagesCategoryReader* reader = db->getYellowPagesCategoryReader();
+  ASSERT_NE(reader, nullptr);
+  size_t filed = 0;
+  for (size_t added = 0; added < builder.listings().size(); ++added) {
+    auto listing = db->getActualRecord(builder.recordOf(added));
+    ASSERT_TRUE(listing);
+    for (const int32_t index : listing->yellowPagesCategories()) {
+      if (index == 0) break;
+      const int32_t code = reader->getCategoryCodeFromIndex(index);
+      const auto [level1, level2, level3] = YellowPagesCategoryReader::decompressCode(code);
+      EXPECT_TRUE(code >= 0 && level2 != 0 && (level3 != 0 || reader->getChildrenList(code).empty()))
+          << listing->companyName() << " under " << index;
+      EXPECT_FALSE(reader->getCategoryNameFromIndex(index, YellowPagesCategoryReader::kBothNames).empty());
+      ++filed;
+    }
+  }
+  EXPECT_GT(filed, 10u);
 }
 
 // A common prefix must find tens of thousands in a large location, as in a
