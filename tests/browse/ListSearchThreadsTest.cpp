@@ -136,8 +136,8 @@ TEST_F(ListSearchThreadsTest, TheLastTextsResultsWin) {
 TEST_F(ListSearchThreadsTest, RowsAreTheResultsMixedWithCategoryListingsAndRanked) {
   open();
   const char* const texts[] = {"s",        "sm",         "smi",       "smith",        "smith j",  "jo sm", "jo  sm",
-                               "smyth",    "pizza",      "pizza acme", "plumb sm",    "emerg",    "st ma", "1 main st",
-                               "j m d a",  "mc",         "zzqx",      "pizza zzqx",   "family"};
+                               "smyth",    "pizza",      "pizza acme", "plumb sm",    "plumbers", "st ma", "1 main st",
+                               "j m d a",  "mc",         "zzqx",      "pizza zzqx", "dentists"};
   int mixed = 0;
   int ranked = 0;
   for (const int32_t order : {0, 4, 3}) {
