@@ -496,9 +496,12 @@ TEST_F(DetailFetchTest, FailedFetchesLeaveTheScreenEmptyAndStopTheSpinner) {
   server_->answer(test::LoopbackServer::Reply::with(200, "").delayed(-1));
   auto waiting = ListingDbIdsDetailViewData::make();
   waiting->setList({889});
+  const size_t beforePending = server_->requests().size();
   auto pending = showDetail(waiting);
   EXPECT_TRUE(pending->activityIndicator()->isAnimating());
   EXPECT_TRUE(pending->tableDataCodes().empty());
+  // The pending request reaches the server on its own thread; count from there.
+  ASSERT_TRUE(waitFor([&] { return server_->requests().size() == beforePending + 1; }));
   // No id and no code: nothing is fetched, no spinner starts, and the person is told.
   const size_t asked = server_->requests().size();
   auto screen = showDetail(ListingCodeDetailViewData::make(""));
