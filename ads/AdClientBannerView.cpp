@@ -41,6 +41,7 @@ std::shared_ptr<AdClientBannerView> AdClientBannerView::make(Rect frame) {
 }
 
 void AdClientBannerView::setUp() {
+  setAccessibilityLabel(AccessibilityLabel);
   const float width = frame().width();
   webView_ = std::make_shared<WebView>(Rect(0, 0, width, width * BannerShape));
   addSubview(webView_);

@@ -31,6 +31,8 @@ class WebView;
 class AdClientBannerView : public Control {
  public:
   static constexpr const char* LinkTitle = "Banner Link";
+  // What a strip that shows a picture is read as.
+  static constexpr const char* AccessibilityLabel = "Advert";
   static constexpr int32_t DefaultRotationSeconds = 10;
 
   // Made with its web view and tap recogniser, bound to the shared ad client.

@@ -124,6 +124,8 @@ bool CompositionRoot::launch() {
   delegate_ = std::make_shared<AppDelegate>();
   auto& application = Application::shared();
   application.setDelegate(delegate_);
+  // The scheme the application declares, so its own links come back to it.
+  application.setOwnURLSchemes({"quillary"});
   return application.launch();
 }
 

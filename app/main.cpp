@@ -25,15 +25,16 @@
 
 namespace {
 
-void printVersion() {
+void printVersion(std::FILE* out) {
   const auto device = kestrova::Device::current();
-  std::printf("%s %s (build %s, core %s)\n", device.displayName.c_str(), device.shortVersion.c_str(),
-              device.bundleVersion.c_str(), KESTROVA_VERSION);
+  std::fprintf(out, "%s %s (build %s, core %s)\n", device.displayName.c_str(), device.shortVersion.c_str(),
+               device.bundleVersion.c_str(), KESTROVA_VERSION);
 }
 
-void printUsage() {
-  printVersion();
-  std::printf(
+// On standard output when asked for, on standard error after a mistake.
+void printUsage(std::FILE* out) {
+  printVersion(out);
+  std::fprintf(out,
       "usage: kestrova [--version] [--help] [--terminal] [--script FILE]\n"
       "  --terminal     use the application in this terminal (what kestrova does\n"
       "                 without arguments in a terminal)\n"
@@ -111,27 +112,28 @@ int runTerminal() {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
-      printVersion();
+      printVersion(stdout);
       return 0;
     }
     if (std::strcmp(argv[i], "--script") == 0) {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "kestrova: --script needs a file\n");
+        printUsage(stderr);
         return 2;
       }
       return runScript(argv[i + 1]);
     }
     if (std::strcmp(argv[i], "--terminal") == 0) return runTerminal();
     if (std::strcmp(argv[i], "--help") == 0) {
-      printUsage();
+      printUsage(stdout);
       return 0;
     }
     std::fprintf(stderr, "kestrova: unknown option %s\n", argv[i]);
-    printUsage();
+    printUsage(stderr);
     return 2;
   }
   // Started from a terminal without arguments, the application runs in it.
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return runTerminal();
-  printUsage();
+  printUsage(stdout);
   return 0;
 }

@@ -159,7 +159,7 @@ void BluePagesViewController::didSelectRow(TableView& table, IndexPath indexPath
 // ---------------------------------------------------------------- location switch
 
 void BluePagesViewController::locationButtonAction() {
-  LocationSwitchSheet::show(sharedAs<AlertControllerDelegate>(), kLocationSheet);
+  LocationSwitchSheet::show(sharedAs<AlertControllerDelegate>(), kLocationSheet, locationButton_);
 }
 
 void BluePagesViewController::alertClickedButtonAtIndex(AlertController& alert, int index) {

@@ -17,6 +17,7 @@ FavoritesViewController::FavoritesViewController()
 void FavoritesViewController::viewDidLoad() {
   ListingIdsViewController::viewDidLoad();
   auto& table = *tableView();
+  table.setAllowsMultipleSelectionDuringEditing(false);
   table.setSeparatorStyle(TableView::SeparatorStyle::None);
   table.setBackgroundColor(fontsAndColors_.lightGrayBackgroundColor());
   contentView()->setBackgroundColor(fontsAndColors_.lightGrayBackgroundColor());

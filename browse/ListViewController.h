@@ -301,7 +301,6 @@ class ListViewController : public ViewController,
   void applySortChange(int32_t newSort, bool modeChanged);
   void filterChosen(int index, const std::string& title);
   void locationChosen(int index);
-  void presentSheet(const std::shared_ptr<AlertController>& sheet);
   void showAlert(const std::string& title, const std::string& message);
 
   // Tree.

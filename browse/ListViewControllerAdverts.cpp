@@ -90,12 +90,13 @@ void ListViewController::decidePolicy(WebView&, const NavigationAction& action,
     decisionHandler(NavigationPolicy::Allow);
     return;
   }
-  // A link of the page never opens inside it; only web, phone, mail and
-  // message links go to the system, anything else (a script, a file, another
-  // application's scheme) goes nowhere.
+  // A link of the page never opens inside it; web, phone, mail and message
+  // links go to the system and the application's own links to the
+  // application, anything else (a script, a file, another application's
+  // scheme) goes nowhere.
   FirebaseAnalyticsTracker::logAdClickEvent("Splash Banner", "");
   const std::string& url = action.request.url;
-  if (AdClientLinks::isSystemLink(url)) {
+  if (AdClientLinks::isPageLink(url)) {
     Application::shared().openURL(url);
   } else {
     Log::warning("Splash page link not opened: {}", url);

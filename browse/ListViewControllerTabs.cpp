@@ -215,17 +215,18 @@ void ListViewController::filterButtonPressed() {
   }
   auto sheet = AlertController::actionSheet("Filter", sharedAs<AlertControllerDelegate>(), "Cancel", "", titles);
   sheet->setTag(kFilterSheet);
-  presentSheet(sheet);
+  if (isPad()) {
+    // The filter button's frame within the list area, in the screen's view.
+    const Rect button = layout_.filterButton->frame();
+    sheet->setPopoverAnchor(nullptr, view(),
+                            Rect(button.minX(), layout_.listSubView->frame().minY() + button.minY(), button.width(),
+                                 button.height()));
+  }
+  sheet->show();
 }
 
 void ListViewController::locationButtonAction() {
-  LocationSwitchSheet::show(sharedAs<AlertControllerDelegate>(), kLocationSheet);
-}
-
-void ListViewController::presentSheet(const std::shared_ptr<AlertController>& sheet) {
-  // A pad shows the sheet from its button, a phone over the key window: both
-  // are a presentation over the screen on top here.
-  sheet->show();
+  LocationSwitchSheet::show(sharedAs<AlertControllerDelegate>(), kLocationSheet, layout_.locationButton);
 }
 
 void ListViewController::showAlert(const std::string& title, const std::string& message) {

@@ -2,6 +2,7 @@
 
 #include "engine/ContactsDBController.h"
 #include "engine/ListingDB.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/LocationInstallServices.h"
 
@@ -24,11 +25,11 @@ std::vector<std::string> LocationSwitchSheet::buttonTitles() {
   return titles;
 }
 
-std::shared_ptr<AlertController> LocationSwitchSheet::show(std::weak_ptr<AlertControllerDelegate> delegate, int tag) {
+std::shared_ptr<AlertController> LocationSwitchSheet::show(std::weak_ptr<AlertControllerDelegate> delegate, int tag,
+                                                           const std::shared_ptr<BarButtonItem>& sender) {
   auto sheet = AlertController::actionSheet(kTitle, std::move(delegate), "Cancel", "", buttonTitles());
   sheet->setTag(tag);
-  // A pad shows the sheet from its button, a phone over the key window: both
-  // are a presentation over the screen on top here.
+  if (Application::shared().isPad()) sheet->setPopoverAnchor(sender, nullptr);
   sheet->show();
   return sheet;
 }

@@ -8,6 +8,7 @@
 
 namespace kestrova {
 
+class BarButtonItem;
 class ViewController;
 
 // The "Switch Location" sheet of the browse screens: one button per installed
@@ -28,8 +29,10 @@ class LocationSwitchSheet {
     kMoreLocations,  // the locations screen is pushed
   };
 
-  // The sheet with its buttons and tag, shown.
-  static std::shared_ptr<AlertController> show(std::weak_ptr<AlertControllerDelegate> delegate, int tag);
+  // The sheet with its buttons and tag, shown; on a pad as a popover at the
+  // bar button that asked for it.
+  static std::shared_ptr<AlertController> show(std::weak_ptr<AlertControllerDelegate> delegate, int tag,
+                                               const std::shared_ptr<BarButtonItem>& sender);
   // The button titles before "Cancel".
   static std::vector<std::string> buttonTitles();
   // Acts on button `index` for `screen` (an AlertControllerDelegate).

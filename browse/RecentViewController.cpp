@@ -90,6 +90,8 @@ void RecentViewController::viewDidLoad() {
   std::weak_ptr<RecentViewController> weak = std::static_pointer_cast<RecentViewController>(shared_from_this());
   const auto styleButton = [&](Button& button, const char* title, void (RecentViewController::*action)()) {
     button.setTitleFont(FontsAndColors::font(fontsAndColors_.fontName(), 15 * scale));
+    button.setTitleNumberOfLines(0);
+    button.setTitleAlignment(Label::Alignment::Center);
     button.setTitleColor(fontsAndColors_.mediumBlueColor());
     button.setTitle(title);
     button.addTarget(Control::Event::TouchUpInside, [weak, action](Control&) {

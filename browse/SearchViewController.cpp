@@ -89,6 +89,7 @@ void SearchViewController::styleViews() {
   layout_.resultsTableView->setSeparatorStyle(TableView::SeparatorStyle::None);
   layout_.dismissButton->setHidden(true);
   if (isPad()) MenuButton::enlargeForPad(*layout_.menuButton, 8, 7);
+  layout_.activityIndicator->setScale(2, 2);
   layout_.activityIndicator->stopAnimating();
 
   for (const auto& table : {layout_.databaseTableView, layout_.resultsTableView}) {
@@ -104,7 +105,12 @@ void SearchViewController::styleViews() {
   };
   on(button, &SearchViewController::selectDatabase);
   on(*layout_.dismissButton, &SearchViewController::dismissButtonPressed);
-  on(*layout_.menuButton, &SearchViewController::revealSideMenu);
+  // Not through the member pointer above: the menu action is inherited from
+  // another base, and a call through a pointer to it misleads the sanitizer's
+  // type check.
+  layout_.menuButton->addTarget(Control::Event::TouchUpInside, [weak](Control&) {
+    if (auto self = weak.lock()) self->revealSideMenu();
+  });
 }
 
 // Every installed location that opens, for the picker; one that does not is

@@ -77,6 +77,7 @@ class SearchViewController : public ViewController,
   const std::shared_ptr<TableView>& databaseTableView() const { return layout_.databaseTableView; }
   const std::shared_ptr<TableView>& resultsTableView() const { return layout_.resultsTableView; }
   const std::shared_ptr<Button>& dismissButton() const { return layout_.dismissButton; }
+  const std::shared_ptr<Button>& menuButton() const { return layout_.menuButton; }
   const std::shared_ptr<ActivityIndicator>& activityIndicator() const { return layout_.activityIndicator; }
   const std::shared_ptr<AdClientBannerView>& bottomBannerAd() const { return layout_.bottomBannerAd; }
   const std::shared_ptr<View>& searchSubview() const { return layout_.searchSubview; }

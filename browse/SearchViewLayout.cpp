@@ -30,7 +30,9 @@ SearchViewLayout SearchViewLayout::build(Size size, bool pad) {
   l.databaseTableView->setTag(kLocationTableTag);
   l.dismissButton = Button::make(Button::Type::Custom, Rect(0, areaHeight - kSearchBarHeight, width, kSearchBarHeight));
   l.dismissButton->setTitle("Close");
-  l.activityIndicator = std::make_shared<ActivityIndicator>(Rect(width / 2 - 20, areaHeight / 2 - 20, 40, 40));
+  const float spinner = ActivityIndicator::kSide;
+  l.activityIndicator = std::make_shared<ActivityIndicator>(
+      Rect((width - spinner) / 2, (areaHeight - spinner) / 2, spinner, spinner));
 
   for (const std::shared_ptr<View>& v : std::initializer_list<std::shared_ptr<View>>{
            l.globalSearchBar, l.selectDatabaseSubview, l.resultsTableView, l.databaseTableView, l.dismissButton}) {

@@ -34,13 +34,24 @@ int listEntries(const char* path) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "--list") == 0 && argc <= 3) return listEntries(argc == 3 ? argv[2] : nullptr);
-  std::fprintf(stderr,
+void printUsage(std::FILE* out) {
+  std::fprintf(out,
                "usage: kestrova-callerid --list [FILE]\n"
                "Serves one call-directory request from the caller-ID list (by default the one in the\n"
                "app-group folder under $KESTROVA_HOME) and prints the entries the system would load.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    printUsage(stdout);
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--list") == 0 && argc <= 3) return listEntries(argc == 3 ? argv[2] : nullptr);
+  if (argc >= 2 && argv[1][0] == '-' && std::strcmp(argv[1], "--list") != 0) {
+    std::fprintf(stderr, "kestrova-callerid: unknown option %s\n", argv[1]);
+  }
+  printUsage(stderr);
   return 2;
 }

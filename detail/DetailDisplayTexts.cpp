@@ -147,6 +147,12 @@ DetailDisplayTexts DetailDisplayTexts::make(const RecordClass& record, const Inp
   DetailDisplayTexts texts;
   texts.fullName = record.getListingDisplayName(RecordClass::kPerson, RecordClass::kAllTitles, false, false,
                                                 RecordClass::kWholeName);
+  // A business listed under its company alone has no person's name: the
+  // header names the company rather than nothing.
+  if (texts.fullName.empty()) {
+    texts.fullName = record.getListingDisplayName(RecordClass::kCompany, RecordClass::kAllTitles, false, false,
+                                                  RecordClass::kWholeName);
+  }
   texts.spouseName = spouseText(record);
   fillPhones(record, inputs, texts);
   texts.fullAddress = AddressFormatter::getFormattedAddress(record, AddressFormatter::kWholeAddress);

@@ -2,6 +2,7 @@
 
 #include "ads/FirebaseAnalyticsTracker.h"
 #include "engine/RecordClass.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/QuillaryWebViewController.h"
@@ -67,7 +68,12 @@ void DetailEditViewController::submitListing() {
     if (auto self = weak.lock()) self->sent(proposal, false);
   };
   const ServerAddress host = ServerConfiguration::shared()->address(ServerRole::ProductWebHost, ServerPort::Site);
-  HttpClient(host.url(kBasePath)).postForm(kRequestPath, proposal.requestFields(), std::move(callbacks));
+  // The reply's status tells whether the proposal was stored; its body is
+  // never read, so a large or slow one cannot turn a stored proposal into a
+  // failure that a retry would send again.
+  HttpClient client(host.url(kBasePath));
+  client.setStatusOnly(true);
+  client.postForm(kRequestPath, proposal.requestFields(), std::move(callbacks));
 }
 
 void DetailEditViewController::sent(const ListingCorrection& proposal, bool succeeded) {

@@ -326,7 +326,11 @@ void DetailViewController::startFetch() {
   std::optional<std::string> code;
   if (id < 0) {
     code = detailViewData_->getCurrentListingCode();
-    if (!code || code->empty()) return;
+    // Nothing to ask the server for: told at once instead of a blank screen.
+    if (!code || code->empty()) {
+      listingCouldNotBeLoaded();
+      return;
+    }
   }
   downloadedRecord_.reset();
   downloadedDbInfo_.reset();
@@ -363,18 +367,26 @@ void DetailViewController::recordVisit() {
 }
 
 void DetailViewController::listingDownloadDone(const ListingDownloadResult& result) {
-  if (result.success && result.downloadedRecord && !currentRecord_) {
-    const int32_t id = detailViewData_->getCurrentListingDbId();
-    const auto code = detailViewData_->getCurrentListingCode();
-    if ((id >= 0 && result.downloadedRecord->listingDbId() == id) || (id < 0 && code && !code->empty())) {
+  const int32_t id = detailViewData_->getCurrentListingDbId();
+  const auto code = detailViewData_->getCurrentListingCode();
+  // A reply for a listing paged away from leaves the shown one's fetch running.
+  if (result.askedListingId != std::max(id, -1) || (id < 0 && result.askedListingCode != code)) {
+    if (!result.success && result.errorMessage) Log::error("{}", *result.errorMessage);
+    return;
+  }
+  if (!result.success || !result.downloadedRecord) {
+    if (result.errorMessage) Log::error("{}", *result.errorMessage);
+    listingCouldNotBeLoaded();
+  } else if (!currentRecord_) {
+    if (id >= 0 && result.downloadedRecord->listingDbId() != id) {
+      Log::error("The server answered listing {} with listing {}", id, result.downloadedRecord->listingDbId());
+      listingCouldNotBeLoaded();
+    } else {
       downloadedRecord_ = result.downloadedRecord;
       downloadedDbInfo_ = result.downloadedDbInfo.value_or(DetailDbInfo());
       downloadedDbInfo_->adClient = AdClient::sharedAdClient();
       drawRecord(false);
     }
-  } else if (!result.success) {
-    if (result.errorMessage) Log::error("{}", *result.errorMessage);
-    listingCouldNotBeLoaded();
   }
   if (activityIndicator_) activityIndicator_->stopAnimating();
 }

@@ -291,6 +291,7 @@ class DetailViewController : public ViewController,
   bool viewJustLoaded_ = false;
   PendingAction splashScreenTag_ = PendingAction::None;
   std::string launchURLStringAfterSplashScreen_;
+  std::optional<std::string> liveTrackingAfterSplashScreen_;
   std::shared_ptr<Timer> timer_;
   std::shared_ptr<View> overlay_;
   std::shared_ptr<ShareListing> shareListing_;

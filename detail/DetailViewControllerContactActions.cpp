@@ -164,9 +164,14 @@ void DetailViewController::launchURL(const std::string& url, const std::string& 
                                      const std::optional<std::string>& liveTrackingAction) {
   if (actionType.empty() || !currentRecord_) return;
   const auto outcome = gateAction(UnregisteredActionGate::kDialing, PendingAction::OpenURL, url);
-  if (outcome == UnregisteredActionGate::Outcome::Refuse) return;
-  if (outcome == UnregisteredActionGate::Outcome::Run) Application::shared().openURL(url);
-  sendLiveTrackingToServer(liveTrackingAction);
+  if (outcome == UnregisteredActionGate::Outcome::Run) {
+    Application::shared().openURL(url);
+    sendLiveTrackingToServer(liveTrackingAction);
+  } else if (outcome == UnregisteredActionGate::Outcome::RunAfterOverlay) {
+    // Reported when the overlay ends and the action happens: leaving or
+    // paging before then cancels it.
+    liveTrackingAfterSplashScreen_ = liveTrackingAction;
+  }
 }
 
 // --- The gate and its overlay ---
@@ -222,9 +227,13 @@ void DetailViewController::displayUnregisteredSplashScreen(const std::string& me
 void DetailViewController::timerFired() {
   const PendingAction pending = splashScreenTag_;
   const std::string url = launchURLStringAfterSplashScreen_;
+  const std::optional<std::string> liveTrackingAction = liveTrackingAfterSplashScreen_;
   cancelOverlay();
   switch (pending) {
-    case PendingAction::OpenURL: Application::shared().openURL(url); break;
+    case PendingAction::OpenURL:
+      Application::shared().openURL(url);
+      sendLiveTrackingToServer(liveTrackingAction);
+      break;
     case PendingAction::ShowMap: pushMapScreen(); break;
     case PendingAction::Share: shareNow(); break;
     case PendingAction::Export: callExportContactWithPrompt(); break;
@@ -240,6 +249,7 @@ void DetailViewController::cancelOverlay() {
   overlay_.reset();
   splashScreenTag_ = PendingAction::None;
   launchURLStringAfterSplashScreen_.clear();
+  liveTrackingAfterSplashScreen_.reset();
 }
 
 void DetailViewController::sendLiveTrackingToServer(const std::optional<std::string>& action) {

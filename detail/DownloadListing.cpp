@@ -42,6 +42,8 @@ std::optional<std::string> DownloadListing::requestData(std::string_view request
 
 bool DownloadListing::downloadListing(int32_t listingId, const std::optional<std::string>& listingCode) {
   if (listingId < 0 && (!listingCode || listingCode->empty())) return false;
+  askedListingId_ = listingId < 0 ? -1 : listingId;
+  if (listingId < 0) askedListingCode_ = listingCode;
   ListingDownloadResult failure;
   failure.errorMessage = kNotConfigured;
   const auto words = ListingFetchWords::shared();
@@ -126,7 +128,10 @@ void DownloadListing::report(const ListingDownloadResult& result) {
   // Reported from the main loop, also when the request could not be sent,
   // so a caller never hears of it inside its own call.
   auto self = shared_from_this();
-  RunLoop::main().post([self, result] {
+  ListingDownloadResult named = result;
+  named.askedListingId = askedListingId_;
+  named.askedListingCode = askedListingCode_;
+  RunLoop::main().post([self, result = std::move(named)] {
     if (self->delegate_) self->delegate_->downloadDone(result);
     self->delegate_.reset();
   });

@@ -49,6 +49,8 @@ class DownloadListing : public std::enable_shared_from_this<DownloadListing> {
   void report(const ListingDownloadResult& result);
 
   std::shared_ptr<DownloadListingDelegate> delegate_;
+  int32_t askedListingId_ = -1;
+  std::optional<std::string> askedListingCode_;
 };
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "detail/DetailDbInfo.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,8 +12,12 @@ namespace kestrova {
 class RecordClass;
 
 // How a single-listing fetch ended: the listing and its location's facts on
-// success; on failure, the text of the failures that carry one.
+// success; on failure, the text of the failures that carry one. It names
+// what was asked for (an id of 0 or more, else -1 and the code), so a
+// caller can tell a reply for a listing it has moved away from.
 struct ListingDownloadResult {
+  int32_t askedListingId = -1;
+  std::optional<std::string> askedListingCode;
   bool success = false;
   std::shared_ptr<RecordClass> downloadedRecord;
   std::optional<DetailDbInfo> downloadedDbInfo;

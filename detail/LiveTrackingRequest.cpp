@@ -32,8 +32,12 @@ std::string LiveTrackingRequest::timeText(TimeInterval when, const std::optional
 FormFields LiveTrackingRequest::fields(const std::string& action, const std::optional<std::string>& dbName,
                                        int32_t category, TimeInterval now) {
   const DeviceInfo device = Device::current();
+  // An empty identifier is the device having none; any other empty text is
+  // a value and is sent.
+  std::optional<std::string> uuid = AdServerFields::advertisingIdentifier();
+  if (uuid->empty()) uuid.reset();
   const std::optional<std::string> values[] = {
-      AdServerFields::advertisingIdentifier(),
+      uuid,
       std::string("iphone"),
       device.systemVersion,
       device.displayName,
@@ -47,7 +51,7 @@ FormFields LiveTrackingRequest::fields(const std::string& action, const std::opt
                                            "action", "time", "phoneBook", "categoryId"};
   FormFields out;
   for (size_t i = 0; i < std::size(kNames); ++i) {
-    if (!values[i] || values[i]->empty()) break;
+    if (!values[i]) break;
     out.emplace_back(kNames[i], *values[i]);
   }
   return out;

@@ -20,8 +20,9 @@ class LiveTrackingRequest {
 
   // The fields in their order: "uuid", "os", "osVersion", "appName",
   // "appVersion", "action", "time", "phoneBook", "categoryId". The list ends
-  // at the first value that is missing (an empty device fact, or no
-  // database name), so without an advertising identifier it is empty.
+  // at the first value that is missing (no advertising identifier, or no
+  // database name); an empty text is a value and is sent. Without an
+  // advertising identifier the list is empty.
   static FormFields fields(const std::string& action, const std::optional<std::string>& dbName, int32_t category,
                            TimeInterval now);
   // "yyyy-MM-dd HH:mm:ss.SSS" in the Gregorian calendar, in the time zone of

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "shell/MenuButton.h"
+#include "shell/WebSites.h"
 
 #include <fmt/format.h>
 
@@ -15,7 +16,6 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kWazeStorePage = "https://apps.apple.com/us/app/id323229106";
-constexpr const char* kWebMapPage = "https://maps.google.com/maps?q=";
 
 // Percent-encodes a query value (every byte outside A-Z a-z 0-9 - . _ ~).
 std::string encoded(const std::string& text) { return HttpClient::formEncode({{"q", text}}).substr(2); }
@@ -148,7 +148,7 @@ std::string MapViewController::googleMapsURL() const {
   if (Application::shared().canOpenURL("comgooglemaps://")) {
     return "comgooglemaps://?q=" + plusJoined(fullAddress_) + "&zoom=15&views=traffic";
   }
-  return kWebMapPage + encoded(fullAddress_);
+  return fmt::format("https://{}/maps?q={}", WebSites::shared()->hosts().webMapHost, encoded(fullAddress_));
 }
 
 std::string MapViewController::appleMapsURL() const {

@@ -95,9 +95,8 @@ std::optional<std::string> LumoPagesFeedFiles::sectionURL(std::string_view url) 
   }
   const std::string scheme = URLComponents::schemeOf(url);
   if (scheme == "https" && startsWithIgnoringCase(url, "https://")) return std::string(url);
-  if (scheme != "http" || !startsWithIgnoringCase(url, "http://")) return std::nullopt;
-  std::string upgraded = "https" + std::string(url.substr(scheme.size()));
-  Log::warning("Lumo Pages section address {} is not https; using https", url);
+  auto upgraded = URLComponents::withHttpsScheme(url);
+  if (upgraded) Log::warning("Lumo Pages section address {} is not https; using https", url);
   return upgraded;
 }
 

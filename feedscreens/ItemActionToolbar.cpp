@@ -13,6 +13,7 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 #include "shell/ListingDetailServices.h"
+#include "shell/WebSites.h"
 
 #include <fmt/format.h>
 
@@ -230,8 +231,12 @@ void ItemActionToolbar::handOff(LumoPagesLinkKind kind, const std::string& link)
       if (URLComponents::parse(url)) app.openURL(url);
       break;
     }
-    case LumoPagesLinkKind::Address: app.openURL(mapSearchURL(mapHost_, link)); break;
-    case LumoPagesLinkKind::Coordinates: app.openURL(mapPlaceURL(mapHost_, link)); break;
+    case LumoPagesLinkKind::Address:
+      app.openURL(mapSearchURL(WebSites::shared()->hosts().webMapHost, link));
+      break;
+    case LumoPagesLinkKind::Coordinates:
+      app.openURL(mapPlaceURL(WebSites::shared()->hosts().webMapHost, link));
+      break;
     case LumoPagesLinkKind::Quillary: break;
   }
 }
@@ -309,7 +314,7 @@ std::string ItemActionToolbar::webURL(const std::string& link) {
 }
 
 std::string ItemActionToolbar::mapSearchURL(std::string_view host, std::string_view address) {
-  return fmt::format("https://{}/maps?q={}", host, URLComponents::percentEncoded(address, kUrlCharacters));
+  return fmt::format("https://{}/maps?q={}", host, URLComponents::percentEncoded(address, kQueryValueCharacters));
 }
 
 std::string ItemActionToolbar::mapPlaceURL(std::string_view host, std::string_view coordinates) {

@@ -61,9 +61,10 @@ class ItemActionToolbar : public std::enable_shared_from_this<ItemActionToolbar>
   enum Tag { kListingTag = 100, kCallTag, kTextTag, kEmailTag, kWebTag, kMapTag, kShareTag };
   static constexpr const char* kSentThrough = "Sent through Quillary Lumo Pages";
   static constexpr const char* kTextingUnavailableTitle = "Texting Unavailable";
-  static constexpr const char* kDefaultMapHost = "maps.google.com";
   // Escaped in link texts: everything but letters, digits and these.
   static constexpr std::string_view kUrlCharacters = "-._~:/?@!$&'()*+,;=";
+  // The same for a query value, where "&", "+" and "=" would end or change it.
+  static constexpr std::string_view kQueryValueCharacters = "-._~:/?@!$'()*,;";
 
   // `screen` owns the returned toolbar and outlives it.
   static std::shared_ptr<ItemActionToolbar> make(ItemActionToolbarScreen& screen, std::shared_ptr<Toolbar> toolbar);
@@ -77,7 +78,6 @@ class ItemActionToolbar : public std::enable_shared_from_this<ItemActionToolbar>
   void addTracking(const std::string& action);
 
   const std::shared_ptr<Toolbar>& toolbar() const { return toolbar_; }
-  void setMapHost(std::string host) { mapHost_ = std::move(host); }
 
   // The share text of the detail screens: title, tag descriptions on one
   // line, info and the closing line, as paragraphs.
@@ -88,6 +88,8 @@ class ItemActionToolbar : public std::enable_shared_from_this<ItemActionToolbar>
   static std::optional<std::string> textRecipient(std::string_view number);
   static std::optional<std::string> mailAddress(std::string_view address);
   static std::string webURL(const std::string& link);
+  // The web map service's search for an address and its page of a place,
+  // on the configured map host.
   static std::string mapSearchURL(std::string_view host, std::string_view address);
   static std::string mapPlaceURL(std::string_view host, std::string_view coordinates);
   // The listing ids of the item's listing links, keeping only positive numbers.
@@ -109,7 +111,6 @@ class ItemActionToolbar : public std::enable_shared_from_this<ItemActionToolbar>
 
   ItemActionToolbarScreen& screen_;
   std::shared_ptr<Toolbar> toolbar_;
-  std::string mapHost_ = kDefaultMapHost;
 };
 
 }  // namespace kestrova

@@ -154,11 +154,9 @@ void LumoPagesClassifiedsDetailViewController::updatePage() {
     if (showsFirstImage(*info)) addRow(kImageRow, -1);
   }
   tableView_->reloadData();
-  if (!toolbarBuilt_ || toolbarBuiltFor_ != info.get()) {
-    itemActionToolbar_->update(info.get());
-    toolbarBuiltFor_ = info.get();
-    toolbarBuilt_ = true;
-  }
+  // Rebuilt for every page shown: the item's links may differ even where the
+  // item object looks the same (the list re-read its section).
+  itemActionToolbar_->update(info.get());
   if (!info) return;
   itemActionToolbar_->addTracking("view");
   FirebaseAnalyticsTracker::logViewItemEvent(std::to_string(info->lumoPagesId), info->title);

@@ -127,9 +127,6 @@ class LumoPagesClassifiedsDetailViewController : public ViewController,
   std::shared_ptr<TableView> tableView_;
   std::shared_ptr<Toolbar> actionToolbar_;
   std::shared_ptr<ItemActionToolbar> itemActionToolbar_;
-  // The item the toolbar was last built for; it is rebuilt only when that changes.
-  const LumoPagesInfo* toolbarBuiltFor_ = nullptr;
-  bool toolbarBuilt_ = false;
   LumoPagesDatabase lumoPagesDatabase_;
   std::shared_ptr<Button> menuButton_;
   std::shared_ptr<ImageView> imageView_;

@@ -6,6 +6,7 @@
 #include "feedscreens/LumoPagesClassifiedsPremiumIPadTableViewCell.h"
 #include "feedscreens/LumoPagesClassifiedsTitlePremiumIPadTableViewCell.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/QuillaryWebViewController.h"
@@ -23,6 +24,7 @@ void LumoPagesClassifiedsViewController::viewDidLoad() {
   registerNibsAndSetFonts();
   setOptionsBackgroundColor(fontsAndColors().lightGrayBackgroundColor());
   setBackgroundColorForOptions();
+  activityIndicator()->setStyle(ActivityIndicator::Style::Gray);
   fillSegments();
   setComingSoonTopInset(sectionSegmentedControl()->frame().height());
 
@@ -89,6 +91,7 @@ void LumoPagesClassifiedsViewController::registerNibsAndSetFonts() {
 
 void LumoPagesClassifiedsViewController::reloadLumoPagesTableAndUpdateViewedCells() {
   rows_.build(*lumoPagesController());
+  pictures_.reloading();  // the rows in sight keep their pictures for the new pass
   lumoPagesTableView()->reloadData();
   addVisibleLumoPagesCellsToViewedList();
   // Remembered for the home screen; written (and the defaults saved) only
@@ -122,6 +125,10 @@ std::optional<float> LumoPagesClassifiedsViewController::heightForRow(TableView&
   if (table.tag() != kItemTable) return LumoPagesViewController::heightForRow(table, indexPath);
   if (!nibsRegistered_) registerNibsAndSetFonts();
   return rows_.height(static_cast<size_t>(indexPath.row), table.frame().width(), metrics_);
+}
+
+void LumoPagesClassifiedsViewController::didEndDisplayingCell(TableView& table, TableViewCell& cell, IndexPath) {
+  if (table.tag() == kItemTable) pictures_.release(cell);
 }
 
 // Touching a row of an item highlights the item's other rows with it.

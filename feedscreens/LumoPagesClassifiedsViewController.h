@@ -2,6 +2,7 @@
 
 #include "feedscreens/LumoPagesClassifiedsRows.h"
 #include "feedscreens/LumoPagesViewController.h"
+#include "feedscreens/RowPictures.h"
 #include "platform/ui/Font.h"
 
 #include <cstdint>
@@ -52,6 +53,7 @@ class LumoPagesClassifiedsViewController : public LumoPagesViewController {
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath indexPath) override;
   void didHighlightRow(TableView& table, IndexPath indexPath) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override;
+  void didEndDisplayingCell(TableView& table, TableViewCell& cell, IndexPath indexPath) override;
 
  private:
   void fillSegments();
@@ -59,13 +61,20 @@ class LumoPagesClassifiedsViewController : public LumoPagesViewController {
   std::shared_ptr<TableViewCell> titleCell(TableView& table, IndexPath indexPath);
   std::shared_ptr<TableViewCell> filterCell(TableView& table, IndexPath indexPath);
   std::shared_ptr<TableViewCell> infoCell(TableView& table, IndexPath indexPath);
-  // Shows the picture: from memory at once, else when its load ends.
+  // The address of the picture an info row shows, if it shows one.
+  std::optional<std::string> infoPictureURL(const LumoPagesInfo& info) const;
+  // The picture as a row has it at once: the one handed to the row before,
+  // else the image cache's memory; none when it must be loaded.
+  std::optional<Image> pictureAtHand(const std::string& url);
+  // Shows the picture in the cell's view: at once when at hand, else when its load ends.
   void showPicture(const std::shared_ptr<ImageView>& view, const std::string& url,
                    const std::shared_ptr<TableViewCell>& cell);
   // Loads the picture of an ordinary info row and draws the row again when it arrives.
-  void loadPictureForRow(TableView& table, int row, const std::string& url);
+  void loadPictureForRow(int row, const std::string& url);
+  void pictureArrived(int row, const std::string& url, const Image& image);
 
   LumoPagesClassifiedsRows rows_;
+  RowPictures pictures_;
   LumoPagesClassifiedsRows::Metrics metrics_;
   int32_t imageWidth_ = 0;
   int32_t imageHeight_ = 0;

@@ -85,6 +85,7 @@ std::shared_ptr<TableViewCell> LumoPagesClassifiedsViewController::titleCell(Tab
     if (!cell) return TableViewCell::make(TableViewCell::Style::Default, {});
     cell->titleLabel()->setText(info->title);
     ImageCache::shared()->clearImage(*cell->iconImageView());
+    pictures_.release(*cell);
     if (!info->iconName.empty()) {
       const Size icon = cell->iconImageView()->frame().size;
       if (const auto url = info->getIconURLString(pixels(icon.width), pixels(icon.height))) {
@@ -108,6 +109,7 @@ std::shared_ptr<TableViewCell> LumoPagesClassifiedsViewController::titleCell(Tab
   cell->textLabel().setText(info->title);
   auto icon = std::static_pointer_cast<ImageView>(cell->imageView().shared_from_this());
   ImageCache::shared()->clearImage(*icon);
+  pictures_.release(*cell);
   if (!info->iconName.empty()) {
     const float side = pad ? 44 : 22;
     if (const auto url = info->getIconURLString(pixels(side), pixels(side))) showPicture(icon, *url, cell);
@@ -153,19 +155,22 @@ std::shared_ptr<TableViewCell> LumoPagesClassifiedsViewController::filterCell(Ta
   return cell;
 }
 
+std::optional<std::string> LumoPagesClassifiedsViewController::infoPictureURL(const LumoPagesInfo& info) const {
+  if (!LumoPagesClassifiedsRows::hasPicture(info)) return std::nullopt;
+  return info.getImageURLStringForImageNum(0, pixels(static_cast<float>(imageWidth_)),
+                                           pixels(static_cast<float>(imageHeight_)));
+}
+
 std::shared_ptr<TableViewCell> LumoPagesClassifiedsViewController::infoCell(TableView& table, IndexPath indexPath) {
   const auto info = rows_.item(static_cast<size_t>(indexPath.row));
-  std::optional<std::string> url;
-  if (LumoPagesClassifiedsRows::hasPicture(*info)) {
-    url = info->getImageURLStringForImageNum(0, pixels(static_cast<float>(imageWidth_)),
-                                             pixels(static_cast<float>(imageHeight_)));
-  }
+  const auto url = infoPictureURL(*info);
   if (LumoPagesClassifiedsRows::isPremium(*info)) {
     auto cell = dequeuePremium<LumoPagesClassifiedsInfoPremiumTableViewCell,
                                LumoPagesClassifiedsInfoPremiumIPadTableViewCell>(table, indexPath);
     if (!cell) return TableViewCell::make(TableViewCell::Style::Default, {});
     cell->infoLabel()->setText(info->info);
     ImageCache::shared()->clearImage(*cell->classifiedImageView());
+    pictures_.release(*cell);
     if (url) showPicture(cell->classifiedImageView(), *url, cell);
     return cell;
   }
@@ -182,37 +187,74 @@ std::shared_ptr<TableViewCell> LumoPagesClassifiedsViewController::infoCell(Tabl
   }
   cell->textLabel().setText(info->info);
   cell->setAccessoryView(nullptr);
+  pictures_.release(*cell);
   if (!url) return cell;
-  auto cache = ImageCache::shared();
-  const auto kept = cache->isCached(*url) ? cache->imageFromMemory(ImageCache::cacheKey(*url)) : std::nullopt;
-  if (kept) {
+  if (const auto kept = pictureAtHand(*url)) {
     auto picture = std::make_shared<ImageView>(Rect(0, 0, kept->size.width, kept->size.height), *kept);
     picture->setAccessibilityLabel(ImageCache::kPictureLabelPrefix + kept->name);
     cell->setAccessoryView(picture);
+    pictures_.hand(*cell, *url, *kept);
   } else {
-    loadPictureForRow(table, indexPath.row, *url);
+    loadPictureForRow(indexPath.row, *url);
   }
   return cell;
 }
 
+// ---- Pictures ----
+
+std::optional<Image> LumoPagesClassifiedsViewController::pictureAtHand(const std::string& url) {
+  if (auto kept = pictures_.find(url)) return kept;
+  return ImageCache::shared()->imageFromMemory(ImageCache::cacheKey(url));
+}
+
 void LumoPagesClassifiedsViewController::showPicture(const std::shared_ptr<ImageView>& view, const std::string& url,
                                                      const std::shared_ptr<TableViewCell>& cell) {
+  auto cache = ImageCache::shared();
+  if (const auto kept = pictureAtHand(url)) {
+    cache->clearImage(*view);
+    ImageCache::show(*view, *kept);
+    pictures_.hand(*cell, url, *kept);
+    return;
+  }
+  std::weak_ptr<LumoPagesClassifiedsViewController> weakScreen =
+      std::static_pointer_cast<LumoPagesClassifiedsViewController>(shared_from_this());
   std::weak_ptr<TableViewCell> weakCell = cell;
-  ImageCache::shared()->setImage(view, url, std::nullopt, [weakCell](const auto&, const auto&) {
-    if (auto shown = weakCell.lock()) shown->setNeedsLayout();
+  // A view given another picture meanwhile cancels this load, so its end is the cell's.
+  cache->setImage(view, url, std::nullopt, [weakScreen, weakCell, url](const auto& image, const auto&) {
+    auto shown = weakCell.lock();
+    if (!shown) return;
+    auto screen = weakScreen.lock();
+    if (screen && image) screen->pictures_.hand(*shown, url, *image);
+    shown->setNeedsLayout();
   });
 }
 
-// When the picture arrives the row is drawn again (if the table still has
-// it) and finds it in memory. A failed load draws nothing again, so a
-// picture that cannot be had is not asked for over and over.
-void LumoPagesClassifiedsViewController::loadPictureForRow(TableView& table, int row, const std::string& url) {
-  std::weak_ptr<TableView> weakTable = std::static_pointer_cast<TableView>(table.shared_from_this());
-  ImageCache::shared()->load(url, [weakTable, row](const std::optional<Image>& image, const std::optional<Error>&) {
-    auto shown = weakTable.lock();
-    if (!image || !shown || row >= shown->numberOfRows(0)) return;
-    shown->reloadRows({IndexPath{0, row}}, TableView::RowAnimation::None);
+// When the picture arrives the row is drawn again, if it is still in sight
+// and still wants it, and takes the picture as it was handed over. A failed
+// load draws nothing again, so a picture that cannot be had is not asked
+// for over and over.
+void LumoPagesClassifiedsViewController::loadPictureForRow(int row, const std::string& url) {
+  std::weak_ptr<LumoPagesClassifiedsViewController> weak =
+      std::static_pointer_cast<LumoPagesClassifiedsViewController>(shared_from_this());
+  ImageCache::shared()->load(url, [weak, row, url](const std::optional<Image>& image, const std::optional<Error>&) {
+    auto screen = weak.lock();
+    if (screen && image) screen->pictureArrived(row, url, *image);
   });
+}
+
+// A list that has left the screen (popped, or covered by an item's pages)
+// draws nothing: shown again, it redraws every row and finds the picture in
+// the cache.
+void LumoPagesClassifiedsViewController::pictureArrived(int row, const std::string& url, const Image& image) {
+  auto& table = *lumoPagesTableView();
+  const auto index = static_cast<size_t>(row);
+  if (!table.isInWindow() || row < 0 || index >= rows_.size() || rows_.kind(index) != LumoPagesClassifiedsRows::kInfo) {
+    return;
+  }
+  const auto info = rows_.item(index);
+  if (!info || infoPictureURL(*info) != url || !table.cellForRow(IndexPath{0, row})) return;
+  pictures_.keep(url, image);
+  table.reloadRows({IndexPath{0, row}}, TableView::RowAnimation::None);
 }
 
 }  // namespace kestrova

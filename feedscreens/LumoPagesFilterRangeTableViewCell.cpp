@@ -20,13 +20,19 @@ std::shared_ptr<LumoPagesFilterRangeTableViewCell> LumoPagesFilterRangeTableView
 void LumoPagesFilterRangeTableViewCell::awakeFromLayout() {
   auto formatter = std::make_shared<NumberFormatter>(NumberFormatter::Style::Decimal);
   formatter->setMaximumFractionDigits(1);
-  rangeSlider_->setNumberFormatter(std::move(formatter));
+  ownFormatter_ = formatter;
+  rangeSlider_->setNumberFormatter(ownFormatter_);
   rangeSlider_->setLabelFont(FontsAndColors::font(fontsAndColors_.fontName(), pad_ ? 22 : 11));
   for (const auto& set : {&RangeSlider::setHandleColor, &RangeSlider::setTrackTintColor, &RangeSlider::setTintColor}) {
     ((*rangeSlider_).*set)(fontsAndColors_.semiLightBlueColor());
   }
   rangeSlider_->setMinimumLabelColor(fontsAndColors_.grayTextColor(false));
   rangeSlider_->setMaximumLabelColor(fontsAndColors_.grayTextColor(false));
+}
+
+void LumoPagesFilterRangeTableViewCell::prepareForReuse() {
+  TableViewCell::prepareForReuse();
+  if (ownFormatter_) rangeSlider_->setNumberFormatter(ownFormatter_);
 }
 
 void LumoPagesFilterRangeTableViewCell::layoutSubviews() {

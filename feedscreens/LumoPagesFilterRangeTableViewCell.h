@@ -25,6 +25,8 @@ class LumoPagesFilterRangeTableViewCell : public TableViewCell {
   // regular 11 points (22 on a pad) in the grey text colour; the handles and
   // tints are semi-light blue.
   void awakeFromLayout() override;
+  // A filter of another precision may have replaced the labels' formatter.
+  void prepareForReuse() override;
 
  protected:
   void layoutSubviews() override;
@@ -33,6 +35,7 @@ class LumoPagesFilterRangeTableViewCell : public TableViewCell {
   bool pad_;
   FontsAndColors fontsAndColors_;
   std::shared_ptr<RangeSlider> rangeSlider_;
+  std::shared_ptr<const NumberFormatter> ownFormatter_;
 };
 
 }  // namespace kestrova

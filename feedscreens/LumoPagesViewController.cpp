@@ -99,7 +99,8 @@ void LumoPagesViewController::viewDidLoad() {
 
   optionsToolbarItems_ = layout_.optionsToolbar->items();
   viewedLumoPagesInfoList_.clear();
-  activityIndicator_ = std::make_shared<ActivityIndicator>(Rect(0, 0, 74, 74));
+  activityIndicator_ = std::make_shared<ActivityIndicator>(ActivityIndicator::Style::WhiteLarge);
+  activityIndicator_->setScale(2, 2);
   activityIndicator_->centerIn(view()->bounds());
   view()->addSubview(activityIndicator_);
   // Over the item table and under the panels: a tap on the list closes what is open.
@@ -145,6 +146,10 @@ void LumoPagesViewController::styleForPad() {
   const Rect apply = l.filterApplyButton->frame();
   l.filterApplyButton->setFrame(Rect(apply.minX() - apply.width() / 2, l.filterApplyLabel->frame().maxY(),
                                      apply.width(), apply.height()));
+  // Twice as high, its bottom edge where it was.
+  const Rect toolbar = l.optionsToolbar->frame();
+  l.optionsToolbar->setFrame(
+      Rect(toolbar.minX(), toolbar.minY() - toolbar.height(), toolbar.width(), toolbar.height() * 2));
   MenuButton::enlargeForPad(*l.menuButton, 10, 12);
   l.filterSelectAllButton->setImage(Image::named("icons8-check-all-filled-48.png"));
   l.filterUnselectAllButton->setImage(Image::named("icons8-uncheck-all-filled-48.png"));
@@ -174,6 +179,9 @@ void LumoPagesViewController::styleViews() {
   }
   const Rect segments = l.sectionSegmentedControl->frame();
   l.sectionSegmentedControl->setFrame(Rect(segments.minX(), segments.minY(), segments.width(), pad ? 72 : 36));
+  l.sectionSegmentedControl->setTitleTextAttributes(
+      {FontsAndColors::font(fontsAndColors_.semiBoldFontName(), pad ? 32 : 16), fontsAndColors_.darkBlueColor()});
+  l.sectionSegmentedControl->setTintColor(fontsAndColors_.mediumBlueColor());
   l.sectionSegmentedControl->removeAllSegments();
 }
 

@@ -39,7 +39,7 @@ void LumoPagesViewController::openPhotoViewerAtIndex(int64_t index) {
   browser->setDisplaySelectionButtons(false);
   browser->setZoomPhotosToFill(false);
   browser->setAlwaysShowControls(true);
-  browser->setEnableGrid(true);  // the grid's thumbnails come from thumbPhotoAtIndex
+  browser->setEnableGrid(false);  // no bottom toolbar over the item's; the grid opens from the navigation bar
   browser->setStartOnGrid(false);
   browser->setAutoPlayOnAppear(false);
   browser->setEnableSwipeToDismiss(false);

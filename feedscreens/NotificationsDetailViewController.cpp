@@ -89,8 +89,6 @@ void NotificationsDetailViewController::viewDidLoad() {
   const Rect bounds = view()->bounds();
   notificationWebView_ =
       std::make_shared<WebView>(Rect(0, 0, bounds.width(), bounds.height() - actionToolbar_->frame().height()));
-  // A notice's html is shown, never run.
-  notificationWebView_->setJavaScriptEnabled(false);
   notificationWebView_->setNavigationDelegate(sharedAs<WebViewNavigationDelegate>());
   view()->addSubview(notificationWebView_);
   view()->bringSubviewToFront(menuButton_);
@@ -165,11 +163,9 @@ Size NotificationsDetailViewController::previewPixelSize() const {
 // shows nothing and records nothing; its toolbar offers Share alone.
 void NotificationsDetailViewController::updatePage() {
   const auto info = currentItem();
-  if (!toolbarBuilt_ || toolbarBuiltFor_ != info.get()) {
-    itemActionToolbar_->update(info.get());
-    toolbarBuiltFor_ = info.get();
-    toolbarBuilt_ = true;
-  }
+  // Rebuilt for every page shown: the item's links may differ even where the
+  // item object looks the same (the list re-read its section).
+  itemActionToolbar_->update(info.get());
   if (!info) return;
   if (!info->html.empty()) {
     showHtml(info->html);

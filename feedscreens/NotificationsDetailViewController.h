@@ -109,9 +109,6 @@ class NotificationsDetailViewController : public ViewController,
   std::shared_ptr<ImageView> htmlPreviewImageView_;
   std::shared_ptr<Toolbar> actionToolbar_;
   std::shared_ptr<ItemActionToolbar> itemActionToolbar_;
-  // The item the toolbar was last built for; it is rebuilt only when that changes.
-  const LumoPagesInfo* toolbarBuiltFor_ = nullptr;
-  bool toolbarBuilt_ = false;
   LumoPagesDatabase lumoPagesDatabase_;
   std::shared_ptr<Button> menuButton_;
 };

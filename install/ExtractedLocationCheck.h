@@ -13,7 +13,9 @@ namespace kestrova {
 // before anything is installed.
 class ExtractedLocationCheck {
  public:
-  // None when the folder holds a complete location, else why it does not.
+  // None when the folder holds a complete location, else why it does not,
+  // naming the file by its name and what it holds, never by its path
+  // ("its record group file 0201.dat is missing").
   static std::optional<std::string> problemWith(const std::filesystem::path& folder);
 };
 

@@ -60,6 +60,15 @@ bool acceptableEntry(unzFile archive, std::string& name) {
   return true;
 }
 
+// Whether a failed step to the next entry is only the end of the list. An
+// archive of 65,535 entries or more records 0xFFFF as its count (the largest
+// a zip without zip64 records can hold), and minizip then finds the end only
+// by failing to read the header after the last one.
+bool endsUncountedList(int status, uint64_t recordedEntries, size_t entriesRead) {
+  constexpr uint64_t kUncounted = 0xFFFF;
+  return status == UNZ_BADZIPFILE && recordedEntries == kUncounted && entriesRead >= kUncounted;
+}
+
 }  // namespace
 
 uint64_t ZipExtractionLimits::totalBytesFor(uint64_t archiveSize) const {
@@ -72,9 +81,15 @@ ZipExtractor::Result ZipExtractor::extract(const std::filesystem::path& archiveP
                                            const std::filesystem::path& folder) const {
   bytesWritten_ = 0;
   Archive archive(unzOpen64(archivePath.c_str()));
-  if (!archive) return Result::CannotOpen;
+  if (!archive) {
+    Log::error("Cannot open {} as a zip archive", archivePath.string());
+    return Result::CannotOpen;
+  }
   unz_global_info64 global{};
-  if (unzGetGlobalInfo64(archive.get(), &global) != UNZ_OK) return Result::CannotOpen;
+  if (unzGetGlobalInfo64(archive.get(), &global) != UNZ_OK) {
+    Log::error("Cannot read the directory of the archive {}", archivePath.string());
+    return Result::CannotOpen;
+  }
   if (global.number_entry > limits_.maxEntries) {
     Log::error("Refusing the archive: {} entries, more than {}", global.number_entry, limits_.maxEntries);
     return Result::Refused;
@@ -84,10 +99,18 @@ ZipExtractor::Result ZipExtractor::extract(const std::filesystem::path& archiveP
   std::vector<std::string> names;
   for (int status = unzGoToFirstFile(archive.get()); status != UNZ_END_OF_LIST_OF_FILE;
        status = unzGoToNextFile(archive.get())) {
-    std::string name;
-    if (status != UNZ_OK || names.size() >= limits_.maxEntries || !acceptableEntry(archive.get(), name)) {
+    if (status != UNZ_OK) {
+      if (endsUncountedList(status, global.number_entry, names.size())) break;
+      Log::error("Refusing the archive: the header of entry {} cannot be read (minizip status {})", names.size() + 1,
+                 status);
       return Result::Refused;
     }
+    if (names.size() >= limits_.maxEntries) {
+      Log::error("Refusing the archive: more than {} entries", limits_.maxEntries);
+      return Result::Refused;
+    }
+    std::string name;
+    if (!acceptableEntry(archive.get(), name)) return Result::Refused;
     names.push_back(std::move(name));
   }
 
@@ -101,9 +124,8 @@ ZipExtractor::Result ZipExtractor::extract(const std::filesystem::path& archiveP
   }
   std::vector<char> block(kBlockSize);
   size_t index = 0;
-  for (int status = unzGoToFirstFile(archive.get()); status == UNZ_OK;
+  for (int status = unzGoToFirstFile(archive.get()); status == UNZ_OK && index < names.size();
        status = unzGoToNextFile(archive.get()), ++index) {
-    if (index >= names.size()) return Result::Refused;
     const std::string& name = names[index];
     if (unzOpenCurrentFile(archive.get()) != UNZ_OK) {
       Log::error("Cannot read the entry \"{}\" of the archive", name);
@@ -143,6 +165,10 @@ ZipExtractor::Result ZipExtractor::extract(const std::filesystem::path& archiveP
       Log::error("Cannot write {} in {}", name, folder.string());
       return Result::Refused;
     }
+  }
+  if (index < names.size()) {
+    Log::error("Refusing the archive: entry {} of {} cannot be found again", index + 1, names.size());
+    return Result::Refused;
   }
   return Result::Extracted;
 }

@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <map>
 #include <numeric>
 #include <random>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <unordered_set>
 
@@ -600,6 +602,14 @@ LocationBuilder& LocationBuilder::country(std::string code, std::string countryN
   return *this;
 }
 
+LocationBuilder& LocationBuilder::validDays(int32_t releaseDay, int32_t expiryDay) {
+  releaseDay_ = releaseDay;
+  expiryDay_ = expiryDay;
+  const std::chrono::year_month_day released{std::chrono::sys_days{std::chrono::days{releaseDay}}};
+  versionYear_ = static_cast<int32_t>(released.year());
+  return *this;
+}
+
 LocationBuilder& LocationBuilder::version(int32_t code, int32_t year) {
   versionCode_ = code;
   versionYear_ = year;
@@ -672,8 +682,33 @@ const char* const kCities[][3] = {{"Springfield", "IL", "62701"}, {"Riverton", "
                                   {"Clinton", "IA", "52732"},     {"Salem", "OR", "97301"}};
 const char* const kCompanyWords[] = {"Acme", "Summit", "Pioneer", "Liberty", "Golden", "Blue Sky", "Evergreen",
                                      "Harbor", "Keystone", "Northern"};
-const char* const kCompanyKinds[] = {"Pizza", "Plumbing", "Law Office", "Dental Care", "Sushi Bar", "Hardware",
-                                     "Bakery", "Auto Repair", "Insurance", "Florist"};
+// A kind of business of generated locations, and the index of its Yellow Pages category.
+struct BusinessKind {
+  const char* word;
+  uint32_t category;
+};
+const BusinessKind kCompanyKinds[] = {{"Pizza", 2},       {"Plumbing", 6}, {"Law Office", 9}, {"Dental Care", 12},
+                                      {"Sushi Bar", 3},   {"Hardware", 7}, {"Bakery", 4},     {"Auto Repair", 14},
+                                      {"Insurance", 10},  {"Florist", 16}};
+// The Yellow Pages tree of generated locations: every kind a second-level
+// category under a first-level group, as the type-ahead category matches
+// look for them.
+struct GeneratedCategory {
+  uint32_t index;
+  int32_t level1, level2;
+  const char* name;
+};
+const GeneratedCategory kGeneratedCategories[] = {
+    {1, 1, 0, "Restaurants"},    {2, 1, 1, "Pizza"},       {3, 1, 2, "Sushi"},
+    {4, 1, 3, "Bakeries"},       {5, 2, 0, "Home Services"}, {6, 2, 1, "Plumbers"},
+    {7, 2, 2, "Hardware Stores"}, {8, 3, 0, "Professional Services"}, {9, 3, 1, "Lawyers"},
+    {10, 3, 2, "Insurance Agents"}, {11, 4, 0, "Health Care"}, {12, 4, 1, "Dentists"},
+    {13, 5, 0, "Automotive"},    {14, 5, 1, "Auto Repair"}, {15, 6, 0, "Shopping"},
+    {16, 6, 1, "Florists"}};
+constexpr int32_t kGeneratedIdStep = 3;
+constexpr int32_t kGeneratedIdRangeWidth = 2'000'000;
+static_assert(LocationBuilder::kMaxGeneratedListings * kGeneratedIdStep < kGeneratedIdRangeWidth);
+static_assert(int64_t{kGeneratedIdRangeWidth} * (LocationBuilder::kGeneratedIdRanges + 1) < 0x7FFFFFF);
 const char* const kPhoneTypes[] = {"Home", "Mobile", "Office", "Fax"};
 const char* const kAreaCodes[] = {"212", "312", "415", "617", "713", "206", "303", "404"};
 const char* const kTitles[][2] = {{"Mr", "Mrs"}, {"Dr", "Mrs"}, {"Ms", ""}, {"Rev", "Mrs"}};
@@ -771,17 +806,17 @@ uint64_t uniquePhone(std::mt19937& random, std::unordered_set<uint64_t>& used) {
   }
 }
 
-BuiltListing generatedListing(std::mt19937& random, size_t i, std::unordered_set<uint64_t>& used) {
+BuiltListing generatedListing(std::mt19937& random, size_t i, int32_t firstId, std::unordered_set<uint64_t>& used) {
   BuiltListing l;
-  l.listingDbId = static_cast<int32_t>(100000 + i * 3);
+  l.listingDbId = firstId + static_cast<int32_t>(i) * kGeneratedIdStep;
   const bool business = random() % 4 == 0;
   if (business) {
-    const size_t kind = random() % std::size(kCompanyKinds);
-    l.companyName = std::string(pick(random, kCompanyWords)) + " " + kCompanyKinds[kind];
+    const BusinessKind& kind = kCompanyKinds[random() % std::size(kCompanyKinds)];
+    l.companyName = std::string(pick(random, kCompanyWords)) + " " + kind.word;
     l.category = 2;
     l.webSite = "www.example.com/" + std::to_string(i);
     l.email = "info" + std::to_string(i) + "@example.com";
-    l.yellowPagesCategories = {static_cast<uint32_t>(1 + kind % 8)};
+    l.yellowPagesCategories = {kind.category};
   } else {
     l.lastName = lastNameSpread().pick(random);
     l.firstName = firstNameSpread().pick(random);
@@ -818,13 +853,23 @@ BuiltListing generatedListing(std::mt19937& random, size_t i, std::unordered_set
 
 }  // namespace
 
+int32_t LocationBuilder::firstGeneratedListingId(uint32_t seed) {
+  return kGeneratedIdRangeWidth * static_cast<int32_t>(1 + seed % kGeneratedIdRanges);
+}
+
 LocationBuilder LocationBuilder::generated(size_t count, uint32_t seed) {
+  if (count > kMaxGeneratedListings) {
+    throw std::invalid_argument("a generated location has at most " + std::to_string(kMaxGeneratedListings) +
+                                " listings");
+  }
   LocationBuilder builder;
   builder.name("generated" + std::to_string(seed)).displayName("Generated " + std::to_string(count));
+  for (const auto& c : kGeneratedCategories) builder.yellowPagesCategory(c.index, c.level1, c.level2, 0, c.name);
   std::mt19937 random(seed);
   std::unordered_set<uint64_t> used;
   used.reserve(count * 2);
-  for (size_t i = 0; i < count; ++i) builder.listing(generatedListing(random, i, used));
+  const int32_t firstId = firstGeneratedListingId(seed);
+  for (size_t i = 0; i < count; ++i) builder.listing(generatedListing(random, i, firstId, used));
   if (count > 0) {
     BannerRow banner;
     banner.id = 1;

@@ -57,12 +57,9 @@ class LocationBuilder {
   LocationBuilder& country(std::string code, std::string countryName, int32_t dialingCode);
   LocationBuilder& version(int32_t code, int32_t year);
   LocationBuilder& structVersion(int32_t value) { structVersion_ = value; return *this; }
-  // The release and expiry days, counted from 1970-01-01 (by default all of 2024).
-  LocationBuilder& validDays(int32_t releaseDay, int32_t expiryDay) {
-    releaseDay_ = releaseDay;
-    expiryDay_ = expiryDay;
-    return *this;
-  }
+  // The release and expiry days, counted from 1970-01-01 (by default all of
+  // 2024). The version year becomes the release day's year.
+  LocationBuilder& validDays(int32_t releaseDay, int32_t expiryDay);
   // The header's record count, instead of the number of listings.
   LocationBuilder& recordCount(int32_t value) { recordCountOverride_ = value; return *this; }
   LocationBuilder& pages(bool white, bool yellow, bool blue);
@@ -122,8 +119,18 @@ class LocationBuilder {
   LocationBuilder& listing(BuiltListing listing);
   LocationBuilder& listing(std::string lastName, std::string firstName);
 
-  // A location of `count` listings, the same for the same seed.
+  // A location of `count` listings (at most kMaxGeneratedListings), the same
+  // for the same seed. Each kind of business is listed under a Yellow Pages
+  // category of its own. Listing ids are server-wide, so each seed has a
+  // range of its own: listing i is firstGeneratedListingId(seed) + 3i.
   static LocationBuilder generated(size_t count, uint32_t seed);
+
+  // The ranges lie 2,000,000 ids apart, all of them below the listing-id
+  // index's end marker (27 bits); seeds that differ by a multiple of
+  // kGeneratedIdRanges share one.
+  static constexpr size_t kMaxGeneratedListings = 666'666;
+  static constexpr uint32_t kGeneratedIdRanges = 66;
+  static int32_t firstGeneratedListingId(uint32_t seed);
 
   // Writes the folder (created when missing).
   void build(const std::filesystem::path& folder) const;
@@ -132,7 +139,8 @@ class LocationBuilder {
   uint32_t recordOf(size_t addedIndex) const;
   const std::vector<BuiltListing>& listings() const { return listings_; }
 
-  // The Yellow Pages categories every built location carries: (index, name).
+  // The Yellow Pages categories every built location carries unless it names
+  // its own (as generated locations do): (index, name).
   static const std::vector<std::pair<uint32_t, std::string>>& yellowPagesNames();
 
  private:

@@ -15,39 +15,49 @@
 #include "testkit/ListingRecordRoute.h"
 #include "testkit/LocationDownloadServer.h"
 #include "testkit/LumoPagesFeedFolder.h"
+#include "tools/ToolUsage.h"
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <string>
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr, "usage: kestrova-devserver FOLDER [--port N] [--feed FEEDFOLDER]\n");
-  return 2;
-}
+const kestrova::tools::ToolUsage kUsage("kestrova-devserver",
+                                        "usage: kestrova-devserver FOLDER [--port N] [--feed FEEDFOLDER]\n"
+                                        "Serves the locations in FOLDER (and the feed in FEEDFOLDER) on 127.0.0.1.\n");
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc % 2 != 0) return usage();
+  using kestrova::tools::ToolUsage;
+  std::string folder;
   int port = 0;
   std::string feed;
-  for (int i = 2; i < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--feed") {
-      feed = argv[i + 1];
+    if (ToolUsage::isHelp(option)) return kUsage.help();
+    if (!ToolUsage::isOption(option)) {
+      if (!folder.empty()) return kUsage.mistake("more than one FOLDER: " + option);
+      folder = option;
       continue;
     }
-    if (option != "--port") return usage();
-    char* end = nullptr;
-    const long value = std::strtol(argv[i + 1], &end, 10);
-    if (end == argv[i + 1] || *end != '\0' || value < 1 || value > 65535) return usage();
-    port = static_cast<int>(value);
+    if (option != "--feed" && option != "--port") return kUsage.unknownOption(option);
+    if (i + 1 >= argc) return kUsage.missingValue(option);
+    const std::string value = argv[++i];
+    if (option == "--feed") {
+      feed = value;
+      continue;
+    }
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
+    if (error != std::errc() || end != value.data() + value.size() || port < 1 || port > 65535) {
+      return kUsage.badValue(option, value);
+    }
   }
+  if (folder.empty()) return kUsage.mistake("no FOLDER given");
   // Blocked before the server's threads start, so only sigwait sees them.
   sigset_t stop;
   sigemptyset(&stop);
@@ -55,7 +65,7 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   try {
-    kestrova::test::LocationDownloadServer server(argv[1], port);
+    kestrova::test::LocationDownloadServer server(folder, port);
     if (!server.listening()) {
       std::fprintf(stderr, "kestrova-devserver: cannot listen on 127.0.0.1 port %d\n", port);
       return 1;
@@ -66,13 +76,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (names.empty() && feed.empty()) {
-      std::fprintf(stderr, "kestrova-devserver: no locations in %s\n", argv[1]);
+      std::fprintf(stderr, "kestrova-devserver: no locations in %s\n", folder.c_str());
       return 1;
     }
     std::printf("Serving %zu location(s) on %s:", names.size(), server.url().c_str());
     for (const auto& name : names) std::printf(" %s", name.c_str());
     if (!feed.empty()) std::printf(" and the feed in %s", feed.c_str());
-    kestrova::test::ListingRecordRoute records(argv[1]);
+    kestrova::test::ListingRecordRoute records(folder);
     records.attach(server.server());
     std::mutex printing;
     kestrova::test::CorrectionsRoute corrections([&printing](const std::string& line) {

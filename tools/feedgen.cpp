@@ -5,9 +5,10 @@
 // kestrova-devserver --feed FOLDER serves it.
 
 #include "testkit/LumoPagesFeedFolder.h"
+#include "tools/ToolUsage.h"
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -15,41 +16,50 @@
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr, "usage: kestrova-feedgen FOLDER --location NAME [--location NAME ...] [--seed S] [--now SECONDS]\n");
-  return 2;
-}
+const kestrova::tools::ToolUsage kUsage(
+    "kestrova-feedgen",
+    "usage: kestrova-feedgen FOLDER --location NAME [--location NAME ...] [--seed S] [--now SECONDS]\n"
+    "Writes a demo LumoPages feed for the locations of those database names into FOLDER.\n");
 
-bool parseNumber(const char* text, long long& value) {
-  char* end = nullptr;
-  value = std::strtoll(text, &end, 10);
-  return end != text && *end == '\0' && value >= 0;
+// Digits only: no sign, no blanks, nothing after.
+bool parseNumber(const std::string& text, long long& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value >= 0 && text[0] != '+';
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
+  using kestrova::tools::ToolUsage;
+  std::string folder;
   std::vector<std::string> locations;
   long long seed = 1;
   long long now = static_cast<long long>(std::time(nullptr));
-  for (int i = 2; i < argc; i += 2) {
-    if (i + 1 >= argc) return usage();
+  for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--location" && argv[i + 1][0] != '\0') {
-      locations.emplace_back(argv[i + 1]);
-    } else if (!((option == "--seed" && parseNumber(argv[i + 1], seed)) ||
-                 (option == "--now" && parseNumber(argv[i + 1], now)))) {
-      return usage();
+    if (ToolUsage::isHelp(option)) return kUsage.help();
+    if (!ToolUsage::isOption(option)) {
+      if (!folder.empty()) return kUsage.mistake("more than one FOLDER: " + option);
+      folder = option;
+      continue;
+    }
+    if (option != "--location" && option != "--seed" && option != "--now") return kUsage.unknownOption(option);
+    if (i + 1 >= argc) return kUsage.missingValue(option);
+    const std::string value = argv[++i];
+    if (option == "--location" && !value.empty()) {
+      locations.push_back(value);
+    } else if (!((option == "--seed" && parseNumber(value, seed)) || (option == "--now" && parseNumber(value, now)))) {
+      return kUsage.badValue(option, value);
     }
   }
-  if (locations.empty()) return usage();
+  if (folder.empty()) return kUsage.mistake("no FOLDER given");
+  if (locations.empty()) return kUsage.mistake("no --location given");
   try {
-    kestrova::test::LumoPagesFeedFolder::write(argv[1], locations, now, static_cast<uint32_t>(seed));
+    kestrova::test::LumoPagesFeedFolder::write(folder, locations, now, static_cast<uint32_t>(seed));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kestrova-feedgen: cannot write %s: %s\n", argv[1], e.what());
+    std::fprintf(stderr, "kestrova-feedgen: cannot write %s: %s\n", folder.c_str(), e.what());
     return 1;
   }
-  std::printf("wrote a feed for %zu location(s) to %s\n", locations.size(), argv[1]);
+  std::printf("wrote a feed for %zu location(s) to %s\n", locations.size(), folder.c_str());
   return 0;
 }

@@ -5,6 +5,7 @@
 // exits with 1.
 
 #include "install/LocalPackageInstall.h"
+#include "tools/ToolUsage.h"
 
 #include <cstdio>
 #include <exception>
@@ -12,12 +13,12 @@
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr, "usage: kestrova-install PACKAGE --name NAME\n");
-  return 2;
-}
+const kestrova::tools::ToolUsage kUsage(
+    "kestrova-install",
+    "usage: kestrova-install PACKAGE --name NAME\n"
+    "Installs the downloaded database package of the location NAME into $KESTROVA_HOME.\n");
 
-int install(const char* package, const std::string& name) {
+int install(const std::string& package, const std::string& name) {
   const auto result = kestrova::LocalPackageInstall::run(package, name);
   std::fprintf(result.installed ? stdout : stderr, "%s\n", result.text.c_str());
   return result.installed ? 0 : 1;
@@ -26,9 +27,25 @@ int install(const char* package, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || std::string(argv[2]) != "--name") return usage();
+  using kestrova::tools::ToolUsage;
+  std::string package;
+  std::string name;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (ToolUsage::isHelp(option)) return kUsage.help();
+    if (!ToolUsage::isOption(option)) {
+      if (!package.empty()) return kUsage.mistake("more than one PACKAGE: " + option);
+      package = option;
+      continue;
+    }
+    if (option != "--name") return kUsage.unknownOption(option);
+    if (i + 1 >= argc) return kUsage.missingValue(option);
+    name = argv[++i];
+  }
+  if (package.empty()) return kUsage.mistake("no PACKAGE given");
+  if (name.empty()) return kUsage.mistake("no --name given");
   try {
-    return install(argv[1], argv[3]);
+    return install(package, name);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestrova-install: %s\n", e.what());
     return 1;

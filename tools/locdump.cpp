@@ -14,14 +14,19 @@
 #include "engine/DatabaseSearcher.h"
 #include "engine/ListingDB.h"
 #include "engine/SearchOperation.h"
+#include "platform/foundation/Log.h"
+#include "tools/ToolUsage.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -29,6 +34,8 @@ namespace {
 using kestrova::ListingDB;
 using kestrova::RecordClass;
 using nlohmann::json;
+
+constexpr int32_t kNoFilter = 16;
 
 json headerOf(const ListingDB& db) {
   return {{"name", db.getDatabaseName()},
@@ -119,56 +126,107 @@ int wordSearch(const std::shared_ptr<ListingDB>& db, const std::string& text, bo
   return std::cout.good() ? 0 : 1;
 }
 
-struct ViewChoice {
-  int32_t sortOrder = 0;
-  int32_t filter = 16;  // no filter
+const kestrova::tools::ToolUsage kUsage("kestrova-locdump",
+                                        "usage: kestrova-locdump FOLDER [--sort N] [--filter N]\n"
+                                        "       kestrova-locdump FOLDER --search TEXT [--smart-replace]\n"
+                                        "       kestrova-locdump --global TEXT\n");
+
+// What the command line asks for.
+struct Request {
+  std::string folder;
+  std::optional<std::string> global;
+  std::optional<std::string> search;
+  bool smartReplace = false;
+  std::optional<int32_t> sortOrder;
+  std::optional<int32_t> filter;
 };
 
-// The options after FOLDER: --sort N and --filter N, each at most once.
-std::optional<ViewChoice> viewChoice(const std::vector<std::string>& args) {
-  ViewChoice choice;
-  for (size_t i = 1; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return std::nullopt;
-    const std::string& text = args[i + 1];
-    int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (args[i] == "--sort") {
-      choice.sortOrder = value;
-    } else if (args[i] == "--filter") {
-      choice.filter = value;
+bool parseNumber(const std::string& text, int32_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// The request, or the status to exit with after the usage was printed.
+std::variant<Request, int> parseRequest(int argc, char** argv) {
+  using kestrova::tools::ToolUsage;
+  Request request;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (ToolUsage::isHelp(option)) return kUsage.help();
+    if (!ToolUsage::isOption(option)) {
+      if (!request.folder.empty()) return kUsage.mistake("more than one FOLDER: " + option);
+      request.folder = option;
+      continue;
+    }
+    if (option == "--smart-replace") {
+      request.smartReplace = true;
+      continue;
+    }
+    if (option != "--global" && option != "--search" && option != "--sort" && option != "--filter") {
+      return kUsage.unknownOption(option);
+    }
+    if (i + 1 >= argc) return kUsage.missingValue(option);
+    const std::string value = argv[++i];
+    if (option == "--global") {
+      request.global = value;
+    } else if (option == "--search") {
+      request.search = value;
     } else {
-      return std::nullopt;
+      int32_t number = 0;
+      if (!parseNumber(value, number)) return kUsage.badValue(option, value);
+      (option == "--sort" ? request.sortOrder : request.filter) = number;
     }
   }
-  return choice;
+  const bool viewOptions = request.sortOrder || request.filter;
+  if (request.global) {
+    if (!request.folder.empty() || request.search || request.smartReplace || viewOptions) {
+      return kUsage.mistake("--global takes no FOLDER and no other option");
+    }
+    return request;
+  }
+  if (request.folder.empty()) return kUsage.mistake("no FOLDER given");
+  if (request.search && viewOptions) return kUsage.mistake("--search takes no --sort or --filter");
+  if (request.smartReplace && !request.search) return kUsage.mistake("--smart-replace goes with --search");
+  return request;
+}
+
+// The engine logs a file it cannot read both where it reads it and where the
+// opening gives up; each distinct line is printed once.
+std::set<std::string> loggedLines;
+std::mutex loggedLinesMutex;
+
+void logEachLineOnce() {
+  kestrova::Log::setSink([](kestrova::LogLevel level, const std::string& line) {
+    std::lock_guard lock(loggedLinesMutex);
+    if (!loggedLines.insert(line).second) return;
+    const auto name = kestrova::logLevelName(level);
+    std::fprintf(stderr, "kestrova-locdump %.*s: %s\n", static_cast<int>(name.size()), name.data(), line.c_str());
+  });
+}
+
+bool wasLogged(const std::string& line) {
+  std::lock_guard lock(loggedLinesMutex);
+  return loggedLines.contains(line);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 2 && args[0] == "--global") return globalSearch(args[1]);
-  const bool search = (args.size() == 3 || (args.size() == 4 && args[3] == "--smart-replace")) &&
-                      args[1] == "--search";
-  const auto view = search || args.empty() ? std::nullopt : viewChoice(args);
-  if (!view && !search) {
-    std::fprintf(stderr,
-                 "usage: kestrova-locdump FOLDER [--sort N] [--filter N]\n"
-                 "       kestrova-locdump FOLDER --search TEXT [--smart-replace]\n"
-                 "       kestrova-locdump --global TEXT\n");
-    return 2;
-  }
+  auto parsed = parseRequest(argc, argv);
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  const Request& request = std::get<Request>(parsed);
+  logEachLineOnce();
+  if (request.global) return globalSearch(*request.global);
   kestrova::Error error;
-  std::shared_ptr<ListingDB> db = ListingDB::open(argv[1], &error);
+  std::shared_ptr<ListingDB> db = ListingDB::open(request.folder, &error);
   if (!db) {
-    std::fprintf(stderr, "kestrova-locdump: cannot open location %s: %s (code %lld)\n", argv[1],
-                 error.message.empty() ? "not a location" : error.message.c_str(),
-                 static_cast<long long>(error.code));
+    const std::string why = error.message.empty() ? "not a location" : error.message;
+    std::fprintf(stderr, "kestrova-locdump: cannot open location %s%s%s (code %lld)\n", request.folder.c_str(),
+                 wasLogged(why) ? "" : ": ", wasLogged(why) ? "" : why.c_str(), static_cast<long long>(error.code));
     return 1;
   }
-  if (search) return wordSearch(db, args[2], args.size() == 4);
-  db->setSortFilterOrder(view->sortOrder, view->filter, 0);
+  if (request.search) return wordSearch(db, *request.search, request.smartReplace);
+  db->setSortFilterOrder(request.sortOrder.value_or(0), request.filter.value_or(kNoFilter), 0);
   printLine({{"header", headerOf(*db)}});
   RecordClass listing;
   for (int64_t position = 0; position < db->getNumRecords(); ++position) {

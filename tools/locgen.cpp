@@ -1,7 +1,7 @@
 // kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME] [--display TEXT] [--smart-replace] [--popups P]
 //                 [--expires YYYY-MM-DD]
 // Writes a generated location of N listings (default 1000, seed 1) into FOLDER;
-// NAME is the database name in its header (default "generated<seed>"), TEXT
+// the seed also picks the location's own range of listing ids. NAME is the database name in its header (default "generated<seed>"), TEXT
 // its English display name (default "Generated <N>"). The location is
 // released today and expires on the given day, a year from today unless told.
 // --smart-replace gives it a Smart Replace table of common spelling variants.
@@ -16,11 +16,12 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/PngWriter.h"
 #include "testkit/SmartBannerFileBuilder.h"
+#include "tools/ToolUsage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -33,12 +34,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME] [--display TEXT] [--smart-replace] "
-               "[--popups P] [--expires YYYY-MM-DD]\n");
-  return 2;
-}
+const kestrova::tools::ToolUsage kUsage(
+    "kestrova-locgen",
+    "usage: kestrova-locgen FOLDER [--count N] [--seed S] [--name NAME] [--display TEXT] [--smart-replace]\n"
+    "                       [--popups P] [--expires YYYY-MM-DD]\n"
+    "Writes a generated location of N listings (default 1000, at most 666666, seed 1) into FOLDER;\n"
+    "locations of different seeds share no listing id.\n");
 
 // Days from 1970-01-01 of a valid date written YYYY-MM-DD.
 std::optional<int32_t> parseDay(const std::string& text) {
@@ -98,62 +99,70 @@ void writePopups(const fs::path& location, unsigned long long count) {
   std::ofstream(file) << document.dump(2);
 }
 
-bool parseNumber(const char* text, unsigned long long& value) {
-  char* end = nullptr;
-  value = std::strtoull(text, &end, 10);
-  return end != text && *end == '\0';
+// Digits only: no sign, no blanks, nothing after.
+bool parseNumber(const std::string& text, unsigned long long& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
+  using kestrova::tools::ToolUsage;
+  std::string folder;
   unsigned long long count = 1000, seed = 1, popups = 0;
   std::string name;
   std::string display;
   const int32_t released = today();
   int32_t expires = released + 365;
   bool smartReplace = false;
-  for (int i = 2; i < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    if (ToolUsage::isHelp(option)) return kUsage.help();
+    if (!ToolUsage::isOption(option)) {
+      if (!folder.empty()) return kUsage.mistake("more than one FOLDER: " + option);
+      folder = option;
+      continue;
+    }
     if (option == "--smart-replace") {
       smartReplace = true;
-      --i;  // an option without a value
       continue;
     }
-    if (i + 1 >= argc) return usage();
-    if (option == "--expires") {
-      const auto day = parseDay(argv[i + 1]);
-      if (!day) return usage();
-      expires = *day;
-      continue;
-    }
-    if (option == "--name") {
-      name = argv[i + 1];
-      continue;
-    }
-    if (option == "--display") {
-      display = argv[i + 1];
-      continue;
-    }
-    unsigned long long* target = option == "--count"    ? &count
+    unsigned long long* number = option == "--count"    ? &count
                                  : option == "--seed"   ? &seed
                                  : option == "--popups" ? &popups
                                                         : nullptr;
-    if (!target || !parseNumber(argv[i + 1], *target)) return usage();
+    if (!number && option != "--expires" && option != "--name" && option != "--display") {
+      return kUsage.unknownOption(option);
+    }
+    if (i + 1 >= argc) return kUsage.missingValue(option);
+    const std::string value = argv[++i];
+    if (option == "--expires") {
+      const auto day = parseDay(value);
+      if (!day) return kUsage.badValue(option, value);
+      expires = *day;
+    } else if (option == "--name") {
+      name = value;
+    } else if (option == "--display") {
+      display = value;
+    } else if (!parseNumber(value, *number) ||
+               (number == &count && count > kestrova::test::LocationBuilder::kMaxGeneratedListings)) {
+      return kUsage.badValue(option, value);
+    }
   }
+  if (folder.empty()) return kUsage.mistake("no FOLDER given");
   try {
     auto builder = kestrova::test::LocationBuilder::generated(count, static_cast<uint32_t>(seed));
     if (!name.empty()) builder.name(name);
     if (!display.empty()) builder.displayName(display);
     builder.validDays(std::min(released, expires), expires);
     if (smartReplace) builder.commonSmartReplaceRules();
-    builder.build(argv[1]);
-    if (popups > 0) writePopups(argv[1], popups);
+    builder.build(folder);
+    if (popups > 0) writePopups(folder, popups);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kestrova-locgen: cannot write %s: %s\n", argv[1], e.what());
+    std::fprintf(stderr, "kestrova-locgen: cannot write %s: %s\n", folder.c_str(), e.what());
     return 1;
   }
-  std::printf("wrote %llu listings to %s\n", count, argv[1]);
+  std::printf("wrote %llu listings to %s\n", count, folder.c_str());
   return 0;
 }

@@ -179,6 +179,20 @@ void QVGridCell::prepareForReuse() {
   CollectionViewCell::prepareForReuse();
 }
 
+void QVGridCell::touchBegan(const Touch& touch) {
+  imageView_->setAlpha(kTouchedAlpha);
+  CollectionViewCell::touchBegan(touch);
+}
+
+void QVGridCell::touchEnded(const Touch& touch) {
+  imageView_->setAlpha(1);
+  CollectionViewCell::touchEnded(touch);
+}
+
+void QVGridCell::touchCancelled(const Touch& touch) {
+  imageView_->setAlpha(1);
+  CollectionViewCell::touchCancelled(touch);
+}
 
 void QVGridCell::layoutSubviews() {
   CollectionViewCell::layoutSubviews();

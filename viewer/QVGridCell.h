@@ -21,6 +21,7 @@ class QVGridViewController;
 class QVGridCell : public CollectionViewCell {
  public:
   static constexpr const char* kReuseIdentifier = "GridCell";
+  static constexpr float kTouchedAlpha = 0.6f;
 
   static std::shared_ptr<QVGridCell> make();
   QVGridCell();
@@ -44,6 +45,10 @@ class QVGridCell : public CollectionViewCell {
   void hideImageFailure();
   void selectionButtonPressed();
   void prepareForReuse() override;
+  // A touch dims the thumbnail until it ends or is taken back.
+  void touchBegan(const Touch& touch) override;
+  void touchEnded(const Touch& touch) override;
+  void touchCancelled(const Touch& touch) override;
 
   const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
   const std::shared_ptr<ImageView>& videoIndicator() const { return videoIndicator_; }

@@ -150,6 +150,12 @@ void QVGridViewController::didSelectItem(CollectionView&, IndexPath indexPath) {
   viewer->hideGrid();
 }
 
+std::optional<IndexPath> QVGridViewController::indexPathForPreferredFocusedView(CollectionView&) {
+  auto viewer = browser();
+  if (!viewer || viewer->numberOfPhotos() == 0) return std::nullopt;
+  return IndexPath{0, static_cast<int>(viewer->currentIndex())};
+}
+
 void QVGridViewController::didEndDisplayingCell(CollectionView&, CollectionViewCell& cell, IndexPath) {
   cancelLoading(cell);
 }

@@ -50,6 +50,8 @@ class QVGridViewController : public ViewController, public CollectionViewDataSou
   std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, IndexPath indexPath) override;
   std::optional<Size> sizeForItem(CollectionView& view, IndexPath indexPath) override;
   void didSelectItem(CollectionView& view, IndexPath indexPath) override;
+  // The current photo's thumbnail.
+  std::optional<IndexPath> indexPathForPreferredFocusedView(CollectionView& view) override;
   void didEndDisplayingCell(CollectionView& view, CollectionViewCell& cell, IndexPath indexPath) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "viewer/QVPhotoBrowser.h"
 
 #include "platform/foundation/DelayedCalls.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/SwipeGestureRecognizer.h"

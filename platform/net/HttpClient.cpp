@@ -35,6 +35,7 @@ HttpRequest HttpClient::requestFor(std::string_view path, HttpRequest::Method me
   request.url = urlFor(path);
   request.timeoutSeconds = timeoutSeconds_;
   request.deadlineSeconds = deadlineSeconds_;
+  request.statusOnly = statusOnly_;
   return request;
 }
 

@@ -35,6 +35,9 @@ class HttpClient {
   // out (HttpRequest::kReplyDeadlineSeconds unless set); a download takes
   // its deadline from its DownloadLimits.
   void setDeadline(double seconds) { deadlineSeconds_ = seconds; }
+  // For requests whose reply body goes unread: their status alone decides
+  // (HttpRequest::statusOnly), and the handlers get no body.
+  void setStatusOnly(bool statusOnly) { statusOnly_ = statusOnly; }
   // The full address of a path relative to the base; an empty base takes the path as it is.
   std::string urlFor(std::string_view path) const;
 
@@ -61,6 +64,7 @@ class HttpClient {
   HttpTransport& transport_;
   double timeoutSeconds_ = 60;
   double deadlineSeconds_ = HttpRequest::kReplyDeadlineSeconds;
+  bool statusOnly_ = false;
 };
 
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,10 +41,18 @@ struct HttpRequest {
   std::optional<std::filesystem::path> destination;
   // An in-memory body longer than this fails the request.
   size_t maxBodyBytes = size_t{64} << 20;
+  // Only the reply's status is wanted: the transfer ends once the final
+  // reply's header block has arrived, its body unread, so no body, however
+  // large or slow, can fail or hold up a request the server has answered.
+  bool statusOnly = false;
   // A download to a file ends at the length its reply announces. A reply
   // that announces more than this, or sends more without announcing a
   // length, fails the request and leaves no file behind.
   uint64_t maxFileBytes = kDefaultMaxFileBytes;
+  // When set, asked (on the transport's thread) before each redirect is
+  // followed; a target it refuses fails the request with
+  // HttpError::kSecureConnectionRequired, before anything is sent there.
+  std::function<bool(const std::string& target)> redirectAllowed;
 
   void setHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
   // The deadline that holds for this request.

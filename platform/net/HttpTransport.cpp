@@ -161,6 +161,8 @@ struct HttpTransport::Transfer {
   bool writeFailed = false;
   // Whether the current reply's header block has ended.
   bool headersDone = false;
+  // Whether a status-only request was ended at its final reply's header block.
+  bool endedAtStatus = false;
   // Redirects so far, where the request began, whether any step was https,
   // and whether the request still carries its body.
   int redirects = 0;
@@ -262,6 +264,10 @@ struct HttpTransport::Transfer {
       return httpError(HttpError::kSecureConnectionRequired,
                        "The server redirected a secure request to an insecure address.");
     }
+    if (task->request().redirectAllowed && !task->request().redirectAllowed(target)) {
+      return httpError(HttpError::kSecureConnectionRequired,
+                       "The server redirected the request to an address it may not be sent to.");
+    }
     secure = secure || origin->scheme == "https";
     const long code = status();
     if (code == 303 || ((code == 301 || code == 302) && task->request().method == HttpRequest::Method::Post)) {
@@ -352,6 +358,13 @@ struct HttpTransport::Transfer {
     return length;
   }
 
+  // Whether a status-only request has what it wants: the header block of a
+  // final reply (neither interim nor a redirect to follow).
+  bool hasFinalStatus() const {
+    const long code = status();
+    return task->request().statusOnly && headersDone && code >= 200 && !isRedirectStatus(code);
+  }
+
   void takeHeaderLine(std::string_view line) {
     touch();
     if (line.rfind("HTTP/", 0) == 0) {
@@ -381,7 +394,7 @@ struct HttpTransport::Transfer {
       response.headers.clear();
       return httpError(HttpError::kBadServerResponse, "The server's reply has a header line that is too long.");
     }
-    if (code != CURLE_OK) return errorForCurl(code);
+    if (code != CURLE_OK && !endedAtStatus) return errorForCurl(code);
     if (!response.isSuccess()) {
       return httpError(HttpError::kBadServerResponse,
                        "The server answered with status " + std::to_string(response.status) + ".");
@@ -397,7 +410,13 @@ struct HttpTransport::Transfer {
   }
 
   static size_t onHeader(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->takeHeaderLine(std::string_view(data, size * count));
+    auto& transfer = *static_cast<Transfer*>(user);
+    transfer.takeHeaderLine(std::string_view(data, size * count));
+    if (transfer.hasFinalStatus()) {
+      // Taking less than was given ends the transfer here.
+      transfer.endedAtStatus = true;
+      return 0;
+    }
     return size * count;
   }
 

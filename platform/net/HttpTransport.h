@@ -17,7 +17,8 @@ namespace kestrova {
 // Carries out HTTP requests with libcurl's multi interface on one worker
 // thread, and hands every report to the main run loop. Certificates and host
 // names are always verified; only http and https are spoken. Redirects are
-// followed here, at most ten, never from https down to http; a POST that a
+// followed here, at most ten, never from https down to http nor where the
+// request's own rule refuses (HttpRequest::redirectAllowed); a POST that a
 // 301, 302 or 303 turns into a GET leaves its body and its Content- fields
 // behind. Every request ends at its idle time-out or its overall deadline.
 class HttpTransport {

@@ -47,6 +47,11 @@ std::string URLComponents::schemeOf(std::string_view address) {
   return lower(std::string(address.substr(0, colon)));
 }
 
+std::optional<std::string> URLComponents::withHttpsScheme(std::string_view address) {
+  if (schemeOf(address) != "http" || address.substr(4, 3) != "://") return std::nullopt;
+  return "https" + std::string(address.substr(4));
+}
+
 std::string URLComponents::percentDecoded(std::string_view text) {
   if (text.empty() || text.size() > static_cast<size_t>(INT32_MAX)) return std::string(text);
   int length = 0;

@@ -22,6 +22,10 @@ struct URLComponents {
   static std::optional<URLComponents> parse(std::string_view address);
   // The scheme of an address ("https", "tel"), lower case; empty when it has none.
   static std::string schemeOf(std::string_view address);
+  // A plain http address ("http://host/...") with https in place of its
+  // scheme, the rest as it stands: the same host over the secure scheme.
+  // None for any other address.
+  static std::optional<std::string> withHttpsScheme(std::string_view address);
   // The characters RFC 3986 leaves unreserved besides letters and digits.
   static constexpr std::string_view kUnreserved = "-._~";
   // Text with its percent-escapes decoded ("%2F" is "/"; '+' stays).

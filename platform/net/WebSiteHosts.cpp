@@ -35,6 +35,7 @@ WebSiteHosts WebSiteHosts::load(const std::filesystem::path& file) {
   readHost(*sites, "secondProductDomain", hosts.secondProductDomain);
   readHost(*sites, "googleAccountsHost", hosts.googleAccountsHost);
   readHost(*sites, "googleWebHost", hosts.googleWebHost);
+  readHost(*sites, "webMapHost", hosts.webMapHost);
   return hosts;
 }
 

@@ -48,6 +48,13 @@ void ComposeViewController::viewWillAppear(bool animated) {
   body_->setLines(shown);
 }
 
+std::string ComposeViewController::sentTo(const std::string& what, const std::vector<std::string>& recipients,
+                                          const std::string& text) {
+  std::string line = what;
+  for (size_t i = 0; i < recipients.size(); ++i) line += (i == 0 ? " to " : ", ") + recipients[i];
+  return text.empty() ? line : line + ": " + text;
+}
+
 std::string ComposeViewController::recipientsLine(const std::vector<std::string>& recipients) {
   std::string line = "To:";
   for (size_t i = 0; i < recipients.size(); ++i) line += (i == 0 ? " " : ", ") + recipients[i];
@@ -60,6 +67,7 @@ bool ComposeViewController::cancel() { return finish(Result::Cancelled); }
 bool ComposeViewController::finish(Result result) {
   if (!presentingViewController()) return false;
   auto keep = weak_from_this().lock();
+  if (result == Result::Sent) Application::shared().noteHandedOver(sentDescription());
   if (!report(result)) dismiss(true);
   return true;
 }

@@ -14,9 +14,10 @@ class TextLinesView;
 
 // What the platform's composers share: a screen presented modally that
 // shows what the application handed it (recipients, subject, text) with a
-// Cancel and a Send button. Nothing leaves the device. A button reports to
-// the composer's delegate, which dismisses it as on the phone; a composer
-// without a delegate dismisses itself.
+// Cancel and a Send button. Nothing leaves the device: Send notes what the
+// system would send ("sent mail to ...", Application::handedOver). A button
+// reports to the composer's delegate, which dismisses it as on the phone; a
+// composer without a delegate dismisses itself.
 class ComposeViewController : public ViewController {
  public:
   enum class Result { Cancelled, Sent, Failed };
@@ -47,8 +48,13 @@ class ComposeViewController : public ViewController {
   virtual std::vector<std::string> lines() const = 0;
   // Tells the delegate; false when there is none.
   virtual bool report(Result result) = 0;
+  // What Send hands to the system, as a person reads it.
+  virtual std::string sentDescription() const = 0;
   // "To: a, b".
   static std::string recipientsLine(const std::vector<std::string>& recipients);
+  // "sent mail to a, b: text" (no " to" without recipients, no ":" without text).
+  static std::string sentTo(const std::string& what, const std::vector<std::string>& recipients,
+                            const std::string& text);
 
  private:
   bool finish(Result result);

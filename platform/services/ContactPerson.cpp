@@ -26,6 +26,11 @@ std::vector<LabeledValue<std::string>> labeledFrom(const nlohmann::json& json, c
 
 }  // namespace
 
+std::string ContactPerson::displayName() const {
+  const std::string name = firstName.empty() || lastName.empty() ? firstName + lastName : firstName + " " + lastName;
+  return name.empty() ? organization : name;
+}
+
 nlohmann::json ContactPerson::toJson() const {
   nlohmann::json addressList = nlohmann::json::array();
   for (const auto& a : addresses) {

@@ -41,6 +41,9 @@ struct ContactPerson {
   std::vector<LabeledValue<PostalAddress>> addresses;
   bool operator==(const ContactPerson&) const = default;
 
+  // The name a person reads: first and last name, else the organisation.
+  std::string displayName() const;
+
   nlohmann::json toJson() const;
   // A person read back from toJson(); what is missing or of the wrong type stays empty.
   static ContactPerson fromJson(const nlohmann::json& json);

@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SerialOperationQueue.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
 
 #include <array>
 #include <mutex>
@@ -132,18 +133,24 @@ std::shared_ptr<ContactsStore> ContactsStore::open(Error* error) {
 }
 
 bool ContactsStore::save(Error* error) {
-  ContactsState& s = contactsState();
-  std::lock_guard lock(s.mutex);
-  loadContactsLocked(s);
-  if (s.status != ContactsAuthorization::Authorized) {
-    setError(error, Error(kAccessDenied, "The application has no access to the contacts", kErrorDomain));
-    return false;
+  {
+    ContactsState& s = contactsState();
+    std::lock_guard lock(s.mutex);
+    loadContactsLocked(s);
+    if (s.status != ContactsAuthorization::Authorized) {
+      setError(error, Error(kAccessDenied, "The application has no access to the contacts", kErrorDomain));
+      return false;
+    }
+    const size_t before = s.people.size();
+    s.people.insert(s.people.end(), added_.begin(), added_.end());
+    if (!writeContactsLocked(s, error)) {
+      s.people.resize(before);
+      return false;
+    }
   }
-  const size_t before = s.people.size();
-  s.people.insert(s.people.end(), added_.begin(), added_.end());
-  if (!writeContactsLocked(s, error)) {
-    s.people.resize(before);
-    return false;
+  for (const auto& person : added_) {
+    const std::string name = person.displayName();
+    Application::shared().noteHandedOver(name.empty() ? "saved a contact" : "saved contact " + name);
   }
   added_.clear();
   return true;

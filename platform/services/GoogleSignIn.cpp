@@ -12,6 +12,11 @@ GoogleSignIn::Outcome GoogleSignIn::Outcome::cancelled() {
   return Outcome{std::nullopt, Error(kCancelledError, "The user canceled the sign-in flow.", kErrorDomain)};
 }
 
+GoogleSignIn::Outcome GoogleSignIn::Outcome::noAccountService() {
+  return Outcome{std::nullopt, Error(kNoAccountServiceError, "No Google account service is available on this device.",
+                                     kErrorDomain)};
+}
+
 GoogleSignIn& GoogleSignIn::sharedInstance() {
   static GoogleSignIn instance;
   return instance;
@@ -42,9 +47,11 @@ void GoogleSignIn::signIn() {
   if (clientID_.empty()) {
     scripted_.push_front(Outcome{std::nullopt, Error(kNotConfiguredError, "No client identifier", kErrorDomain)});
   }
-  if (scripted_.empty()) return;
-  Outcome outcome = std::move(scripted_.front());
-  scripted_.pop_front();
+  Outcome outcome = Outcome::noAccountService();
+  if (!scripted_.empty()) {
+    outcome = std::move(scripted_.front());
+    scripted_.pop_front();
+  }
   RunLoop::main().post([this, generation, outcome = std::move(outcome)]() mutable {
     if (pending_ && generation == generation_) finish(std::move(outcome));
   });

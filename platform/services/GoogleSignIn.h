@@ -34,11 +34,13 @@ class GoogleSignInDelegate {
 // are presented over, the interactive sign-in, the hand-off of the URL the
 // sign-in pages return to the application, and sign-out.
 //
-// No page is shown and nothing leaves the process. A sign-in ends with the
-// next scripted outcome (tests and the terminal driver script them), or,
-// while none is scripted, stays open until the application hands over a
-// return URL ("<redirect scheme>:/oauth2callback?code=..." gives that code,
-// "...?error=..." an error) or until completePendingSignIn(). Main thread.
+// No page is shown and nothing leaves the process. A sign-in ends, on the
+// main loop, with the next scripted outcome (tests script them), or, while
+// none is scripted, with the "no account service" error: there is no Google
+// account service here, and a person must not be left waiting for one. A
+// return URL the application hands over before then ("<redirect
+// scheme>:/oauth2callback?code=..." gives that code, "...?error=..." an
+// error) or completePendingSignIn() ends it first. Main thread.
 class GoogleSignIn {
  public:
   // How a sign-in ends: with a code (possibly none) or with an error.
@@ -49,8 +51,10 @@ class GoogleSignIn {
     static Outcome withCode(std::string code) { return Outcome{std::move(code), std::nullopt}; }
     static Outcome withoutCode() { return Outcome{}; }
     static Outcome cancelled();
+    static Outcome noAccountService();
   };
 
+  static constexpr int64_t kNoAccountServiceError = -1;
   static constexpr int64_t kCancelledError = -5;
   static constexpr int64_t kNotConfiguredError = -8;
   static constexpr const char* kErrorDomain = "com.google.GIDSignIn";

@@ -3,6 +3,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpTransport.h"
+#include "platform/services/PageTextDecoder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +38,10 @@ void deliver(const HttpResponse& response, const std::string& requested, const W
   } else if (!isText(response)) {
     completion(std::nullopt, Error(kNotTextError, "The page is not text", HttpError::kDomain));
   } else {
-    completion(WebView::LoadedPage{response.url.empty() ? requested : response.url, response.body}, Error());
+    const std::string type = response.header("Content-Type").value_or("");
+    completion(WebView::LoadedPage{response.url.empty() ? requested : response.url,
+                                   PageTextDecoder::toUtf8(response.body, type)},
+               Error());
   }
 }
 

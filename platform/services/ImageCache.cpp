@@ -6,15 +6,17 @@
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/net/URLComponents.h"
+#include "platform/services/ImageDiskStore.h"
 #include "platform/ui/ImageFile.h"
 #include "platform/ui/ImageView.h"
 
-#include <openssl/evp.h>
-
-#include <fmt/format.h>
+#include <algorithm>
 
 namespace kestrova {
 namespace {
+
+// Failures remembered at once; the oldest go first.
+constexpr size_t kMaxRememberedFailures = 256;
 
 std::shared_ptr<ImageCache>& installedCache() {
   static std::shared_ptr<ImageCache> cache;
@@ -23,15 +25,6 @@ std::shared_ptr<ImageCache>& installedCache() {
 
 bool isLoopbackHost(const std::string& host) {
   return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
-}
-
-std::string sha256Hex(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", digest[i]);
-  return hex;
 }
 
 // The address's last path component ("pizza1.jpg"), else the address.
@@ -71,15 +64,20 @@ void ImageCache::install(std::shared_ptr<ImageCache> cache) { installedCache() =
 
 std::filesystem::path ImageCache::defaultFolder() { return FileLocations::root() / "Library" / "Caches" / "ImageCache"; }
 
-std::shared_ptr<ImageCache> ImageCache::create(std::filesystem::path folder, HttpTransport* transport,
-                                               size_t memoryLimitBytes) {
-  std::shared_ptr<ImageCache> cache(new ImageCache(std::move(folder), transport, memoryLimitBytes));
+std::shared_ptr<ImageCache> ImageCache::create(std::filesystem::path folder, HttpTransport* transport) {
+  return create(std::move(folder), transport, Limits{});
+}
+
+std::shared_ptr<ImageCache> ImageCache::create(std::filesystem::path folder, HttpTransport* transport, Limits limits) {
+  std::shared_ptr<ImageCache> cache(new ImageCache(std::move(folder), transport, limits));
   cache->self_ = cache;
   return cache;
 }
 
-ImageCache::ImageCache(std::filesystem::path folder, HttpTransport* transport, size_t memoryLimitBytes)
-    : folder_(std::move(folder)), transport_(transport), memoryLimit_(memoryLimitBytes) {}
+ImageCache::ImageCache(std::filesystem::path folder, HttpTransport* transport, Limits limits)
+    : transport_(transport),
+      limits_(limits),
+      disk_(ImageDiskStore::open(std::move(folder), {limits.diskBytes, limits.maxAgeSeconds, kMaxImageBytes})) {}
 
 bool ImageCache::isFetchable(const std::string& url) {
   const auto parts = URLComponents::parse(url);
@@ -87,57 +85,68 @@ bool ImageCache::isFetchable(const std::string& url) {
   return parts->scheme == "https" || (parts->scheme == "http" && isLoopbackHost(parts->host));
 }
 
+std::string ImageCache::cacheKey(const std::string& url) {
+  const auto parts = URLComponents::parse(url);
+  if (!parts || parts->scheme != "http" || parts->host.empty() || isLoopbackHost(parts->host)) return url;
+  return URLComponents::withHttpsScheme(url).value_or(url);
+}
+
+size_t ImageCache::diskReads() const { return disk_->reads(); }
+
+bool ImageCache::isDiskScanned() const { return disk_->isScanned(); }
+
 // ---- Memory and disk ----
 
-std::filesystem::path ImageCache::fileFor(const std::string& key) const { return folder_ / sha256Hex(key); }
+bool ImageCache::isExpired(TimeInterval storedAt) const { return Clock::current() - storedAt > limits_.maxAgeSeconds; }
 
 bool ImageCache::isCached(const std::string& url) const {
   const std::string key = cacheKey(url);
-  if (memoryIndex_.count(key)) return true;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(fileFor(key), ec);
+  if (const auto kept = memoryIndex_.find(key); kept != memoryIndex_.end() && !isExpired(kept->second->storedAt)) {
+    return true;
+  }
+  return disk_->contains(key);
 }
 
 std::optional<Image> ImageCache::imageFromMemory(const std::string& key) {
   const auto found = memoryIndex_.find(key);
   if (found == memoryIndex_.end()) return std::nullopt;
+  if (isExpired(found->second->storedAt)) {
+    forgetFromMemory(key);
+    return std::nullopt;
+  }
   memory_.splice(memory_.begin(), memory_, found->second);
-  return found->second->second;
+  disk_->touch(key);
+  return found->second->image;
 }
 
 std::optional<Image> ImageCache::imageFromDisk(const std::string& key) {
-  const auto file = fileFor(key);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  std::string bytes;
-  if (std::filesystem::file_size(file, ec) > kMaxImageBytes || !FileLocations::readFile(file, bytes)) {
-    return std::nullopt;
-  }
-  auto image = pictureOf(key, bytes);
+  auto stored = disk_->read(key);
+  if (!stored) return std::nullopt;
+  auto image = pictureOf(key, stored->bytes);
   if (!image) {
     Log::warning("A cached picture is not one any more; it is fetched again");
-    std::filesystem::remove(file, ec);
+    disk_->remove(key);
     return std::nullopt;
   }
-  remember(key, *image);
+  remember(key, *image, stored->storedAt);
   return image;
 }
 
-void ImageCache::remember(const std::string& key, const Image& image) {
-  if (const auto old = memoryIndex_.find(key); old != memoryIndex_.end()) {
-    memoryBytes_ -= old->second->second.bytes.size();
-    memory_.erase(old->second);
-    memoryIndex_.erase(old);
-  }
-  if (image.bytes.size() > memoryLimit_) return;
-  memory_.emplace_front(key, image);
+void ImageCache::remember(const std::string& key, const Image& image, TimeInterval storedAt) {
+  forgetFromMemory(key);
+  if (image.bytes.size() > limits_.memoryBytes) return;
+  memory_.push_front(Kept{key, image, storedAt});
   memoryIndex_[key] = memory_.begin();
   memoryBytes_ += image.bytes.size();
-  while (memoryBytes_ > memoryLimit_ && !memory_.empty()) {
-    memoryBytes_ -= memory_.back().second.bytes.size();
-    memoryIndex_.erase(memory_.back().first);
-    memory_.pop_back();
-  }
+  while (memoryBytes_ > limits_.memoryBytes && !memory_.empty()) forgetFromMemory(memory_.back().key);
+}
+
+void ImageCache::forgetFromMemory(const std::string& key) {
+  const auto found = memoryIndex_.find(key);
+  if (found == memoryIndex_.end()) return;
+  memoryBytes_ -= found->second->image.bytes.size();
+  memory_.erase(found->second);
+  memoryIndex_.erase(found);
 }
 
 void ImageCache::clearMemory() {
@@ -146,9 +155,28 @@ void ImageCache::clearMemory() {
   memoryBytes_ = 0;
 }
 
-void ImageCache::clearDisk() {
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
+void ImageCache::clearDisk() { disk_->clear(); }
+
+// ---- Failures ----
+
+void ImageCache::rememberFailure(const std::string& key, const Error& error) {
+  const TimeInterval now = Clock::current();
+  std::erase_if(failures_, [&](const auto& entry) { return now - entry.second.at >= limits_.failureMemorySeconds; });
+  if (failures_.size() >= kMaxRememberedFailures) {
+    failures_.erase(std::min_element(failures_.begin(), failures_.end(),
+                                     [](const auto& a, const auto& b) { return a.second.at < b.second.at; }));
+  }
+  failures_.insert_or_assign(key, Failure{error, now});
+}
+
+std::optional<Error> ImageCache::rememberedFailure(const std::string& key) {
+  const auto found = failures_.find(key);
+  if (found == failures_.end()) return std::nullopt;
+  if (Clock::current() - found->second.at >= limits_.failureMemorySeconds) {
+    failures_.erase(found);
+    return std::nullopt;
+  }
+  return found->second.error;
 }
 
 // ---- Loads ----
@@ -164,19 +192,21 @@ void ImageCache::finish(const std::shared_ptr<Load>& load, std::optional<Image> 
 }
 
 std::shared_ptr<ImageCache::Load> ImageCache::load(const std::string& url, Completion completion, Progress progress) {
-  std::shared_ptr<Load> load(new Load(self_, url));
+  const std::string key = cacheKey(url);
+  std::shared_ptr<Load> load(new Load(self_, url, key));
   load->completion_ = std::move(completion);
   load->progress_ = std::move(progress);
-  const std::string key = cacheKey(url);
   if (auto image = imageFromMemory(key)) {
     finish(load, std::move(image), std::nullopt);
   } else if (auto stored = imageFromDisk(key)) {
     finish(load, std::move(stored), std::nullopt);
-  } else if (!isFetchable(url)) {
+  } else if (!isFetchable(key)) {
     finish(load, std::nullopt, Error(kNotFetchable, "Pictures are fetched only over https", kErrorDomain));
+  } else if (auto failure = rememberedFailure(key)) {
+    finish(load, std::nullopt, std::move(failure));
   } else {
-    downloads_[url].waiting.push_back(load);
-    if (!downloads_[url].task) startDownload(url);
+    downloads_[key].waiting.push_back(load);
+    if (!downloads_[key].task) startDownload(key);
   }
   return load;
 }
@@ -188,6 +218,8 @@ void ImageCache::startDownload(const std::string& url) {
   HttpRequest request;
   request.url = url;
   request.maxBodyBytes = kMaxImageBytes;
+  // Every hop is held to the rule the first address was.
+  request.redirectAllowed = [](const std::string& target) { return isFetchable(target); };
   std::weak_ptr<ImageCache> weak = self_;
   HttpCallbacks callbacks;
   callbacks.success = [weak, url, id](const HttpResponse& response) {
@@ -211,14 +243,12 @@ void ImageCache::downloaded(const std::string& url, uint64_t id, const std::stri
   auto image = pictureOf(url, body);
   if (!image) {
     const Error error(kNotAPicture, "The reply is not a picture", kErrorDomain);
+    rememberFailure(url, error);
     for (const auto& load : waiting) finish(load, std::nullopt, error);
     return;
   }
-  const std::string key = cacheKey(url);
-  remember(key, *image);
-  if (!FileLocations::createFolder(folder_) || !FileLocations::writeAtomically(fileFor(key), body)) {
-    Log::warning("A downloaded picture could not be kept on disk");
-  }
+  remember(url, *image, Clock::current());
+  if (!disk_->write(url, body)) Log::warning("A downloaded picture could not be kept on disk");
   for (const auto& load : waiting) finish(load, image, std::nullopt);
 }
 
@@ -227,6 +257,7 @@ void ImageCache::failed(const std::string& url, uint64_t id, const Error& error)
   if (found == downloads_.end() || found->second.id != id) return;
   const auto waiting = std::move(found->second.waiting);
   downloads_.erase(found);
+  if (error.code != HttpError::kCancelled) rememberFailure(url, error);
   for (const auto& load : waiting) finish(load, std::nullopt, error);
 }
 
@@ -240,7 +271,7 @@ void ImageCache::progressed(const std::string& url, uint64_t id, int64_t receive
 }
 
 void ImageCache::cancel(Load& load) {
-  const auto found = downloads_.find(load.url_);
+  const auto found = downloads_.find(load.key_);
   if (found == downloads_.end()) return;
   auto& waiting = found->second.waiting;
   std::erase_if(waiting, [&](const std::shared_ptr<Load>& other) { return other.get() == &load; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/Image.h"
 
@@ -19,6 +20,7 @@ namespace kestrova {
 
 class HttpTask;
 class HttpTransport;
+class ImageDiskStore;
 class ImageView;
 
 // Pictures fetched by address and kept in memory and on disk, for the screens
@@ -27,14 +29,18 @@ class ImageView;
 // gives, named after the address's last path component; nothing is decoded.
 //
 // An address is fetched only over https, or over plain http from this machine
-// (the loopback servers of tests and demos); any other address fails without
-// a request. Downloads go through the HTTP transport with its time-outs, and
-// a reply above kMaxImageBytes or that is no picture fails. Loads of one
-// address share one download.
+// (the loopback servers of tests and demos): plain http to another machine is
+// fetched over https from the same host, as the feed's section addresses are,
+// and any other address fails without a request. A redirect is followed only
+// to an address that may be fetched as it stands (a hop is not upgraded).
+// Downloads go through the HTTP transport with its time-outs, and a reply
+// above kMaxImageBytes or that is no picture fails. Loads of one address
+// share one download; an address that failed answers with the same error,
+// without a request, for a while.
 //
 // Memory keeps the most recently used pictures up to a byte limit; the disk
-// keeps each picture in one file under the cache folder, named by the SHA-256
-// of its key, written through a temporary file.
+// store (ImageDiskStore) keeps them within its own cap. A picture fetched
+// longer ago than the age limit is fetched again.
 //
 // Main thread only. Every completion and progress report runs on the main
 // loop, never before the call that asked for it returns.
@@ -45,6 +51,9 @@ class ImageCache {
   static constexpr int64_t kNotAPicture = 2;
   static constexpr size_t kMaxImageBytes = size_t{16} << 20;
   static constexpr size_t kDefaultMemoryLimit = size_t{32} << 20;
+  static constexpr uint64_t kDefaultDiskLimit = uint64_t{100} << 20;
+  static constexpr TimeInterval kDefaultMaxAgeSeconds = 7 * 24 * 60 * 60;
+  static constexpr TimeInterval kDefaultFailureMemorySeconds = 5 * 60;
   static constexpr const char* kPictureLabelPrefix = "picture ";
 
   // The picture, or the error that stopped it (HttpError codes for the
@@ -65,9 +74,11 @@ class ImageCache {
 
    private:
     friend class ImageCache;
-    Load(std::weak_ptr<ImageCache> cache, std::string url) : cache_(std::move(cache)), url_(std::move(url)) {}
+    Load(std::weak_ptr<ImageCache> cache, std::string url, std::string key)
+        : cache_(std::move(cache)), url_(std::move(url)), key_(std::move(key)) {}
     std::weak_ptr<ImageCache> cache_;
     std::string url_;
+    std::string key_;
     bool cancelled_ = false;
     bool finished_ = false;
     Completion completion_;
@@ -80,14 +91,25 @@ class ImageCache {
   // Library/Caches/ImageCache under the file locations' root.
   static std::filesystem::path defaultFolder();
 
-  // `transport`: none, the process's shared one.
-  static std::shared_ptr<ImageCache> create(std::filesystem::path folder, HttpTransport* transport = nullptr,
-                                            size_t memoryLimitBytes = kDefaultMemoryLimit);
+  // What the cache keeps, and for how long.
+  struct Limits {
+    size_t memoryBytes = kDefaultMemoryLimit;
+    uint64_t diskBytes = kDefaultDiskLimit;
+    // A picture fetched longer ago than this is fetched again.
+    TimeInterval maxAgeSeconds = kDefaultMaxAgeSeconds;
+    // A failed address is not asked for again until this has passed.
+    TimeInterval failureMemorySeconds = kDefaultFailureMemorySeconds;
+  };
 
-  // Whether the address may be fetched.
+  // `transport`: none, the process's shared one.
+  static std::shared_ptr<ImageCache> create(std::filesystem::path folder, HttpTransport* transport = nullptr);
+  static std::shared_ptr<ImageCache> create(std::filesystem::path folder, HttpTransport* transport, Limits limits);
+
+  // Whether the address may be fetched as it stands.
   static bool isFetchable(const std::string& url);
-  // The key an address's picture is kept under.
-  static std::string cacheKey(const std::string& url) { return url; }
+  // The key an address's picture is kept under, which is also the address it
+  // is fetched from: plain http to another machine becomes https.
+  static std::string cacheKey(const std::string& url);
   // Whether a picture for the address is in memory or on disk.
   bool isCached(const std::string& url) const;
   // The picture kept in memory under the key; never looks at the disk.
@@ -108,10 +130,16 @@ class ImageCache {
   void cancelImageLoad(const ImageView& view);
   // Forgets the view's load and shows no picture (a reused row's view, say).
   void clearImage(ImageView& view);
+  // Shows a picture in the view as setImage does, read out as "picture <name>".
+  static void show(ImageView& view, const Image& image);
 
   void clearMemory();
   void clearDisk();
   size_t memoryBytes() const { return memoryBytes_; }
+  // Pictures read back from disk so far.
+  size_t diskReads() const;
+  // Whether the look over the disk store made at start has come in.
+  bool isDiskScanned() const;
   // Downloads on their way.
   size_t downloadsInProgress() const { return downloads_.size(); }
 
@@ -125,29 +153,41 @@ class ImageCache {
     std::weak_ptr<ImageView> view;
     std::shared_ptr<Load> load;
   };
+  struct Kept {
+    std::string key;
+    Image image;
+    TimeInterval storedAt = 0;
+  };
+  struct Failure {
+    Error error;
+    TimeInterval at = 0;
+  };
 
-  ImageCache(std::filesystem::path folder, HttpTransport* transport, size_t memoryLimitBytes);
+  ImageCache(std::filesystem::path folder, HttpTransport* transport, Limits limits);
 
-  std::filesystem::path fileFor(const std::string& key) const;
+  bool isExpired(TimeInterval storedAt) const;
   std::optional<Image> imageFromDisk(const std::string& key);
-  void remember(const std::string& key, const Image& image);
+  void remember(const std::string& key, const Image& image, TimeInterval storedAt);
+  void forgetFromMemory(const std::string& key);
+  void rememberFailure(const std::string& key, const Error& error);
+  std::optional<Error> rememberedFailure(const std::string& key);
   void startDownload(const std::string& url);
   void downloaded(const std::string& url, uint64_t id, const std::string& body);
   void failed(const std::string& url, uint64_t id, const Error& error);
   void progressed(const std::string& url, uint64_t id, int64_t received, int64_t expected);
   void cancel(Load& load);
-  static void show(ImageView& view, const Image& image);
   // Posts the outcome to the load's caller, unless it cancels first.
   static void finish(const std::shared_ptr<Load>& load, std::optional<Image> image, std::optional<Error> error);
 
   std::weak_ptr<ImageCache> self_;
-  std::filesystem::path folder_;
   HttpTransport* transport_;
-  size_t memoryLimit_;
+  Limits limits_;
+  std::shared_ptr<ImageDiskStore> disk_;
   size_t memoryBytes_ = 0;
   // Most recently used first.
-  std::list<std::pair<std::string, Image>> memory_;
-  std::unordered_map<std::string, std::list<std::pair<std::string, Image>>::iterator> memoryIndex_;
+  std::list<Kept> memory_;
+  std::unordered_map<std::string, std::list<Kept>::iterator> memoryIndex_;
+  std::map<std::string, Failure> failures_;
   std::map<std::string, Download> downloads_;
   uint64_t nextDownloadId_ = 1;
   std::map<const ImageView*, Binding> bindings_;

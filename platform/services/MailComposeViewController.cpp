@@ -35,4 +35,8 @@ bool MailComposeViewController::report(Result result) {
   return true;
 }
 
+std::string MailComposeViewController::sentDescription() const {
+  return sentTo("sent mail", recipients_, subject_);
+}
+
 }  // namespace kestrova

@@ -43,6 +43,7 @@ class MailComposeViewController : public ComposeViewController {
  protected:
   std::vector<std::string> lines() const override;
   bool report(Result result) override;
+  std::string sentDescription() const override;
 
  private:
   std::weak_ptr<MailComposeViewControllerDelegate> delegate_;

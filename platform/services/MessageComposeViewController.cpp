@@ -26,4 +26,8 @@ bool MessageComposeViewController::report(Result result) {
   return true;
 }
 
+std::string MessageComposeViewController::sentDescription() const {
+  return sentTo("sent text message", recipients_, body_);
+}
+
 }  // namespace kestrova

@@ -36,6 +36,7 @@ class MessageComposeViewController : public ComposeViewController {
  protected:
   std::vector<std::string> lines() const override;
   bool report(Result result) override;
+  std::string sentDescription() const override;
 
  private:
   std::weak_ptr<MessageComposeViewControllerDelegate> delegate_;

@@ -40,6 +40,7 @@ class SocialComposeViewController : public ComposeViewController {
  protected:
   std::vector<std::string> lines() const override { return {text_}; }
   bool report(Result result) override;
+  std::string sentDescription() const override { return "posted to " + serviceType_ + ": " + text_; }
 
  private:
   std::string serviceType_;

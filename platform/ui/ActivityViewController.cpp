@@ -63,7 +63,19 @@ void ActivityViewController::loadView() {
 
 bool ActivityViewController::choose(const std::string& activityType) {
   if (std::find(activityTypes_.begin(), activityTypes_.end(), activityType) == activityTypes_.end()) return false;
+  if (!presentingViewController()) return false;
+  Application::shared().noteHandedOver(handOver(activityType));
   return finish(activityType, true);
+}
+
+// What the system does with the items for the activity, as a person reads it.
+std::string ActivityViewController::handOver(const std::string& activityType) const {
+  std::string items;
+  for (const Item& item : items_) items += (items.empty() ? "" : "\n") + describe(item);
+  if (activityType == "Copy") return "copied " + items;
+  if (activityType == "Message") return "sent text message: " + items;
+  if (activityType == "Mail") return "sent mail: " + items;
+  return activityType + ": " + items;
 }
 
 bool ActivityViewController::cancel() { return finish({}, false); }

@@ -15,7 +15,8 @@ namespace kestrova {
 // The system's share sheet: the items to share (texts and pictures) and the
 // activities a person may pick (copy, message, mail, ...). Presented modally
 // over the screen; on an iPad it is a popover anchored at a bar button item
-// or a source view. Nothing leaves the process: a person's choice dismisses
+// or a source view. Nothing leaves the process: a person's choice is noted
+// as handed to the system ("copied ...", Application::handedOver), dismisses
 // the sheet and is reported to the completion, which tests read.
 class ActivityViewController : public ViewController {
  public:
@@ -40,6 +41,7 @@ class ActivityViewController : public ViewController {
 
  private:
   bool finish(const std::string& activityType, bool completed);
+  std::string handOver(const std::string& activityType) const;
 
   std::vector<Item> items_;
   std::vector<std::string> activityTypes_ = {"Copy", "Message", "Mail"};

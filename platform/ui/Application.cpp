@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NotificationCenter.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kestrova {
@@ -73,8 +75,14 @@ void Application::terminate() {
   post(WillTerminateNotification);
 }
 
+bool Application::isOwnURL(const std::string& url) const {
+  const std::string scheme = schemeOf(url);
+  return !scheme.empty() && std::find(ownSchemes_.begin(), ownSchemes_.end(), scheme) != ownSchemes_.end();
+}
+
 bool Application::canOpenURL(const std::string& url) const {
   if (canOpen_) return canOpen_(url);
+  if (isOwnURL(url)) return true;
   static const char* const known[] = {"http", "https", "tel", "telprompt", "sms", "mailto", "maps"};
   const std::string scheme = schemeOf(url);
   for (const char* k : known) {
@@ -85,6 +93,11 @@ bool Application::canOpenURL(const std::string& url) const {
 
 bool Application::openURL(const std::string& url) {
   openedURLs_.push_back(url);
+  if (isOwnURL(url)) {
+    // Later, not inside the caller: the system delivers it on a later turn of the loop.
+    RunLoop::main().post([url] { Application::shared().handleURL(url); });
+    return true;
+  }
   return canOpenURL(url);
 }
 
@@ -155,6 +168,8 @@ void Application::reset() {
   keyWindow_.reset();
   canOpen_ = nullptr;
   openedURLs_.clear();
+  ownSchemes_.clear();
+  handedOver_.clear();
   notificationTypes_.clear();
   registeredForRemote_ = false;
   badge_ = 0;

@@ -58,11 +58,22 @@ class Application {
   void terminate();
 
   // Opening URLs: recorded; the answer of canOpenURL is scriptable (by default
-  // http, https, tel, telprompt, sms, mailto and maps open).
+  // http, https, tel, telprompt, sms, mailto and maps open, and the
+  // application's own schemes). An address of one of the application's own
+  // schemes comes back to it through handleURL, from the main queue, as the
+  // system hands it over.
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url) const;
   void setURLOpener(std::function<bool(const std::string&)> canOpen) { canOpen_ = std::move(canOpen); }
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+  // The URL schemes the application declares (lower case, without ":").
+  void setOwnURLSchemes(std::vector<std::string> schemes) { ownSchemes_ = std::move(schemes); }
+  bool isOwnURL(const std::string& url) const;
+  // What the application handed to the system other than an address to open
+  // (a copied text, a sent message, a saved contact), each said as a person
+  // would read it ("copied ..."); the text presentation shows it below the screen.
+  void noteHandedOver(std::string description) { handedOver_.push_back(std::move(description)); }
+  const std::vector<std::string>& handedOver() const { return handedOver_; }
   // Hands a URL to the delegate as if another application had opened it.
   bool handleURL(const std::string& url, const nlohmann::json& options = nlohmann::json::object());
   // Hands an activity to the delegate as the system does: it is continued
@@ -115,6 +126,8 @@ class Application {
   std::weak_ptr<Window> keyWindow_;
   std::function<bool(const std::string&)> canOpen_;
   std::vector<std::string> openedURLs_;
+  std::vector<std::string> ownSchemes_;
+  std::vector<std::string> handedOver_;
   std::vector<std::string> notificationTypes_;
   bool registeredForRemote_ = false;
   int64_t badge_ = 0;

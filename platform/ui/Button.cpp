@@ -2,6 +2,8 @@
 
 #include "platform/ui/TextMeasurer.h"
 
+#include <algorithm>
+
 namespace kestrova {
 
 template <typename T>
@@ -39,9 +41,10 @@ bool Button::tap() {
 }
 
 Size Button::sizeThatFits(Size available) const {
-  const Size text = TextMeasurer::size(currentTitle(), font_, 0, 1);
   const Size img = currentImage().size;
-  return Size{text.width + img.width + 12, std::max(text.height, img.height) + 12};
+  const float room = available.width - img.width - kTitleMargin;
+  const Size text = TextMeasurer::size(currentTitle(), font_, titleLines_ != 1 && room > 0 ? room : 0, titleLines_);
+  return Size{text.width + img.width + kTitleMargin, std::max(text.height, img.height) + kTitleMargin};
 }
 
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 
 #include <map>
 #include <string>
@@ -27,6 +28,12 @@ class Button : public Control {
   void setTitleColor(Color color, State state = State::Normal) { titleColors_[state] = color; }
   const Font& titleFont() const { return font_; }
   void setTitleFont(Font font) { font_ = std::move(font); }
+  // The title label's lines (0: any number, wrapping at words; 1 by default)
+  // and the alignment of its lines (left by default).
+  int titleNumberOfLines() const { return titleLines_; }
+  void setTitleNumberOfLines(int lines) { titleLines_ = lines; }
+  Label::Alignment titleAlignment() const { return titleAlignment_; }
+  void setTitleAlignment(Label::Alignment alignment) { titleAlignment_ = alignment; }
 
   // The state's value, or the normal state's when the state has none.
   std::string title(State state) const;
@@ -41,9 +48,13 @@ class Button : public Control {
 
   // A person's tap: touch-down then touch-up-inside, when the button accepts touches.
   bool tap();
+  // Room for the title and image with a margin; a title of more than one
+  // line wraps within the available width (when one is given).
   Size sizeThatFits(Size available) const override;
 
  private:
+  static constexpr float kTitleMargin = 12;
+
   template <typename T>
   static T lookup(const std::map<State, T>& values, State state, T fallback);
 
@@ -53,6 +64,8 @@ class Button : public Control {
   std::map<State, Image> backgrounds_;
   std::map<State, Color> titleColors_;
   Font font_ = Font::system(17);
+  int titleLines_ = 1;
+  Label::Alignment titleAlignment_ = Label::Alignment::Left;
 };
 
 }  // namespace kestrova

@@ -35,6 +35,7 @@ class CollectionView : public ScrollView {
   void setFlowLayout(FlowLayout layout);
   void setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource);
   void setDelegate(std::weak_ptr<CollectionViewDelegate> delegate);
+  std::shared_ptr<CollectionViewDelegate> delegate() const { return delegate_.lock(); }
   bool allowsMultipleSelection() const { return multiple_; }
   void setAllowsMultipleSelection(bool multiple) { multiple_ = multiple; }
 

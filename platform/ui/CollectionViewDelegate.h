@@ -21,6 +21,9 @@ class CollectionViewDelegate : public ScrollViewDelegate {
   virtual void didEndDisplayingCell(CollectionView& view, CollectionViewCell& cell, IndexPath indexPath) {}
   virtual void didSelectItem(CollectionView& view, IndexPath indexPath) {}
   virtual void didDeselectItem(CollectionView& view, IndexPath indexPath) {}
+  // The item a person's focus starts on when the grid comes into sight (its
+  // current item), if any.
+  virtual std::optional<IndexPath> indexPathForPreferredFocusedView(CollectionView& view) { return std::nullopt; }
 };
 
 }  // namespace kestrova

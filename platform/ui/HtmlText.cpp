@@ -1,5 +1,7 @@
 #include "platform/ui/HtmlText.h"
 
+#include "platform/foundation/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -42,30 +44,71 @@ std::string tagName(std::string_view tag) {
   return lower(tag.substr(i, end - i));
 }
 
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The value of the attribute `name` (lower case), read attribute by
+// attribute so that text inside another attribute's quoted value is never
+// taken for an attribute; an unquoted value runs to the next space.
 std::string attribute(std::string_view tag, std::string_view name) {
-  const std::string low = lower(tag);
-  size_t pos = 0;
-  while ((pos = low.find(name, pos)) != std::string::npos) {
-    const bool boundary = pos > 0 && std::isspace(static_cast<unsigned char>(low[pos - 1]));
-    size_t i = pos + name.size();
-    while (i < low.size() && low[i] == ' ') ++i;
-    if (!boundary || i >= low.size() || low[i] != '=') {
-      pos += name.size();
-      continue;
-    }
+  size_t i = tag.find_first_not_of("/ ");
+  while (i < tag.size() && !isSpace(tag[i]) && tag[i] != '/') ++i;  // the tag's name
+  while (i < tag.size()) {
+    while (i < tag.size() && (isSpace(tag[i]) || tag[i] == '/')) ++i;
+    const size_t nameStart = i;
+    while (i < tag.size() && !isSpace(tag[i]) && tag[i] != '=' && tag[i] != '/') ++i;
+    const std::string found = lower(tag.substr(nameStart, i - nameStart));
+    while (i < tag.size() && isSpace(tag[i])) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
     ++i;
-    while (i < low.size() && low[i] == ' ') ++i;
-    if (i >= tag.size()) return {};
-    const char quote = tag[i];
-    if (quote == '"' || quote == '\'') {
-      const size_t end = tag.find(quote, i + 1);
-      return decodeEntities(tag.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
+    while (i < tag.size() && isSpace(tag[i])) ++i;
+    std::string_view value;
+    if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+      const size_t close = tag.find(tag[i], i + 1);
+      value = tag.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
+      i = close == std::string_view::npos ? tag.size() : close + 1;
+    } else {
+      const size_t valueStart = i;
+      while (i < tag.size() && !isSpace(tag[i])) ++i;
+      value = tag.substr(valueStart, i - valueStart);
     }
-    size_t end = i;
-    while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
-    return decodeEntities(tag.substr(i, end - i));
+    if (found == name) return decodeEntities(value);
   }
   return {};
+}
+
+// Where the tag opened at `open` ends: its '>', skipping '>' inside quoted
+// attribute values (a quote opens one only where a value begins, after '=').
+// A quote left open to the end of the page does not swallow the page: the
+// tag then ends at its first '>'. npos when the page ends inside the tag.
+size_t tagEnd(std::string_view html, size_t open) {
+  bool valueStarts = false;
+  for (size_t i = open + 1; i < html.size(); ++i) {
+    const char c = html[i];
+    if (c == '>') return i;
+    if (valueStarts && (c == '"' || c == '\'')) {
+      const size_t close = html.find(c, i + 1);
+      if (close == std::string_view::npos) return html.find('>', open + 1);
+      i = close;
+      valueStarts = false;
+      continue;
+    }
+    if (c == '=') {
+      valueStarts = true;
+    } else if (!std::isspace(static_cast<unsigned char>(c))) {
+      valueStarts = false;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Where "</name" begins, in any case, at or after `from`; npos when nowhere.
+// Searched in place: a copy of the rest of the page per element would make a
+// page of many scripts take quadratic time.
+size_t closingTag(std::string_view html, size_t from, std::string_view name) {
+  for (size_t at = html.find("</", from); at != std::string_view::npos; at = html.find("</", at + 2)) {
+    if (equalsIgnoringAsciiCase(html.substr(at + 2, name.size()), name)) return at;
+  }
+  return std::string_view::npos;
 }
 
 bool isBlock(const std::string& name) {
@@ -86,14 +129,14 @@ HtmlText HtmlText::parse(std::string_view html) {
       continue;
     }
     if (html[i] == '<') {
-      const size_t end = html.find('>', i + 1);
+      const size_t end = tagEnd(html, i);
       if (end == std::string_view::npos) break;
       const std::string_view tag = html.substr(i + 1, end - i - 1);
       const std::string name = tagName(tag);
       i = end + 1;
       if ((name == "script" || name == "style") && tag.front() != '/') {
-        const size_t close = lower(html.substr(i)).find("</" + name);
-        i = close == std::string::npos ? html.size() : i + close;
+        const size_t close = closingTag(html, i, name);
+        i = close == std::string_view::npos ? html.size() : close;
         continue;
       }
       page.handleTag(tag);

@@ -4,6 +4,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/RangeSlider.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -105,7 +106,7 @@ SwipeGestureRecognizer* findSwipe(View& view, SwipeGestureRecognizer::Direction 
 
 std::string ScreenDriver::draw(int cursor) { return screen_.render(cursor); }
 
-void ScreenDriver::begin() { screen_.showOpenedURLsFrom(Application::shared().openedURLs().size()); }
+void ScreenDriver::begin() { screen_.showHandOversFromNow(); }
 
 bool ScreenDriver::settle(bool result) {
   RunLoop::main().drain();
@@ -159,11 +160,28 @@ bool ScreenDriver::tap(const std::string& title, Error* error) {
     if (disabled < 0) disabled = static_cast<int>(i);
   }
   if (disabled >= 0) return activate(disabled, error);
+  // Also by another text it shows: a tile's whole drawn text, a line of an advert.
+  for (size_t i = 0; i < targets().size(); ++i) {
+    const auto& names = targets()[i].otherNames;
+    if (std::find(names.begin(), names.end(), title) != names.end()) return activate(static_cast<int>(i), error);
+  }
   // A row is also found by one of the parts it shows ("Red (2)" in "Red (2) | ( )").
   for (size_t i = 0; i < targets().size(); ++i) {
     if (targets()[i].kind == TextScreen::TargetKind::Row && showsPart(targets()[i].label, title)) {
       return activate(static_cast<int>(i), error);
     }
+  }
+  const auto& covered = screen_.coveredLabels();
+  const bool behind = std::any_of(covered.begin(), covered.end(), [&title](const std::string& label) {
+    return label == title || showsPart(label, title);
+  });
+  if (behind && isPresenting()) {
+    const std::string top = presentedName();
+    return fail(error, "\"" + title + "\" is behind " + top + ", which takes the taps until it closes");
+  }
+  if (behind && screen_.isMenuOpen()) {
+    begin();
+    return settle(closeMenu());
   }
   return fail(error, "No \"" + title + "\" on the screen");
 }
@@ -198,20 +216,26 @@ bool ScreenDriver::scroll(int direction) {
   begin();
   screen_.render();
   std::shared_ptr<ScrollView> scrolled = screen_.primaryTable();
+  if (!scrolled) scrolled = screen_.primaryScrollView();
+  return scrolled && scroll(*scrolled, direction);
+}
+
+bool ScreenDriver::scroll(ScrollView& scrolled, int direction) {
+  begin();
+  if (direction == 0) return false;
+  auto keep = scrolled.weak_from_this().lock();
   // A form in a scroll view goes no further than its last shown view.
-  const bool form = !scrolled;
-  if (form) scrolled = screen_.primaryScrollView();
-  if (!scrolled || direction == 0) return false;
-  const float page = std::max(scrolled->bounds().height() * 0.8f, 1.0f);
-  const float from = scrolled->contentOffset().y;
-  float high = scrolled->maximumOffset().y;
+  const bool form = !dynamic_cast<TableView*>(&scrolled) && !dynamic_cast<CollectionView*>(&scrolled);
+  const float page = std::max(scrolled.bounds().height() * 0.8f, 1.0f);
+  const float from = scrolled.contentOffset().y;
+  float high = scrolled.maximumOffset().y;
   if (form) {
-    const float end = scrolled->shownContentBottom() - scrolled->bounds().height();
-    high = std::max(scrolled->minimumOffset().y, std::min(high, std::max(end, from)));
+    const float end = scrolled.shownContentBottom() - scrolled.bounds().height();
+    high = std::max(scrolled.minimumOffset().y, std::min(high, std::max(end, from)));
   }
-  const float to = std::clamp(from + (direction > 0 ? page : -page), scrolled->minimumOffset().y, high);
+  const float to = std::clamp(from + (direction > 0 ? page : -page), scrolled.minimumOffset().y, high);
   if (to == from) return false;
-  scrolled->scrollBy(0, to - from);  // a person's drag: the list hears it end
+  scrolled.scrollBy(0, to - from);  // a person's drag: the list hears it end
   return settle(true);
 }
 
@@ -298,10 +322,36 @@ bool ScreenDriver::back(Error* error) {
     if (cancel < 0) return fail(error, "The alert has no cancel button");
     return settle(alert->press(cancel));
   }
+  // A presented screen (a share panel, a composer) is left by its Cancel.
+  if (isPresenting()) {
+    for (auto kind : {TextScreen::TargetKind::Button, TextScreen::TargetKind::BarButton}) {
+      const auto* cancel = findTarget(targets(), "Cancel", kind);
+      if (cancel && cancel->enabled) return activate(static_cast<int>(cancel - targets().data()), error);
+    }
+  }
+  if (screen_.isMenuOpen()) return settle(closeMenu());
   for (size_t i = 0; i < targets().size(); ++i) {
     if (targets()[i].kind == TextScreen::TargetKind::Back) return activate(static_cast<int>(i), error);
   }
+  if (isPresenting()) return fail(error, presentedName() + " has no Cancel or back button");
   return fail(error, "No back button on the screen");
+}
+
+bool ScreenDriver::isPresenting() const { return window_ && window_->presentationStack().size() > 1; }
+
+std::string ScreenDriver::presentedName() {
+  auto top = window_ ? window_->topViewController() : nullptr;
+  if (auto alert = std::dynamic_pointer_cast<AlertController>(top)) {
+    return alert->alertTitle().empty() ? "the alert" : "the alert \"" + alert->alertTitle() + "\"";
+  }
+  return top && !top->title().empty() ? "\"" + top->title() + "\"" : "the screen on top";
+}
+
+bool ScreenDriver::closeMenu() {
+  SlideOutContainer* container = window_ ? findContainer(window_->rootViewController()) : nullptr;
+  if (!container || !container->isRevealed()) return false;
+  container->toggle(true);
+  return true;
 }
 
 std::vector<const ViewController*> ScreenDriver::shownScreens() const {
@@ -329,6 +379,7 @@ bool ScreenDriver::menuOffered() {
 bool ScreenDriver::toggleMenu(Error* error) {
   begin();
   if (isAlertShown()) return fail(error, "An alert is in the way");
+  if (isPresenting()) return fail(error, presentedName() + " is in the way");
   SlideOutContainer* container = window_ ? findContainer(window_->rootViewController()) : nullptr;
   if (!container) return fail(error, "No side menu");
   if (!container->isRevealed() && !menuOffered()) return fail(error, "This screen does not offer the side menu");
@@ -338,8 +389,9 @@ bool ScreenDriver::toggleMenu(Error* error) {
 
 bool ScreenDriver::slide(const std::string& name, float lower, float upper, Error* error) {
   if (isAlertShown()) return fail(error, "An alert is in the way");
-  auto root = window_ ? window_->rootViewController() : nullptr;
-  auto range = root && root->isViewLoaded() ? findRangeSlider(*root->view(), name) : nullptr;
+  // Only the screen on top takes the drag.
+  auto top = window_ ? window_->topViewController() : nullptr;
+  auto range = top && top->isViewLoaded() ? findRangeSlider(*top->view(), name) : nullptr;
   if (!range) return fail(error, "No \"" + name + "\" slider on the screen");
   return settle(range->slideTo(lower, upper) || fail(error, "The slider did not respond"));
 }

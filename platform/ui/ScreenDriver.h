@@ -13,6 +13,7 @@
 
 namespace kestrova {
 
+class ScrollView;
 class ViewController;
 class TableView;
 class Window;
@@ -31,9 +32,15 @@ class ScreenDriver {
   // The screen as text, with the cursor on target `cursor`.
   std::string draw(int cursor = -1);
   const std::vector<TextScreen::Target>& targets() const { return screen_.targets(); }
+  // Of the last drawing: the cursor's line, and where what is presented on top starts.
+  int cursorLine() const { return screen_.cursorLine(); }
+  int presentedFrom() const { return screen_.presentedFrom(); }
 
-  // The target labelled `title`; failing that, the first row that shows
-  // `title` as one of its " | "-separated parts.
+  // The target labelled `title`; failing that, the first target that shows
+  // it as its whole text or a part (TextScreen::Target::otherNames), or the
+  // first row that shows it as one of its " | "-separated parts. What lies
+  // behind a presented screen, alert or sheet takes no taps; a touch on the
+  // screen behind the open side menu closes the menu.
   bool tap(const std::string& title, Error* error);
   // Row N of the first table, counted from 0 across sections.
   bool row(int index, Error* error);
@@ -44,6 +51,8 @@ class ScreenDriver {
   // person's drag; false when it is already at that end or there is nothing
   // to scroll.
   bool scroll(int direction);
+  // Scrolls that list or scroll view the same way.
+  bool scroll(ScrollView& scrolled, int direction);
   // A person's swipe across the top screen: a paging view in sight turns one
   // page (a swipe left shows the next page to the right), else a swipe gesture
   // that wants the direction fires.
@@ -54,7 +63,9 @@ class ScreenDriver {
   bool deleteBackward(Error* error);
   // Empties the field being edited.
   bool clearField(Error* error);
-  // The alert's cancel button, or the navigation bar's back button.
+  // Cancels what is on top: the alert's cancel button, a presented screen's
+  // Cancel, the open side menu (closed as by a touch beside it); else the
+  // navigation bar's back button.
   bool back(Error* error);
   // Opens the side menu where the screen offers it (a menu button, or the
   // menu's drag on the screen), and closes it again.
@@ -81,6 +92,12 @@ class ScreenDriver {
 
  private:
   bool settle(bool result);
+  // Whether a screen, alert or sheet is presented over the root screen.
+  bool isPresenting() const;
+  // The name of what is presented on top, for messages.
+  std::string presentedName();
+  // Closes the open side menu, as a touch on the screen beside it does.
+  bool closeMenu();
   bool menuOffered();
   // Marks the start of a person's action.
   void begin();

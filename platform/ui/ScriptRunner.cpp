@@ -1,5 +1,6 @@
 #include "platform/ui/ScriptRunner.h"
 
+#include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UserActivity.h"
@@ -93,7 +94,7 @@ bool ScriptRunner::run(std::istream& script, Error* error) {
     if (step.empty() || step.front() == '#') continue;
     Error stepError;
     if (!runLine(step, &stepError)) {
-      out_ << "! line " << number << ": " << stepError.message << '\n';
+      out_ << "! line " << number << ": " << ControlCharacters::escaped(stepError.message) << '\n';
       setError(error, Error(stepError.code, "line " + std::to_string(number) + ": " + stepError.message, kScriptRunnerDomain));
       return false;
     }
@@ -106,7 +107,7 @@ bool ScriptRunner::runLine(const std::string& line, Error* error) {
   const size_t space = step.find(' ');
   const std::string command = step.substr(0, space);
   const std::string argument = space == std::string::npos ? std::string() : trim(step.substr(space + 1));
-  out_ << "$ " << step << '\n';
+  out_ << "$ " << ControlCharacters::escaped(step) << '\n';
   if (!perform(command, argument, error)) return false;
   out_ << driver_.draw();
   return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -263,7 +264,7 @@ void TableView::updateVisibleCells() {
       cell = TableViewCell::make(TableViewCell::Style::Default, {});
     }
     cell->setFrame(rect);
-    cell->setSelected(selected_ == indexPath);
+    cell->setSelected(selected_ == indexPath || alsoSelected_.count(indexPath) > 0);
     addSubview(cell);
     cell->layoutIfNeeded();
     visible_[indexPath] = cell;
@@ -276,6 +277,7 @@ void TableView::updateVisibleCells() {
 void TableView::reloadData() {
   recycleAll();
   selected_.reset();
+  alsoSelected_.clear();
   invalidate();
 }
 
@@ -389,6 +391,11 @@ void TableView::applyUpdates(const std::vector<Update>& batch) {
     }
   }
   if (selected_) selected_ = mapThroughUpdates(*selected_, batch, static_cast<int>(oldCounts.size()));
+  std::set<IndexPath> also;
+  for (const IndexPath& row : alsoSelected_) {
+    if (auto moved = mapThroughUpdates(row, batch, static_cast<int>(oldCounts.size()))) also.insert(*moved);
+  }
+  alsoSelected_ = std::move(also);
   setNeedsLayout();
 }
 
@@ -517,6 +524,41 @@ std::vector<std::string> TableView::sectionIndexTitles() {
   return ds ? ds->sectionIndexTitles(*this) : std::vector<std::string>{};
 }
 
+void TableView::setEditing(bool editing, bool) {
+  editing_ = editing;
+  if (editing) return;
+  for (const IndexPath& row : alsoSelected_) {
+    if (auto it = visible_.find(row); it != visible_.end()) it->second->setSelected(false, false);
+  }
+  alsoSelected_.clear();
+}
+
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() const {
+  std::set<IndexPath> rows = alsoSelected_;
+  if (selected_) rows.insert(*selected_);
+  return {rows.begin(), rows.end()};
+}
+
+// A tap while a multiple selection is allowed: the row joins the selection,
+// or leaves it when it was selected.
+void TableView::toggleInMultipleSelection(IndexPath indexPath, const std::shared_ptr<TableViewDelegate>& d) {
+  const bool wasSelected = selected_ == indexPath || alsoSelected_.erase(indexPath) > 0;
+  auto cell = visible_.find(indexPath);
+  if (wasSelected) {
+    if (selected_ == indexPath) {
+      selected_.reset();
+      if (!alsoSelected_.empty()) selected_ = alsoSelected_.extract(alsoSelected_.begin()).value();
+    }
+    if (cell != visible_.end()) cell->second->setSelected(false, false);
+    if (d) d->didDeselectRow(*this, indexPath);
+    return;
+  }
+  if (selected_) alsoSelected_.insert(*selected_);
+  selected_ = indexPath;
+  if (cell != visible_.end()) cell->second->setSelected(true, false);
+  if (d) d->didSelectRow(*this, indexPath);
+}
+
 bool TableView::tapRow(IndexPath indexPath) {
   if (!allowsSelection_ || !validRow(indexPath)) return false;
   auto keep = weak_from_this().lock();
@@ -526,6 +568,14 @@ bool TableView::tapRow(IndexPath indexPath) {
   if (d) d->didHighlightRow(*this, indexPath);
   const std::optional<IndexPath> target = d ? d->willSelectRow(*this, indexPath) : indexPath;
   if (!target || !validRow(*target)) return false;
+  if (editing_ && multipleDuringEditing_) {
+    toggleInMultipleSelection(*target, d);
+    return true;
+  }
+  for (const IndexPath& row : std::exchange(alsoSelected_, {})) {
+    if (auto it = visible_.find(row); it != visible_.end()) it->second->setSelected(false, false);
+    if (d) d->didDeselectRow(*this, row);
+  }
   if (selected_ && *selected_ != *target) {
     const IndexPath previous = *selected_;
     deselectRow(previous, false);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,7 +71,12 @@ class TableView : public ScrollView {
   bool allowsSelection() const { return allowsSelection_; }
   void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
   bool isEditing() const { return editing_; }
-  void setEditing(bool editing, bool animated = false) { editing_ = editing; }
+  // Leaving editing ends a multiple selection made during it.
+  void setEditing(bool editing, bool animated = false);
+  // While editing, with this on, a tap adds its row to the selection (or
+  // takes a selected one out) instead of replacing it. Off by default.
+  bool allowsMultipleSelectionDuringEditing() const { return multipleDuringEditing_; }
+  void setAllowsMultipleSelectionDuringEditing(bool allows) { multipleDuringEditing_ = allows; }
 
   // Cells: a registered factory makes a cell when the pool has none.
   void registerCell(const std::string& identifier, CellFactory factory);
@@ -111,6 +117,8 @@ class TableView : public ScrollView {
   void selectRow(IndexPath indexPath, bool animated, ScrollPosition position);
   void deselectRow(IndexPath indexPath, bool animated);
   std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+  // Every selected row, in order.
+  std::vector<IndexPath> indexPathsForSelectedRows() const;
 
   std::vector<std::string> sectionIndexTitles();
   // A person's actions.
@@ -170,8 +178,11 @@ class TableView : public ScrollView {
   Color indexColor_ = Color::rgb(0, 0.48f, 1);
   Color indexBackground_ = Color::clear();
   int indexMinimumRows_ = 0;
+  void toggleInMultipleSelection(IndexPath indexPath, const std::shared_ptr<TableViewDelegate>& d);
+
   bool allowsSelection_ = true;
   bool editing_ = false;
+  bool multipleDuringEditing_ = false;
 
   std::vector<SectionLayout> layout_;
   bool layoutValid_ = false;
@@ -179,6 +190,8 @@ class TableView : public ScrollView {
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
   ReusableCellPool<TableViewCell> pool_;
   std::optional<IndexPath> selected_;
+  // The rows selected beside `selected_` in a multiple selection.
+  std::set<IndexPath> alsoSelected_;
   int updateDepth_ = 0;
   std::vector<Update> batch_;
   std::vector<Update> updateLog_;

@@ -2,13 +2,17 @@
 
 #include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextWrap.h"
 
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <ostream>
 
@@ -16,6 +20,8 @@ namespace kestrova {
 namespace {
 
 constexpr int MaxPollMilliseconds = 1000;
+// The keys, on the last row when there is no message; they fit 80 columns.
+constexpr const char* KeyHints = "Up/Down move, Enter press, <-/-> slide/page, / search, Esc back, m menu, q quit";
 
 // Puts a terminal in raw mode for its lifetime.
 class RawMode {
@@ -43,7 +49,10 @@ class RawMode {
 }  // namespace
 
 TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out)
-    : driver_(std::move(window)), out_(out), shown_(driver_.shownScreens()) {}
+    : driver_(std::move(window)), out_(out), shown_(driver_.shownScreens()) {
+  driver_.draw();
+  setCursor(firstLanding());
+}
 
 std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view bytes) {
   std::vector<KeyPress> keys;
@@ -84,19 +93,57 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
   return keys;
 }
 
+void TerminalDriver::setCursor(int index) {
+  const auto& targets = driver_.targets();
+  cursor_ = targets.empty() ? 0 : std::clamp(index, 0, static_cast<int>(targets.size()) - 1);
+  cursorIdentity_.reset();
+  if (!targets.empty()) cursorIdentity_ = targets[static_cast<size_t>(cursor_)].identity;
+}
+
 void TerminalDriver::moveCursor(int delta) {
   driver_.draw();
   const int count = static_cast<int>(driver_.targets().size());
+  cursor_ = count == 0 ? 0 : std::clamp(cursor_, 0, count - 1);
+  if (delta != 0 && count > 0 && walkIntoScrolled(delta)) return;
   // Past the last (or first) target the list scrolls, so rows below the
   // screen can be reached; the cursor keeps its place on the screen.
   const bool pastEnd = (delta > 0 && cursor_ >= count - 1) || (delta < 0 && cursor_ <= 0);
   if (pastEnd && driver_.scroll(delta)) {
     driver_.draw();
-    const int scrolled = static_cast<int>(driver_.targets().size());
-    cursor_ = scrolled == 0 ? 0 : std::clamp(cursor_, 0, scrolled - 1);
+    setCursor(cursor_);
     return;
   }
-  cursor_ = count == 0 ? 0 : std::clamp(cursor_ + delta, 0, count - 1);
+  setCursor(cursor_ + delta);
+}
+
+bool TerminalDriver::walkIntoScrolled(int delta) {
+  // Enough pages to pass a stretch of the list without targets.
+  constexpr int MaxPages = 20;
+  const auto inScroller = [this](int index, const std::shared_ptr<ScrollView>& scroller) {
+    return driver_.targets()[static_cast<size_t>(index)].scroller.lock() == scroller;
+  };
+  const int count = static_cast<int>(driver_.targets().size());
+  auto scroller = driver_.targets()[static_cast<size_t>(cursor_)].scroller.lock();
+  if (!scroller) return false;
+  for (int j = cursor_ + delta; j >= 0 && j < count; j += delta) {
+    if (inScroller(j, scroller)) return false;  // the next one is in sight already
+  }
+  std::vector<Identity> seen;
+  for (int j = 0; j < count; ++j) {
+    if (inScroller(j, scroller)) seen.push_back(driver_.targets()[static_cast<size_t>(j)].identity);
+  }
+  for (int page = 0; page < MaxPages && driver_.scroll(*scroller, delta); ++page) {
+    driver_.draw();
+    const int now = static_cast<int>(driver_.targets().size());
+    for (int k = 0; k < now; ++k) {
+      const int j = delta > 0 ? k : now - 1 - k;
+      const auto& target = driver_.targets()[static_cast<size_t>(j)];
+      if (!inScroller(j, scroller) || std::find(seen.begin(), seen.end(), target.identity) != seen.end()) continue;
+      setCursor(j);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TerminalDriver::handleEditing(const KeyPress& key) {
@@ -113,10 +160,7 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
     case Key::Up:
     case Key::Down:
       // The cursor leaves from the field that was being edited.
-      driver_.draw();
-      for (size_t i = 0; i < driver_.targets().size(); ++i) {
-        if (driver_.targets()[i].focused) cursor_ = static_cast<int>(i);
-      }
+      followFocus();
       driver_.endEditing();
       moveCursor(key.key == Key::Up ? -1 : 1);
       break;
@@ -129,14 +173,53 @@ void TerminalDriver::followFocus() {
   if (!driver_.isEditing()) return;
   driver_.draw();
   for (size_t i = 0; i < driver_.targets().size(); ++i) {
-    if (driver_.targets()[i].focused) cursor_ = static_cast<int>(i);
+    if (driver_.targets()[i].focused) setCursor(static_cast<int>(i));
   }
 }
 
-void TerminalDriver::noticeNewScreen() {
-  auto shown = driver_.shownScreens();
-  if (shown != shown_) cursor_ = 0;
-  shown_ = std::move(shown);
+int TerminalDriver::firstLanding() const {
+  const auto& targets = driver_.targets();
+  const auto current = std::find_if(targets.begin(), targets.end(), [](const auto& t) { return t.current; });
+  return current == targets.end() ? 0 : static_cast<int>(current - targets.begin());
+}
+
+void TerminalDriver::remember(const Shown& shown, const Identity& identity) {
+  constexpr size_t MaxLandings = 32;
+  std::erase_if(landings_, [&shown](const auto& landing) { return landing.first == shown; });
+  landings_.emplace_back(shown, identity);
+  if (landings_.size() > MaxLandings) landings_.erase(landings_.begin());
+}
+
+std::optional<TerminalDriver::Identity> TerminalDriver::recall(const Shown& shown) const {
+  for (auto it = landings_.rbegin(); it != landings_.rend(); ++it) {
+    if (it->first == shown) return it->second;
+  }
+  return std::nullopt;
+}
+
+void TerminalDriver::land() {
+  Shown shown = driver_.shownScreens();
+  driver_.draw();
+  const auto& targets = driver_.targets();
+  const auto find = [&targets](const std::optional<Identity>& identity) {
+    if (!identity) return -1;
+    const auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.identity == *identity; });
+    return it == targets.end() ? -1 : static_cast<int>(it - targets.begin());
+  };
+  if (shown != shown_) {
+    if (cursorIdentity_) remember(shown_, *cursorIdentity_);
+    shown_ = std::move(shown);
+    window_.reset();
+    const int back = find(recall(shown_));
+    setCursor(back >= 0 ? back : firstLanding());
+  } else if (const int at = find(cursorIdentity_); at >= 0) {
+    setCursor(at);
+  } else {
+    // The control under the cursor went (a bar hidden, the view replaced):
+    // start as on a new screen rather than on whatever took its place.
+    setCursor(cursorIdentity_ ? firstLanding() : cursor_);
+  }
+  followFocus();
 }
 
 bool TerminalDriver::handle(const KeyPress& key) {
@@ -144,8 +227,7 @@ bool TerminalDriver::handle(const KeyPress& key) {
   const bool alert = driver_.isAlertShown();
   if (!alert && driver_.isEditing()) {
     handleEditing(key);
-    noticeNewScreen();
-    followFocus();
+    land();
     return true;
   }
   Error error;
@@ -185,9 +267,7 @@ bool TerminalDriver::handle(const KeyPress& key) {
       break;
   }
   if (!ok) message_ = error.message;
-  noticeNewScreen();
-  moveCursor(0);
-  followFocus();
+  land();
   return true;
 }
 
@@ -204,18 +284,37 @@ bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
 }
 
 std::string TerminalDriver::frame() {
-  std::string text = driver_.draw(cursor_);
-  text += "\n" + (message_.empty() ? std::string("up/down move, Enter press, left/right slide or page, / search, Esc back, m menu, q quit")
-                                   : "! " + message_) +
-          "\n";
-  return text;
+  FrameWindow::Frame drawn;
+  const std::string text = driver_.draw(cursor_);
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    drawn.lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  drawn.cursorLine = driver_.cursorLine();
+  drawn.presentedFrom = driver_.presentedFrom();
+  // The last rows: the key hints, or the last message (at most a quarter of the window).
+  auto last = TextWrap::wrap(message_.empty() ? KeyHints : "! " + ControlCharacters::escaped(message_),
+                             size_.columns, "  ");
+  last.resize(std::min(last.size(), static_cast<size_t>(std::max(1, size_.rows / 4))));
+  const int rows = std::max(1, size_.rows - static_cast<int>(last.size()));
+  std::string out;
+  for (const auto& row : window_.fit(drawn, size_.columns, rows)) out += row + "\n";
+  for (size_t i = 0; i < last.size(); ++i) out += (i ? "\n" : "") + last[i];
+  return out;
 }
 
-void TerminalDriver::redraw() { out_ << "\x1b[2J\x1b[H" << frame() << std::flush; }
+// The frame from the window's top left, over what was there; the last row
+// ends without a line break, so the window does not scroll.
+void TerminalDriver::redraw() { out_ << "\x1b[H\x1b[2J" << frame() << std::flush; }
 
 int TerminalDriver::run(int inputFd) {
   RawMode raw(inputFd);
+  TerminalSize resizes;
+  if (auto size = TerminalSize::of(inputFd)) size_ = *size;
   RunLoop::main().drain();
+  land();
   redraw();
   for (;;) {
     int timeout = MaxPollMilliseconds;
@@ -223,22 +322,30 @@ int TerminalDriver::run(int inputFd) {
       const double wait = std::max(0.0, *due - Clock::current());
       timeout = std::min(timeout, static_cast<int>(std::ceil(wait * 1000)));
     }
-    pollfd fds{inputFd, POLLIN, 0};
-    const int ready = ::poll(&fds, 1, timeout);
-    if (ready < 0) return 1;
+    pollfd fds[2] = {{inputFd, POLLIN, 0}, {resizes.changeFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, resizes.changeFd() >= 0 ? 2 : 1, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return 1;
+    }
+    if (resizes.takeChange()) {
+      if (auto size = TerminalSize::of(inputFd)) size_ = *size;
+      redraw();
+    }
     if (ready == 0) {
       if (RunLoop::main().drain() > 0) {
-        noticeNewScreen();
+        land();
         redraw();
       }
       continue;
     }
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
     char buffer[4096];
     const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
     if (n <= 0) return 0;
     if (!handleAll(parseKeys(std::string_view(buffer, static_cast<size_t>(n))))) return 0;
     RunLoop::main().drain();
-    noticeNewScreen();
+    land();
     redraw();
   }
 }

@@ -1,13 +1,17 @@
 #include "platform/ui/TextScreen.h"
 
+#include "platform/foundation/ControlCharacters.h"
+#include "platform/foundation/AsciiText.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/RangeSlider.h"
@@ -33,6 +37,35 @@
 namespace kestrova {
 namespace {
 
+// The area two rectangles share; empty when they share none.
+Rect overlap(const Rect& a, const Rect& b) {
+  const float left = std::max(a.minX(), b.minX()), right = std::min(a.maxX(), b.maxX());
+  const float top = std::max(a.minY(), b.minY()), bottom = std::min(a.maxY(), b.maxY());
+  return Rect(left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top));
+}
+
+// True when a screen's view laid over its siblings (a child screen, such as
+// a grid over a viewer's pages) lies over all of children[index] that is in
+// sight and nothing shows through it (shown, wholly opaque, on an opaque
+// background): a person sees none of what it covers, so that is neither
+// drawn nor pressed.
+bool coveredByLaterSibling(const std::vector<std::shared_ptr<View>>& children, size_t index, const Rect& clip) {
+  const Rect shown = overlap(children[index]->frameInWindow(), clip);
+  if (shown.isEmpty()) return false;
+  for (size_t above = index + 1; above < children.size(); ++above) {
+    const View& cover = *children[above];
+    if (!cover.viewController() || cover.isHidden() || cover.alpha() < 1 || cover.backgroundColor().alpha < 1) {
+      continue;
+    }
+    const Rect over = cover.frameInWindow();
+    if (over.minX() <= shown.minX() && over.maxX() >= shown.maxX() && over.minY() <= shown.minY() &&
+        over.maxY() >= shown.maxY()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -41,6 +74,28 @@ std::vector<std::string> splitLines(const std::string& text) {
     out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
+  }
+  return out;
+}
+
+// A text handed to the system, as one line of at most kHandOverWidth
+// characters: its lines joined by " / ", other control characters blanked.
+constexpr size_t kHandOverWidth = 100;
+
+std::string oneLine(const std::string& text) {
+  std::string out;
+  size_t characters = 0;
+  for (const std::string& line : splitLines(text)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (!out.empty()) {
+      out += " / ";
+      characters += 3;
+    }
+    for (char c : line) {
+      const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+      if (!isUtf8Continuation(c) && ++characters > kHandOverWidth) return out + "...";
+      out += control ? ' ' : c;
+    }
   }
   return out;
 }
@@ -71,6 +126,9 @@ std::string fieldName(const View& field, const std::string& placeholder) {
   return field.accessibilityLabel().empty() ? placeholder : field.accessibilityLabel();
 }
 
+// A grid item's number across sections, for telling items apart.
+long flatIndex(IndexPath ip) { return static_cast<long>(ip.section) * 1'000'003L + ip.row; }
+
 // Targets hold the views they act on, so a view that goes meanwhile stays valid.
 template <typename T>
 std::shared_ptr<T> shared(T* view) {
@@ -87,17 +145,48 @@ struct TextScreen::Block {
   bool sideBySide = true;  // may share a line with a view beside it
 };
 
-TextScreen::TextScreen(std::shared_ptr<Window> window)
-    : window_(std::move(window)), openedURLsFrom_(Application::shared().openedURLs().size()) {}
+TextScreen::TextScreen(std::shared_ptr<Window> window) : window_(std::move(window)) { showHandOversFromNow(); }
+
+void TextScreen::showHandOversFromNow() {
+  openedURLsFrom_ = Application::shared().openedURLs().size();
+  handedOverFrom_ = Application::shared().handedOver().size();
+}
 
 std::shared_ptr<AlertController> TextScreen::topAlert() const {
   if (!window_) return nullptr;
   return std::dynamic_pointer_cast<AlertController>(window_->topViewController());
 }
 
-int TextScreen::addTarget(TargetKind kind, std::string label, std::function<bool()> activate, bool enabled) {
-  targets_.push_back({kind, std::move(label), std::move(activate), enabled, {}, {}, false});
+int TextScreen::addTarget(TargetKind kind, std::string label, Identity identity, std::function<bool()> activate,
+                          bool enabled) {
+  Target target;
+  target.kind = kind;
+  target.label = std::move(label);
+  target.activate = std::move(activate);
+  target.enabled = enabled;
+  target.identity = identity;
+  targets_.push_back(std::move(target));
   return static_cast<int>(targets_.size()) - 1;
+}
+
+void TextScreen::setScroller(size_t first, ScrollView& scroller) {
+  const auto shared = std::static_pointer_cast<ScrollView>(scroller.weak_from_this().lock());
+  for (size_t i = first; i < targets_.size(); ++i) {
+    if (!targets_[i].scroller.lock()) targets_[i].scroller = shared;
+  }
+}
+
+void TextScreen::coverTargets(size_t below, std::vector<Line>& lines, const std::string& coveredBy) {
+  for (size_t i = 0; i < below; ++i) coveredLabels_.push_back(targets_[i].label);
+  coveredBy_ = coveredBy;
+  const int shift = static_cast<int>(below);
+  targets_.erase(targets_.begin(), targets_.begin() + shift);
+  for (auto& line : lines) {
+    line.spots = line.allSpots();
+    std::erase_if(line.spots, [shift](const Spot& s) { return s.target < shift; });
+    for (auto& spot : line.spots) spot.target -= shift;
+    line.target = line.target >= shift ? line.target - shift : -1;
+  }
 }
 
 void TextScreen::Line::add(const std::string& piece, int t) {
@@ -152,6 +241,11 @@ std::string TextScreen::render(int cursor) {
   targets_.clear();
   primaryTable_.reset();
   primaryScrollView_.reset();
+  cursorLine_ = -1;
+  presentedFrom_ = -1;
+  coveredLabels_.clear();
+  coveredBy_.clear();
+  menuOpen_ = false;
   if (!window_) return {};
   clip_ = window_->bounds();
   window_->layoutNow();
@@ -162,42 +256,78 @@ std::string TextScreen::render(int cursor) {
   }
   std::vector<Line> lines;
   for (size_t i = first; i < stack.size(); ++i) {
-    if (auto* alert = dynamic_cast<AlertController*>(stack[i].get())) {
-      // Only the alert on top can be pressed: drop every target below it.
-      const int below = static_cast<int>(targets_.size());
+    auto* alert = dynamic_cast<AlertController*>(stack[i].get());
+    if (i == first) {
+      renderController(stack[i], lines);
+      continue;
+    }
+    // Only what is presented on top takes taps: drop every target below it.
+    presentedFrom_ = static_cast<int>(lines.size());
+    const size_t below = targets_.size();
+    primaryTable_.reset();
+    primaryScrollView_.reset();
+    if (alert) {
       renderAlert(*alert, lines);
-      targets_.erase(targets_.begin(), targets_.begin() + below);
-      for (auto& line : lines) {
-        line.spots = line.allSpots();
-        std::erase_if(line.spots, [below](const Spot& s) { return s.target < below; });
-        for (auto& spot : line.spots) spot.target -= below;
-        line.target = line.target >= below ? line.target - below : -1;
-      }
     } else {
       renderController(stack[i], lines);
     }
+    coveredLabels_.clear();
+    coverTargets(below, lines, alert ? alert->alertTitle() : stack[i]->title());
   }
   const auto& opened = Application::shared().openedURLs();
   for (size_t i = openedURLsFrom_; i < opened.size(); ++i) {
     const bool opens = Application::shared().canOpenURL(opened[i]);
     lines.push_back({(opens ? "(opened " : "(nothing opens ") + opened[i] + ")", -1});
   }
+  const auto& handed = Application::shared().handedOver();
+  for (size_t i = handedOverFrom_; i < handed.size(); ++i) lines.push_back({"(" + oneLine(handed[i]) + ")", -1});
   std::string out;
-  for (const auto& line : lines) {
-    out += draw(line, cursor);
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto spots = lines[i].allSpots();
+    if (cursor >= 0 && std::any_of(spots.begin(), spots.end(), [cursor](const Spot& s) { return s.target == cursor; })) {
+      cursorLine_ = static_cast<int>(i);
+    }
+    // Texts come from files and servers: no control character reaches the terminal.
+    std::string drawn = ControlCharacters::escaped(draw(lines[i], cursor));
+    while (!drawn.empty() && drawn.back() == ' ') drawn.pop_back();
+    out += drawn;
     out += '\n';
   }
   return out;
+}
+
+// While the side menu is open only its entries take taps, as on the phone,
+// where a touch on the screen beside it closes it: the screen behind is named
+// below a rule, and its targets are kept only as covered labels.
+void TextScreen::renderMenu(SlideOutContainer& container, std::vector<Line>& out) {
+  menuOpen_ = true;
+  renderController(container.rearViewController(), out);
+  const auto table = primaryTable_;
+  const auto scrolled = primaryScrollView_;
+  const size_t before = targets_.size();
+  std::vector<Line> behind;
+  renderController(container.frontViewController(), behind);
+  for (size_t i = before; i < targets_.size(); ++i) coveredLabels_.push_back(targets_[i].label);
+  coveredBy_ = "the side menu";
+  targets_.erase(targets_.begin() + static_cast<std::ptrdiff_t>(before), targets_.end());
+  primaryTable_ = table;
+  primaryScrollView_ = scrolled;
+  std::string name;
+  const auto& front = container.frontViewController();
+  if (auto* stack = dynamic_cast<NavigationController*>(front.get())) {
+    name = stack->navigationBar().title();
+    if (name.empty() && stack->topViewController()) name = stack->topViewController()->title();
+  } else if (front) {
+    name = front->title();
+  }
+  out.push_back({"--------" + (name.empty() ? std::string() : " (" + name + ")"), -1});
 }
 
 void TextScreen::renderController(const std::shared_ptr<ViewController>& controller, std::vector<Line>& out) {
   if (!controller || !controller->isViewLoaded()) return;
   auto* container = dynamic_cast<SlideOutContainer*>(controller.get());
   if (container && container->isRevealed()) {
-    renderController(container->rearViewController(), out);
-    out.push_back({"--------", -1});
-    renderController(container->frontViewController(), out);
+    renderMenu(*container, out);
     return;
   }
   // The screen is drawn whole, also when the side menu pushed it partly off
@@ -280,8 +410,12 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::opti
     collectScrolled(*scroll, rect, blocks);
     return;
   }
+  // A view that clips to its bounds shows nothing of its subviews beyond them.
+  const std::optional<Rect> within = view.clipsToBounds() ? std::optional(overlap(rect, clip.value_or(clip_))) : clip;
   auto children = view.subviews();
-  for (const auto& child : children) collect(*child, blocks, clip);
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (!coveredByLaterSibling(children, i, within.value_or(clip_))) collect(*children[i], blocks, within);
+  }
 }
 
 // A plain scroll view: only what lies within it, and marks where its content
@@ -299,8 +433,10 @@ void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vect
     primaryScrollView_ = std::static_pointer_cast<ScrollView>(scroll.weak_from_this().lock());
   }
   if (above) blocks.push_back({rect, {{"  ... more above", -1}}, targets_.size(), targets_.size(), false});
+  const size_t firstTarget = targets_.size();
   auto children = scroll.subviews();
   for (const auto& child : children) collect(*child, blocks, rect);
+  setScroller(firstTarget, scroll);
   if (below) {
     const Rect bottom(rect.minX(), rect.maxY(), rect.width(), 0);
     blocks.push_back({bottom, {{"  ... more below", -1}}, targets_.size(), targets_.size(), false});
@@ -317,9 +453,12 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     for (const auto& line : splitLines(label->text())) {
       if (!line.empty()) lines.push_back({line, -1});
     }
-    for (const auto& link : label->links()) {
-      const std::string url = link.url;
-      lines.push_back({"[" + link.text + "]", addTarget(TargetKind::Link, link.text, [label = shared(label), url] { return label->tapLink(url); })});
+    const auto& links = label->links();
+    for (size_t i = 0; i < links.size(); ++i) {
+      const std::string url = links[i].url;
+      lines.push_back({"[" + links[i].text + "]",
+                       addTarget(TargetKind::Link, links[i].text, {label, static_cast<long>(i)},
+                                 [label = shared(label), url] { return label->tapLink(url); })});
     }
     return true;
   }
@@ -328,24 +467,24 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     if (title.empty()) return true;
     const bool enabled = button->isEnabled();
     lines.push_back({enabled ? "[" + title + "]" : "(" + title + ")",
-                     addTarget(TargetKind::Button, title, [button = shared(button)] { return button->tap(); }, enabled)});
+                     addTarget(TargetKind::Button, title, {button}, [button = shared(button)] { return button->tap(); }, enabled)});
     return true;
   }
   if (auto* field = dynamic_cast<TextField*>(&view)) {
     const std::string text = field->isSecureTextEntry() ? bullets(field->text()) : field->text();
-    const int target = addTarget(TargetKind::Field, fieldName(*field, field->placeholder()), [field = shared(field)] { return field->becomeFirstResponder(); });
+    const int target = addTarget(TargetKind::Field, fieldName(*field, field->placeholder()), {field}, [field = shared(field)] { return field->becomeFirstResponder(); });
     targets_[static_cast<size_t>(target)].focused = field->isFirstResponder();
     lines.push_back({"{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}", target});
     return true;
   }
   if (auto* search = dynamic_cast<SearchBar*>(&view)) {
     Line line;
-    const int target = addTarget(TargetKind::SearchBar, "Search", [search = shared(search)] { return search->becomeFirstResponder(); });
+    const int target = addTarget(TargetKind::SearchBar, "Search", {search}, [search = shared(search)] { return search->becomeFirstResponder(); });
     targets_[static_cast<size_t>(target)].focused = search->isFirstResponder();
     line.add("/ " + fieldText(search->text(), search->placeholder(), search->isFirstResponder()), target);
     if (search->showsCancelButton()) {
       line.add(" ");
-      line.add("[Cancel]", addTarget(TargetKind::Button, "Cancel", [search = shared(search)] { return search->tapCancel(); }));
+      line.add("[Cancel]", addTarget(TargetKind::Button, "Cancel", {search, 1}, [search = shared(search)] { return search->tapCancel(); }));
     }
     lines.push_back(std::move(line));
     return true;
@@ -353,7 +492,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   if (auto* textView = dynamic_cast<TextView*>(&view)) {
     const std::string shown = fieldText(textView->text(), textView->placeholder(), textView->isFirstResponder());
     int target = textView->isEditable()
-                     ? addTarget(TargetKind::Field, fieldName(*textView, textView->placeholder()), [textView = shared(textView)] { return textView->becomeFirstResponder(); })
+                     ? addTarget(TargetKind::Field, fieldName(*textView, textView->placeholder()), {textView}, [textView = shared(textView)] { return textView->becomeFirstResponder(); })
                      : -1;
     if (target >= 0) targets_[static_cast<size_t>(target)].focused = textView->isFirstResponder();
     for (const auto& line : splitLines(shown)) {
@@ -371,7 +510,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
       const bool enabled = segments->isEnabled() && segments->isSegmentEnabled(i);
       line.add(i ? " | " : " ");
       line.add(!enabled ? "(" + title + ")" : selected ? "*" + title + "*" : title,
-               addTarget(TargetKind::Segment, title, [segments = shared(segments), i] { return segments->tapSegment(i); }, enabled));
+               addTarget(TargetKind::Segment, title, {segments, static_cast<long>(i)}, [segments = shared(segments), i] { return segments->tapSegment(i); }, enabled));
     }
     line.add(" >");
     lines.push_back(std::move(line));
@@ -387,7 +526,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
       const bool selected = tabs->selectedIndex() == static_cast<int>(i);
       line.add(i ? " | " : " ");
       line.add(!item.enabled ? "(" + title + ")" : selected ? "*" + title + "*" : title,
-               addTarget(TargetKind::Tab, item.title, [tabs = shared(tabs), i] { return tabs->tapItem(i); }, item.enabled));
+               addTarget(TargetKind::Tab, item.title, {tabs, static_cast<long>(i)}, [tabs = shared(tabs), i] { return tabs->tapItem(i); }, item.enabled));
     }
     line.add(" )");
     lines.push_back(std::move(line));
@@ -406,12 +545,12 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   if (auto* toggle = dynamic_cast<Switch*>(&view)) {
     const std::string name = toggle->accessibilityLabel();
     lines.push_back({std::string(toggle->isOn() ? "[x]" : "[ ]") + (name.empty() ? "" : " " + name),
-                     addTarget(TargetKind::Switch, name, [toggle = shared(toggle)] { return toggle->toggle(); },
+                     addTarget(TargetKind::Switch, name, {toggle}, [toggle = shared(toggle)] { return toggle->toggle(); },
                                toggle->acceptsTouches())});
     return true;
   }
   if (auto* slider = dynamic_cast<Slider*>(&view)) {
-    const int target = addTarget(TargetKind::Slider, slider->accessibilityLabel(), [] { return false; },
+    const int target = addTarget(TargetKind::Slider, slider->accessibilityLabel(), {slider}, [] { return false; },
                                  slider->acceptsTouches());
     targets_[static_cast<size_t>(target)].setValue = [slider = shared(slider)](float value) {
       const float before = slider->value();
@@ -428,6 +567,10 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   }
   if (auto* range = dynamic_cast<RangeSlider*>(&view)) {
     describeRangeSlider(*range, lines);
+    return true;
+  }
+  if (auto* control = dynamic_cast<Control*>(&view)) {
+    describeControl(*control, lines);
     return true;
   }
   if (auto* progress = dynamic_cast<ProgressView*>(&view)) {
@@ -455,11 +598,14 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   }
   if (auto* grid = dynamic_cast<CollectionView*>(&view)) {
     int n = 0;
+    const size_t firstTarget = targets_.size();
+    const auto delegate = grid->delegate();
+    const auto preferred = delegate ? delegate->indexPathForPreferredFocusedView(*grid) : std::nullopt;
     for (const IndexPath& ip : grid->indexPathsForVisibleItems()) {
       auto cell = grid->cellForItem(ip);
       if (!cell) continue;
       Line line;
-      line.add(fmt::format("#{}", n++), addTarget(TargetKind::Row, {}, [grid = shared(grid), ip] { return grid->tapItem(ip); }));
+      line.add(fmt::format("#{}", n++), addTarget(TargetKind::Row, {}, {grid, static_cast<long>(flatIndex(ip))}, [grid = shared(grid), ip] { return grid->tapItem(ip); }));
       const int item = line.target;
       std::vector<Line> inner;
       renderTree(*cell, inner);
@@ -469,10 +615,15 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
         line.add(part);
         content += (content.empty() ? "" : " ") + part.text;
       }
-      // An item is pressed by its name (the cell's accessibility label) or by what it shows.
-      targets_[static_cast<size_t>(item)].label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
+      // An item is pressed by its name (the cell's accessibility label) or by what it shows, whole or in part.
+      Target& tile = targets_[static_cast<size_t>(item)];
+      tile.label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
+      tile.current = ip == preferred || grid->indexPathsForSelectedItems().count(ip) > 0;
+      for (const auto& part : inner) addOtherName(tile, part.text);
+      addOtherName(tile, content);
       lines.push_back(std::move(line));
     }
+    setScroller(firstTarget, *grid);
     return true;
   }
   if (auto* web = dynamic_cast<WebView*>(&view)) {
@@ -492,7 +643,7 @@ void TextScreen::addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& it
   const bool enabled = item->isEnabled();
   if (!line.text.empty()) line.add(" ");
   line.add(enabled ? "[" + title + "]" : "(" + title + ")",
-           addTarget(TargetKind::BarButton, title, [item] { return item->tap(); }, enabled));
+           addTarget(TargetKind::BarButton, title, {item.get()}, [item] { return item->tap(); }, enabled));
 }
 
 // The navigation bar: the back button and left items, the title between
@@ -501,7 +652,7 @@ TextScreen::Line TextScreen::describeBar(NavigationBar& navBar) {
   Line line;
   if (navBar.showsBackButton()) {
     line.add("[< " + navBar.backButtonTitle() + "]",
-             addTarget(TargetKind::Back, "Back", [navBar = shared(&navBar)] { return navBar->tapBack(); }));
+             addTarget(TargetKind::Back, "Back", {&navBar}, [navBar = shared(&navBar)] { return navBar->tapBack(); }));
   }
   for (const auto& item : navBar.leftItems()) addBarItem(line, item);
   std::string title = navBar.title();
@@ -539,7 +690,7 @@ void TextScreen::describeRangeSlider(RangeSlider& range, std::vector<Line>& line
     for (const int direction : {-1, 1}) {
       const std::string label = (name.empty() ? std::string() : name + " ") + word + (direction < 0 ? " -" : " +");
       line.add(" ");
-      line.add(direction < 0 ? "[-]" : "[+]", addTarget(TargetKind::Button, label, [range = shared(&range), which, direction] {
+      line.add(direction < 0 ? "[-]" : "[+]", addTarget(TargetKind::Button, label, {&range, static_cast<long>(which == RangeSlider::Handle::Lower ? 0 : 2) + (direction > 0)}, [range = shared(&range), which, direction] {
                  return range->nudge(which, direction);
                }));
     }
@@ -551,12 +702,51 @@ void TextScreen::describeRangeSlider(RangeSlider& range, std::vector<Line>& line
   lines.push_back(std::move(line));
 }
 
+// A control of a kind the presentation does not know (an advert strip) is one
+// button, "[line one | line two]", named by what it shows (whole or a line of
+// it), else by its accessibility label; pressing it is a person's tap in its
+// middle, which the control's own gestures handle. What lies inside it is not
+// pressed on its own.
+void TextScreen::describeControl(Control& control, std::vector<Line>& lines) {
+  const size_t base = targets_.size();
+  std::vector<Line> inner;
+  for (const auto& child : control.subviews()) renderTree(*child, inner);
+  targets_.resize(base);
+  std::vector<std::string> parts;
+  std::string name;
+  for (const auto& line : inner) {
+    if (line.text.empty()) continue;
+    parts.push_back(line.text);
+    name += (name.empty() ? "" : " | ") + line.text;
+  }
+  if (name.empty()) name = control.accessibilityLabel();
+  if (name.empty()) return;
+  const bool enabled = control.acceptsTouches();
+  const int target = addTarget(TargetKind::Button, name, {&control}, [control = shared(&control)] {
+    Window* window = control->window();
+    const Rect frame = control->frameInWindow();
+    return window && window->tap(Point{frame.minX() + frame.width() / 2, frame.minY() + frame.height() / 2});
+  }, enabled);
+  if (parts.size() > 1) {
+    for (const auto& part : parts) addOtherName(targets_[static_cast<size_t>(target)], part);
+  }
+  lines.push_back({enabled ? "[" + name + "]" : "(" + name + ")", target});
+}
+
+void TextScreen::addOtherName(Target& target, const std::string& name) {
+  if (name.empty() || name == target.label) return;
+  if (std::find(target.otherNames.begin(), target.otherNames.end(), name) == target.otherNames.end()) {
+    target.otherNames.push_back(name);
+  }
+}
+
 void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   if (!primaryTable_.lock()) primaryTable_ = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
   const auto visible = table.indexPathsForVisibleRows();
   const Rect viewport = table.bounds();
   auto tablePtr = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
   if (table.contentOffset().y > table.minimumOffset().y) lines.push_back({"  ... more above", -1});
+  const size_t firstTarget = targets_.size();
   int flatBase = 0;
   for (int s = 0; s < table.numberOfSections(); ++s) {
     const auto header = table.rectForHeader(s);
@@ -580,13 +770,19 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       auto dataSource = table.dataSource();
       const bool deletable = table.isEditing() && dataSource && dataSource->canEditRow(table, ip);
       const int row = deletable
-                          ? addTarget(TargetKind::Button, "Delete", [tablePtr, ip] { return tablePtr->swipeToDelete(ip); })
-                          : addTarget(TargetKind::Row, {}, [tablePtr, ip] { return tablePtr->tapRow(ip); });
+                          ? addTarget(TargetKind::Button, "Delete", {&table, flatBase + ip.row}, [tablePtr, ip] { return tablePtr->swipeToDelete(ip); })
+                          : addTarget(TargetKind::Row, {}, {&table, flatBase + ip.row}, [tablePtr, ip] { return tablePtr->tapRow(ip); });
       const bool selected = table.indexPathForSelectedRow() == ip;
       Line line;
       line.add(fmt::format("#{}{} ", flatBase + ip.row, selected ? "*" : ""), row);
       std::vector<Line> inner;
       renderTree(*cell, inner);
+      // A row that shows nothing (a spacer between groups) is nothing to read or press.
+      const bool accessory = cell->accessoryType() != TableViewCell::Accessory::None;
+      if (inner.empty() && !accessory && !deletable && row + 1 == static_cast<int>(targets_.size())) {
+        targets_.pop_back();
+        continue;
+      }
       std::string text;
       for (size_t i = 0; i < inner.size(); ++i) {
         if (i) line.add(" | ");
@@ -594,6 +790,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
         text += (i ? " | " : "") + inner[i].text;
       }
       if (!deletable) targets_[static_cast<size_t>(row)].label = text;
+      targets_[static_cast<size_t>(row)].current = selected;
       if (cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator) line.add(" >");
       if (cell->accessoryType() == TableViewCell::Accessory::Checkmark) line.add(" (v)");
       if (deletable) line.add(" [Delete]");
@@ -601,6 +798,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
     }
     flatBase += table.numberOfRows(s);
   }
+  setScroller(firstTarget, table);
   if (table.contentOffset().y < table.maximumOffset().y) lines.push_back({"  ... more below", -1});
 }
 
@@ -612,10 +810,11 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
   for (const auto& line : page.lines()) lines.push_back({line, -1});
   // A link is drawn in brackets where its text stands in the page.
   size_t at = first;
+  long linkNumber = 0;
   for (const auto& link : page.links()) {
     const std::string text = link.text.empty() ? link.url : link.text;
     if (text.empty()) continue;  // a picture that links nowhere: nothing to read or press
-    const int target = addTarget(TargetKind::Link, text, [web = shared(&web), url = link.url] {
+    const int target = addTarget(TargetKind::Link, text, {&web, linkNumber++}, [web = shared(&web), url = link.url] {
       web->tapLink(url);
       return true;
     });
@@ -648,7 +847,7 @@ void TextScreen::renderAlert(AlertController& alert, std::vector<Line>& out) {
     const std::string& title = alert.buttons()[i].title;
     const int index = static_cast<int>(i);
     out.push_back({fmt::format("| {}) {}", i + 1, title),
-                   addTarget(TargetKind::AlertButton, title, [shared, index] { return shared->press(index); })});
+                   addTarget(TargetKind::AlertButton, title, {&alert, index}, [shared, index] { return shared->press(index); })});
   }
   out.push_back({"+--", -1});
 }

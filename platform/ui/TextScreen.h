@@ -12,9 +12,11 @@ namespace kestrova {
 
 class AlertController;
 class BarButtonItem;
+class Control;
 class NavigationBar;
 class RangeSlider;
 class ScrollView;
+class SlideOutContainer;
 class TableView;
 class View;
 class ViewController;
@@ -33,8 +35,10 @@ class Window;
 // ("> "); a later target on a line is marked by a ">" just before it. A
 // disabled control is drawn in parentheses and keeps its place among the
 // targets. A field is pressed by its name (its accessibility label, else its
-// placeholder). A scroll view shows only what lies within it, with "... more
-// above" and "... more below" where its content goes on.
+// placeholder). A control of a kind of its own (an advert strip) is one
+// button named by the text it shows. A row that shows nothing is left out. A
+// scroll view shows only what lies within it, with "... more above" and
+// "... more below" where its content goes on.
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
@@ -42,8 +46,16 @@ class TextScreen {
  public:
   enum class TargetKind { Back, BarButton, Button, Row, Segment, Tab, Link, AlertButton, Field, SearchBar, Switch,
                           Slider };
+  // What a target acts on, the same from one drawing to the next while the
+  // control stays: the view (or bar item, alert, ...) and the item of it
+  // (a row, a segment, a button of an alert).
+  struct Identity {
+    const void* object = nullptr;
+    long item = 0;
+    bool operator==(const Identity&) const = default;
+  };
   struct Target {
-    TargetKind kind;
+    TargetKind kind = TargetKind::Button;
     std::string label;
     std::function<bool()> activate;
     bool enabled = true;
@@ -53,22 +65,42 @@ class TextScreen {
     std::function<bool(float value)> setValue;
     // A field or search bar that has the keyboard now.
     bool focused = false;
+    Identity identity;
+    // The list or scroll view the target is drawn in (the innermost), if any.
+    std::weak_ptr<ScrollView> scroller;
+    // The list's or grid's current item (its selected row or item).
+    bool current = false;
+    // Other texts a person may call it by: the whole text drawn for it and
+    // its parts, where they differ from its label (a tile, an advert strip).
+    std::vector<std::string> otherNames;
   };
 
   explicit TextScreen(std::shared_ptr<Window> window);
 
   // The screen as text; the target at `cursor` (if any) gets the "> " mark.
+  // Control characters in the drawn texts are escaped.
   std::string render(int cursor = -1);
   const std::vector<Target>& targets() const { return targets_; }
+  // After render: the line the cursor is on, and the first line of the
+  // screen, alert or sheet presented over another one (-1: none).
+  int cursorLine() const { return cursorLine_; }
+  int presentedFrom() const { return presentedFrom_; }
+  // After render: the labels of what lies behind the presented screen, alert
+  // or open side menu, which take no taps now, and the name of what covers them.
+  const std::vector<std::string>& coveredLabels() const { return coveredLabels_; }
+  const std::string& coveredBy() const { return coveredBy_; }
+  // Whether the side menu is open.
+  bool isMenuOpen() const { return menuOpen_; }
   // The first table in the drawing (what "row N" means), if any.
   std::shared_ptr<TableView> primaryTable() const { return primaryTable_.lock(); }
   // The first scroll view in the drawing whose content goes on past it, if any.
   std::shared_ptr<ScrollView> primaryScrollView() const { return primaryScrollView_.lock(); }
   // The alert or sheet on top, if any.
   std::shared_ptr<AlertController> topAlert() const;
-  // Shows the addresses the application opened from the `index`-th on
-  // (Application::openedURLs); at first, those opened after construction.
-  void showOpenedURLsFrom(size_t index) { openedURLsFrom_ = index; }
+  // Shows, below the screen, what the application hands to the system from
+  // now on (Application::openedURLs and handedOver); at first, what it
+  // handed after construction.
+  void showHandOversFromNow();
 
  private:
   struct Block;
@@ -103,9 +135,19 @@ class TextScreen {
   void addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item);
   void renderTable(TableView& table, std::vector<Line>& lines);
   void describeRangeSlider(RangeSlider& range, std::vector<Line>& lines);
+  void describeControl(Control& control, std::vector<Line>& lines);
+  static void addOtherName(Target& target, const std::string& name);
   void renderPage(WebView& web, std::vector<Line>& lines);
   void renderAlert(AlertController& alert, std::vector<Line>& out);
-  int addTarget(TargetKind kind, std::string label, std::function<bool()> activate, bool enabled = true);
+  int addTarget(TargetKind kind, std::string label, Identity identity, std::function<bool()> activate,
+                bool enabled = true);
+  // Targets from `first` on that have no scroll view yet are drawn in `scroller`.
+  void setScroller(size_t first, ScrollView& scroller);
+  // Drops the targets from `first` on (what a presented screen covers); their
+  // lines stay, without the cursor marks.
+  void coverTargets(size_t first, std::vector<Line>& lines, const std::string& coveredBy);
+  // The side menu, and below a rule the name of the screen it covers.
+  void renderMenu(SlideOutContainer& container, std::vector<Line>& out);
   void renumber(std::vector<Line>& lines, const std::vector<int>& renumbered, size_t base);
   static bool sameRow(const Block& a, const Block& b);
   void joinRow(Line& row, const Line& next);
@@ -117,6 +159,12 @@ class TextScreen {
   std::weak_ptr<TableView> primaryTable_;
   std::weak_ptr<ScrollView> primaryScrollView_;
   size_t openedURLsFrom_ = 0;
+  int cursorLine_ = -1;
+  int presentedFrom_ = -1;
+  std::vector<std::string> coveredLabels_;
+  std::string coveredBy_;
+  bool menuOpen_ = false;
+  size_t handedOverFrom_ = 0;
 };
 
 }  // namespace kestrova

@@ -202,8 +202,16 @@ Point Touch::locationIn(const View& view) const {
   return Point{locationInWindow.x - frame.minX() + b.minX(), locationInWindow.y - frame.minY() + b.minY()};
 }
 
+void View::touchBegan(const Touch& touch) {
+  if (superview_) superview_->touchBegan(touch);
+}
+
 void View::touchEnded(const Touch& touch) {
   if (superview_) superview_->touchEnded(touch);
+}
+
+void View::touchCancelled(const Touch& touch) {
+  if (superview_) superview_->touchCancelled(touch);
 }
 
 void View::tapAt(Point location, int count) {
@@ -211,7 +219,10 @@ void View::tapAt(Point location, int count) {
   const Rect frame = frameInWindow();
   const Rect b = bounds();
   const Point inWindow{location.x + frame.minX() - b.minX(), location.y + frame.minY() - b.minY()};
-  for (int taps = 1; taps <= count; ++taps) touchEnded(Touch{inWindow, taps});
+  for (int taps = 1; taps <= count; ++taps) {
+    touchBegan(Touch{inWindow, taps});
+    touchEnded(Touch{inWindow, taps});
+  }
 }
 
 void View::animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion) {

@@ -108,11 +108,14 @@ class View : public std::enable_shared_from_this<View> {
   // Select all, then delete: empties a text input.
   virtual void deleteAll() {}
 
-  // Touches. A touch that ends on this view; the default hands it on to the
+  // Touches. A touch that begins on this view, one that ends there, and one
+  // the system takes back before it ends; the default hands each on to the
   // next responder, the superview.
+  virtual void touchBegan(const Touch& touch);
   virtual void touchEnded(const Touch& touch);
-  // A person's `count` quick taps at `location` (this view's coordinates): the
-  // touch ends once per tap, with tap counts 1, 2, ... `count`.
+  virtual void touchCancelled(const Touch& touch);
+  // A person's `count` quick taps at `location` (this view's coordinates): a
+  // touch begins and ends once per tap, with tap counts 1, 2, ... `count`.
   void tapAt(Point location, int count = 1);
 
   // The controller whose root view this is, if any.

@@ -2,6 +2,7 @@
 
 #include "ads/AdClientAdvertBanner.h"
 #include "ads/AdClientBannerPage.h"
+#include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/WebView.h"
 #include "testkit/PngWriter.h"
@@ -268,6 +269,36 @@ TEST_F(AdClientBannerViewTest, TapsGoToTheRightPlaceAndAreAlwaysReported) {
     EXPECT_EQ(touchUps, clicks);
   }
   EXPECT_EQ(bannerCounts("4294967291"), (Counts{0, clicks, 0}));
+}
+
+// On the screen a strip is a button: named by its text, or as an advert
+// while it shows a picture; pressing it is a tap on the strip.
+TEST_F(AdClientBannerViewTest, TheTextPresentationShowsAStripAsAButtonThatTapsIt) {
+  loadBanners({textAdvert(7, "Call us today").set("LINK", "tel:5551234"),
+               textAdvert(8, "Fresh bread").image("R_0320_0050", "eight320.png")});
+  PngWriter::writeTo(imageFolder() / "eight320.png", 320, 50);
+  auto screen = std::make_shared<ViewController>();
+  show(screen);
+  auto recorder = std::make_shared<ClickRecorder>();
+  auto top = strip();
+  auto bottom = strip();
+  bottom->setFrame(Rect(0, 100, 320, 50));
+  for (const auto& view : {top, bottom}) {
+    view->setDelegate(recorder);
+    screen->view()->addSubview(view);
+  }
+  top->initBannerValues(client(), {bottom});
+  bottom->initBannerValues(client(), {top});
+  top->refreshCurrentBanner();
+  bottom->refreshCurrentBanner();
+  drain();
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(), "  [161 26 23 20 320 50 | Call us today | second Call us today]\n  [Advert]\n");
+  Error error;
+  ASSERT_TRUE(driver.tap("Call us today", &error)) << error.message;
+  EXPECT_EQ(Application::shared().openedURLs(), std::vector<std::string>{"tel:5551234"});
+  ASSERT_TRUE(driver.tap("Advert", &error)) << error.message;
+  EXPECT_EQ(recorder->clicked, (std::vector<std::string>{"7", "8"}));
 }
 
 TEST_F(AdClientBannerViewTest, ANewFrameResizesTheWebView) {

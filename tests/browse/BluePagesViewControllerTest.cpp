@@ -64,6 +64,14 @@ TEST_F(BluePagesViewControllerTest, OnAPadTheRowsAreTwiceAsTall) {
   EXPECT_EQ(categories->bluePagesTableView()->rectForRow({0, 0})->height(), 150);
   EXPECT_EQ(categories->bluePagesTableView()->rectForRow({0, 1})->height(), 20);
   EXPECT_EQ(categories->menuButton()->currentImage().name, "114-menu.png");
+
+  // The location sheet points at the bar button that asked for it.
+  categories->locationButton()->tap();
+  auto sheet = shownAlert();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->alertTitle(), "Switch Location");
+  EXPECT_TRUE(sheet->isPresentedAsPopover());
+  EXPECT_EQ(sheet->popoverBarButtonItem(), categories->locationButton());
 }
 
 // A row opens its category, a band the category above it.

@@ -1,6 +1,7 @@
 #include "browse/FavoritesDatabase.h"
 #include "browse/FavoritesViewController.h"
 #include "engine/ListingDB.h"
+#include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/SqliteConnection.h"
 #include "platform/ui/NavigationController.h"
 #include "testkit/ListingIdsScreenTest.h"
@@ -43,6 +44,23 @@ TEST_F(FavoritesViewControllerTest, AnEmptyGroupShowsAnEmptyList) {
   EXPECT_EQ(screen->title(), "Favorites");
   EXPECT_EQ(screen->tableView()->numberOfRows(0), 0);
   EXPECT_EQ(screen->navigationItem().rightBarButtonItem()->displayTitle(), "Edit");
+  const auto screens = AnalyticsClient::shared().screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens.back().screenName, "Favorites");
+  EXPECT_EQ(screens.back().screenClass, "FavoritesViewController");
+}
+
+// Editing the list selects one row at a time.
+TEST_F(FavoritesViewControllerTest, EditingAllowsNoMultipleSelection) {
+  favor({kYoungZed, kZimmerAnna});
+  open();
+  auto& table = *screen->tableView();
+  screen->setEditing(true, false);
+  ASSERT_TRUE(table.isEditing());
+  EXPECT_FALSE(table.allowsMultipleSelectionDuringEditing());
+  table.selectRow({0, 0}, false, TableView::ScrollPosition::None);
+  table.selectRow({0, 1}, false, TableView::ScrollPosition::None);
+  EXPECT_EQ(table.indexPathsForSelectedRows(), (std::vector<IndexPath>{IndexPath{0, 1}}));
 }
 
 // Names in plain code-point order (every capital before every small

@@ -305,9 +305,11 @@ TEST_F(ListAdvertsTest, TheSplashPageFitsItsContent) {
   }
 }
 
-// Only web, phone, mail and message links leave for the system; every link
-// or form stays out of the page; the page's own loading goes ahead.
+// Only web, phone, mail and message links leave for the system, and the
+// application's own links for the application; every link or form stays out
+// of the page; the page's own loading goes ahead.
 TEST_F(ListAdvertsTest, TheSplashPageHandsOnlySafeLinksToTheSystem) {
+  Application::shared().setOwnURLSchemes({"quillary"});
   install(ListFixtureLocation::builder().splashScreen("<p>Welcome</p>"), "fixture");
   open(false, true);
   auto page = splashPage();
@@ -319,7 +321,7 @@ TEST_F(ListAdvertsTest, TheSplashPageHandsOnlySafeLinksToTheSystem) {
   } links[] = {
       {"https://example.org/deals", true}, {"http://example.org/", true},   {"tel:+12125550100", true},
       {"mailto:shop@example.org", true},    {"sms:+12125550100", true},      {"javascript:alert(1)", false},
-      {"file:///etc/passwd", false},        {"quillary://details?id=5", false}, {"ftp://example.org/x", false},
+      {"file:///etc/passwd", false},        {"quillary://details?id=5", true}, {"ftp://example.org/x", false},
   };
   for (const auto& link : links) {
     const size_t before = Application::shared().openedURLs().size();

@@ -1,4 +1,5 @@
 #include "ads/TrackerDatabase.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NotificationCenter.h"
 #include "testkit/ListScreenTest.h"
@@ -185,6 +186,40 @@ TEST_F(ListControlsTest, TheLocationSheetSwitchesLocations) {
   shownAlert()->press("More Locations....");
   drain();
   EXPECT_EQ(stack->topViewController()->nibName(), "UpdateDatabasesViewController");
+}
+
+// On a pad the location sheet points at its bar button and the filter sheet
+// at the filter button's place in the screen's view; a phone shows both over
+// the window.
+TEST_F(ListControlsTest, OnAPadTheSheetsArePopoversAtTheirButtons) {
+  open();
+  screen->locationButton()->tap();
+  ASSERT_TRUE(shownAlert());
+  EXPECT_FALSE(shownAlert()->isPresentedAsPopover());
+  shownAlert()->press("Cancel");
+
+  DeviceInfo pad = Device::current();
+  pad.idiom = DeviceIdiom::Pad;
+  Device::set(pad);
+  Application::shared().setScreen(Size{768, 1024});
+  open();
+  screen->locationButton()->tap();
+  auto location = shownAlert();
+  ASSERT_TRUE(location);
+  EXPECT_EQ(location->alertTitle(), "Switch Location");
+  EXPECT_TRUE(location->isPresentedAsPopover());
+  EXPECT_EQ(location->popoverBarButtonItem(), screen->locationButton());
+  location->press("Cancel");
+
+  auto filter = openFilterSheet();
+  ASSERT_TRUE(filter);
+  EXPECT_EQ(filter->alertTitle(), "Filter");
+  EXPECT_TRUE(filter->isPresentedAsPopover());
+  EXPECT_EQ(filter->popoverSourceView(), screen->view());
+  const Rect button = screen->filterButton()->frame();
+  const float listTop = screen->listSubView()->frame().minY();
+  ASSERT_GT(listTop, 0);  // below the top banner: the rectangle is not the button's own frame
+  EXPECT_EQ(filter->popoverSourceRect(), Rect(button.minX(), listTop + button.minY(), button.width(), button.height()));
 }
 
 TEST_F(ListControlsTest, ALocationThatCannotOpenKeepsTheCurrentOne) {

@@ -129,14 +129,15 @@ TEST_F(ListSearchThreadsTest, TheLastTextsResultsWin) {
 }
 
 // The rows shown, in every sort order with a word search, for texts of one
-// to four words, with category matches (pizza, plumb), Smart Replace
-// spellings (smyth), double blanks and no result: exactly the rows the
-// main thread made when it mixed and ranked the results itself.
+// to four words, with category matches (pizza, plumb, and family, whose
+// category holds listings that do not name it), Smart Replace spellings
+// (smyth), double blanks and no result: exactly the rows the main thread
+// made when it mixed and ranked the results itself.
 TEST_F(ListSearchThreadsTest, RowsAreTheResultsMixedWithCategoryListingsAndRanked) {
   open();
   const char* const texts[] = {"s",        "sm",         "smi",       "smith",        "smith j",  "jo sm", "jo  sm",
-                               "smyth",    "pizza",      "pizza acme", "plumb sm",    "emerg",    "st ma", "1 main st",
-                               "j m d a",  "mc",         "zzqx",      "pizza zzqx"};
+                               "smyth",    "pizza",      "pizza acme", "plumb sm",    "plumbers", "st ma", "1 main st",
+                               "j m d a",  "mc",         "zzqx",      "pizza zzqx", "dentists"};
   int mixed = 0;
   int ranked = 0;
   for (const int32_t order : {0, 4, 3}) {

@@ -158,6 +158,9 @@ TEST_F(ListTypedSearchTest, ThePhoneOrderJumpsToTheTypedNumber) {
   type("x");  // only letters: the bar is emptied
   EXPECT_EQ(screen->listSearchBar()->text(), "");
   EXPECT_EQ(screen->lastSearchString(), std::nullopt);
+
+  type("1a2");  // letters among new digits: the bar keeps the digits only
+  EXPECT_EQ(screen->listSearchBar()->text(), *PhoneSearchKey::formattedText("12", "US"));
 }
 
 TEST_F(ListTypedSearchTest, TheOldStyleLookupResolvesMatchesAsRowsAreDrawn) {

@@ -1,5 +1,6 @@
 #include "browse/RecentDatabase.h"
 #include "browse/RecentViewController.h"
+#include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AppSettings.h"
@@ -49,6 +50,24 @@ TEST_F(RecentViewControllerTest, RecentTypeChoosesTheActionShown) {
     }
     EXPECT_EQ(RecentViewController::getRecentType(settings), c.action) << c.stored.value_or("(absent)");
   }
+}
+
+// The buttons' titles wrap over as many lines as they need, centred; the
+// screen reports its name.
+TEST_F(RecentViewControllerTest, TheButtonTitlesWrapCentredAndTheScreenIsNamed) {
+  open();
+  for (const auto& button : {screen->clearRecentListButton(), screen->adjustRecentSettingsButton()}) {
+    SCOPED_TRACE(button->title(Button::State::Normal));
+    EXPECT_EQ(button->titleNumberOfLines(), 0);
+    EXPECT_EQ(button->titleAlignment(), Label::Alignment::Center);
+    // 15-point text, 7.5 points a character and 18 a line: "Adjust Recent
+    // Settings" and "Clear Recent List" take three lines 60 points wide.
+    EXPECT_FLOAT_EQ(button->sizeThatFits(Size{60 + 12, 0}).height, 3 * 18 + 12);
+  }
+  const auto screens = AnalyticsClient::shared().screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens.back().screenName, "Recents");
+  EXPECT_EQ(screens.back().screenClass, "RecentViewController");
 }
 
 TEST_F(RecentViewControllerTest, TheCaptionNamesTheLimitAndTheKindShown) {

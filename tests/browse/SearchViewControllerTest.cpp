@@ -1,8 +1,10 @@
 #include "browse/SearchViewController.h"
 #include "engine/ListingDB.h"
+#include "platform/foundation/AnalyticsClient.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SlideOutContainer.h"
 #include "shell/FontsAndColors.h"
 #include "testkit/ListingIdsScreenTest.h"
 #include "testkit/PresentedAlerts.h"
@@ -70,6 +72,39 @@ TEST_F(SearchViewControllerTest, FromTheMenuItSearchesEveryLocation) {
   const FontsAndColors theme;
   EXPECT_EQ(screen->resultsTableView()->cellForRow({0, 0})->contentView()->backgroundColor(), theme.lightBlueColor());
   EXPECT_EQ(screen->resultsTableView()->cellForRow({0, 1})->contentView()->backgroundColor(), Color::white());
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  EXPECT_EQ(screen->activityIndicator()->scale(), (Size{2, 2}));
+  const auto screens = AnalyticsClient::shared().screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens.back().screenName, "Global Search");
+  EXPECT_EQ(screens.back().screenClass, "SearchViewController");
+}
+
+TEST_F(SearchViewControllerTest, TheMenuButtonTogglesTheSideMenu) {
+  open();
+  auto* container = screen->slideOutContainer();
+  ASSERT_NE(container, nullptr);
+  ASSERT_FALSE(container->isRevealed());
+  ASSERT_TRUE(screen->menuButton()->tap());
+  drain();
+  EXPECT_TRUE(container->isRevealed());
+}
+
+// A search still queued when the user leaves is cancelled, and its end
+// stops the spinner all the same.
+TEST_F(SearchViewControllerTest, LeavingMidSearchStopsTheSpinner) {
+  open();
+  auto held = std::make_shared<std::latch>(1);
+  screen->searchOperationQueue().addOperation([held](const Operation&) { held->wait(); });
+  submit("smith");
+  drain();
+  ASSERT_TRUE(screen->activityIndicator()->isAnimating());
+  stack->pop(false);
+  drain();
+  held->count_down();
+  EXPECT_TRUE(waitFor([this] { return screen->currentSearchCompleted(); }));
+  drain();
+  EXPECT_TRUE(screen->searchOperation()->isCancelled());
   EXPECT_FALSE(screen->activityIndicator()->isAnimating());
 }
 
@@ -252,6 +287,24 @@ TEST_F(SearchViewControllerTest, TheListingViewedLastStaysCurrentInTheRestoredVi
   drain();
   EXPECT_EQ(db->getSortOrder(), 2);
   EXPECT_EQ(currentListingId(*db), kZimmerAnna);
+}
+
+// Without an opened result the location gets back the record it had, also
+// when a link's detail screen moved it within the search's whole view: that
+// position would name another listing in the restored view.
+TEST_F(SearchViewControllerTest, WithoutAnOpenedResultLeavingGivesBackTheRecordItHad) {
+  auto registry = openRegistry(kNorth);
+  auto db = registry->getDB();
+  db->setSortFilterOrder(2, 16, 0);
+  db->setCurrentRecordNumber(db->getVirtualIndex(db->getIndexForListingDbId(kHarborPizza)));
+  screen = std::make_shared<SearchViewController>();
+  stack = showPushed(screen);
+  db->setCurrentRecordNumber(db->getVirtualIndex(db->getIndexForListingDbId(kZimmerAnna)));
+  stack->pop(false);
+  drain();
+  EXPECT_FALSE(screen->recordViewed());
+  EXPECT_EQ(db->getSortOrder(), 2);
+  EXPECT_EQ(currentListingId(*db), kHarborPizza);
 }
 
 // The picked location stays current when the user leaves, and so does one

@@ -258,7 +258,7 @@ TEST_F(DetailContactActionsTest, TheGateMatrixOfAnUnregisteredListing) {
   }
 }
 
-TEST_F(DetailContactActionsTest, ALoggedInCallBehindTheOverlayPostsAtOnceAndCallsAfterThreeSeconds) {
+TEST_F(DetailContactActionsTest, ALoggedInCallBehindTheOverlayCallsAndPostsAfterThreeSeconds) {
   install(0x2C);
   logIn();
   auto screen = showListing(202);
@@ -268,9 +268,6 @@ TEST_F(DetailContactActionsTest, ALoggedInCallBehindTheOverlayPostsAtOnceAndCall
             "Quillary!");
   EXPECT_NE(ScreenDriver(window()).draw().find("Dialing & other features have been enabled"), std::string::npos);
   EXPECT_EQ(screen->splashScreenTag(), DetailViewController::PendingAction::OpenURL);
-  const auto posts = waitForPosts(1);
-  ASSERT_EQ(posts.size(), 1u);
-  EXPECT_EQ(field(posts[0], "action"), "call");
   EXPECT_TRUE(opened().empty());
 
   // A second action while the overlay shows is ignored.
@@ -283,6 +280,9 @@ TEST_F(DetailContactActionsTest, ALoggedInCallBehindTheOverlayPostsAtOnceAndCall
   EXPECT_FALSE(screen->overlay());
   EXPECT_EQ(screen->splashScreenTag(), DetailViewController::PendingAction::None);
   EXPECT_TRUE(screen->launchURLStringAfterSplashScreen().empty());
+  const auto posts = waitForPosts(1);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(field(posts[0], "action"), "call");
 }
 
 TEST_F(DetailContactActionsTest, TheMapBehindTheOverlayOpensAfterThreeSecondsAndPostsNothing) {
@@ -325,6 +325,19 @@ TEST_F(DetailContactActionsTest, LeavingOrPagingCancelsTheOverlayAndItsAction) {
   EXPECT_FALSE(paging->overlay());
   advance(5);
   EXPECT_TRUE(opened().empty());
+
+  // Neither call was placed, so neither was reported: the only post is the
+  // text message sent after them.
+  frontStack()->popToRoot(false);
+  showListing(201)->sendTextOfType(R::kMainPhone);
+  ASSERT_TRUE(waitFor([&] {
+    for (const auto& post : tracking_->posts()) {
+      if (field(post, "action") == "sms") return true;
+    }
+    return false;
+  }));
+  drain();
+  for (const auto& post : tracking_->posts()) EXPECT_EQ(field(post, "action"), "sms");
 }
 
 TEST_F(DetailContactActionsTest, TheLiveTrackingPostCarriesItsFieldsInOrder) {
@@ -358,10 +371,15 @@ TEST_F(DetailContactActionsTest, TheFieldListEndsAtTheFirstMissingValue) {
   EXPECT_EQ(LiveTrackingRequest::timeText(when, "Asia/Kolkata"), "2023-11-15 03:43:20.250");
   EXPECT_EQ(LiveTrackingRequest::fields("call", std::nullopt, 14, when).size(), 7u);  // no phoneBook, no categoryId
   EXPECT_EQ(LiveTrackingRequest::fields("call", "alpha", 14, when).size(), 9u);
+  // An empty text is a value, not a missing one.
+  const auto emptyName = LiveTrackingRequest::fields("call", "", 14, when);
+  ASSERT_EQ(emptyName.size(), 9u);
+  EXPECT_EQ(emptyName[7], (std::pair<std::string, std::string>{"phoneBook", ""}));
+  EXPECT_EQ(emptyName[8], (std::pair<std::string, std::string>{"categoryId", "14"}));
   DeviceInfo device;
   device.systemVersion = "";
   Device::set(device);
-  EXPECT_EQ(LiveTrackingRequest::fields("call", "alpha", 14, when).size(), 2u);  // uuid and os
+  EXPECT_EQ(LiveTrackingRequest::fields("call", "alpha", 14, when).size(), 9u);
   device.advertisingIdentifier = "";
   Device::set(device);
   EXPECT_TRUE(LiveTrackingRequest::fields("call", "alpha", 14, when).empty());

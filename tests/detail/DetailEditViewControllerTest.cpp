@@ -409,6 +409,32 @@ TEST_F(DetailEditViewControllerTest, AFailedSendKeepsTheFormAndItsTextsForAnothe
   EXPECT_FALSE(onTop(form));
 }
 
+// The status tells whether the proposal was stored: a body that never ends,
+// or one that trickles slower than the idle time-out, neither fails the send
+// nor delays its alert.
+TEST_F(DetailEditViewControllerTest, AStoredProposalIsSentWhateverTheReplysBody) {
+  install();
+  struct Case {
+    const char* why;
+    LoopbackServer::Reply reply;
+  };
+  const Case cases[] = {
+      {"a body past any cap", LoopbackServer::Reply::with(200, std::string(64 << 10, 'x')).endless()},
+      {"a body that trickles", LoopbackServer::Reply::with(201, "stored").trickled(120)},
+  };
+  size_t sent = 0;
+  for (const auto& c : cases) {
+    server_.answer(kCorrectionsPath, c.reply);
+    auto form = showForm('c', 4711);
+    form->comment()->setText("Closed");
+    ASSERT_TRUE(submitAndWait(*form)) << c.why;
+    EXPECT_EQ(server_.requests().size(), ++sent) << c.why;
+    EXPECT_EQ(PresentedAlerts::textOf(PresentedAlerts::last()),
+              "|Listing information sent.\nCorrection will be incorporated in the next release.")
+        << c.why;
+  }
+}
+
 TEST_F(DetailEditViewControllerTest, AReplyAfterTheFormWasLeftShowsNothing) {
   install();
   server_.answer(kCorrectionsPath, LoopbackServer::Reply::with(200).delayed(0.2));

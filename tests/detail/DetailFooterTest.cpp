@@ -112,13 +112,15 @@ TEST_F(DetailFooterTest, TenExportsADayThenSystemBusyUntilTheOldestIsADayOld) {
   }
   const size_t alerts = test::PresentedAlerts::all().size();
   screen->buttonExportAction();
+  ASSERT_TRUE(test::PresentedAlerts::shown());
   EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()), "System Busy|System is busy!");
   EXPECT_FALSE(newContactScreen());
   test::PresentedAlerts::shown()->press("OK");
   // The first export was 10 seconds ago; a busy try stores no date.
   advance(86400 - 10 - 0.5);
   screen->buttonExportAction();
-  EXPECT_EQ(test::PresentedAlerts::all().size(), alerts + 1 + 1);
+  ASSERT_EQ(test::PresentedAlerts::all().size(), alerts + 1 + 1);
+  ASSERT_TRUE(test::PresentedAlerts::shown());
   test::PresentedAlerts::shown()->press("OK");
   advance(0.5);
   EXPECT_TRUE(exportAndCancel(*screen));

@@ -84,6 +84,31 @@ TEST_F(DetailLinksTest, GroupsFollowOrderThenTextAndKeepSlotOrderWithin) {
   EXPECT_EQ(screen->rows().linkRowStart, static_cast<int64_t>(codes.size()) - 1);
 }
 
+// Each link type says how the linked listing is named: the person, the
+// spouse with the maiden name, both, the company, or (any other style) both
+// and then the company.
+TEST_F(DetailLinksTest, ALinkedListingIsNamedAsItsLinkTypeSays) {
+  test::LocationBuilder builder;
+  for (int32_t type = 1; type <= 5; ++type) {
+    builder.linkType(static_cast<uint32_t>(type), "T" + std::to_string(type), type, type == 5 ? 7 : type, 1);
+  }
+  builder.listing(listing(900, "Able", ""));
+  auto stone = listing(901, "Stone", "Amy");
+  stone.title = "Dr.";
+  stone.spouseTitle = "Mr.";
+  stone.spouseName = "Ben";
+  stone.maidenName = "Gray";
+  stone.companyName = "Stone Co";
+  builder.listing(stone);
+  auto linker = listing(902, "Zz", "");
+  linker.links = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}};  // record 1 (Stone) under each type
+  builder.listing(linker);
+  install(builder);
+  EXPECT_EQ(showListing(902)->similarBusinesses().names,
+            (Names{"Dr. Amy Stone", "Mr. Ben (Gray) Stone", "Dr. Amy & Mr. Ben (Gray) Stone", "Stone Co",
+                   "Dr. Amy & Mr. Ben (Gray) Stone - Stone Co"}));
+}
+
 TEST_F(DetailLinksTest, TheFirstEmptySlotEndsTheLinks) {
   install(linkedLocation({{1, 1}, {0, 1}, {2, 1}}));
   EXPECT_EQ(showListing(700)->similarBusinesses().names, Names{"A1"});
@@ -146,17 +171,27 @@ TEST_F(DetailLinksTest, ACategoryGoesBackToTheListScreenBelowOrOpensANewOne) {
   EXPECT_EQ(list->lastSelectedSubCategoryName(), "Deep Dish");
   EXPECT_TRUE(list->isShowingYellowPages());
 
-  // Opened from a list screen: back to it, at the category.
+  // Opened from a list screen: back to it, at the category; a one-level
+  // category after a two-level one leaves no subcategory behind.
   auto below = ListViewController::make(false);
   auto stack = show(below);
-  auto adapter = ListingDbIdsDetailViewData::make();
-  adapter->setList({800});
-  auto detail = std::make_shared<DetailViewController>(adapter);
-  stack->push(detail, false);
-  drain();
+  const auto openDetail = [&] {
+    auto adapter = ListingDbIdsDetailViewData::make();
+    adapter->setList({800});
+    auto detail = std::make_shared<DetailViewController>(adapter);
+    stack->push(detail, false);
+    drain();
+    return detail;
+  };
+  auto twoLevels = openDetail();
+  ASSERT_TRUE(tapRow(*twoLevels, static_cast<int>(twoLevels->rows().categoryRowStart)));
+  EXPECT_EQ(stack->topViewController(), below);
+  EXPECT_EQ(below->lastSelectedSubCategoryName(), "Deep Dish");
+  auto detail = openDetail();
   ASSERT_TRUE(tapRow(*detail, static_cast<int>(detail->rows().categoryRowStart) + 1));
   EXPECT_EQ(stack->topViewController(), below);
   EXPECT_EQ(below->lastSelectedCategoryName(), "Pizza");
+  EXPECT_EQ(below->lastSelectedSubCategoryName(), std::nullopt);  // "Deep Dish" is not opened again
   EXPECT_TRUE(below->isShowingYellowPages());
 }
 

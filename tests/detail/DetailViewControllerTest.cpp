@@ -19,6 +19,8 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "testkit/ListingRecordServer.h"
+#include "testkit/PresentedAlerts.h"
+#include "testkit/RecordingAdClient.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
@@ -177,6 +179,33 @@ TEST_F(DetailViewControllerTest, PagingEnablesSegmentsAndTracksEachNewPositionOn
   EXPECT_EQ(StoreReview::requestCount(), 1u);
 }
 
+// Paging onto a listing of another installed location binds both banners
+// again, each with the other as its sibling, before they show that listing's
+// adverts; paging within a location keeps them as they are bound.
+TEST_F(DetailViewControllerTest, PagingOntoAnotherLocationsListingBindsBothBannersAgain) {
+  test::LocationBuilder beta;
+  beta.listing(listing(201, "Brook", "Bo"));
+  installLocation("beta", beta);
+  install();
+  ASSERT_FALSE(registry_->openDatabase(registry_->getIndexForDatabaseName("alpha")));
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({101, 102, 201});
+  auto screen = showDetail(adapter);
+  // A binding asks for an advert without a listing (-1); showing one asks with the listing's id.
+  const auto& asked = test::RecordingAdClient::shared()->nextListingIds;
+  const auto bindings = [&] { return std::count(asked.begin(), asked.end(), -1); };
+  const auto before = bindings();
+  screen->recordNavigateAction(1);  // Baker, in alpha
+  EXPECT_EQ(bindings(), before);
+  screen->recordNavigateAction(1);  // Brook, in beta
+  ASSERT_EQ(screen->currentRecord()->listingDbId(), 201);
+  EXPECT_EQ(registry_->getDB()->getDatabaseName(), "beta");
+  const auto rebound = bindings() - before;
+  EXPECT_GE(rebound, 2);
+  EXPECT_EQ(rebound % 2, 0);  // both banners, every time
+  EXPECT_EQ(asked.back(), 201);
+}
+
 TEST_F(DetailViewControllerTest, EveryRefreshWithARecordIsViewedInRecentsButTrackedOnlyWhenNew) {
   install();
   FavoritesDatabase().insertListingIntoFavorites(102, FavoritesDatabase::kFavoritesGroup);
@@ -263,6 +292,31 @@ TEST_F(DetailViewControllerTest, TextRules) {
   EXPECT_EQ(DetailDisplayTexts::spouseText(r), "Mrs. Bea (Cole)");
   r.setSpouseName("");
   EXPECT_EQ(DetailDisplayTexts::spouseText(r), "Cole");
+}
+
+// The header names the person; a business listed under its company alone
+// is named by the company instead of an empty header.
+TEST_F(DetailViewControllerTest, TheHeaderNamesThePersonElseTheCompany) {
+  const struct {
+    const char* title;
+    const char* first;
+    const char* last;
+    const char* company;
+    const char* fullName;
+  } cases[] = {
+      {"Dr.", "Ann", "Adams", "Adams & Co", "Dr. Ann Adams"},
+      {"", "", "Baker", "", "Baker"},
+      {"", "", "", "Harbor Insurance", "Harbor Insurance"},
+      {"", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    RecordClass r;
+    r.setTitle(c.title);
+    r.setFirstName(c.first);
+    r.setLastName(c.last);
+    r.setCompanyName(c.company);
+    EXPECT_EQ(DetailDisplayTexts::make(r, {}).fullName, c.fullName) << c.company;
+  }
 }
 
 TEST_F(DetailViewControllerTest, StaleGeocodeAndSnapshotAnswersAreDropped) {
@@ -442,11 +496,36 @@ TEST_F(DetailFetchTest, FailedFetchesLeaveTheScreenEmptyAndStopTheSpinner) {
   server_->answer(test::LoopbackServer::Reply::with(200, "").delayed(-1));
   auto waiting = ListingDbIdsDetailViewData::make();
   waiting->setList({889});
+  const size_t beforePending = server_->requests().size();
   auto pending = showDetail(waiting);
   EXPECT_TRUE(pending->activityIndicator()->isAnimating());
   EXPECT_TRUE(pending->tableDataCodes().empty());
-  // No id and no code: nothing is fetched and no spinner starts.
+  // The pending request reaches the server on its own thread; count from there.
+  ASSERT_TRUE(waitFor([&] { return server_->requests().size() == beforePending + 1; }));
+  // No id and no code: nothing is fetched, no spinner starts, and the person is told.
+  const size_t asked = server_->requests().size();
   auto screen = showDetail(ListingCodeDetailViewData::make(""));
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  ASSERT_TRUE(test::PresentedAlerts::shown());
+  EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()),
+            std::string(DetailViewController::kCouldNotLoadTitle) + "|" + DetailViewController::kCouldNotLoadMessage);
+  drain();
+  EXPECT_EQ(server_->requests().size(), asked);
+}
+
+// A reply that carries another listing than the one asked for is not shown:
+// it is logged and told like a failed fetch.
+TEST_F(DetailFetchTest, AReplyForAnotherListingIsLoggedAndTold) {
+  install();
+  server_->answerListing(test::ListingRecordServer::sampleListing(998));
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({999});
+  auto screen = showDetail(adapter);
+  ASSERT_TRUE(waitFor([&] { return test::PresentedAlerts::shown() != nullptr; }));
+  EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()),
+            std::string(DetailViewController::kCouldNotLoadTitle) + "|" + DetailViewController::kCouldNotLoadMessage);
+  EXPECT_TRUE(logged("The server answered listing 999 with listing 998"));
+  EXPECT_FALSE(screen->currentRecord());
   EXPECT_FALSE(screen->activityIndicator()->isAnimating());
 }
 

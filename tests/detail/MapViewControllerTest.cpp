@@ -4,6 +4,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/WebSites.h"
 #include "testkit/DetailScreenTest.h"
 
 namespace kestrova {
@@ -77,6 +78,11 @@ TEST_F(MapViewControllerTest, MapApplicationsGetCoordinatesOrTheAddressAsASearch
   EXPECT_EQ(openedWith(*screen, "Waze"), "https://apps.apple.com/us/app/id323229106");
   EXPECT_EQ(openedWith(*screen, "Google Maps"),
             "https://maps.google.com/maps?q=12%20Main%20St%0ASpringfield%2C%20IL%20%26%20Co");
+  WebSites::Hosts hosts;
+  hosts.webMapHost = "maps.example";  // the configured web map
+  WebSites::install(std::make_shared<WebSites>(hosts));
+  EXPECT_EQ(openedWith(*screen, "Google Maps").rfind("https://maps.example/maps?q=12%20Main%20St", 0), 0u);
+  WebSites::install(nullptr);
   Application::shared().setURLOpener([](const std::string&) { return true; });
   EXPECT_EQ(openedWith(*screen, "Waze"), "waze://?ll=39.780000,-89.650000&navigate=yes");
   EXPECT_EQ(openedWith(*screen, "Google Maps"),

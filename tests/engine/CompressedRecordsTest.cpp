@@ -120,6 +120,28 @@ TEST_F(CompressedRecordsTest, MalformedGroupsAreRejected) {
   EXPECT_EQ(missing.code, 1001);
 }
 
+// Three 12-bit records fill four bytes and half a fifth: without that last
+// partial byte the group is refused, with it the last record reads.
+TEST_F(CompressedRecordsTest, TheLastPartialByteOfRecordDataMustBeThere) {
+  RecordGroupWriter writer;
+  writer.field(0x100, 12).record({1}).record({2}).record({0xABC});
+  const std::string body = writer.body();
+  const size_t dataOffset = 16 + 8;  // header and one descriptor
+  ASSERT_EQ(body.size(), dataOffset + 5);
+  const auto path = LocationFileWriter::path(folder(), 0x02, 1);
+  LocationFileWriter().fileType(0x02).fileIncrement(1).write(path, body.substr(0, body.size() - 1));
+  Error error;
+  EXPECT_EQ(CompressedRecords::open(path.string(), &error), nullptr);
+  EXPECT_EQ(error.message, "Record data runs past the end of the file!");
+
+  LocationFileWriter().fileType(0x02).fileIncrement(1).write(path, body);
+  auto group = CompressedRecords::open(path.string());
+  ASSERT_NE(group, nullptr);
+  auto last = group->getRecord(2);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->dbId(), 0xABCu);
+}
+
 TEST_F(CompressedRecordsTest, IndexEntryNamesGroupRecordAndCategory) {
   RecordGroupWriter writer;
   writer.field(0x100, 16).field(0x200, 6);

@@ -1,6 +1,8 @@
 #include "testkit/LocationBuilder.h"
 
 #include "engine/ListingDB.h"
+#include "engine/ListingDbIdToDbIndex.h"
+#include "engine/YellowPagesCategoryReader.h"
 #include "platform/foundation/FileLocations.h"
 #include "testkit/PlatformTest.h"
 
@@ -32,6 +34,64 @@ TEST_F(LocationBuilderTest, GeneratedLocationIsTheSameForTheSameSeed) {
   EXPECT_NE(filesOf(root() / "a"), filesOf(root() / "c"));
 }
 
+// Listing ids are server-wide: a favourite or a recent keeps only the id, so
+// two generated locations must not share one, and every id must fit the
+// listing-id index (below its end marker) and stay positive.
+TEST_F(LocationBuilderTest, GeneratedLocationsOfDifferentSeedsShareNoListingId) {
+  std::map<int32_t, uint32_t> seedOfId;
+  for (uint32_t seed : {1u, 2u, 3u, LocationBuilder::kGeneratedIdRanges - 1}) {
+    const auto builder = LocationBuilder::generated(300, seed);
+    for (const auto& listing : builder.listings()) {
+      const auto [it, fresh] = seedOfId.emplace(listing.listingDbId, seed);
+      EXPECT_TRUE(fresh) << "id " << listing.listingDbId << " of seed " << seed << " is seed " << it->second << "'s";
+      EXPECT_GT(listing.listingDbId, 0);
+    }
+  }
+  // Every seed's range, up to the largest location, lies above the one before.
+  int64_t previousLast = 0;
+  for (uint32_t seed = 0; seed < LocationBuilder::kGeneratedIdRanges; ++seed) {
+    const int64_t first = LocationBuilder::firstGeneratedListingId(seed);
+    const int64_t last = first + 3 * (int64_t{LocationBuilder::kMaxGeneratedListings} - 1);
+    EXPECT_GT(first, previousLast) << seed;
+    EXPECT_LT(last, int64_t{ListingDbIdToDbIndex::kEndOfIds}) << seed;
+    previousLast = last;
+  }
+}
+
+// Each kind of business is listed under its own category: no plumber under "Pizza".
+TEST_F(LocationBuilderTest, GeneratedBusinessesAreListedUnderTheirKindsCategory) {
+  const std::map<std::string, std::string> categoryOfKind = {
+      {"Pizza", "Pizza"},          {"Plumbing", "Plumbers"},     {"Law Office", "Lawyers"},
+      {"Dental Care", "Dentists"}, {"Sushi Bar", "Sushi"},       {"Hardware", "Hardware Stores"},
+      {"Bakery", "Bakeries"},      {"Auto Repair", "Auto Repair"}, {"Insurance", "Insurance Agents"},
+      {"Florist", "Florists"}};
+  const auto kindOf = [&](const std::string& company) {
+    for (const auto& [kind, category] : categoryOfKind) {
+      if (company.size() > kind.size() && company.ends_with(" " + kind)) return kind;
+    }
+    return std::string();
+  };
+  LocationBuilder::generated(1000, 4).build(root() / "loc");
+  auto db = ListingDB::open(root() / "loc");
+  ASSERT_NE(db, nullptr);
+  const YellowPagesCategoryReader* categories = db->getYellowPagesCategoryReader();
+  ASSERT_NE(categories, nullptr);
+  std::set<std::string> kindsListed;
+  for (uint32_t row = 0; row < categories->getCount(); ++row) {
+    const auto category = categories->getCategory(row);
+    if (!category || category->getCategoryIndex() == 0) continue;
+    for (int64_t record : db->getFilteredYellowPages(category->getCategoryIndex())) {
+      auto listing = db->getActualRecord(record);
+      ASSERT_TRUE(listing);
+      const std::string kind = kindOf(listing->companyName());
+      ASSERT_FALSE(kind.empty()) << listing->companyName() << " under " << category->getText();
+      EXPECT_EQ(category->getText(), categoryOfKind.at(kind)) << listing->companyName();
+      kindsListed.insert(kind);
+    }
+  }
+  EXPECT_EQ(kindsListed.size(), categoryOfKind.size());
+}
+
 TEST_F(LocationBuilderTest, GeneratedListingsReadBackWithUniquePhones) {
   const auto builder = LocationBuilder::generated(2000, 11).recordsPerGroup(256);
   builder.build(root() / "loc");
@@ -59,6 +119,33 @@ TEST_F(LocationBuilderTest, GeneratedListingsReadBackWithUniquePhones) {
     }
   }
   EXPECT_EQ(phones.size(), phoneCount);
+}
+
+// A generated business is filed only where the Yellow Pages can list it and
+// the detail screen can name it: under a level-2 category without children,
+// or a level-3 one.
+TEST_F(LocationBuilderTest, GeneratedBusinessesAreFiledUnderCategoriesThatListThem) {
+  const auto builder = LocationBuilder::generated(400, 1);
+  builder.build(root() / "loc");
+  auto db = ListingDB::open(root() / "loc");
+  ASSERT_NE(db, nullptr);
+  const YellowPagesCategoryReader* reader = db->getYellowPagesCategoryReader();
+  ASSERT_NE(reader, nullptr);
+  size_t filed = 0;
+  for (size_t added = 0; added < builder.listings().size(); ++added) {
+    auto listing = db->getActualRecord(builder.recordOf(added));
+    ASSERT_TRUE(listing);
+    for (const int32_t index : listing->yellowPagesCategories()) {
+      if (index == 0) break;
+      const int32_t code = reader->getCategoryCodeFromIndex(index);
+      const auto [level1, level2, level3] = YellowPagesCategoryReader::decompressCode(code);
+      EXPECT_TRUE(code >= 0 && level2 != 0 && (level3 != 0 || reader->getChildrenList(code).empty()))
+          << listing->companyName() << " under " << index;
+      EXPECT_FALSE(reader->getCategoryNameFromIndex(index, YellowPagesCategoryReader::kBothNames).empty());
+      ++filed;
+    }
+  }
+  EXPECT_GT(filed, 10u);
 }
 
 // A common prefix must find tens of thousands in a large location, as in a

@@ -9,6 +9,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toolbar.h"
+#include "shell/WebSites.h"
 #include "testkit/PresentedAlerts.h"
 #include "testkit/ShellScreenTest.h"
 
@@ -354,6 +355,32 @@ TEST_F(ItemActionToolbarTest, ViewDatesTheItemInTheViewedStore) {
   toolbar_->addTracking("web");
   EXPECT_TRUE(screen_->viewed.checkIfListingIsInLumoPagesDatabase(4711, screen_->section.get()));
   EXPECT_EQ(trackerRows(), (std::vector<std::string>{"4711|view", "4711|web"}));
+}
+
+// A map search carries the whole address as one query value, on the map
+// host the configuration names.
+TEST_F(ItemActionToolbarTest, AMapSearchSendsTheWholeAddressToTheConfiguredMapHost) {
+  WebSites::Hosts hosts;
+  hosts.webMapHost = "maps.example";
+  WebSites::install(std::make_shared<WebSites>(hosts));
+  struct Uninstall {
+    ~Uninstall() { WebSites::install(nullptr); }
+  } uninstall;
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"Smith & Sons, 12 Main St #3", "Smith%20%26%20Sons,%2012%20Main%20St%20%233"},
+      {"A+B Road", "A%2BB%20Road"},
+      {"Unit=4; Pier/2?", "Unit%3D4;%20Pier/2?"},
+  };
+  for (const auto& [address, query] : table) {
+    SCOPED_TRACE(address);
+    showItem(itemWith({{LumoPagesLinkKind::Address, {address}}}));
+    auto sheet = tapForChooser("Map");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->press(0));
+    drain();
+    ASSERT_FALSE(Application::shared().openedURLs().empty());
+    EXPECT_EQ(Application::shared().openedURLs().back(), "https://maps.example/maps?q=" + query);
+  }
 }
 
 TEST(ItemActionToolbarLinks, PercentEscapeKeepsReservedCharacters) {

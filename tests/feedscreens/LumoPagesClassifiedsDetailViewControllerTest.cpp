@@ -202,9 +202,15 @@ TEST_F(LumoPagesClassifiedsDetailViewControllerTest, TheToolbarFollowsTheItemSho
     return shown;
   };
   EXPECT_EQ(titles(), (std::vector<std::string>{"Call", "Share"}));
-  const auto first = page->actionToolbar()->items();
-  page->updatePage();  // shown again, as on a return from a pushed screen
-  EXPECT_EQ(page->actionToolbar()->items(), first);
+  // The item at the same address with other links (a re-read section's new
+  // item where the old one was): shown again, the toolbar follows it.
+  auto shown = list_->lumoPagesController()->getLumoPagesInfoAtIndex(0);
+  shown->phoneLinks.clear();
+  shown->phoneLinkTypes.clear();
+  shown->websiteLinks = {"bikes.example"};
+  shown->websiteLinkTypes = {"Shop"};
+  page->updatePage();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Web", "Share"}));
   EXPECT_EQ(trackerRows("CLASSIFIEDS_TRACKER").size(), 2u);
   page->swipedLeft();
   EXPECT_EQ(titles(), (std::vector<std::string>{"Share"}));

@@ -4,6 +4,7 @@
 #include "feedscreens/LumoPagesClassifiedsTitlePremiumTableViewCell.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "shell/QuillaryWebViewController.h"
 #include "tests/feedscreens/FeedScreenTest.h"
@@ -155,6 +156,7 @@ TEST_F(LumoPagesClassifiedsViewControllerTest, SegmentsListTheClassifiedsSection
   EXPECT_EQ(segments.titleForSegment(1), kJobs);
   EXPECT_EQ(segments.selectedSegmentIndex(), 0);
   EXPECT_NE(text().find("< *For Sale* | Jobs >"), std::string::npos);
+  EXPECT_EQ(screen->activityIndicator()->style(), ActivityIndicator::Style::Gray);
   EXPECT_EQ(UserDefaults::standard().stringForKey("LastViewedClassifiedsSection"), kForSale);
 
   tap("Jobs");
@@ -202,12 +204,14 @@ TEST_F(LumoPagesClassifiedsViewControllerTest, RowsShowTheirTextsPicturesUnreadM
   EXPECT_EQ(server_.requestsTo("/images/200x150/table.jpg").size(), 1u);
 
   // Searched down to the piano, its bottom row takes the cell the bike's
-  // bottom row had: the bike's footer does not come with it.
+  // bottom row had: the bike's footer does not come with it, so the row
+  // shows nothing (and is not drawn).
   tap("Find");
   Error error;
   ASSERT_TRUE(driver().type("piano", &error)) << error.message;
   const std::string searched = text();
-  EXPECT_NE(searched.find("#1 Piano lessons | (New)\n  #2\n"), std::string::npos) << searched;
+  EXPECT_NE(searched.find("#1 Piano lessons | (New)\n"), std::string::npos) << searched;
+  EXPECT_EQ(searched.find("#2"), std::string::npos) << searched;
   EXPECT_EQ(searched.find("Featured"), std::string::npos) << searched;
 }
 

@@ -1,7 +1,10 @@
 #include "feedscreens/LumoPagesPhotoBrowser.h"
 
 #include "feedscreens/LumoPagesViewController.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/Toolbar.h"
 #include "tests/feedscreens/FeedScreenTest.h"
 #include "testkit/LumoPagesItemBuilder.h"
@@ -139,6 +142,30 @@ TEST_F(LumoPagesPhotoBrowserTest, TappingAnItemOpensTheViewerOverTheListsItems) 
   EXPECT_FALSE(second->placeholder());
 }
 
+// A premium item's page starts from the thumbnail the list fetched for its
+// premium row, at the premium row's size.
+TEST_F(LumoPagesPhotoBrowserTest, APremiumItemsPageStartsFromThePremiumRowsThumbnail) {
+  auto news = harbour();
+  LumoPagesItemBuilder gala(14);
+  gala.title("Harbour gala").info("Fireworks").images({"gala"}).at(kEverywhere);
+  news.item(gala.set("premiumLevel", 2).set("defaultOrder", 4));
+  storeFeed({news});
+  list_ = open(std::make_shared<LumoPagesViewController>(kHarbour, location("LSPRING", "Spring Town")));
+  loaded();
+  ASSERT_GT(list_->premiumURLImageWidth(), 0);
+  ASSERT_NE(list_->premiumURLImageWidth(), list_->urlImageWidth());
+  list_->didSelectRow(*list_->lumoPagesTableView(), IndexPath{0, 0});
+  drain();
+  auto browser = std::dynamic_pointer_cast<LumoPagesPhotoBrowser>(stack_->topViewController());
+  ASSERT_TRUE(browser);
+  loaded();
+  auto page = std::dynamic_pointer_cast<QVPhoto>(*list_->photoAtIndexWithImageIndex(*browser, 0, 0));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->lumoPagesInfo()->lumoPagesId, 14);  // premium items come first
+  ASSERT_TRUE(page->placeholder());
+  EXPECT_EQ(page->placeholder()->size.width, list_->premiumURLImageWidth());
+}
+
 TEST_F(LumoPagesPhotoBrowserTest, AThreePictureItemStepsThroughItsPicturesAndStartsOverWhenLeft) {
   auto browser = openItem(0);
   ASSERT_TRUE(browser);
@@ -251,6 +278,58 @@ TEST_F(LumoPagesPhotoBrowserTest, TheToolbarFollowsThePageAndTheActionButtonHide
   // The toolbar acts on the page shown: the call chooser names this item.
   ASSERT_TRUE(driver().tap("Call", nullptr));
   EXPECT_NE(text().find("Call Ferry days"), std::string::npos) << text();
+}
+
+// Opened as the list opens it, the viewer keeps its action button in the
+// navigation bar and has no bottom toolbar, so nothing lies over the item's
+// toolbar: a touch anywhere along it, each button's place among them,
+// reaches it.
+TEST_F(LumoPagesPhotoBrowserTest, NothingCoversTheItemToolbarOfTheListsViewer) {
+  auto browser = openItem(0);
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->navigationItem().rightBarButtonItem(), browser->actionButton());
+  const auto& bar = browser->actionToolbar();
+  size_t buttons = 0;
+  for (const auto& item : bar->items()) buttons += !item->isSpace();
+  ASSERT_EQ(buttons, 2u);  // Call and Share
+  const Rect frame = bar->frameInWindow();
+  for (size_t i = 0; i < buttons; ++i) {
+    const Point centre{frame.minX() + frame.width() * float(i + 1) / float(buttons + 1), frame.minY() + frame.height() / 2};
+    const auto hit = window()->hitTest(centre);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit == bar || hit->isDescendantOf(*bar)) << "button " << i;
+  }
+  ASSERT_TRUE(driver().tap("Share", nullptr));
+  EXPECT_EQ(actions(views()).back(), "11|share");
+}
+
+// The grid opens from the navigation bar and covers the pages and their
+// controls while it shows: the page's caption and its picture buttons are
+// neither drawn nor pressed; the same button closes it again.
+TEST_F(LumoPagesPhotoBrowserTest, TheGridFromTheNavigationBarCoversThePagesWhileItShows) {
+  auto browser = openItem(0);
+  ASSERT_TRUE(browser);
+  ASSERT_FALSE(browser->nextImageButton()->isHidden());
+  EXPECT_NE(text().find("[Next image]"), std::string::npos);
+  ASSERT_TRUE(driver().tap("Grid", nullptr));
+  drain();
+  ASSERT_TRUE(browser->gridController());
+  const std::string shown = text();
+  EXPECT_NE(shown.find("== 3 photos =="), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("[Next image]"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Three sailings"), std::string::npos) << shown;
+  EXPECT_FALSE(driver().tap("Next image", nullptr));
+  EXPECT_EQ(browser->currentPageImageNum(), 0);
+  const Rect next = browser->nextImageButton()->frameInWindow();
+  EXPECT_NE(window()->hitTest(Point{next.minX() + next.width() / 2, next.minY() + next.height() / 2}),
+            browser->nextImageButton());
+
+  ASSERT_TRUE(driver().tap("Grid", nullptr));
+  drain();
+  EXPECT_FALSE(browser->gridController());
+  EXPECT_NE(text().find("[Next image]"), std::string::npos) << text();
+  EXPECT_EQ(browser->navigationItem().rightBarButtonItems(),
+            (std::vector<std::shared_ptr<BarButtonItem>>{browser->actionButton(), browser->gridButton()}));
 }
 
 }  // namespace

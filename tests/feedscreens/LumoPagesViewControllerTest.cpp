@@ -1,7 +1,13 @@
 #include "feedscreens/LumoPagesViewController.h"
 
 #include "feed/LumoPagesDatabase.h"
+#include "feedscreens/LumoPagesFilterRangeTableViewCell.h"
 #include "feedscreens/LumoPagesPremiumTableViewCell.h"
+#include "platform/foundation/Device.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Toolbar.h"
+#include "shell/FontsAndColors.h"
 #include "shell/LinkClickController.h"
 #include "tests/feedscreens/FeedScreenTest.h"
 
@@ -188,6 +194,48 @@ TEST_F(LumoPagesViewControllerTest, ItemsSeenWhollyAreWrittenAsViewedOnlyWhenThe
             (Texts{"1|display|1700000500", "2|display|1700000500", "3|display|1700000500", "4|display|1700000500",
                    "5|display|1700000500", "6|display|1700000500"}));
   EXPECT_TRUE(screen->viewedLumoPagesInfoList().empty());
+}
+
+// A row cut off at the top of the list is as unseen as one cut off at its bottom.
+TEST_F(LumoPagesViewControllerTest, ARowCutOffAtTheTopIsNotMarkedViewed) {
+  storeFeed({townNews()});
+  auto screen = openTownNews();
+  auto& table = *screen->lumoPagesTableView();
+  const float end = table.contentSize().height - table.bounds().height();
+  table.setContentOffset(Point{0, end});
+  screen->scrollViewDidEndDecelerating(table);
+  const Rect swimming = *table.rectForRow({0, 3});
+  ASSERT_LT(swimming.minY(), end);  // Swimming starts above the top of the list
+  ASSERT_GT(swimming.maxY(), end);
+  std::vector<int32_t> seen;
+  for (const auto& info : screen->viewedLumoPagesInfoList()) seen.push_back(info->lumoPagesId);
+  EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3, 5, 6, 7}));
+}
+
+// Each range row's value labels show as many fraction digits as its filter's
+// precision; at precision 1 the row's own one-digit formatter stands, also in
+// a cell that showed another filter before.
+TEST_F(LumoPagesViewControllerTest, RangeRowsShowTheirFiltersPrecision) {
+  auto news = section(kTown);
+  news.rangeFilter(600, "Weight", 1, {{601, "0", 1}, {602, "10", 2}}, 0, 0)
+      .rangeFilter(610, "Length", 2, {{611, "0", 1}, {612, "10", 2}}, 0, 1)
+      .rangeFilter(620, "Depth", 3, {{621, "0", 1}, {622, "10", 2}}, 0, 2);
+  news.item(LumoPagesItemBuilder(1).title("Boat").tags({601, 611, 621}).at(kEverywhere));
+  storeFeed({news});
+  auto screen = openTownNews();
+  tap("Filter");
+  auto& table = *screen->layout().filterTableView;
+  const auto digits = [&](int row) {
+    table.layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<LumoPagesFilterRangeTableViewCell>(table.cellForRow({0, row}));
+    return cell ? cell->rangeSlider()->numberFormatter()->maximumFractionDigits() : -1;
+  };
+  EXPECT_EQ(digits(1), 0);
+  EXPECT_EQ(digits(3), 1);
+  EXPECT_EQ(digits(5), 2);
+  tap("Weight");  // closed: the rows below move up into cells that showed others
+  EXPECT_EQ(digits(2), 1);
+  EXPECT_EQ(digits(4), 2);
 }
 
 // The screen holds its controller and the controller its delegate weakly: a
@@ -430,6 +478,38 @@ TEST_F(LumoPagesViewControllerTest, TheSideMenuOpensOverTheListAndTheListTapClos
   EXPECT_FALSE(container->isRevealed());
   EXPECT_FALSE(screen->slideOutMenuOpen());
   EXPECT_TRUE(screen->dismissButton()->isHidden());
+}
+
+// The segments, the spinner and the options toolbar as the theme makes
+// them; a pad doubles the sizes and keeps the toolbar's bottom edge.
+TEST_F(LumoPagesViewControllerTest, SegmentsSpinnerAndToolbarTakeTheirLookOnThePhoneAndThePad) {
+  for (const bool pad : {false, true}) {
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    DeviceInfo device;
+    device.idiom = pad ? DeviceIdiom::Pad : DeviceIdiom::Phone;
+    Device::set(device);
+    stack_ = show(std::make_shared<ViewController>());  // a window of the device's size
+    storeFeed({townNews()});
+    auto screen = openTownNews();
+    const FontsAndColors theme;
+    auto& segments = *screen->sectionSegmentedControl();
+    segments.insertSegment(kTown, 0);
+    EXPECT_EQ(segments.titleFont(0), FontsAndColors::font(theme.semiBoldFontName(), pad ? 32 : 16));
+    EXPECT_EQ(segments.titleColor(0), theme.darkBlueColor());
+    EXPECT_EQ(segments.tintColor(), theme.mediumBlueColor());
+
+    const Rect view = screen->view()->bounds();
+    const auto& spinner = *screen->activityIndicator();
+    EXPECT_EQ(spinner.style(), ActivityIndicator::Style::WhiteLarge);
+    EXPECT_EQ(spinner.scale(), (Size{2, 2}));
+    EXPECT_EQ(spinner.frame(), Rect((view.width() - 74) / 2, (view.height() - 74) / 2, 74, 74));
+
+    const Rect toolbar = screen->optionsToolbar()->frame();
+    EXPECT_EQ(toolbar.height(), pad ? 88 : 44);
+    EXPECT_EQ(toolbar.maxY(), view.height());
+    stack_->pop(false);
+    drain();
+  }
 }
 
 }  // namespace

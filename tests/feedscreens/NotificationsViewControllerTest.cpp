@@ -3,7 +3,9 @@
 #include "feedscreens/NotificationsTableViewCell.h"
 #include "feedscreens/NotificationsViewController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Toolbar.h"
 #include "testkit/RecordingAdClient.h"
 #include "tests/feedscreens/FeedScreenTest.h"
 
@@ -149,7 +151,7 @@ TEST_F(NotificationsViewControllerTest, ThePageShowsHtmlOrThePlainLayoutAndPages
   auto web = page->notificationWebView();
   EXPECT_FALSE(web->isHidden());
   EXPECT_TRUE(page->defaultSubview()->isHidden());
-  EXPECT_FALSE(web->isJavaScriptEnabled());
+  EXPECT_TRUE(web->isJavaScriptEnabled());  // the web view's default configuration
   EXPECT_NE(web->html().find("Summer sale"), std::string::npos);
 
   page->swipedRight();  // the first: nothing happens, nothing is recorded
@@ -180,6 +182,30 @@ TEST_F(NotificationsViewControllerTest, ThePageShowsHtmlOrThePlainLayoutAndPages
   drain();
   EXPECT_FALSE(web->isHidden());
   EXPECT_NE(web->html().find("Summer sale"), std::string::npos);
+}
+
+// The item at the same address with other links (a re-read section's new
+// item where the old one was): shown again, the toolbar follows it.
+TEST_F(NotificationsViewControllerTest, ThePageRebuildsItsToolbarEachTimeItShowsTheItem) {
+  auto inbox = openInbox();
+  tap("Road works");
+  drain();
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  const auto titles = [&] {
+    std::vector<std::string> shown;
+    for (const auto& item : page->actionToolbar()->items()) {
+      if (!item->isSpace()) shown.push_back(item->title());
+    }
+    return shown;
+  };
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Share"}));
+  auto shown = inbox->lumoPagesController()->getLumoPagesInfoAtIndex(page->currentPageIndex());
+  ASSERT_TRUE(shown);
+  shown->phoneLinks = {"7095550142"};
+  shown->phoneLinkTypes = {"Office"};
+  page->updatePage();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Call", "Share"}));
 }
 
 TEST_F(NotificationsViewControllerTest, LinksFollowThePolicyAndCountAsInAppClicksUntilTheFirstSwipe) {

@@ -2,9 +2,11 @@
 
 #include "InstallTest.h"
 #include "install/ZipExtractor.h"
+#include "platform/foundation/Log.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 
@@ -80,32 +82,38 @@ TEST_F(DatabasePackageUnwrapperTest, LeavesTheLocationInTheInstallFolder) {
 TEST_F(DatabasePackageUnwrapperTest, AnIncompleteLocationIsRefusedAndNothingIsInstalled) {
   fs::create_directories(install_ / "alpha");
   std::ofstream(install_ / "alpha" / "waiting.dat") << "a download already waiting";
+  // The message names the location and what is missing, never a path of
+  // this run's extraction.
   struct Case {
-    const char* missing;
+    const char* missing;  // or cut short, when `damaged`
     const char* why;
-    bool named;  // the message names the missing file
+    std::string problem;
+    bool damaged = false;
   };
   const Case cases[] = {
-      {"0100.dat", "the header", true},
-      {"0800.dat", "the sort table, which every opening needs", true},
-      {"0200.dat", "the record index", false},
-      {"0201.dat", "the record group the index names", true},
+      {"0100.dat", "the header", "its header file 0100.dat is missing"},
+      {"0700.dat", "the filter table, which every opening needs", "its filter table file 0700.dat is missing"},
+      {"0800.dat", "the sort table, which every opening needs", "its sort table file 0800.dat is missing"},
+      {"0200.dat", "the record index",
+       "it does not open as a location: Record count 2 does not fit the record index of 0 entries!"},
+      {"0201.dat", "the record group the index names", "its record group file 0201.dat is missing"},
+      {"0800.dat", "a damaged sort table", "it does not open as a location: Truncated 0800.dat file", true},
   };
   for (const auto& c : cases) {
     const fs::path built = root() / "built" / "alpha";
     fs::remove_all(built);
     location("alpha").build(built);
-    ASSERT_TRUE(fs::remove(built / c.missing)) << c.why;
+    if (c.damaged) {
+      fs::resize_file(built / c.missing, 8);
+    } else {
+      ASSERT_TRUE(fs::remove(built / c.missing)) << c.why;
+    }
     DatabasePackageWriter writer("alpha");
     writer.filesOf(built);
 
     const std::optional<std::string> message = unwrap(writer);
     ASSERT_TRUE(message.has_value()) << c.why;
-    EXPECT_EQ(message->rfind("The downloaded alpha database is incomplete and was not installed: ", 0), 0u)
-        << c.why << ": " << *message;
-    if (c.named) {
-      EXPECT_NE(message->find(c.missing), std::string::npos) << c.why << ": the message names the file";
-    }
+    EXPECT_EQ(*message, "The downloaded alpha database is incomplete and was not installed: " + c.problem) << c.why;
     EXPECT_TRUE(fs::is_empty(work_)) << c.why << ": the extraction is cleaned up";
     const std::set<std::string> waiting = {(install_ / "alpha").string(), (install_ / "alpha" / "waiting.dat").string()};
     EXPECT_EQ(pathsUnder(install_), waiting) << c.why << ": nothing installed, nothing waiting replaced";
@@ -296,8 +304,21 @@ class ZipExtractorFolderTest : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("kestrova-zip-folder-test-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "out");
+    previousSink_ = Log::setSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    Log::setSink(previousSink_);
+    fs::remove_all(folder_);
+  }
+  bool logged(const std::string& fragment) const {
+    return std::any_of(log_.begin(), log_.end(),
+                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+  }
+  void emptyOut() {
+    fs::remove_all(folder_ / "out");
+    fs::create_directories(folder_ / "out");
+    log_.clear();
+  }
 
   ZipExtractor::Result extract(const std::vector<Entry>& entries, ZipExtractionLimits limits = {}) {
     std::ofstream(folder_ / "archive.zip", std::ios::binary) << DatabasePackageWriter::makeArchive(entries);
@@ -314,6 +335,8 @@ class ZipExtractorFolderTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  Log::Sink previousSink_;
+  std::vector<std::string> log_;
 };
 
 TEST_F(ZipExtractorFolderTest, AnEncryptedEntryIsRefusedBeforeAnythingIsWritten) {
@@ -322,17 +345,25 @@ TEST_F(ZipExtractorFolderTest, AnEncryptedEntryIsRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(filesWritten(), 0u);
 }
 
+// 65,535 entries is the most a zip without zip64 records holds; its count
+// then reads as 0xFFFF, and the list still ends where it ends.
 TEST_F(ZipExtractorFolderTest, TakesAsManyEntriesAsALocationCanHaveFiles) {
   EXPECT_EQ(extract(locationFiles(1100)), ZipExtractor::Result::Extracted);
   EXPECT_EQ(filesWritten(), 1100u);
   EXPECT_TRUE(fs::exists(folder_ / "out" / "044B.dat"));
 
-  fs::remove_all(folder_ / "out");
-  fs::create_directories(folder_ / "out");
+  emptyOut();
+  EXPECT_EQ(extract(locationFiles(0xFFFF)), ZipExtractor::Result::Extracted)
+      << (log_.empty() ? "" : log_.front());
+  EXPECT_EQ(filesWritten(), 0xFFFFu);
+  EXPECT_TRUE(fs::exists(folder_ / "out" / "FFFE.dat"));
+
+  emptyOut();
   std::vector<Entry> tooMany = locationFiles(ZipExtractionLimits::kLocationFileNames);
   tooMany.push_back({"extra.dat", ""});
   EXPECT_EQ(extract(tooMany), ZipExtractor::Result::Refused);
   EXPECT_EQ(filesWritten(), 0u);
+  EXPECT_TRUE(logged("Refusing the archive: more than 65536 entries")) << "the refusal says why";
 }
 
 TEST(ZipExtractorTest, TheLimitFollowsTheArchiveSize) {

@@ -2,6 +2,9 @@
 
 #include "InstallTest.h"
 
+#include <string>
+#include <utility>
+
 namespace kestrova {
 namespace {
 
@@ -26,10 +29,12 @@ class LocalPackageInstallTest : public test::InstallTest {
 };
 
 TEST_F(LocalPackageInstallTest, AnIncompletePackageLeavesNothingInstalled) {
-  for (const std::string missing : {"0100.dat", "0201.dat"}) {
+  const std::pair<std::string, std::string> cases[] = {{"0100.dat", "its header file 0100.dat is missing"},
+                                                      {"0201.dat", "its record group file 0201.dat is missing"}};
+  for (const auto& [missing, problem] : cases) {
     const auto result = LocalPackageInstall::run(packageWithout(missing), "alpha");
     EXPECT_FALSE(result.installed) << missing;
-    EXPECT_NE(result.text.find("incomplete"), std::string::npos) << missing << ": " << result.text;
+    EXPECT_EQ(result.text, "The downloaded alpha database is incomplete and was not installed: " + problem);
     EXPECT_FALSE(fs::exists(ContactsDBController::getFilePath("alpha"))) << missing;
     EXPECT_FALSE(holdsAnything(ContactsDBController::getInstallDirectoryPath())) << missing;
     EXPECT_TRUE(fresh()->dbList().empty()) << missing;

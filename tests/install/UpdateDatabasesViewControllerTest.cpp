@@ -295,12 +295,9 @@ TEST_F(UpdateDatabasesViewControllerTest, AnIncompletePackageIsNotInstalledAndOf
   button(0, "Download")->tap();
   ASSERT_TRUE(waitForDownloads());
 
-  const std::string text = textOf(shownAlert());
-  EXPECT_EQ(text.rfind("Error|An error has occurred while downloading the Alpha database. (The downloaded alpha "
-                       "database is incomplete and was not installed: ",
-                       0),
-            0u)
-      << text;
+  EXPECT_EQ(textOf(shownAlert()),
+            "Error|An error has occurred while downloading the Alpha database. (The downloaded alpha database is "
+            "incomplete and was not installed: its record group file 0201.dat is missing)");
   ASSERT_EQ(alerts().size(), 1u) << "no switch is offered";
   EXPECT_EQ(screen->numDatabasesDownloaded(), 0);
   EXPECT_EQ(states()[0], State::kDownload);

@@ -18,8 +18,10 @@ class WebSiteHostsTest : public test::PlatformTest {
 
 TEST_F(WebSiteHostsTest, TheFileNamesHostsOverTheDefaults) {
   const WebSiteHosts hosts = read(R"({"webSites": {"makerDomain": "maker.example", "adNetworkDomain": "ads.example",
-      "secondProductDomain": "pages.example", "productDomain": "bad host/x", "googleWebHost": 7}})");
+      "secondProductDomain": "pages.example", "productDomain": "bad host/x", "googleWebHost": 7,
+      "webMapHost": "maps.example"}})");
   WebSiteHosts expected;
+  expected.webMapHost = "maps.example";
   expected.makerDomain = "maker.example";
   expected.adNetworkDomain = "ads.example";
   expected.secondProductDomain = "pages.example";

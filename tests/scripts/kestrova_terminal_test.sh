@@ -16,6 +16,24 @@ printf q | KESTROVA_HOME=$work/home timeout 120 script -qec "$kestrova" /dev/nul
 grep -q '== Disclosure ==' "$work/terminal" || fail "no screen was drawn in the terminal: $(cat "$work/terminal")"
 if grep -q 'usage: kestrova' "$work/terminal"; then fail "the terminal got the usage"; fi
 
+# In an 80 x 24 terminal every frame fits: the disclosure's long paragraphs
+# are wrapped and the screen is windowed.
+printf q | KESTROVA_HOME=$work/home80 timeout 120 script -qec "stty rows 24 cols 80; $kestrova" /dev/null >"$work/terminal80" ||
+  fail "kestrova in an 80x24 terminal ended with status $?"
+grep -q '== Disclosure ==' "$work/terminal80" || fail "no screen was drawn in the 80x24 terminal"
+export LC_ALL=C.UTF-8
+frames=0
+while IFS= read -r -d $'\f' frame; do
+  frames=$((frames + 1))
+  rows=0
+  while IFS= read -r row; do
+    rows=$((rows + 1))
+    if [ "${#row}" -gt 80 ]; then fail "a row of ${#row} columns: $row"; fi
+  done <<<"$frame"
+  if [ "$rows" -gt 24 ]; then fail "a frame of $rows rows"; fi
+done < <(sed -e 's/\r$//' -e 's/\x1b\[H\x1b\[2J/\f/g' "$work/terminal80"; printf '\f')
+if [ "$frames" -lt 2 ]; then fail "no frame in the 80x24 terminal's output"; fi
+
 # Without one: the usage.
 KESTROVA_HOME=$work/home "$kestrova" </dev/null >"$work/piped"
 grep -q 'usage: kestrova' "$work/piped" || fail "without a terminal the usage was not printed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/run leaves standard output to the program (the screens of the demo
 # script): what the set-up, the build, the location generator and the local
-# download service print goes to standard error. A copy of the script runs
+# download service print goes to standard error, and so do the correction
+# proposals the service received, at the end. The service offers Demo Town too. A copy of the script runs
 # in a scratch tree whose set-up, cmake, tools and application are stand-ins
 # that print on standard output.
 set -euo pipefail
@@ -40,6 +41,7 @@ stand_in "$tree/build/release/tools/kestrova-devserver" <<'SH'
 #!/usr/bin/env bash
 echo "Serving 2 location(s) on http://127.0.0.1:9: hillcrest lakeside"
 echo 'servers.json: {"downloadService":{"host":"127.0.0.1"}}'
+echo 'correction: {"listing":"4000012"}'
 exec sleep 60
 SH
 stand_in "$tree/build/release/app/kestrova" <<'SH'
@@ -60,6 +62,14 @@ for round in first second; do
   fi
   if ! grep -q "setup: installing libexample-dev" "$work/err"; then
     echo "$round run: the set-up's output is missing from standard error"
+    exit 1
+  fi
+  if ! grep -q '^correction: {"listing":"4000012"}' "$work/err"; then
+    echo "$round run: the correction the service received was not printed"
+    exit 1
+  fi
+  if [ "$round" = first ] && ! grep -q "^generated .*/demo-service/demo$" "$work/err"; then
+    echo "$round run: the service does not offer Demo Town"
     exit 1
   fi
 done

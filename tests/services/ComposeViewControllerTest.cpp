@@ -109,5 +109,50 @@ TEST_F(ComposeViewControllerTest, TheSocialComposerRefusesTextOverItsServicesLim
   EXPECT_EQ(results, std::vector<Result>{Result::Sent});
 }
 
+// Send hands the message to the system, and the screen says what went, as
+// it says which address was opened; Cancel hands over nothing.
+TEST_F(ComposeViewControllerTest, SendingShowsBelowTheScreenWhatTheSystemWasHanded) {
+  auto message = std::make_shared<MessageComposeViewController>();
+  message->setRecipients({"2175550101"});
+  message->setBody("Ann Adams\nOffice: (217) 555-0101");
+  auto mail = std::make_shared<MailComposeViewController>();
+  mail->setToRecipients({"ann@example.com", "al@example.com"});
+  mail->setSubject("Listing Info");
+  mail->setMessageBody("<html><body>Ann Adams</body></html>", true);
+  auto bare = std::make_shared<MailComposeViewController>();
+  bare->setSubject("Download the Quillary App");
+  auto untitled = std::make_shared<MailComposeViewController>();
+  untitled->setToRecipients({"hello@cafe.example"});
+  auto post = std::make_shared<SocialComposeViewController>(SocialComposeViewController::kTwitter);
+  ASSERT_TRUE(post->setInitialText("Ann Adams"));
+  auto cancelled = std::make_shared<MessageComposeViewController>();
+  cancelled->setBody("Not sent");
+  const struct {
+    std::shared_ptr<ComposeViewController> composer;
+    const char* button;
+    const char* shown;  // empty: nothing is shown
+  } cases[] = {
+      {message, "Send", "(sent text message to 2175550101: Ann Adams / Office: (217) 555-0101)"},
+      {mail, "Send", "(sent mail to ann@example.com, al@example.com: Listing Info)"},
+      {bare, "Send", "(sent mail: Download the Quillary App)"},
+      {untitled, "Send", "(sent mail to hello@cafe.example)"},
+      {post, "Post", "(posted to Twitter: Ann Adams)"},
+      {cancelled, "Cancel", ""},
+  };
+  for (const auto& c : cases) {
+    root->present(c.composer, false);
+    ScreenDriver driver(window());
+    Error error;
+    ASSERT_TRUE(driver.tap(c.button, &error)) << error.message;
+    ASSERT_FALSE(root->presentedViewController()) << c.shown;
+    const std::string text = driver.draw();
+    if (*c.shown) {
+      EXPECT_NE(text.find(std::string("\n  ") + c.shown + "\n"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("(sent"), std::string::npos) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -171,5 +171,55 @@ TEST_F(ContactsStoreTest, TheNewContactScreenShowsThePersonAndNeverSavesByItself
   EXPECT_EQ(stack->topViewController(), screen);  // leaving is the delegate's to do
 }
 
+// Saves the person Done hands over, as the detail screen's export does.
+class SavingCompletion : public NewContactViewControllerDelegate {
+ public:
+  void newContactDidComplete(NewContactViewController&, const std::optional<ContactPerson>& person) override {
+    auto store = ContactsStore::open();
+    if (!person || !store) return;
+    store->addPerson(*person);
+    store->save();
+  }
+};
+
+// A contact saved in the store shows below the screen by its name, as an
+// opened address does; a contact that could not be saved shows nothing.
+TEST_F(ContactsStoreTest, ASavedContactShowsBelowTheScreenByItsName) {
+  ContactPerson company;
+  company.organization = "Harbor Insurance";
+  ContactPerson nameless;
+  const struct {
+    ContactPerson person;
+    Status access;
+    const char* shown;  // empty: nothing is shown
+  } cases[] = {
+      {ann(), Status::Authorized, "(saved contact Ann Adams)"},
+      {company, Status::Authorized, "(saved contact Harbor Insurance)"},
+      {nameless, Status::Authorized, "(saved a contact)"},
+      {ann(), Status::Denied, ""},
+  };
+  auto completion = std::make_shared<SavingCompletion>();
+  auto stack = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
+  for (const auto& c : cases) {
+    ContactsStore::setAuthorizationStatus(c.access);
+    auto screen = std::make_shared<NewContactViewController>(c.person);
+    screen->setNewPersonViewDelegate(completion);
+    stack->push(screen, false);
+    drain();
+    ScreenDriver driver(window());
+    Error error;
+    ASSERT_TRUE(driver.tap("Done", &error)) << error.message;
+    const std::string text = driver.draw();
+    if (*c.shown) {
+      EXPECT_NE(text.find(std::string("\n  ") + c.shown + "\n"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("saved"), std::string::npos) << text;
+    }
+    stack->pop(false);
+    drain();
+  }
+  EXPECT_EQ(ContactsStore::people().size(), 3u);
+}
+
 }  // namespace
 }  // namespace kestrova

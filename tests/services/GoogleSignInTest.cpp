@@ -57,21 +57,37 @@ TEST_F(GoogleSignInTest, ScriptedOutcomesEndTheSignInsInOrderOnTheMainLoop) {
   EXPECT_EQ(client().signOuts(), 1);
 }
 
-TEST_F(GoogleSignInTest, AnUnscriptedSignInWaitsForTheReturnAddress) {
+// Nothing serves a Google account here: a person who starts a sign-in hears
+// that it failed instead of waiting for ever.
+TEST_F(GoogleSignInTest, AnUnscriptedSignInFailsForWantOfAnAccountService) {
+  client().signIn();
+  EXPECT_TRUE(delegate_->reports.empty());  // never before the call returns
+  drain();
+  ASSERT_EQ(delegate_->reports.size(), 1u);
+  EXPECT_EQ(delegate_->reports[0].errorCode, GoogleSignIn::kNoAccountServiceError);
+  EXPECT_FALSE(delegate_->reports[0].code);
+  EXPECT_FALSE(client().isSignInPending());
+  EXPECT_FALSE(client().currentUser());
+  client().signIn();  // and again on the next try
+  drain();
+  EXPECT_EQ(delegate_->reports.size(), 2u);
+}
+
+TEST_F(GoogleSignInTest, AReturnAddressHandedOverFirstEndsTheSignIn) {
   EXPECT_EQ(client().redirectScheme(), "com.googleusercontent.apps.123456789012-abcdefghijklmnopqrstuvwxyz012345");
   client().signIn();
-  drain();
-  EXPECT_TRUE(delegate_->reports.empty());
   EXPECT_FALSE(client().handleURL("quillary://details?id=3"));
   EXPECT_TRUE(client().isSignInPending());
   EXPECT_TRUE(client().handleURL(client().redirectScheme() + ":/oauth2callback?state=x&code=4%2Fabc"));
+  drain();  // the pending failure no longer applies
   ASSERT_EQ(delegate_->reports.size(), 1u);
   EXPECT_EQ(delegate_->reports[0].code, "4/abc");
 
   client().signIn();
   EXPECT_TRUE(client().handleURL(client().redirectScheme() + ":/oauth2callback?error=access_denied"));
+  drain();
   ASSERT_EQ(delegate_->reports.size(), 2u);
-  EXPECT_TRUE(delegate_->reports[1].errorCode);
+  EXPECT_EQ(delegate_->reports[1].errorCode, GoogleSignIn::kCancelledError);
   // A return address with nothing open is still the client's, and changes nothing.
   EXPECT_TRUE(client().handleURL(client().redirectScheme() + ":/oauth2callback?code=late"));
   EXPECT_EQ(delegate_->reports.size(), 2u);

@@ -83,6 +83,37 @@ TEST_F(HttpPageLoaderTest, ErrorPagesShowAndOtherRepliesFail) {
   EXPECT_EQ(web_->lastError()->code, HttpError::kCannotConnectToHost);
 }
 
+// A page reads as its reply's encoding says; a page that says none reads as
+// UTF-8 when it is, else as windows-1252; what cannot be decoded reads as U+FFFD.
+TEST_F(HttpPageLoaderTest, APageIsDecodedByItsCharset) {
+  struct Case {
+    const char* why;
+    std::string type;
+    std::string body;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Latin-1 named by the reply", "text/html; charset=ISO-8859-1", "<p>Caf\xE9 cr\xE8me</p>",
+       "Caf\u00E9 cr\u00E8me"},
+      {"a quoted label", "text/html; charset=\"windows-1252\"", "<p>\x93Quoted\x94</p>", "\u201CQuoted\u201D"},
+      {"declared in a meta tag", "text/html", "<meta charset='iso-8859-15'><p>\xA4 5</p>", "\u20AC 5"},
+      {"declared in http-equiv", "text/html",
+       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\"><p>\xF0\xD2\xC9\xD7\xC5\xD4</p>",
+       "\u041F\u0440\u0438\u0432\u0435\u0442"},
+      {"none named, valid UTF-8", "text/html", "<p>Caf\xC3\xA9</p>", "Caf\u00E9"},
+      {"none named, not UTF-8", "text/html", "<p>Caf\xE9 \x96 na\xEFve</p>", "Caf\u00E9 \u2013 na\u00EFve"},
+      {"an unknown label", "text/html; charset=no-such-set", "<p>Caf\xE9</p>", "Caf\u00E9"},
+      {"UTF-8 named, broken bytes", "text/html; charset=utf-8", "<p>a\xE9" "b\xC3</p>", "a\uFFFDb\uFFFD"},
+      {"a UTF-16 byte-order mark", "text/html", std::string("\xFF\xFE<\0p\0>\0\xE9\0", 10), "\u00E9"},
+  };
+  for (const auto& c : cases) {
+    server_.answer("/page", LoopbackServer::Reply::with(200, c.body).type(c.type));
+    load(server_.url("/page"));
+    ASSERT_FALSE(web_->lastError()) << c.why;
+    EXPECT_EQ(web_->page().text(), c.text) << c.why;
+  }
+}
+
 // A form goes out as the page posts it.
 TEST_F(HttpPageLoaderTest, AFormIsPosted) {
   server_.answer("/login", LoopbackServer::Reply::with(200, "<p>Welcome</p>").type("text/html"));

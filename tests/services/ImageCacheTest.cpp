@@ -26,8 +26,29 @@ class ImageCacheTest : public test::PlatformTest {
     cache_ = makeCache();
   }
 
-  std::shared_ptr<ImageCache> makeCache(size_t memoryLimit = ImageCache::kDefaultMemoryLimit) {
-    return ImageCache::create(root() / "Caches", nullptr, memoryLimit);
+  std::shared_ptr<ImageCache> makeCache(ImageCache::Limits limits = {}) {
+    return ImageCache::create(root() / "Caches", nullptr, limits);
+  }
+  static ImageCache::Limits memoryOf(size_t bytes) {
+    ImageCache::Limits limits;
+    limits.memoryBytes = bytes;
+    return limits;
+  }
+
+  // The pictures' files in the cache folder.
+  size_t filesOnDisk() const {
+    std::error_code ec;
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root() / "Caches", ec)) count += entry.is_regular_file();
+    return count;
+  }
+  uint64_t bytesOnDisk() const {
+    std::error_code ec;
+    uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root() / "Caches", ec)) {
+      if (entry.is_regular_file()) bytes += entry.file_size();
+    }
+    return bytes;
   }
 
   std::string url(int width, int height, const std::string& name) { return ImageRoute::url(server_, width, height, name); }
@@ -88,7 +109,6 @@ TEST_F(ImageCacheTest, FailuresReportAnErrorAndKeepNothing) {
   } cases[] = {
       {url(10, 10, "missing.jpg"), HttpError::kBadServerResponse, true},
       {url(10, 10, "broken.jpg"), ImageCache::kNotAPicture, true},
-      {"http://img.example.test/10x10/a.jpg", ImageCache::kNotFetchable, false},
       {"ftp://127.0.0.1/a.jpg", ImageCache::kNotFetchable, false},
       {"file:///etc/passwd", ImageCache::kNotFetchable, false},
       {"not an address", ImageCache::kNotFetchable, false},
@@ -106,6 +126,138 @@ TEST_F(ImageCacheTest, FailuresReportAnErrorAndKeepNothing) {
   EXPECT_TRUE(ImageCache::isFetchable("https://img.example.test/a.jpg"));
   EXPECT_TRUE(ImageCache::isFetchable("http://localhost:8000/a.jpg"));
   EXPECT_FALSE(ImageCache::isFetchable("http://127.0.0.1.example.test/a.jpg"));
+}
+
+TEST_F(ImageCacheTest, PlainHttpToAnotherHostIsFetchedOverHttpsFromTheSameHost) {
+  const struct {
+    std::string address;
+    std::string fetched;
+  } cases[] = {
+      {"http://img.example.test/10x10/a.jpg", "https://img.example.test/10x10/a.jpg"},
+      {"HTTP://Img.Example.test:8080/a.jpg?w=1", "https://Img.Example.test:8080/a.jpg?w=1"},
+      {"http://127.0.0.1.example.test/a.jpg", "https://127.0.0.1.example.test/a.jpg"},
+      {"https://img.example.test/a.jpg", "https://img.example.test/a.jpg"},
+      {"http://127.0.0.1:8000/a.jpg", "http://127.0.0.1:8000/a.jpg"},
+      {"http://localhost/a.jpg", "http://localhost/a.jpg"},
+      {"ftp://img.example.test/a.jpg", "ftp://img.example.test/a.jpg"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ImageCache::cacheKey(c.address), c.fetched) << c.address;
+  }
+  EXPECT_TRUE(ImageCache::isFetchable(ImageCache::cacheKey("http://img.example.test/a.jpg")));
+}
+
+// A redirect must lead where a first address could: an http hop away from
+// this machine is refused before it is asked, a loopback one is followed.
+TEST_F(ImageCacheTest, EveryRedirectHopMustBeFetchable) {
+  const struct {
+    std::string target;
+    std::optional<int64_t> error;
+  } cases[] = {
+      {"http://127.0.0.2:" + std::to_string(server_.port()) + "/images/10x10/far.png", HttpError::kSecureConnectionRequired},
+      {"http://localhost:" + std::to_string(server_.port()) + "/images/10x10/near.png", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string hop = "/hop/" + c.target.substr(c.target.rfind('/') + 1);
+    server_.answer(hop, LoopbackServer::Reply::with(302).header("Location", c.target));
+    const Outcome outcome = loadNow(*cache_, server_.url(hop));
+    if (c.error) {
+      EXPECT_FALSE(outcome.image) << c.target;
+      ASSERT_TRUE(outcome.error) << c.target;
+      EXPECT_EQ(outcome.error->code, *c.error) << c.target << ": " << outcome.error->message;
+    } else {
+      ASSERT_TRUE(outcome.image) << c.target << ": " << (outcome.error ? outcome.error->message : "");
+      EXPECT_EQ(outcome.image->size.width, 10);
+    }
+  }
+}
+
+// A picture that failed answers at once with its error until the failure is
+// old enough; then it is asked for again.
+TEST_F(ImageCacheTest, AFailedAddressIsNotAskedForAgainForAWhile) {
+  for (const std::string name : {"missing.jpg", "broken.jpg"}) {
+    const std::string address = url(10, 10, name);
+    const size_t before = imageRequests();
+    const Outcome first = loadNow(*cache_, address);
+    ASSERT_TRUE(first.error) << name;
+    for (int redraw = 0; redraw < 3; ++redraw) {
+      const Outcome again = loadNow(*cache_, address);
+      EXPECT_FALSE(again.image) << name;
+      ASSERT_TRUE(again.error) << name;
+      EXPECT_EQ(again.error->code, first.error->code) << name;
+    }
+    EXPECT_EQ(imageRequests() - before, 1u) << name;
+    advance(ImageCache::kDefaultFailureMemorySeconds - 1);
+    EXPECT_TRUE(loadNow(*cache_, address).error) << name;
+    EXPECT_EQ(imageRequests() - before, 1u) << name;
+    advance(1);
+    EXPECT_TRUE(loadNow(*cache_, address).error) << name;
+    EXPECT_EQ(imageRequests() - before, 2u) << name;
+  }
+}
+
+// The disk keeps what was used last within its cap: storing one more picture
+// removes the one used longest ago, not the one just read back.
+TEST_F(ImageCacheTest, TheDiskKeepsTheMostRecentlyUsedPicturesWithinItsCap) {
+  const size_t one = loadNow(*makeCache(), url(64, 64, "measure.jpg")).image->bytes.size();
+  cache_->clearDisk();
+  ImageCache::Limits limits = memoryOf(one / 2);  // nothing stays in memory: every use is the disk's
+  limits.diskBytes = one * 2 + one / 2;
+  auto small = makeCache(limits);
+  ASSERT_TRUE(waitFor([&] { return small->isDiskScanned(); }));
+  const std::string a = url(64, 64, "a.jpg"), b = url(64, 64, "b.jpg"), c = url(64, 64, "c.jpg");
+  for (const auto& address : {a, b, a, c}) ASSERT_TRUE(loadNow(*small, address).image) << address;
+  EXPECT_TRUE(small->isCached(a));
+  EXPECT_FALSE(small->isCached(b));
+  EXPECT_TRUE(small->isCached(c));
+  EXPECT_EQ(filesOnDisk(), 2u);
+  EXPECT_LE(bytesOnDisk(), limits.diskBytes);
+}
+
+// At start the store is looked over: what is older than the age limit goes,
+// then what was stored longest ago until the rest fits the cap.
+TEST_F(ImageCacheTest, AtStartTheDiskDropsWhatIsTooOldThenWhatIsOverItsCap) {
+  const TimeInterval day = 24 * 60 * 60;
+  std::vector<std::string> addresses;
+  for (int i = 0; i < 4; ++i) {
+    addresses.push_back(url(64, 64, "day" + std::to_string(i) + ".jpg"));
+    ASSERT_TRUE(loadNow(*cache_, addresses.back()).image);
+    advance(day);
+  }
+  cache_.reset();
+  const size_t one = std::filesystem::file_size(std::filesystem::directory_iterator(root() / "Caches")->path());
+  ImageCache::Limits limits;
+  limits.maxAgeSeconds = 3.5 * day;  // day0 was stored four days ago
+  limits.diskBytes = one * 2 + one / 2;
+  auto later = makeCache(limits);
+  ASSERT_TRUE(waitFor([&] { return later->isDiskScanned(); }));
+  EXPECT_EQ(filesOnDisk(), 2u);
+  EXPECT_FALSE(later->isCached(addresses[0]));
+  EXPECT_FALSE(later->isCached(addresses[1]));
+  EXPECT_TRUE(later->isCached(addresses[2]));
+  EXPECT_TRUE(later->isCached(addresses[3]));
+  EXPECT_TRUE(loadNow(*later, addresses[3]).image);
+  EXPECT_EQ(imageRequests(), 4u);
+}
+
+// A picture replaced on the server under the same address is seen once the
+// kept one is older than the age limit, whether it is kept in memory or on disk.
+TEST_F(ImageCacheTest, APictureOlderThanTheAgeLimitIsFetchedAgain) {
+  const std::string address = url(32, 32, "aging.jpg");
+  ASSERT_TRUE(loadNow(*cache_, address).image);
+  advance(ImageCache::kDefaultMaxAgeSeconds);
+  ASSERT_TRUE(loadNow(*cache_, address).image);
+  EXPECT_EQ(imageRequests(), 1u);  // not older than the limit yet
+  advance(1);
+  EXPECT_FALSE(cache_->isCached(address));
+  ASSERT_TRUE(loadNow(*cache_, address).image);
+  EXPECT_EQ(imageRequests(), 2u);  // from memory no more
+
+  advance(ImageCache::kDefaultMaxAgeSeconds + 1);
+  auto later = makeCache();
+  EXPECT_FALSE(later->isCached(address));
+  ASSERT_TRUE(loadNow(*later, address).image);
+  EXPECT_EQ(imageRequests(), 3u);  // nor from disk
 }
 
 TEST_F(ImageCacheTest, LoadsOfOneAddressShareADownloadAndCancellingTheLastStopsIt) {
@@ -178,7 +330,7 @@ TEST_F(ImageCacheTest, AnImageViewShowsThePlaceholderUntilItsLatestAddressArrive
 
 TEST_F(ImageCacheTest, MemoryKeepsTheMostRecentlyUsedPicturesWithinItsLimit) {
   const size_t one = loadNow(*cache_, url(64, 64, "measure.jpg")).image->bytes.size();
-  auto small = makeCache(one * 2 + one / 2);
+  auto small = makeCache(memoryOf(one * 2 + one / 2));
   const std::string a = url(64, 64, "a.jpg"), b = url(64, 64, "b.jpg"), c = url(64, 64, "c.jpg");
   for (const auto& address : {a, b}) ASSERT_TRUE(loadNow(*small, address).image);
   ASSERT_TRUE(small->imageFromMemory(a));  // a is now the most recent

@@ -46,6 +46,9 @@ TEST(QuillaryLinkTest, MagazineLinks) {
   EXPECT_EQ(noItem.medium(), std::nullopt);
   EXPECT_EQ(QuillaryLink::parse("quillary://magazine_details?sectionType=3").sectionName(), std::nullopt);
   EXPECT_EQ(QuillaryLink::parse("quillary://magazine_details?sectionName=A").sectionType(), std::nullopt);
+  // A fragment is no part of the last value.
+  EXPECT_EQ(QuillaryLink::parse("quillary://magazine_details?sectionType=1&sectionName=News#x").sectionName(), "News");
+  EXPECT_EQ(QuillaryLink::parse("quillary://magazine_details?sectionName=A&sectionType=2#top").sectionType(), "2");
   // An encoded "&" stays inside its value.
   EXPECT_EQ(QuillaryLink::parse("quillary://magazine_details?sectionName=A%26B&sectionType=1").sectionName(), "A&B");
 }

@@ -81,6 +81,22 @@ TEST_F(ApplicationTest, OpeningURLsIsRecordedAndAnsweredByScheme) {
   EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"tel:5551234", "comgooglemaps://"}));
 }
 
+// An address of the application's own scheme comes back to its delegate on
+// a later turn of the main loop; others never reach the delegate.
+TEST_F(ApplicationTest, AnOwnSchemeAddressComesBackToTheApplication) {
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto& app = Application::shared();
+  app.setDelegate(delegate);
+  app.setOwnURLSchemes({"quillary"});
+  EXPECT_TRUE(app.canOpenURL("Quillary://details?id=5"));
+  EXPECT_TRUE(app.openURL("quillary://details?id=5"));
+  EXPECT_TRUE(app.openURL("https://example.org/"));
+  EXPECT_TRUE(delegate->calls.empty());
+  drain();
+  EXPECT_EQ(delegate->calls, std::vector<std::string>{"open quillary://details?id=5"});
+  EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"quillary://details?id=5", "https://example.org/"}));
+}
+
 TEST_F(ApplicationTest, NoticesGoToObserversOfTheirSenderAndAnObserverMayLeaveWhileOneRuns) {
   auto& center = NotificationCenter::defaultCenter();
   int a = 0, b = 0, any = 0;

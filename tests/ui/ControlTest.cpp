@@ -1,3 +1,4 @@
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RangeSlider.h"
 #include "platform/ui/SegmentedControl.h"
@@ -104,6 +105,22 @@ TEST_F(ControlTest, ATextViewReportsTypingAndReturnAddsALine) {
   text->setEditable(false);
   text->insertText("x");
   EXPECT_EQ(text->text(), "a");
+}
+
+TEST_F(ControlTest, ASpinnersStyleGivesItsSizeAndAScaleStretchesItAboutItsCentre) {
+  ActivityIndicator large(ActivityIndicator::Style::WhiteLarge);
+  EXPECT_EQ(large.frame(), Rect(0, 0, 37, 37));
+  EXPECT_EQ(ActivityIndicator(ActivityIndicator::Style::Gray).frame(), Rect(0, 0, 20, 20));
+  large.setFrame(Rect(100, 200, 37, 37));
+  large.setScale(2, 2);
+  EXPECT_EQ(large.frame(), Rect(81.5f, 181.5f, 74, 74));
+  EXPECT_EQ(large.scale(), (Size{2, 2}));
+  large.setScale(1, 0.5f);  // replaces the scale, it does not multiply it
+  EXPECT_EQ(large.frame(), Rect(100, 209.25f, 37, 18.5f));
+  large.setScale(0, 2);  // no size can come back from nothing
+  EXPECT_EQ(large.scale(), (Size{1, 0.5f}));
+  large.setStyle(ActivityIndicator::Style::Gray);
+  EXPECT_EQ(large.style(), ActivityIndicator::Style::Gray);
 }
 
 }  // namespace

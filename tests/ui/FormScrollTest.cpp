@@ -1,4 +1,5 @@
 #include "platform/ui/KeyboardFormScroll.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/ScrollView.h"

@@ -17,6 +17,30 @@ TEST(HtmlTextTest, KeepsTextLinesAndLinksAndDropsScripts) {
   EXPECT_EQ(page.links()[0].url, "https://x.example/?a=1&b=2");
 }
 
+// A '>' inside a quoted attribute value does not end its tag, and no text
+// inside a value is taken for another attribute; a quote left open ends the
+// tag at its first '>' rather than swallowing the page.
+TEST(HtmlTextTest, QuotedAttributeValuesKeepTheirTagWhole) {
+  struct Case {
+    const char* html;
+    std::vector<std::string> lines;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"<a href=\"https://x.example/a>b\">Angle</a>", {"Angle"}, "https://x.example/a>b"},
+      {"<p>In <a title = 'x > y' href='/p?q=1>2'>single</a> quotes</p>", {"In single quotes"}, "/p?q=1>2"},
+      {"<img alt=\"a>b\"><a title=\"see href=/evil\" href=/good>Good</a>", {"Good"}, "/good"},
+      {"<a href=\"/open>Open</a><p>Rest of the page</p>", {"Open", "Rest of the page"}, "/open"},
+      {"<p class=don't>It's <a href=/x>here</a></p><p>next</p>", {"It's here", "next"}, "/x"},
+  };
+  for (const auto& c : cases) {
+    const auto page = HtmlText::parse(c.html);
+    EXPECT_EQ(page.lines(), c.lines) << c.html;
+    ASSERT_EQ(page.links().size(), 1u) << c.html;
+    EXPECT_EQ(page.links()[0].url, c.url) << c.html;
+  }
+}
+
 TEST(HtmlTextTest, BrokenInputGivesWhatItCan) {
   for (const char* html : {"", "<", "<a href=", "<a href=\"x", "text <b", "<script>never closed", "&amp", "<>x</>",
                            "<!-- open"}) {

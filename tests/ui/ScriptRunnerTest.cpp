@@ -83,11 +83,7 @@ TEST_F(ScriptRunnerTest, ARunPrintsEachStepAndTheScreenAfterIt) {
             "  == Menu == [Sort]\n"
             "  / (Search)\n"
             "  #0 Home\n"
-            "  --------\n"
-            "  == People == [Sort]\n"
-            "  / Sm\n"
-            "  #0 Smith\n"
-            "  #1 Smyth\n");
+            "  -------- (People)\n");
 }
 
 TEST_F(ScriptRunnerTest, TheRunStopsAtAStepThatCannotRun) {

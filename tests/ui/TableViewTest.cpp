@@ -40,6 +40,7 @@ class NumberSource : public TableViewDataSource, public TableViewDelegate {
   void willDisplayCell(TableView&, TableViewCell&, IndexPath ip) override { displayed.push_back(ip); }
   void didHighlightRow(TableView&, IndexPath ip) override { touches.push_back("highlight " + std::to_string(ip.row)); }
   void didSelectRow(TableView&, IndexPath ip) override { touches.push_back("select " + std::to_string(ip.row)); }
+  void didDeselectRow(TableView&, IndexPath ip) override { touches.push_back("deselect " + std::to_string(ip.row)); }
 };
 
 class TableViewTest : public test::UiTest {
@@ -193,6 +194,34 @@ TEST_F(TableViewTest, SelectionInCodeTellsNoDelegateAndReloadClearsIt) {
   EXPECT_TRUE(table->cellForRow({0, 1})->isSelected());
   table->reloadData();
   EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+}
+
+// Outside editing, or without the flag, a tap replaces the selection; while
+// editing with it, taps add rows and take selected ones out.
+TEST_F(TableViewTest, MultipleSelectionOnlyWhileEditingAndOnlyWhenAllowed) {
+  using Rows = std::vector<IndexPath>;
+  EXPECT_FALSE(table->allowsMultipleSelectionDuringEditing());
+  table->setEditing(true);
+  table->tapRow({0, 0});
+  table->tapRow({0, 2});
+  EXPECT_EQ(table->indexPathsForSelectedRows(), (Rows{{0, 2}}));
+
+  table->setAllowsMultipleSelectionDuringEditing(true);
+  table->tapRow({0, 1});
+  table->tapRow({1, 0});
+  EXPECT_EQ(table->indexPathsForSelectedRows(), (Rows{{0, 1}, {0, 2}, {1, 0}}));
+  EXPECT_TRUE(table->cellForRow({0, 2})->isSelected());
+  source->touches.clear();
+  table->tapRow({0, 2});
+  EXPECT_EQ(source->touches, (std::vector<std::string>{"highlight 2", "deselect 2"}));
+  EXPECT_EQ(table->indexPathsForSelectedRows(), (Rows{{0, 1}, {1, 0}}));
+  EXPECT_FALSE(table->cellForRow({0, 2})->isSelected());
+
+  table->setEditing(false);  // leaving editing keeps one selected row at most
+  EXPECT_EQ(table->indexPathsForSelectedRows().size(), 1u);
+  table->tapRow({0, 0});
+  table->tapRow({0, 1});
+  EXPECT_EQ(table->indexPathsForSelectedRows(), (Rows{{0, 1}}));
 }
 
 TEST_F(TableViewTest, ScrollToRowPositionsTheRow) {

@@ -1,11 +1,15 @@
 #include "platform/ui/TextScreen.h"
 
 #include "platform/ui/ScreenDriver.h"
+#include "platform/ui/ScriptRunner.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TerminalDriver.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+
+#include <sstream>
 
 namespace kestrova {
 namespace {
@@ -62,7 +66,8 @@ TEST_F(TextScreenTest, DrawsADetailScreenWithItsBackButtonAndAnAlertOnTop) {
   EXPECT_FALSE(driver.isAlertShown());
 }
 
-TEST_F(TextScreenTest, DrawsTheSideMenuBeforeTheFrontScreenWhenRevealed) {
+// The open side menu covers the front screen: only its name is drawn, under a rule.
+TEST_F(TextScreenTest, DrawsTheSideMenuAndNamesTheScreenBehindIt) {
   auto menu = std::make_shared<ContactsScreen>(std::vector<std::string>{"Home", "Settings"});
   menu->setTitle("Menu");
   show(SlideOutContainer::make(NavigationController::make(menu), nav));
@@ -74,12 +79,7 @@ TEST_F(TextScreenTest, DrawsTheSideMenuBeforeTheFrontScreenWhenRevealed) {
             "  / (Search)\n"
             "  #0 Home\n"
             "  #1 Settings\n"
-            "  --------\n"
-            "  == Contacts == [Sort]\n"
-            "  / (Search)\n"
-            "  #0 Adams\n"
-            "  #1 Baker\n"
-            "  #2 Smith\n");
+            "  -------- (Contacts)\n");
 }
 
 TEST_F(TextScreenTest, DrawsControlsAndAWebPage) {
@@ -159,6 +159,64 @@ TEST_F(TextScreenTest, GridItemsAndImageButtonsArePressedByName) {
   EXPECT_EQ(closed, 1);
 }
 
+
+// A child screen laid over a screen's views hides what it covers when
+// nothing shows through it: covered controls are neither drawn nor pressed.
+TEST_F(TextScreenTest, WhatAnOpaqueChildScreenCoversIsNeitherDrawnNorPressed) {
+  struct Case {
+    const char* name;
+    Rect cover;
+    Color background;
+    float alpha;
+    bool covered;
+  } cases[] = {
+      {"opaque over both", Rect(0, 0, 375, 200), Color::black(), 1, true},
+      {"see-through background", Rect(0, 0, 375, 200), Color::rgb(0, 0, 0, 0.5f), 1, false},
+      {"half transparent", Rect(0, 0, 375, 200), Color::black(), 0.5f, false},
+      {"over a part of each", Rect(0, 30, 375, 60), Color::black(), 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<ViewController>();
+    show(NavigationController::make(screen));
+    auto note = std::make_shared<Label>(Rect(0, 20, 200, 20), "Caption");
+    auto next = Button::make(Button::Type::Custom, Rect(300, 50, 44, 44));
+    next->setAccessibilityLabel("Next");
+    int pressed = 0;
+    next->addTarget(Control::Event::TouchUpInside, [&pressed](Control&) { ++pressed; });
+    auto child = std::make_shared<ViewController>();
+    screen->addChild(child);
+    auto cover = child->view();
+    cover->setFrame(c.cover);
+    cover->setBackgroundColor(c.background);
+    cover->setAlpha(c.alpha);
+    screen->view()->addSubview(note);
+    screen->view()->addSubview(next);
+    screen->view()->addSubview(cover);
+    ScreenDriver driver(window());
+    const std::string drawn = driver.draw();
+    EXPECT_EQ(drawn.find("Caption") == std::string::npos, c.covered) << drawn;
+    EXPECT_EQ(driver.tap("Next", nullptr), !c.covered);
+    EXPECT_EQ(pressed, c.covered ? 0 : 1);
+    cover->setHidden(true);  // a hidden screen covers nothing
+    EXPECT_NE(driver.draw().find("[Next]"), std::string::npos);
+  }
+}
+
+TEST_F(TextScreenTest, AViewThatClipsShowsNothingOfItsSubviewsBeyondItsBounds) {
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  auto box = std::make_shared<View>(Rect(0, 200, 375, 100));
+  box->addSubview(std::make_shared<Label>(Rect(0, 10, 200, 20), "Inside"));
+  box->addSubview(std::make_shared<Label>(Rect(0, -80, 200, 20), "Outside"));
+  screen->view()->addSubview(box);
+  ScreenDriver driver(window());
+  EXPECT_NE(driver.draw().find("Outside"), std::string::npos);  // drawn where it lies
+  box->setClipsToBounds(true);
+  const std::string drawn = driver.draw();
+  EXPECT_NE(drawn.find("Inside"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Outside"), std::string::npos) << drawn;
+}
 
 // Every pressable thing can carry the cursor, also the later ones of a line;
 // a disabled control is drawn in parentheses and keeps its place, so the
@@ -258,8 +316,8 @@ TEST_F(TextScreenTest, ASectionHeaderShowsItsNameOnce) {
 }
 
 // With the side menu revealed the front screen is pushed partly off the
-// window; it is still drawn whole, below the menu.
-TEST_F(TextScreenTest, TheFrontScreenIsDrawnWholeWhileTheMenuIsOpen) {
+// window; it is named below the menu, and nothing of it is drawn.
+TEST_F(TextScreenTest, TheFrontScreenIsOnlyNamedWhileTheMenuIsOpen) {
   auto menu = std::make_shared<ContactsScreen>(std::vector<std::string>{"Home"});
   menu->setTitle("Menu");
   auto front = std::make_shared<ViewController>();
@@ -269,7 +327,61 @@ TEST_F(TextScreenTest, TheFrontScreenIsDrawnWholeWhileTheMenuIsOpen) {
   ASSERT_TRUE(std::dynamic_pointer_cast<SlideOutContainer>(window()->rootViewController()) != nullptr);
   std::static_pointer_cast<SlideOutContainer>(window()->rootViewController())->toggle(false);
   drain();
-  EXPECT_NE(TextScreen(window()).render().find("--------\n  == Home ==\n  Recents\n"), std::string::npos);
+  const std::string drawn = TextScreen(window()).render();
+  EXPECT_NE(drawn.find("  #0 Home\n  -------- (Home)\n"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Recents"), std::string::npos) << drawn;
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// Texts from servers (an advert's line, a feed title, a web page) may hold
+// terminal control sequences: they are drawn as visible escapes, in the
+// drawing, in the terminal's message row and in a script's output.
+TEST_F(TextScreenTest, ControlCharactersInDrawnTextsAreEscaped) {
+  const std::string hostile = "Sale\x1b]0;TITLE\x07 \x1b[2J\x1b[31mred\xC2\x9B" "1m\x7f";
+  const std::string shown = "Sale\\x1B]0;TITLE\\x07 \\x1B[2J\\x1B[31mred\\u009B1m\\x7F";
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  screen->setTitle(hostile);
+  screen->view()->addSubview(std::make_shared<Label>(Rect(0, 0, 300, 20), hostile));
+  auto button = Button::make(Button::Type::System, Rect(0, 30, 300, 30));
+  button->setTitle(hostile);
+  screen->view()->addSubview(button);
+  auto web = std::make_shared<WebView>(Rect(0, 70, 375, 300));
+  screen->view()->addSubview(web);
+  web->loadHTMLString("<p>" + hostile + "</p>", "https://own.example/");
+  drain();
+
+  const auto hasControls = [](const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if ((byte < 0x20 && byte != '\n') || byte == 0x7f) return true;
+      if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
+    }
+    return false;
+  };
+  ScreenDriver driver(window());
+  const std::string drawn = driver.draw(0);
+  EXPECT_FALSE(hasControls(drawn)) << drawn;
+  EXPECT_EQ(drawn, "  == " + shown + " ==\n  " + shown + "\n> [" + shown + "]\n  " + shown + "\n");
+  ASSERT_TRUE(driver.tap(hostile, nullptr));  // still pressed by its own name
+
+  // The terminal's message names the control.
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  button->setEnabled(false);
+  terminal.handle({TerminalDriver::Key::Enter, ""});
+  EXPECT_NE(terminal.frame().find("! \"" + shown + "\" is not available now"), std::string::npos) << terminal.frame();
+  EXPECT_FALSE(hasControls(terminal.frame())) << terminal.frame();
+  Error error;
+  ScriptRunner runner(window(), out, [this](double seconds) { advance(seconds); });
+  std::istringstream script("tap \"\x1b[2J\"\n");
+  EXPECT_FALSE(runner.run(script, &error));
+  EXPECT_FALSE(hasControls(out.str())) << out.str();
 }
 
 }  // namespace

@@ -156,6 +156,25 @@ TEST_F(QVGridViewControllerTest, CellsShowVideoMarksAndNeverASelectionButtonOutO
   EXPECT_EQ(still->imageView()->image().name, "t0.jpg");
 }
 
+TEST_F(QVGridViewControllerTest, ATouchDimsTheThumbnailUntilItEndsOrIsTakenBack) {
+  auto browser = openGrid(3);
+  drain();
+  auto cell = std::dynamic_pointer_cast<QVGridCell>(browser->gridController()->collectionView()->cellForItem({0, 0}));
+  ASSERT_TRUE(cell);
+  const Touch touch{cell->frameInWindow().origin, 1};
+  for (const bool takenBack : {false, true}) {
+    SCOPED_TRACE(takenBack ? "cancelled" : "ended");
+    cell->touchBegan(touch);
+    EXPECT_EQ(cell->imageView()->alpha(), QVGridCell::kTouchedAlpha);
+    if (takenBack) {
+      cell->touchCancelled(touch);
+    } else {
+      cell->touchEnded(touch);
+    }
+    EXPECT_EQ(cell->imageView()->alpha(), 1);
+  }
+}
+
 TEST_F(QVGridViewControllerTest, AThumbnailScrolledOutOfSightStopsLoading) {
   auto browser = openGrid(90);
   auto first = loader->pending("https://img.test/thumb0.jpg");

@@ -207,6 +207,74 @@ TEST_F(QVPhotoBrowserTest, ControlsHideAfterTheDelayUnlessAlwaysShown) {
   EXPECT_TRUE(loop().nextTimerDue().has_value());
 }
 
+// The neighbours' pictures, loaded while the current page shows, outlive a
+// layout pass: they are neither dropped nor fetched again.
+TEST_F(QVPhotoBrowserTest, ALayoutPassKeepsTheNeighboursPictures) {
+  struct Case {
+    size_t start;
+    std::vector<size_t> neighbours;
+  } cases[] = {{0, {1}}, {2, {1, 3}}, {4, {3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    auto source = std::make_shared<PhotoSource>(5);
+    auto browser = open(source, c.start, programOptions);
+    deliverAll();
+    for (size_t n : c.neighbours) ASSERT_TRUE(browser->photoAtIndex(n)->underlyingImage()) << n;
+    std::map<size_t, size_t> fetched;
+    for (size_t n : c.neighbours) fetched[n] = loader->count(PhotoSource::url(n));
+    browser->view()->setNeedsLayout();
+    browser->view()->layoutIfNeeded();
+    deliverAll();
+    for (size_t n : c.neighbours) {
+      EXPECT_TRUE(browser->photoAtIndex(n)->underlyingImage()) << n;
+      EXPECT_EQ(loader->count(PhotoSource::url(n)), fetched[n]) << n;
+    }
+  }
+}
+
+// Between two pages both stay as they are at every step of the scroll: the
+// later one is not rebuilt (its caption bar is the same one).
+TEST_F(QVPhotoBrowserTest, AScrollWithinTheSamePagesKeepsThemAsTheyAre) {
+  auto source = std::make_shared<PhotoSource>(3);
+  auto browser = open(source, 0, programOptions);
+  auto& paging = *browser->pagingScrollView();
+  paging.setContentOffset(Point{100, 0});
+  ASSERT_EQ(browser->visiblePages().size(), 2u);
+  const auto first = browser->pageDisplayedAtIndex(0);
+  const auto second = browser->pageDisplayedAtIndex(1);
+  ASSERT_TRUE(second && second->captionView());
+  const auto caption = second->captionView();
+  for (float x : {120.0f, 200.0f, 300.0f}) {
+    paging.setContentOffset(Point{x, 0});
+    EXPECT_EQ(browser->pageDisplayedAtIndex(0), first) << x;
+    EXPECT_EQ(browser->pageDisplayedAtIndex(1), second) << x;
+    EXPECT_EQ(second->captionView(), caption) << x;
+  }
+}
+
+// From the last page a jump further (or to any index past the last) goes nowhere.
+TEST_F(QVPhotoBrowserTest, AJumpPastTheLastPageLeavesThePagesWhereTheyAre) {
+  auto source = std::make_shared<PhotoSource>(3);
+  auto browser = open(source, 2, programOptions);
+  const Point at = browser->pagingScrollView()->contentOffset();
+  browser->showNextPhotoAnimated(false);
+  browser->jumpToPageAtIndex(3, false);
+  browser->jumpToPageAtIndex(4, false);
+  EXPECT_EQ(browser->pagingScrollView()->contentOffset(), at);
+  EXPECT_EQ(browser->currentIndex(), 2u);
+}
+
+// Shown for good, the controls stay: the hide the appearance scheduled is off.
+TEST_F(QVPhotoBrowserTest, ShowingTheControlsForGoodCancelsAPendingHide) {
+  auto source = std::make_shared<PhotoSource>(3);
+  auto browser = open(source, 0, [](QVPhotoBrowser& b) { b.setEnableGrid(false); });
+  advance(2);
+  ASSERT_FALSE(browser->areControlsHidden());
+  browser->setControlsHidden(false, false, true);
+  advance(10);
+  EXPECT_FALSE(browser->areControlsHidden());
+}
+
 TEST_F(QVPhotoBrowserTest, ALoadingNoticeForAPhotoNotOnAVisiblePageChangesNothing) {
   auto source = std::make_shared<PhotoSource>(10);
   auto browser = open(source, 0, programOptions);

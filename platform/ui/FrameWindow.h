@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+// The part of a drawn frame that fits a terminal window. Lines are wrapped to
+// the window's width; the first line (the title bar) always stays on top,
+// the cursor's line is always in sight, and so is the part of the frame that
+// is presented on top (an alert, a sheet) when it fits. Where lines are left
+// out, a mark says so. Between frames the window keeps its place and moves
+// only as far as the cursor needs, as a pager does; a new screen starts at
+// the top again.
+class FrameWindow {
+ public:
+  static constexpr const char* kMoreAbove = "  ^ more above";
+  static constexpr const char* kMoreBelow = "  v more below";
+
+  struct Frame {
+    std::vector<std::string> lines;  // without line breaks, control characters escaped
+    int cursorLine = -1;             // the line the cursor is on, if any
+    int presentedFrom = -1;          // the first line of what is presented on top, if any
+  };
+
+  // The rows to show in a window `columns` wide and `rows` high.
+  std::vector<std::string> fit(const Frame& frame, int columns, int rows);
+  // Starts again at the top of the frame.
+  void reset() { top_ = 0; }
+
+ private:
+  // Body rows shown from `top` in `room` rows, the marks taking their rows.
+  static int shownFrom(int top, int room, int total);
+  // The first body row to show.
+  int chooseTop(int room, int total, int cursorFirst, int cursorEnd, int presentedFirst) const;
+
+  int top_ = 0;
+};
+
+}  // namespace kestrova

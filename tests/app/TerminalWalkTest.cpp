@@ -1,0 +1,117 @@
+#include "engine/ContactsDBController.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScreenDriver.h"
+#include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TextWrap.h"
+#include "tests/app/CompositionRootFixture.h"
+#include "testkit/LocationBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using Key = TerminalDriver::Key;
+
+// A person's walk through the application in an 80 x 24 terminal, over the
+// real composition root: every frame fits the window, and each step lands
+// where a person expects.
+class TerminalWalkTest : public test::CompositionRootFixture {
+ protected:
+  void SetUp() override {
+    CompositionRootFixture::SetUp();
+    FileLocations::setRoot(home);
+    test::LocationBuilder::generated(120, 7)
+        .name("demo")
+        .displayName("Demo Town")
+        .build(ContactsDBController::getFilePath("demo"));
+    launchToHome();
+    driver = std::make_unique<TerminalDriver>(Application::shared().keyWindow(), out);
+    driver->setWindowSize({80, 24});
+  }
+
+  // Presses a key and checks that the frame fits the window.
+  void press(Key key, const std::string& text = {}) {
+    driver->handle({key, text});
+    const std::string frame = driver->frame();
+    std::istringstream rows(frame);
+    int count = 0;
+    for (std::string row; std::getline(rows, row); ++count) {
+      EXPECT_LE(TextWrap::columns(row), 80) << row;
+    }
+    EXPECT_LE(count, 24) << frame;
+    EXPECT_NE(frame.find('>'), std::string::npos) << "no cursor in\n" << frame;
+  }
+  std::string underCursor() {
+    ScreenDriver screen(Application::shared().keyWindow());
+    screen.draw();
+    const auto& targets = screen.targets();
+    const auto at = static_cast<size_t>(driver->cursor());
+    return at < targets.size() ? targets[at].label : "";
+  }
+  // Down (or Up) until the cursor is on a target whose label starts with `label`.
+  void moveTo(const std::string& label, Key key = Key::Down) {
+    for (int i = 0; i < 80 && underCursor().rfind(label, 0) != 0; ++i) press(key);
+    ASSERT_EQ(underCursor().substr(0, label.size()), label) << driver->frame();
+  }
+  bool shows(const std::string& text) { return driver->frame().find(text) != std::string::npos; }
+
+  std::ostringstream out;
+  std::unique_ptr<TerminalDriver> driver;
+};
+
+TEST_F(TerminalWalkTest, AWalkThroughTheApplicationFitsAnEightyByTwentyFourTerminal) {
+  ASSERT_TRUE(shows("== Home - Demo Town ==")) << driver->frame();
+  moveTo("White Pages");
+  press(Key::Enter);
+  ASSERT_TRUE(shows("== White Pages - Demo Town ==")) << driver->frame();
+
+  // Down past the first page of rows: the list scrolls, the cursor stays on rows.
+  moveTo("Filter");
+  for (int row = 0; row <= 30; ++row) {
+    press(Key::Down);
+    ASSERT_TRUE(shows("> #" + std::to_string(row) + " ")) << driver->frame();
+  }
+  press(Key::Enter);
+  ASSERT_TRUE(shows("== Detail ==")) << driver->frame();
+
+  // The share sheet, closed by Escape: back on the listing, on [Share].
+  moveTo("Share");
+  press(Key::Enter);
+  ASSERT_TRUE(shows("+== Share Methods ==")) << driver->frame();
+  press(Key::Escape);
+  EXPECT_FALSE(shows("Share Methods")) << driver->frame();
+  EXPECT_TRUE(shows("== Detail ==")) << driver->frame();
+  EXPECT_EQ(underCursor(), "Share");
+
+  // The correction form, walked field by field down to the comment.
+  moveTo("Correction");
+  press(Key::Enter);
+  ASSERT_TRUE(shows("== Correct Listing - Demo Town ==")) << driver->frame();
+  moveTo("Phone");  // "Phone *"
+  std::vector<std::string> walked;
+  for (int i = 0; i < 6; ++i) {
+    press(Key::Down);
+    walked.push_back(underCursor());
+  }
+  EXPECT_EQ(walked, (std::vector<std::string>{"Phone 2", "Your Name", "Your Phone", "Your Email", "Comment", "Submit"}));
+  press(Key::Escape);
+  ASSERT_TRUE(shows("== Detail ==")) << driver->frame();
+
+  // The side menu, down to About.
+  press(Key::Character, "m");
+  EXPECT_FALSE(shows("== Detail ==")) << driver->frame();
+  moveTo("About");
+  press(Key::Enter);
+  EXPECT_TRUE(shows("== About ==")) << driver->frame();
+  press(Key::Escape);
+  EXPECT_TRUE(shows("== Home - Demo Town ==")) << driver->frame();
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,103 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TextField.h"
+#include "tests/ui/SampleScreens.h"
+#include "tests/ui/UiTest.h"
+
+#include <sstream>
+
+namespace kestrova {
+namespace {
+
+using Key = TerminalDriver::Key;
+
+// A list of 40 names with a tab line under it, as the White Pages have.
+class TabbedList : public test::ContactsScreen {
+ public:
+  TabbedList() : ContactsScreen(names()) {}
+  void loadView() override {
+    ContactsScreen::loadView();
+    auto tabs = std::make_shared<TabBar>(Rect(0, 500, 375, 49));
+    TabBarItem name, street;
+    name.title = "Name";
+    street.title = "Street";
+    street.tag = 1;
+    tabs->setItems({name, street});
+    view()->addSubview(tabs);
+  }
+  static std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (int i = 0; i < 40; ++i) out.push_back("Name " + std::to_string(i));
+    return out;
+  }
+};
+
+// A form whose scroll view shows six of its twelve fields, with [Submit]
+// under the scroll view, as the correction form has.
+class LongForm : public ViewController {
+ public:
+  void loadView() override {
+    ViewController::loadView();
+    auto form = std::make_shared<ScrollView>(Rect(0, 0, 375, 240));
+    for (int i = 0; i < 12; ++i) {
+      auto field = std::make_shared<TextField>(Rect(120, 40.0f * static_cast<float>(i), 200, 30));
+      field->setAccessibilityLabel("Field " + std::to_string(i));
+      field->setText("value " + std::to_string(i));
+      form->addSubview(field);
+    }
+    form->setContentSize(Size{375, 480});
+    auto submit = Button::make(Button::Type::System, Rect(10, 260, 100, 30));
+    submit->setTitle("Submit");
+    view()->addSubview(form);
+    view()->addSubview(submit);
+  }
+};
+
+class ScrollWalkTest : public test::UiTest {
+ protected:
+  std::ostringstream out;
+
+  // The labels of the targets the cursor is on, from Down to Down.
+  std::vector<std::string> walk(int downs) {
+    TerminalDriver driver(window(), out);
+    std::vector<std::string> seen;
+    for (int i = 0; i < downs; ++i) {
+      driver.handle({Key::Down, ""});
+      ScreenDriver screen(window());
+      screen.draw();
+      seen.push_back(screen.targets()[static_cast<size_t>(driver.cursor())].label);
+    }
+    return seen;
+  }
+};
+
+// Down from the last row in sight goes on to the next row, scrolling the
+// list, and reaches the tab line only after the last row.
+TEST_F(ScrollWalkTest, DownWalksOnThroughRowsBelowTheWindow) {
+  show(NavigationController::make(std::make_shared<TabbedList>()));
+  const auto seen = walk(45);
+  std::vector<std::string> expected{"Search"};
+  for (int i = 0; i < 40; ++i) expected.push_back("Name " + std::to_string(i));
+  expected.push_back("Name");
+  expected.push_back("Street");
+  expected.resize(seen.size(), "Street");
+  EXPECT_EQ(seen, expected);
+}
+
+// Down walks through every field of a form, scrolling it, before [Submit].
+TEST_F(ScrollWalkTest, DownWalksOnThroughFieldsBelowTheWindow) {
+  show(NavigationController::make(std::make_shared<LongForm>()));
+  const auto seen = walk(13);
+  std::vector<std::string> expected;
+  for (int i = 1; i < 12; ++i) expected.push_back("Field " + std::to_string(i));
+  expected.push_back("Submit");
+  expected.push_back("Submit");
+  EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,142 @@
+#include "platform/ui/TextScreen.h"
+
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenDriver.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "tests/ui/UiTest.h"
+
+namespace kestrova {
+namespace {
+
+// What a person can press on the screen, and by which names.
+class TextScreenTargetsTest : public test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    show(NavigationController::make(screen));
+  }
+  bool tap(const std::string& title) {
+    Error error;
+    return ScreenDriver(window()).tap(title, &error);
+  }
+
+  std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
+};
+
+// Rows whose cells show the given texts; an empty text shows nothing.
+class Rows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  explicit Rows(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+  int numberOfRows(TableView&, int) override { return static_cast<int>(texts_.size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+    auto cell = table.dequeueReusableCell("row");
+    if (!cell) cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "row");
+    cell->textLabel().setText(texts_[static_cast<size_t>(ip.row)]);
+    return cell;
+  }
+  void didSelectRow(TableView&, IndexPath ip) override { selected.push_back(ip.row); }
+  std::vector<int> selected;
+
+ private:
+  std::vector<std::string> texts_;
+};
+
+// The rows between groups show nothing: they are neither drawn nor pressed,
+// and the other rows keep the numbers a script counts them by.
+TEST_F(TextScreenTargetsTest, ARowThatShowsNothingIsNeitherDrawnNorATarget) {
+  auto rows = std::make_shared<Rows>(std::vector<std::string>{"Pizza", "", "Sushi", ""});
+  auto table = std::make_shared<TableView>(Rect(0, 0, 375, 400));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen->view()->addSubview(table);
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(), "  ==  ==\n  #0 Pizza\n  #2 Sushi\n");
+  ASSERT_EQ(driver.targets().size(), 2u);
+  Error error;
+  ASSERT_TRUE(driver.activate(1, &error)) << error.message;
+  ASSERT_TRUE(driver.row(1, &error)) << error.message;
+  EXPECT_EQ(rows->selected, (std::vector<int>{2, 1}));
+}
+
+// A control of a kind of its own, as an advert strip is: what it shows, with
+// a tap recogniser of its own that handles a person's tap.
+class Strip : public Control {
+ public:
+  explicit Strip(Rect frame) : Control(frame) {}
+  void setUp(const std::vector<std::string>& lines) {
+    float y = 0;
+    for (const auto& line : lines) {
+      addSubview(std::make_shared<Label>(Rect(0, y, frame().width(), 20), line));
+      y += 20;
+    }
+    addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { ++taps; }));
+  }
+  int taps = 0;
+};
+
+TEST_F(TextScreenTargetsTest, AControlOfItsOwnKindIsOneButtonNamedByWhatItShows) {
+  auto advert = std::make_shared<Strip>(Rect(0, 0, 375, 50));
+  advert->setUp({"Call us today", "Best in town"});
+  auto picture = std::make_shared<Strip>(Rect(0, 60, 375, 50));
+  picture->setUp({});
+  picture->setAccessibilityLabel("Advert");
+  auto blank = std::make_shared<Strip>(Rect(0, 120, 375, 50));
+  blank->setUp({});
+  for (const auto& strip : {advert, picture, blank}) screen->view()->addSubview(strip);
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(), "  ==  ==\n  [Call us today | Best in town]\n  [Advert]\n");
+  ASSERT_EQ(driver.targets().size(), 2u);
+  for (const char* name : {"Call us today | Best in town", "Call us today", "Best in town"}) {
+    EXPECT_TRUE(tap(name)) << name;
+  }
+  EXPECT_EQ(advert->taps, 3);
+  EXPECT_TRUE(tap("Advert"));
+  EXPECT_EQ(picture->taps, 1);
+  advert->setEnabled(false);
+  EXPECT_NE(driver.draw().find("  (Call us today | Best in town)\n"), std::string::npos);
+  EXPECT_FALSE(tap("Call us today"));
+  EXPECT_EQ(advert->taps, 3);
+}
+
+// Tiles whose cells show a badge and a title and are named by the title.
+class Tiles : public CollectionViewDataSource, public CollectionViewDelegate {
+ public:
+  int numberOfItems(CollectionView&, int) override { return 2; }
+  std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, IndexPath ip) override {
+    auto cell = view.dequeueReusableCell("tile");
+    if (cell->contentView()->subviews().empty()) {
+      cell->contentView()->addSubview(std::make_shared<Label>(Rect(0, 0, 20, 20)));
+      cell->contentView()->addSubview(std::make_shared<Label>(Rect(20, 0, 80, 20)));
+    }
+    const bool badged = ip.item() == 1;
+    cell->setAccessibilityLabel(badged ? "Classifieds" : "Favorites");
+    std::static_pointer_cast<Label>(cell->contentView()->subviews()[0])->setText(badged ? "8" : "");
+    std::static_pointer_cast<Label>(cell->contentView()->subviews()[1])->setText(cell->accessibilityLabel());
+    return cell;
+  }
+  void didSelectItem(CollectionView&, IndexPath ip) override { selected.push_back(ip.item()); }
+  std::vector<int> selected;
+};
+
+// A tile is pressed by its name, by its text as drawn and by a part of it.
+TEST_F(TextScreenTargetsTest, ATileIsNamedByItsTextAsDrawnAsWellAsByItsName) {
+  auto tiles = std::make_shared<Tiles>();
+  auto grid = std::make_shared<CollectionView>(Rect(0, 0, 375, 200));
+  grid->setFlowLayout({Size{100, 100}, 10, 5, EdgeInsets{10, 5, 10, 5}});
+  grid->registerCell("tile", [] { return std::make_shared<CollectionViewCell>("tile"); });
+  grid->setDataSource(tiles);
+  grid->setDelegate(tiles);
+  screen->view()->addSubview(grid);
+  EXPECT_NE(ScreenDriver(window()).draw().find("#1 8 Classifieds\n"), std::string::npos);
+  for (const char* name : {"8 Classifieds", "Classifieds", "8", "Favorites"}) EXPECT_TRUE(tap(name)) << name;
+  EXPECT_EQ(tiles->selected, (std::vector<int>{1, 1, 1, 0}));
+  EXPECT_FALSE(tap("8 Favorites"));
+}
+
+}  // namespace
+}  // namespace kestrova

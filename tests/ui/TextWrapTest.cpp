@@ -1,0 +1,104 @@
+#include "platform/ui/FrameWindow.h"
+#include "platform/ui/TextWrap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+TEST(TextWrapTest, CountsTerminalColumns) {
+  struct Case {
+    std::string text;
+    int columns;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"Smith", 5},
+      {"Café", 4},             // é is one column
+      {"Cafe\xCC\x81", 4},     // e and a combining acute: one column
+      {"東京", 4},              // wide characters take two
+      {"\xFF""a", 2},          // a byte that is not UTF-8 takes one
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextWrap::columns(c.text), c.columns) << c.text;
+}
+
+TEST(TextWrapTest, CutsAfterSpacesElseWithinAWordAndIndentsWhatFollows) {
+  struct Case {
+    std::string text;
+    int width;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"  #0 Adams", 20, {"  #0 Adams"}},
+      {"", 10, {""}},
+      {"  one two three four", 12, {"  one two", "    three", "    four"}},
+      {"  Supercalifragilistic", 10, {"  Supercal", "    ifragi", "    listic"}},
+      {"東京都 港区 渋谷区", 12, {"東京都 港区", "    渋谷区"}},
+      // Too narrow for the indent: the rows go without it.
+      {"abcdef", 4, {"abcd", "ef"}},
+  };
+  for (const auto& c : cases) {
+    const auto rows = TextWrap::wrap(c.text, c.width);
+    EXPECT_EQ(rows, c.rows) << c.text;
+    for (const auto& row : rows) EXPECT_LE(TextWrap::columns(row), c.width) << row;
+  }
+}
+
+std::vector<std::string> numbered(int count) {
+  std::vector<std::string> lines{"  == Title =="};
+  for (int i = 1; i < count; ++i) lines.push_back("  line " + std::to_string(i));
+  return lines;
+}
+
+// A frame taller than the window: the title stays on top, the cursor's line
+// is in sight, marks stand where lines are left out, and the window moves
+// only as far as the cursor needs.
+TEST(FrameWindowTest, KeepsTheTitleAndTheCursorInSight) {
+  FrameWindow window;
+  FrameWindow::Frame frame{numbered(30), 1, -1};
+  auto rows = window.fit(frame, 80, 10);
+  EXPECT_EQ(rows, (std::vector<std::string>{"  == Title ==", "  line 1", "  line 2", "  line 3", "  line 4", "  line 5",
+                                            "  line 6", "  line 7", "  line 8", FrameWindow::kMoreBelow}));
+  frame.cursorLine = 12;
+  rows = window.fit(frame, 80, 10);
+  EXPECT_EQ(rows, (std::vector<std::string>{"  == Title ==", FrameWindow::kMoreAbove, "  line 6", "  line 7", "  line 8",
+                                            "  line 9", "  line 10", "  line 11", "  line 12", FrameWindow::kMoreBelow}));
+  // Up within the window: it stays.
+  frame.cursorLine = 7;
+  EXPECT_EQ(window.fit(frame, 80, 10), rows);
+  frame.cursorLine = 29;
+  rows = window.fit(frame, 80, 10);
+  EXPECT_EQ(rows.front(), "  == Title ==");
+  EXPECT_EQ(rows[1], FrameWindow::kMoreAbove);
+  EXPECT_EQ(rows.back(), "  line 29");
+  EXPECT_EQ(rows.size(), 10u);
+  window.reset();
+  frame.cursorLine = -1;
+  EXPECT_EQ(window.fit(frame, 80, 10)[1], "  line 1");
+}
+
+// What is presented on top (an alert at the end of the frame) is shown
+// whole when it fits; wrapped lines count as the rows they take.
+TEST(FrameWindowTest, ShowsWhatIsPresentedOnTopAndWrapsToTheWidth) {
+  FrameWindow window;
+  auto lines = numbered(20);
+  lines.push_back("  +-- Call? --");
+  lines.push_back("  | 1) Cancel");
+  lines.push_back("  | 2) Call");
+  lines.push_back("  +--");
+  const FrameWindow::Frame frame{lines, 21, 20};
+  const auto rows = window.fit(frame, 80, 8);
+  EXPECT_EQ(rows, (std::vector<std::string>{"  == Title ==", FrameWindow::kMoreAbove, "  line 18", "  line 19",
+                                            "  +-- Call? --", "  | 1) Cancel", "  | 2) Call", "  +--"}));
+
+  const FrameWindow::Frame paragraph{{"  == Title ==", "  aaa bbb ccc ddd eee fff ggg hhh", "> [Next]"}, 2, -1};
+  EXPECT_EQ(window.fit(paragraph, 12, 6),
+            (std::vector<std::string>{"  == Title", "    ==", FrameWindow::kMoreAbove, "    eee fff", "    ggg hhh",
+                                      "> [Next]"}));
+}
+
+}  // namespace
+}  // namespace kestrova
