@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NotificationCenter.h"
 
 #include <cmath>
 
@@ -191,6 +192,7 @@ void AdClientCore::loadSmartBannerFile(std::function<void()> loaded) {
         auto self = weak.lock();
         if (!self) return;
         SmartBannerFile::apply(std::move(contents), self->bannerController_, self->popupController_);
+        NotificationCenter::defaultCenter().post(AdvertsReadNotification, static_cast<const AdClient*>(self.get()));
         if (loaded) loaded();
       });
 }
