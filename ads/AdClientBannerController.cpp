@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ParseQueue.h"
 
 #include <algorithm>
 #include <random>
@@ -33,11 +34,16 @@ void AdClientBannerController::setDefaultAdvertFolders(std::filesystem::path res
 
 AdClientBannerController::Advert AdClientBannerController::createAdClientAdvert(
     const nlohmann::json& advertObject) const {
+  return createAdClientAdvert(bannerType_, advertObject);
+}
+
+AdClientBannerController::Advert AdClientBannerController::createAdClientAdvert(char bannerType,
+                                                                               const nlohmann::json& advertObject) {
   std::string type = SmartBannerFields::text(advertObject, "TYPE");
   Advert advert;
-  if (bannerType_ == 'b' && type == "BANNER") {
+  if (bannerType == 'b' && type == "BANNER") {
     advert = std::make_shared<AdClientAdvertBanner>();
-  } else if (bannerType_ == 'p' && type == "POPUP") {
+  } else if (bannerType == 'p' && type == "POPUP") {
     advert = std::make_shared<AdClientAdvertPopup>();
   } else {
     return nullptr;
@@ -46,16 +52,17 @@ AdClientBannerController::Advert AdClientBannerController::createAdClientAdvert(
   return advert;
 }
 
-AdClientBannerController::AdvertList AdClientBannerController::createAdverts(const nlohmann::json& adverts,
+AdClientBannerController::AdvertList AdClientBannerController::createAdverts(char bannerType,
+                                                                             const nlohmann::json& adverts,
                                                                              const std::string& baseURL,
-                                                                             const std::string& quillaryURL) const {
+                                                                             const std::string& quillaryURL) {
   AdvertList result;
   if (!adverts.is_array()) return result;
   // An advert's own base address holds for it and every later advert of the
   // array that has none of its own.
   std::string currentBaseURL = baseURL;
   for (const nlohmann::json& object : adverts) {
-    Advert advert = createAdClientAdvert(object);
+    Advert advert = createAdClientAdvert(bannerType, object);
     if (!advert) continue;
     if (SmartBannerFields::hasText(object, "BASE_URL")) currentBaseURL = SmartBannerFields::text(object, "BASE_URL");
     advert->baseURL = currentBaseURL;
@@ -67,10 +74,16 @@ AdClientBannerController::AdvertList AdClientBannerController::createAdverts(con
 
 void AdClientBannerController::readJSONBannerData(const nlohmann::json& adverts, const std::string& baseURL,
                                                   const std::string& quillaryURL) {
+  readAdverts(createAdverts(adverts, baseURL, quillaryURL));
+}
+
+void AdClientBannerController::readAdverts(AdvertList adverts) {
+  // A large file's old adverts are freed off the main thread.
+  ParseQueue::release(std::move(uniqueAdClientAdverts_));
   uniqueAdClientAdverts_.clear();
   adClientAdverts_.clear();
   const int64_t now = static_cast<int64_t>(Clock::current());
-  for (Advert& advert : createAdverts(adverts, baseURL, quillaryURL)) {
+  for (Advert& advert : adverts) {
     if (advert->isActiveAt(now)) uniqueAdClientAdverts_.push_back(std::move(advert));
   }
 

@@ -48,8 +48,17 @@ class AdClientBannerController {
   // Loading.
   void readDefaultSmartBannerAds();
   void readJSONBannerData(const nlohmann::json& adverts, const std::string& baseURL, const std::string& quillaryURL);
+  // Loads the lists from adverts made by createAdverts (of this kind): those
+  // live now, their rotation, the defaults when none is live, the filter.
+  void readAdverts(AdvertList adverts);
   // The advert of one advert object, or none when its "TYPE" is not this kind's.
   Advert createAdClientAdvert(const nlohmann::json& advertObject) const;
+  static Advert createAdClientAdvert(char bannerType, const nlohmann::json& advertObject);
+  // The adverts of a kind in an advert array, each with its base address
+  // (the array's, until an advert brings its own) and the file's
+  // "QUILLARY_URL". Touches no controller, so any thread may make them.
+  static AdvertList createAdverts(char bannerType, const nlohmann::json& adverts, const std::string& baseURL,
+                                  const std::string& quillaryURL);
 
   // Selection.
   void shuffleAdvertArray(AdvertList& adverts);
@@ -77,10 +86,10 @@ class AdClientBannerController {
   AdvertList& currentList() { return isFiltered() ? filteredAdClientAdverts_ : adClientAdverts_; }
   uint32_t randomBelow(uint32_t bound);
 
-  // The adverts of this kind in an advert array, each with its base address
-  // (the array's, until an advert brings its own) and the file's "QUILLARY_URL".
   AdvertList createAdverts(const nlohmann::json& adverts, const std::string& baseURL,
-                           const std::string& quillaryURL) const;
+                           const std::string& quillaryURL) const {
+    return createAdverts(bannerType_, adverts, baseURL, quillaryURL);
+  }
 
   // Each advert with a positive weight, as many times as its (capped)
   // weight, scaled down to kMaxRotationPlaces in all.

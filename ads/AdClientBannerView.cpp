@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageFile.h"
+#include "platform/ui/NotificationCenter.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/WebView.h"
 
@@ -31,6 +32,7 @@ void setBorder(WebView& webView) {
 AdClientBannerView::AdClientBannerView(Rect frame) : Control(frame) {}
 
 AdClientBannerView::~AdClientBannerView() {
+  NotificationCenter::defaultCenter().removeObserver(this);
   if (itsTimer_) itsTimer_->invalidate();
 }
 
@@ -57,7 +59,16 @@ void AdClientBannerView::setUp() {
   lastAdNum_.reset();
   current_.reset();
   siblings_.clear();
+  std::weak_ptr<View> self = weak_from_this();
+  NotificationCenter::defaultCenter().addObserver(this, AdClient::AdvertsReadNotification, nullptr,
+                                                  [self](const Notification& notification) {
+                                                    auto strip = std::static_pointer_cast<AdClientBannerView>(self.lock());
+                                                    if (strip && notification.sender == strip->adClient_.get())
+                                                      strip->advertsRead();
+                                                  });
 }
+
+void AdClientBannerView::advertsRead() { showNext(listingId_); }
 
 std::shared_ptr<AdClientAdvertBanner> AdClientBannerView::makeDefaultBanner() {
   auto banner = std::make_shared<AdClientAdvertBanner>();
@@ -96,6 +107,7 @@ std::vector<std::shared_ptr<AdClientAdvert>> AdClientBannerView::getSiblingAdCli
 }
 
 void AdClientBannerView::showNext(int64_t listingId) {
+  listingId_ = listingId;
   if (adClient_) {
     current_ = std::dynamic_pointer_cast<AdClientAdvertBanner>(
         adClient_->getNextAdClientAdvert('b', listingId, getSiblingAdClientAdvertBanners()));

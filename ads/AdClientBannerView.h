@@ -84,6 +84,9 @@ class AdClientBannerView : public Control {
 
  private:
   void setUp();
+  // The client's adverts were read again: the one shown may be gone or a
+  // built-in stand-in, so the strip takes the next from the new list.
+  void advertsRead();
   void setUpBanner();
   // Shows the advert's image; false when it has none for this width or the file is no picture.
   bool showImageBanner();
@@ -95,6 +98,7 @@ class AdClientBannerView : public Control {
   std::shared_ptr<TapGestureRecognizer> tapRecognizer_;
   std::shared_ptr<Timer> itsTimer_;
   std::shared_ptr<AdClientAdvertBanner> current_;
+  int64_t listingId_ = -1;       // the listing the screen last asked adverts for
   std::optional<int32_t> lastAdNum_;  // an advert may have the id -1, so "none" is its own state
   std::vector<std::weak_ptr<AdClientBannerView>> siblings_;
   std::weak_ptr<AdClientBannerViewDelegate> delegate_;

@@ -12,7 +12,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NotificationCenter.h"
 
 #include <cmath>
 
@@ -159,21 +161,40 @@ std::shared_ptr<TrackerDatabase> AdClientCore::tracker() const {
 
 void AdClientCore::smartBannerDownloadRequestDone(const nlohmann::json& result) {
   if (!result.is_object() || result.value("Failed", true)) return;
-  readSmartBannerData();
-  const std::vector<std::string> categories = getCategories();
-  DownloadSmartBannerImages::create(shared_from_this(), transport_)->downloadImages(categories);
-  DownloadSmartBannerImages::create(shared_from_this(), transport_)->deleteUnusedImages(categories);
-  UserDefaults& defaults = UserDefaults::standard();
-  defaults.setDate(kUpdateDoneKey, Clock::current());
-  defaults.synchronize();
+  // The images follow the adverts just read, so they wait for the reading.
+  std::weak_ptr<AdClientCore> weak = shared_from_this();
+  loadSmartBannerFile([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    const std::vector<std::string> categories = self->getCategories();
+    DownloadSmartBannerImages::create(self, self->transport_)->downloadImages(categories);
+    DownloadSmartBannerImages::create(self, self->transport_)->deleteUnusedImages(categories);
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setDate(kUpdateDoneKey, Clock::current());
+    defaults.synchronize();
+  });
 }
 
 // The smart-banner file.
 
-void AdClientCore::readSmartBannerData() {
+void AdClientCore::readSmartBannerData() { loadSmartBannerFile({}); }
+
+void AdClientCore::loadSmartBannerFile(std::function<void()> loaded) {
   installJSONFile();
-  SmartBannerFile::load(getSmartBannerJSONFilePath(), defaultDatabaseBannersFilePath_, bannerController_,
-                        popupController_);
+  // Read on the parse queue: a large file never holds up the screens, which
+  // show what the controllers hold until the file's adverts are in.
+  std::weak_ptr<AdClientCore> weak = shared_from_this();
+  ParseQueue::handOver(
+      [live = getSmartBannerJSONFilePath(), copy = defaultDatabaseBannersFilePath_] {
+        return SmartBannerFile::read(live, copy);
+      },
+      [weak, loaded = std::move(loaded)](SmartBannerFile::Contents contents) {
+        auto self = weak.lock();
+        if (!self) return;
+        SmartBannerFile::apply(std::move(contents), self->bannerController_, self->popupController_);
+        NotificationCenter::defaultCenter().post(AdvertsReadNotification, static_cast<const AdClient*>(self.get()));
+        if (loaded) loaded();
+      });
 }
 
 void AdClientCore::installJSONFile() {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ class TrackerDatabase;
 // AdClient::sharedAdClient() before it builds the registry, so the client's
 // start (which may ask the registry for the installed locations) runs on the
 // main thread before any queue opens a location. Everything else runs on the
-// main thread too.
+// main thread too, but for the reading of the smart-banner and beacon files,
+// which the parse queue does and hands back.
 class AdClientCore : public AdClient,
                      public DownloadSmartBannerFilesDelegate,
                      public LocationManagerDelegate,
@@ -128,6 +130,9 @@ class AdClientCore : public AdClient,
 
  private:
   explicit AdClientCore(Collaborators collaborators);
+  // Installs a downloaded file, then reads the smart-banner file on the parse
+  // queue and loads its adverts; `loaded` runs once they are in.
+  void loadSmartBannerFile(std::function<void()> loaded);
   AdClientBannerController& controller(char kind) { return kind == 'b' ? bannerController_ : popupController_; }
   std::shared_ptr<TrackerDatabase> tracker() const;
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumericCompare.h"
+#include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
@@ -76,9 +77,9 @@ bool BeaconManager::beaconMonitoringAvailable() const {
 }
 
 void BeaconManager::turnOnBeaconMonitoring() {
-  if (!beaconMonitoringAvailable() || beaconRegionList_.empty()) return;
+  if (!beaconMonitoringAvailable() || rules_.regions.empty()) return;
   const int64_t now = wholeSeconds(Clock::current());
-  for (const BeaconRegionInfo& region : beaconRegionList_) {
+  for (const BeaconRegionInfo& region : rules_.regions) {
     if (!region.isActiveAt(now)) continue;
     turnOnBeaconMonitoringForBeaconRegion(region.UUIDString, region.major, region.minor,
                                           fmt::format("{}-{}-{}", region.UUIDString, region.major, region.minor));
@@ -142,9 +143,7 @@ std::filesystem::path BeaconManager::getBeaconJSONDirectoryPath() {
 
 std::filesystem::path BeaconManager::getBeaconJSONFilePath() { return getBeaconJSONDirectoryPath() / "beacons"; }
 
-bool BeaconManager::isUsableRules(const nlohmann::json& document) {
-  return document.is_object() && SmartBannerFields::integer(document, "VERSION") == 1;
-}
+bool BeaconManager::isUsableRules(const nlohmann::json& document) { return BeaconRules::isUsable(document); }
 
 void BeaconManager::downloadBeaconJSONFile() {
   const DeviceInfo device = Device::current();
@@ -157,21 +156,31 @@ void BeaconManager::downloadBeaconJSONFile() {
       {"beaconClientVersion", "1"},
   };
   HttpCallbacks callbacks;
-  callbacks.success = [self = shared_from_this()](const HttpResponse& response) {
+  std::weak_ptr<BeaconManager> weak = shared_from_this();
+  callbacks.success = [weak](HttpResponse& response) {
     if (response.body.empty()) {
       Log::info("Keeping the beacon rules: the server sent none");
       return;
     }
-    if (!isUsableRules(JsonText::parse(response.body))) {
-      Log::warning("Keeping the beacon rules: the server sent rules that cannot be used");
-      return;
-    }
-    if (!FileLocations::createFolder(getBeaconJSONDirectoryPath()) ||
-        !FileLocations::writeAtomically(getBeaconJSONFilePath(), response.body)) {
-      Log::warning("Could not store the beacon rules");
-      return;
-    }
-    self->readBeaconJSONFile();
+    // Parsed, stored and read on the parse queue, once.
+    ParseQueue::handOver(
+        [body = std::move(response.body), folder = getBeaconJSONDirectoryPath(),
+         file = getBeaconJSONFilePath()]() -> std::optional<BeaconRules> {
+          const nlohmann::json document = JsonText::parse(body);
+          if (!BeaconRules::isUsable(document)) {
+            Log::warning("Keeping the beacon rules: the server sent rules that cannot be used");
+            return std::nullopt;
+          }
+          if (!FileLocations::createFolder(folder) || !FileLocations::writeAtomically(file, body)) {
+            Log::warning("Could not store the beacon rules");
+            return std::nullopt;
+          }
+          return BeaconRules::fromDocument(document);
+        },
+        [weak](std::optional<BeaconRules> rules) {
+          auto self = weak.lock();
+          if (self && rules) self->takeRules(std::move(*rules));
+        });
   };
   callbacks.failure = [](const HttpResponse&, const Error& error) {
     Log::info("Beacon rules request failed: {}", error.message);
@@ -181,61 +190,24 @@ void BeaconManager::downloadBeaconJSONFile() {
 }
 
 void BeaconManager::readBeaconJSONFile() {
-  turnOffBeaconMonitoring();
-  beaconRegionList_.clear();
-  regionByUUID_.clear();
-  beaconList_.clear();
-  rulesByUUID_.clear();
-  ++rulesGeneration_;
+  std::weak_ptr<BeaconManager> weak = weak_from_this();
+  ParseQueue::handOver([file = getBeaconJSONFilePath()] { return BeaconRules::fromFile(file); },
+                       [weak](BeaconRules rules) {
+                         if (auto self = weak.lock()) self->takeRules(std::move(rules));
+                       });
+}
 
-  std::string bytes;
-  std::error_code error;
-  if (std::filesystem::is_regular_file(getBeaconJSONFilePath(), error) &&
-      FileLocations::readFile(getBeaconJSONFilePath(), bytes)) {
-    const nlohmann::json document = JsonText::parse(bytes);
-    if (isUsableRules(document)) {
-      const nlohmann::json& groups = SmartBannerFields::member(document, "beacon_groups");
-      if (groups.is_array()) {
-        for (const nlohmann::json& group : groups) readBeaconGroupInfo(group);
-      }
-    } else {
-      Log::warning("The beacon rules file holds no usable rules");
-    }
-  }
+void BeaconManager::takeRules(BeaconRules rules) {
+  turnOffBeaconMonitoring();
+  std::swap(rules_, rules);
+  ++rulesGeneration_;
+  ParseQueue::release(std::move(rules));
   turnOnBeaconMonitoring();
 }
 
 void BeaconManager::readBeaconGroupInfo(const nlohmann::json& group) {
-  if (!group.is_object()) return;
-  BeaconInfo groupRule;
-  groupRule.apply(group);
-
-  const auto [region, isNew] = regionByUUID_.try_emplace(groupRule.UUIDString, beaconRegionList_.size());
-  if (isNew) {
-    beaconRegionList_.emplace_back(groupRule.UUIDString, groupRule.startTime, groupRule.endTime, groupRule.categories);
-  } else {
-    beaconRegionList_[region->second].merge(groupRule.startTime, groupRule.endTime, groupRule.categories);
-  }
-
-  const nlohmann::json& beacons = SmartBannerFields::member(group, "beacons");
-  if (!beacons.is_array()) return;
-  for (const nlohmann::json& beacon : beacons) {
-    BeaconInfo rule = groupRule;
-    rule.apply(beacon);
-    rulesByUUID_[upperCased(rule.UUIDString)].push_back(beaconList_.size());
-    ++rulesGeneration_;
-    beaconList_.push_back(std::move(rule));
-  }
-}
-
-int64_t BeaconManager::findRule(std::string_view uuid, int32_t major, int32_t minor) const {
-  auto found = rulesByUUID_.find(uuid);
-  if (found == rulesByUUID_.end()) return -1;
-  for (size_t index : found->second) {
-    const BeaconInfo& rule = beaconList_[index];
-    if (rule.majorValues.inRange(major) && rule.minorValues.inRange(minor)) return static_cast<int64_t>(index);
-  }
-  return -1;
+  rules_.addGroup(group);
+  ++rulesGeneration_;
 }
 
 bool BeaconManager::messagesAllowed(const BeaconInfo& rule) const {
@@ -269,8 +241,8 @@ void BeaconManager::evaluate(const Beacon& beacon, TimeInterval now) {
   bool posted = false;
   // Only the first matching rule counts, even outside its window.
   const int64_t ruleIndex =
-      isKnown && known->rulesGeneration == rulesGeneration_ ? known->rule : findRule(uuid, beacon.major, beacon.minor);
-  const BeaconInfo* rule = ruleIndex < 0 ? nullptr : &beaconList_[static_cast<size_t>(ruleIndex)];
+      isKnown && known->rulesGeneration == rulesGeneration_ ? known->rule : rules_.find(uuid, beacon.major, beacon.minor);
+  const BeaconInfo* rule = ruleIndex < 0 ? nullptr : &rules_.rules[static_cast<size_t>(ruleIndex)];
   if (rule && rule->isActiveAt(wholeSeconds(now))) {
     const int32_t proximity = getBeaconProximityMap(beacon.proximity);
     for (size_t i = 0; i < rule->actions.size(); ++i) {

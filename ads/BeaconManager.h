@@ -2,6 +2,7 @@
 
 #include "ads/BeaconInfo.h"
 #include "ads/BeaconRegionInfo.h"
+#include "ads/BeaconRules.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/LocationManager.h"
@@ -25,7 +26,9 @@ namespace kestrova {
 // with the rule's message, or tells the server the beacon was found, each at
 // most once per the action's frequency. It remembers, per beacon, when each
 // kind of action last ran, and saves the last five beacons across launches.
-// Used on the main thread; it is its own location manager's delegate.
+// Used on the main thread; it is its own location manager's delegate. The
+// rules file and a downloaded rules reply are read on the parse queue, and
+// the rules they hold replace the rules in use once handed back.
 class BeaconManager : public LocationManagerDelegate, public std::enable_shared_from_this<BeaconManager> {
  public:
   static constexpr const char* kRangedBeaconsKey = "RangedBeacons";
@@ -49,7 +52,7 @@ class BeaconManager : public LocationManagerDelegate, public std::enable_shared_
     bool operator==(const RangedBeacon&) const = default;
   };
 
-  // Reads the rules file (and turns monitoring on), then the saved beacons.
+  // Starts reading the rules file (monitoring turns on once they are in), and reads the saved beacons.
   static std::shared_ptr<BeaconManager> create(Services services);
 
   // Beacon monitoring runs on system 7.0 or later, where the device monitors
@@ -73,9 +76,11 @@ class BeaconManager : public LocationManagerDelegate, public std::enable_shared_
   static bool isUsableRules(const nlohmann::json& document);
 
   // Fetches the rules; a usable body replaces the rules file (atomically) and
-  // is read. Anything else leaves the file and the rules as they are.
+  // its rules replace those in use. Anything else leaves the file and the
+  // rules as they are.
   void downloadBeaconJSONFile();
-  // Replaces the regions and rules from the rules file and restarts monitoring.
+  // Reads the rules file on the parse queue; once read, its regions and rules
+  // replace those in use and monitoring restarts.
   void readBeaconJSONFile();
   // Adds one group's region (or widens the region of its UUID) and its rules.
   void readBeaconGroupInfo(const nlohmann::json& group);
@@ -87,8 +92,8 @@ class BeaconManager : public LocationManagerDelegate, public std::enable_shared_
   // Stores the last five beacons seen (nothing when none was seen).
   void saveBeaconInfo();
 
-  const std::vector<BeaconRegionInfo>& getBeaconRegionList() const { return beaconRegionList_; }
-  const std::vector<BeaconInfo>& getBeaconList() const { return beaconList_; }
+  const std::vector<BeaconRegionInfo>& getBeaconRegionList() const { return rules_.regions; }
+  const std::vector<BeaconInfo>& getBeaconList() const { return rules_.rules; }
   // Every beacon seen, in bookkeeping order.
   std::vector<RangedBeacon> getRangedBeacons() const;
   LocationManager& getLocationManager() { return *locationManager_; }
@@ -99,13 +104,8 @@ class BeaconManager : public LocationManagerDelegate, public std::enable_shared_
                        const BeaconRegion& region) override;
 
  private:
-  // Hashes texts and text views alike, so look-ups need not build a string.
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
   template <typename Value>
-  using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+  using TextMap = BeaconRules::TextMap<Value>;
   // A beacon seen, with the first rule that matched it (an index into the
   // rules, -1 for none) as of a generation of the rules.
   struct RangedEntry {
@@ -116,10 +116,10 @@ class BeaconManager : public LocationManagerDelegate, public std::enable_shared_
   using RangedList = std::list<RangedEntry>;
 
   explicit BeaconManager(Services services);
+  // Puts `rules` in use (the old ones are freed on the parse queue) and restarts monitoring.
+  void takeRules(BeaconRules rules);
   // Evaluates one ranged beacon at `now`.
   void evaluate(const Beacon& beacon, TimeInterval now);
-  // The first rule that matches the beacon (an index into the rules), or -1.
-  int64_t findRule(std::string_view uuid, int32_t major, int32_t minor) const;
   bool messagesAllowed(const BeaconInfo& rule) const;
   // Files the evaluation of a beacon: `known` is its entry, or end() for a new one.
   void remember(std::string_view key, RangedList::iterator known, bool posted, int64_t rule, TimeInterval lastUser,
@@ -130,13 +130,7 @@ class BeaconManager : public LocationManagerDelegate, public std::enable_shared_
   LocalNotificationCenter& notifications_;
   HttpTransport& transport_;
 
-  std::vector<BeaconRegionInfo> beaconRegionList_;
-  // The position of each UUID's region in beaconRegionList_, so merging a
-  // group costs the same however many regions there are.
-  TextMap<size_t> regionByUUID_;
-  std::vector<BeaconInfo> beaconList_;
-  // Rules by upper-case UUID, each list in file order.
-  TextMap<std::vector<size_t>> rulesByUUID_;
+  BeaconRules rules_;
   // Changes whenever the rules do, so a beacon's remembered rule is looked up again.
   uint64_t rulesGeneration_ = 1;
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ParseQueue.h"
 
 namespace kestrova {
 namespace {
@@ -36,8 +37,8 @@ void DownloadSmartBannerFile::downloadSmartBannerFile(const std::vector<std::str
   FormFields fields = requestFields_;
   fields.emplace_back("categories", joined(categories, "|"));
   HttpCallbacks callbacks;
-  callbacks.success = [self = shared_from_this()](const HttpResponse& response) {
-    self->requestFinished(response.body);
+  callbacks.success = [self = shared_from_this()](HttpResponse& response) {
+    self->requestFinished(std::move(response.body));
   };
   callbacks.failure = [self = shared_from_this()](const HttpResponse&, const Error& error) {
     Log::warning("Smart-banner file request failed: {}", error.message);
@@ -47,23 +48,30 @@ void DownloadSmartBannerFile::downloadSmartBannerFile(const std::vector<std::str
   client.postForm("infonew.json", fields, std::move(callbacks));
 }
 
-void DownloadSmartBannerFile::requestFinished(const std::string& body) {
+void DownloadSmartBannerFile::requestFinished(std::string body) {
   if (body.empty()) {
     Log::info("The server sent no smart-banner file; keeping the one in use");
     failedMessage_.clear();
     return tellDelegate();
   }
-  const nlohmann::json document = JsonText::parse(body);
-  if (!document.is_object()) return requestFailed(kUnreadableReply);
-  if (!SmartBannerFile::isUsable(document)) return requestFailed(kUnusableReply);
-  const std::filesystem::path folder = AdClient::getSmartBannerTempJSONDirectoryPath();
-  if (!FileLocations::createFolder(folder) ||
-      !FileLocations::writeAtomically(AdClient::getSmartBannerTempJSONFilePath(), body)) {
-    return requestFailed(kStoreFailure);
-  }
-  AdClient::removeEarlierSmartBannerVersions(folder);
-  failedMessage_.clear();
-  tellDelegate();
+  // Checked and stored on the parse queue; the parsed document is kept for
+  // the reading that follows, so the reply is parsed once.
+  ParseQueue::handOver(
+      [body = std::move(body), folder = AdClient::getSmartBannerTempJSONDirectoryPath(),
+       file = AdClient::getSmartBannerTempJSONFilePath()]() -> std::string {
+        nlohmann::json document = JsonText::parse(body);
+        if (!document.is_object()) return kUnreadableReply;
+        if (!SmartBannerFile::isUsable(document)) return kUnusableReply;
+        if (!FileLocations::createFolder(folder) || !FileLocations::writeAtomically(file, body)) return kStoreFailure;
+        AdClient::removeEarlierSmartBannerVersions(folder);
+        SmartBannerFile::rememberParsed(file, std::move(document));
+        return {};
+      },
+      [self = shared_from_this()](const std::string& failure) {
+        if (!failure.empty()) return self->requestFailed(failure);
+        self->failedMessage_.clear();
+        self->tellDelegate();
+      });
 }
 
 void DownloadSmartBannerFile::requestFailed(const std::string& message) {

@@ -16,7 +16,7 @@ namespace kestrova {
 // would use it (SmartBannerFile::isUsable); a failed, unreadable or unusable
 // reply is logged, reported as a failure and removes any file still waiting
 // there, so the live file stays as it is. An empty reply is a success that
-// writes nothing.
+// writes nothing. A reply is checked and stored on the parse queue.
 // One object per request; it keeps itself and its delegate alive until it has
 // told the delegate, on the main thread.
 class DownloadSmartBannerFile : public std::enable_shared_from_this<DownloadSmartBannerFile> {
@@ -40,7 +40,7 @@ class DownloadSmartBannerFile : public std::enable_shared_from_this<DownloadSmar
  private:
   DownloadSmartBannerFile(std::shared_ptr<DownloadSmartBannerFilesDelegate> delegate, FormFields requestFields,
                           HttpTransport& transport);
-  void requestFinished(const std::string& body);
+  void requestFinished(std::string body);
   void requestFailed(const std::string& message);
   void tellDelegate();
 

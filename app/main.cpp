@@ -6,6 +6,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/ui/Application.h"
@@ -75,7 +76,11 @@ void shutDown() {
 
 int runScript(const char* path) {
   auto root = kestrova::CompositionRoot::build();
-  kestrova::ScriptRunner runner(launchWindow(*root), std::cout);
+  auto window = launchWindow(*root);
+  // A script acts as a person would, not in the instant after launch: the
+  // stored files the launch handed to the parse queue are in by its first step.
+  kestrova::ParseQueue::settle();
+  kestrova::ScriptRunner runner(window, std::cout);
   kestrova::Error error;
   const bool ran = runner.runFile(path, &error);
   kestrova::Application::shared().terminate();

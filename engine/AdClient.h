@@ -39,6 +39,10 @@ class AdClient {
     double longitude = 0;
   };
 
+  // Posted (sender: the client) once the stored adverts read in the
+  // background are loaded, so strips showing the built-in banner take one.
+  static constexpr const char* AdvertsReadNotification = "AdClientAdvertsRead";
+
   virtual ~AdClient() = default;
 
   // The instance, created by the installed factory and started on first use.

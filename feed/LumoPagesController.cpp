@@ -4,11 +4,13 @@
 #include "feed/LumoPagesFeedFiles.h"
 #include "feed/LumoPagesHeaderFile.h"
 #include "feed/LumoPagesJSONValue.h"
+#include "feed/LumoPagesNarrowing.h"
 #include "feed/LumoPagesSearchText.h"
 #include "feed/LumoPagesSectionCache.h"
 #include "feed/LumoPagesSectionFile.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpTransport.h"
 
@@ -39,14 +41,10 @@ void sortInfos(std::vector<LumoPagesInfoPtr>& infos, Comparator compare) {
 
 int64_t currentSecond() { return static_cast<int64_t>(Clock::current()); }
 
-// Both ends inclusive; 0 leaves an end open.
-bool isActiveAt(const LumoPagesInfo& info, int64_t now) {
-  return (info.startDate == 0 || info.startDate <= now) && (info.endDate == 0 || info.endDate >= now);
-}
+bool isActiveAt(const LumoPagesInfo& info, int64_t now) { return LumoPagesNarrowing::isActiveAt(info, now); }
 
 bool isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& location) {
-  return !location || *location == LumoPagesInfo::kEveryLocation || info.location == *location ||
-         info.location == LumoPagesInfo::kEveryLocation;
+  return LumoPagesNarrowing::isAtLocation(info, location);
 }
 
 bool linksToListing(const LumoPagesInfo& info, int32_t listingDbId) {
@@ -96,6 +94,11 @@ bool LumoPagesController::setSection(const std::string& sectionName) {
 }
 
 void LumoPagesController::clearFileBoundLists() {
+  // A large section's objects are freed off the main thread.
+  ParseQueue::release(std::move(masterLumoPagesInfoList_));
+  ParseQueue::release(std::move(masterFilters_));
+  ParseQueue::release(std::move(narrowing_));
+  narrowing_.reset();
   masterLumoPagesInfoList_.clear();
   lumoPagesInfoList_.clear();
   filteredLumoPagesInfoList_.clear();
@@ -169,7 +172,7 @@ void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::str
   const bool rereadAfter = noted && noted->sectionName == name;
   auto self = shared_from_this();
   HttpCallbacks callbacks;
-  callbacks.success = [self, name, rereadAfter](const HttpResponse& response) {
+  callbacks.success = [self, name, rereadAfter](HttpResponse& response) {
     self->sectionReplied(name, &response.body, rereadAfter);
   };
   callbacks.failure = [self, name, rereadAfter](const HttpResponse&, const Error&) {
@@ -181,21 +184,41 @@ void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::str
 }
 
 // `body` is none for a failed request. A reply that is not a valid file of
-// this section counts as a failure: the stored file stays.
-void LumoPagesController::sectionReplied(const std::string& sectionName, const std::string* body, bool rereadAfter) {
-  --downloadsInProgress_;
-  if (body && body->empty()) return;
-  if (body) {
-    std::string failure;
-    if (LumoPagesSectionCache::shared().accepts(*body, sectionName, &failure)) {
-      if (auto file = LumoPagesFeedFiles::sectionFile(sectionName)) LumoPagesFeedFiles::replace(*file, *body);
-    } else {
-      Log::warning("Lumo Pages section \"{}\" reply not stored: {}", sectionName,
-                   failure.empty() ? std::string("it names another section") : failure);
-    }
+// this section counts as a failure: the stored file stays. A reply is checked
+// and stored on the parse queue (taking the body), and remembered parsed for
+// the reads after it.
+void LumoPagesController::sectionReplied(const std::string& sectionName, std::string* body, bool rereadAfter) {
+  if (body && body->empty()) {
+    --downloadsInProgress_;
+    return;
   }
+  if (!body) return sectionStored(sectionName, rereadAfter);
+  // Held until the reply is stored and reported, as the request held it.
+  auto self = shared_from_this();
+  ParseQueue::handOver(
+      [sectionName, bytes = std::move(*body), file = LumoPagesFeedFiles::sectionFile(sectionName)] {
+        LumoPagesSectionCache::Parsed parsed;
+        if (auto section = LumoPagesSectionFile::parse(bytes, sectionName, &parsed.failure)) {
+          parsed.file = std::make_shared<const LumoPagesSectionFile>(std::move(*section));
+          if (file && LumoPagesFeedFiles::replace(*file, bytes)) {
+            LumoPagesSectionCache::shared().rememberStored(sectionName, *file, parsed);
+          }
+        } else {
+          Log::warning("Lumo Pages section \"{}\" reply not stored: {}", sectionName,
+                       parsed.failure.empty() ? std::string("it names another section") : parsed.failure);
+        }
+        return true;
+      },
+      [self, sectionName, rereadAfter](bool) { self->sectionStored(sectionName, rereadAfter); });
+}
+
+void LumoPagesController::sectionStored(const std::string& sectionName, bool rereadAfter) {
+  --downloadsInProgress_;
+  // The read is under way before the download is reported, so a screen told
+  // of the download knows its data is still coming; it is reported after.
+  const bool reading = rereadAfter && startReading();
   reportDownloadComplete(sectionName);
-  if (rereadAfter) readLumoPagesJSONFile();
+  if (rereadAfter && !reading) reportFileRead();
 }
 
 void LumoPagesController::reportDownloadComplete(const std::optional<std::string>& sectionName) {
@@ -267,26 +290,59 @@ bool LumoPagesController::isAnySectionFileMissing() const {
 }
 
 void LumoPagesController::readLumoPagesJSONFile() {
+  if (!startReading()) reportFileRead();
+}
+
+bool LumoPagesController::startReading() {
+  // A later read, or another current section, supersedes a read not yet back.
+  const uint64_t generation = ++readGeneration_;
   const auto file = currentSectionName_ ? LumoPagesFeedFiles::sectionFile(*currentSectionName_) : std::nullopt;
-  const auto bytes = file && getCurrentLumoPagesSectionInfo() ? LumoPagesFeedFiles::read(*file) : std::nullopt;
-  if (bytes) {
-    std::string failure;
-    if (auto section = LumoPagesSectionCache::shared().read(*bytes, *currentSectionName_, &failure)) {
-      takeSectionFile(std::move(*section));
-    } else if (!failure.empty()) {
-      Log::error("{}", failure);
-    }
+  if (!file || !getCurrentLumoPagesSectionInfo()) return false;
+  ++readsInProgress_;
+  std::weak_ptr<LumoPagesController> weak = weak_from_this();
+  // Parsed (once per version of the file), copied and narrowed to the
+  // location on the parse queue.
+  ParseQueue::handOver(
+      [name = *currentSectionName_, file = *file, location = currentLocation_, second = currentSecond()]() -> SectionRead {
+        SectionRead read;
+        if (auto parsed = LumoPagesSectionCache::shared().parseStored(name, file)) {
+          if (parsed->file) {
+            read.file = parsed->file->clone();
+            read.narrowing = LumoPagesNarrowing::of(read.file->items, location, second);
+          }
+          read.failure = std::move(parsed->failure);
+        }
+        return read;
+      },
+      [weak, generation](SectionRead read) {
+        if (auto self = weak.lock()) self->sectionRead(generation, std::move(read));
+      });
+  return true;
+}
+
+void LumoPagesController::sectionRead(uint64_t generation, SectionRead read) {
+  --readsInProgress_;
+  if (generation != readGeneration_) return ParseQueue::release(std::move(read));
+  if (read.file) {
+    takeSectionFile(std::move(*read.file), std::move(read.narrowing));
+  } else if (!read.failure.empty()) {
+    Log::error("{}", read.failure);
   }
+  reportFileRead();
+}
+
+void LumoPagesController::reportFileRead() {
   // Copied: the delegate may change the current section.
   const auto sectionName = currentSectionName_;
   if (auto delegate = delegate_.lock()) delegate->lumoPagesFileRead(sectionName);
 }
 
-void LumoPagesController::takeSectionFile(LumoPagesSectionFile file) {
+void LumoPagesController::takeSectionFile(LumoPagesSectionFile file, std::optional<LumoPagesNarrowing> narrowing) {
   if (file.eTag) LumoPagesFeedFiles::replace(*LumoPagesFeedFiles::sectionTagFile(*currentSectionName_), *file.eTag);
   clearFileBoundLists();
   masterFilters_ = std::move(file.filters);
   masterLumoPagesInfoList_ = std::move(file.items);
+  narrowing_ = std::move(narrowing);  // made with the file, used while it holds
   filterLumoPagesForLocation(currentLocation_);
 }
 
@@ -313,14 +369,12 @@ void LumoPagesController::filterLumoPagesForLocation(const std::optional<std::st
   currentLocation_ = location;
 
   const int64_t now = currentSecond();
-  std::unordered_set<int32_t> kept;
-  for (const auto& info : masterLumoPagesInfoList_) {
-    if (!isAtLocation(*info, location) || !isActiveAt(*info, now)) continue;
-    if (!kept.insert(info->lumoPagesId).second) continue;  // the first copy of an id stays
-    lumoPagesInfoList_.push_back(info);
-    for (int32_t tag : info->filterTags) ++filterLumoPagesCounts_[tag];
+  if (!narrowing_ || !narrowing_->holdsAt(masterLumoPagesInfoList_, location, now)) {
+    ParseQueue::release(std::move(narrowing_));
+    narrowing_ = LumoPagesNarrowing::of(masterLumoPagesInfoList_, location, now);
   }
-  sortLumoPagesBySortType(0);
+  lumoPagesInfoList_ = narrowing_->items();  // in the default order already
+  filterLumoPagesCounts_ = narrowing_->filterCounts();
   setLumoPagesFilters();
 }
 
@@ -549,20 +603,50 @@ void LumoPagesController::forEachSectionOfType(int32_t sectionType, Visit visit)
   const auto sections = lumoPagesSections_;
   for (const auto& section : sections) {
     if (section->sectionType != sectionType || !section->sectionName) continue;
-    setSection(*section->sectionName);
-    visit(*section);
+    const auto file = LumoPagesFeedFiles::sectionFile(*section->sectionName);
+    std::optional<LumoPagesSectionCache::Parsed> parsed;
+    if (file) parsed = LumoPagesSectionCache::shared().parsedStored(*section->sectionName, *file);
+    if (file && !parsed && std::filesystem::exists(*file)) {
+      readForWalk(*section->sectionName);  // counted once it is read
+      continue;
+    }
+    if (parsed && parsed->file) visit(*section, *parsed->file);
+    if (auto delegate = delegate_.lock()) delegate->lumoPagesFileRead(section->sectionName);
   }
+}
+
+void LumoPagesController::readForWalk(const std::string& sectionName) {
+  if (!walkReads_.insert(sectionName).second) return;  // asked for already
+  std::weak_ptr<LumoPagesController> weak = weak_from_this();
+  ParseQueue::handOver(
+      [sectionName, file = *LumoPagesFeedFiles::sectionFile(sectionName)] {
+        LumoPagesSectionCache::shared().parseStored(sectionName, file);
+        return true;
+      },
+      [weak, sectionName](bool) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->walkReads_.erase(sectionName);
+        if (auto delegate = self->delegate_.lock()) delegate->lumoPagesFileRead(sectionName);
+      });
+}
+
+std::vector<LumoPagesInfoPtr> LumoPagesController::activeAt(const LumoPagesSectionFile& file,
+                                                          const std::optional<std::string>& location) {
+  return LumoPagesNarrowing::of(file.items, location, currentSecond()).items();
 }
 
 int32_t LumoPagesController::checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType) {
   filterLumoPagesForLocation(location);
   int32_t count = 0;
-  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo& section) {
+  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file) {
     const auto dates = lumoPagesDatabase_.getViewedDates(&section);
-    count += static_cast<int32_t>(std::count_if(lumoPagesInfoList_.begin(), lumoPagesInfoList_.end(),
-                                                [&](const LumoPagesInfoPtr& info) {
-                                                  return viewedDate(dates, info->lumoPagesId) == -1;
-                                                }));
+    const int64_t now = currentSecond();
+    std::unordered_set<int32_t> kept;
+    for (const auto& info : file.items) {
+      if (!isAtLocation(*info, location) || !isActiveAt(*info, now) || !kept.insert(info->lumoPagesId).second) continue;
+      if (viewedDate(dates, info->lumoPagesId) == -1) ++count;
+    }
   });
   return count;
 }
@@ -604,10 +688,14 @@ std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForDate(
     TimeInterval, const std::optional<std::string>& location, int32_t sectionType) {
   filterLumoPagesForLocation(location);
   std::vector<LumoPagesInfoPtr> active;
-  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo&) {
-    const int64_t now = currentSecond();
-    std::copy_if(lumoPagesInfoList_.begin(), lumoPagesInfoList_.end(), std::back_inserter(active),
-                 [now](const LumoPagesInfoPtr& info) { return isActiveAt(*info, now); });
+  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo&, const LumoPagesSectionFile& file) {
+    // Copies: the read file is shared by every controller.
+    for (const auto& info : activeAt(file, location)) {
+      auto copy = std::make_shared<LumoPagesInfo>(*info);
+      copy->taggedParentLumoPagesFilters.clear();
+      copy->taggedChildLumoPagesFilters.clear();
+      active.push_back(std::move(copy));
+    }
   });
   return active;
 }

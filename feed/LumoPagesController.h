@@ -4,6 +4,8 @@
 #include "feed/LumoPagesDatabase.h"
 #include "feed/LumoPagesFilter.h"
 #include "feed/LumoPagesInfo.h"
+#include "feed/LumoPagesNarrowing.h"
+#include "feed/LumoPagesSectionFile.h"
 #include "feed/LumoPagesSectionInfo.h"
 #include "platform/foundation/Clock.h"
 
@@ -17,12 +19,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace kestrova {
 
-class LumoPagesSectionFile;
+
 class LumoPagesSearchText;
 
 // The model controller of the LumoPages feed: the sections named by the
@@ -40,8 +43,12 @@ class LumoPagesSearchText;
 // only when they are one plain path component.
 //
 // Reads build new lists and take them only when the whole file is valid;
-// otherwise the lists stay as they were. Every read of the current section is
-// reported to the delegate, before the call that started it returns.
+// otherwise the lists stay as they were. A section file is parsed, and a
+// section reply checked and stored, on the parse queue (once per version of
+// the file, shared by every controller through the section cache); the lists
+// change and the read is reported to the delegate once it is handed back, in
+// the order the reads were asked for. A read superseded by a later one (or
+// by another current section) before it is back is dropped unreported.
 //
 // Main thread only. A download in progress keeps the controller alive until
 // its reply has been handled; the delegate is held weakly.
@@ -71,8 +78,10 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // Reported at once, without a request, for an unknown section (with no
   // name), and for a section without a usable address or folder name.
   void downloadLumoPagesJSONFile(const std::optional<std::string>& sectionName);
-  // Requests sent and not yet answered.
+  // Requests sent and not yet answered (a reply being stored counts).
   int32_t getDownloadsInProgress() const { return downloadsInProgress_; }
+  // Reads of the current section asked for and not yet handed back.
+  int32_t getReadsInProgress() const { return readsInProgress_; }
 
   // ---- Files ----
   static std::filesystem::path getLumoPagesJSONDirectoryPath();
@@ -160,8 +169,11 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
                                                                              int32_t parentFilterIndex);
 
   // ---- Across the sections of one type ----
-  // Each of these makes every section of the type current in turn (which
-  // reads its file) and leaves the last one current.
+  // Each of these narrows the current lists to the location, then looks at
+  // every section of the type whose stored file is read already, reporting
+  // each as read; a section whose file is not read yet is read on the parse
+  // queue and reported once it is, so the caller asks again. The current
+  // section and its lists are not changed.
   // Items at the location never viewed, summed over the sections.
   int32_t checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType);
   // Items of the location list linking to the directory listing.
@@ -191,9 +203,26 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
 
   void start();
   void clearFileBoundLists();
-  void takeSectionFile(LumoPagesSectionFile file);
+  void takeSectionFile(LumoPagesSectionFile file, std::optional<LumoPagesNarrowing> narrowing = std::nullopt);
   void headerReplied(const std::string& body);
-  void sectionReplied(const std::string& sectionName, const std::string* body, bool rereadAfter);
+  void sectionReplied(const std::string& sectionName, std::string* body, bool rereadAfter);
+  void sectionStored(const std::string& sectionName, bool rereadAfter);
+  // What the parse queue hands back for a read: a copy of the file, or the line to log.
+  struct SectionRead {
+    std::optional<LumoPagesSectionFile> file;
+    std::optional<LumoPagesNarrowing> narrowing;  // of the copy, to the location asked for
+    std::string failure;
+  };
+  void sectionRead(uint64_t generation, SectionRead read);
+  void reportFileRead();
+  // Starts reading the current section's file on the parse queue; false,
+  // starting nothing, when there is no such file to read.
+  bool startReading();
+  // Reads a section's stored file for a walk over the sections, once at a time.
+  void readForWalk(const std::string& sectionName);
+  // The first copy of each item at the location and active now, in the default order.
+  static std::vector<LumoPagesInfoPtr> activeAt(const LumoPagesSectionFile& file,
+                                                const std::optional<std::string>& location);
   void reportDownloadComplete(const std::optional<std::string>& sectionName);
   static void storeAttemptDate(const std::string& suffix);
 
@@ -203,7 +232,7 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   bool matchesSearch(const LumoPagesSearchText& search, const LumoPagesInfo& info) const;
   bool isFilterSelected(const LumoPagesFilter* filter) const;
   bool isTagged(const LumoPagesInfo& info, int32_t filterId) const;
-  // Makes each section of the type current in turn and calls `visit` on it.
+  // Calls `visit` with each section of the type whose file is read.
   template <typename Visit>
   void forEachSectionOfType(int32_t sectionType, Visit visit);
 
@@ -220,10 +249,15 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   std::vector<LumoPagesFilterPtr> lumoPagesParentFilters_;
   std::vector<std::vector<LumoPagesFilterPtr>> lumoPagesChildrenFilters_;
   std::unordered_map<int32_t, int32_t> filterLumoPagesCounts_;
+  // The master list narrowed to the current location, kept while it holds.
+  std::optional<LumoPagesNarrowing> narrowing_;
   int32_t currentSortType_ = 0;
   LumoPagesDatabase lumoPagesDatabase_;
   std::weak_ptr<LumoPagesControllerDelegate> delegate_;
   int32_t downloadsInProgress_ = 0;
+  int32_t readsInProgress_ = 0;
+  uint64_t readGeneration_ = 0;
+  std::unordered_set<std::string> walkReads_;
 };
 
 }  // namespace kestrova

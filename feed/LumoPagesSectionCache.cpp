@@ -1,5 +1,6 @@
 #include "feed/LumoPagesSectionCache.h"
 
+#include "feed/LumoPagesFeedFiles.h"
 #include "feed/LumoPagesJSONValue.h"
 
 #include <algorithm>
@@ -94,9 +95,52 @@ std::shared_ptr<const LumoPagesSectionFile> LumoPagesSectionCache::parse(std::st
   return file;
 }
 
+std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parsedStored(std::string_view sectionName,
+                                                                                const std::filesystem::path& file) {
+  const std::optional<FileStamp> stamp = FileStamp::of(file);
+  if (!stamp) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  for (auto entry = stored_.begin(); entry != stored_.end(); ++entry) {
+    if (entry->sectionName != sectionName || entry->stamp != *stamp) continue;
+    stored_.splice(stored_.begin(), stored_, entry);
+    return stored_.front().parsed;
+  }
+  return std::nullopt;
+}
+
+std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parseStored(std::string_view sectionName,
+                                                                               const std::filesystem::path& file) {
+  if (auto parsed = parsedStored(sectionName, file)) return parsed;
+  // The stamp is taken before the bytes: a file replaced meanwhile is read
+  // again next time rather than remembered under the newer stamp.
+  const std::optional<FileStamp> stamp = FileStamp::of(file);
+  const std::optional<std::string> bytes = LumoPagesFeedFiles::read(file);
+  if (!stamp || !bytes) return std::nullopt;
+  Parsed parsed;
+  if (auto section = LumoPagesSectionFile::parse(*bytes, sectionName, &parsed.failure)) {
+    parsed.file = std::make_shared<const LumoPagesSectionFile>(std::move(*section));
+  }
+  std::lock_guard lock(mutex_);
+  stored_.remove_if([&](const StoredEntry& old) { return old.sectionName == sectionName; });
+  stored_.push_front({std::string(sectionName), *stamp, parsed});
+  if (stored_.size() > kCapacity) stored_.pop_back();
+  return parsed;
+}
+
+void LumoPagesSectionCache::rememberStored(std::string_view sectionName, const std::filesystem::path& file,
+                                           Parsed parsed) {
+  const std::optional<FileStamp> stamp = FileStamp::of(file);
+  if (!stamp) return;
+  std::lock_guard lock(mutex_);
+  stored_.remove_if([&](const StoredEntry& old) { return old.sectionName == sectionName; });
+  stored_.push_front({std::string(sectionName), *stamp, std::move(parsed)});
+  if (stored_.size() > kCapacity) stored_.pop_back();
+}
+
 void LumoPagesSectionCache::clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
+  stored_.clear();
 }
 
 std::shared_ptr<const LumoPagesSectionFile> LumoPagesSectionCache::find(std::string_view bytes,

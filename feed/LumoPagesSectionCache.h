@@ -1,7 +1,9 @@
 #pragma once
 
 #include "feed/LumoPagesSectionFile.h"
+#include "platform/foundation/FileStamp.h"
 
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -16,9 +18,22 @@ namespace kestrova {
 // counts, the detail screen); a file whose bytes are unchanged is not parsed
 // again. A read always gets new objects (a clone), so no two controllers ever
 // share an item or a filter.
+//
+// Stored files are also known by their stamp (file and modification): the
+// parse queue reads and parses a stored file once, the main thread asks
+// whether that version is read already, and a reply checked and stored is
+// remembered under the stamp of the file it was written to. Safe to use from
+// the main thread and the parse queue at once.
 class LumoPagesSectionCache {
  public:
   static constexpr size_t kCapacity = 8;
+
+  // A stored file's outcome: the parsed file, or none with the line to log
+  // (empty when the file names another section or cannot be read).
+  struct Parsed {
+    std::shared_ptr<const LumoPagesSectionFile> file;
+    std::string failure;
+  };
 
   // The process's cache.
   static LumoPagesSectionCache& shared();
@@ -38,6 +53,15 @@ class LumoPagesSectionCache {
                                                                       std::string* failure = nullptr);
   // Whether `bytes` read as a file of the section, kept for the next read.
   bool accepts(std::string_view bytes, std::string_view sectionName, std::string* failure = nullptr);
+
+  // The section stored in `file`, read and parsed unless this version of it
+  // was already (a failure is remembered too). For the parse queue: it may
+  // read and parse a large file. None when there is no such file.
+  std::optional<Parsed> parseStored(std::string_view sectionName, const std::filesystem::path& file);
+  // This version of the stored file when it is parsed already; never parses.
+  std::optional<Parsed> parsedStored(std::string_view sectionName, const std::filesystem::path& file);
+  // Remembers `parsed` as the content of the version of `file` now stored.
+  void rememberStored(std::string_view sectionName, const std::filesystem::path& file, Parsed parsed);
   void clear();
 
  private:
@@ -47,6 +71,11 @@ class LumoPagesSectionCache {
     std::string bytes;
     std::shared_ptr<const LumoPagesSectionFile> file;
     std::shared_ptr<const LinkIndex> links;  // made on the first lookup
+  };
+  struct StoredEntry {
+    std::string sectionName;
+    FileStamp stamp;
+    Parsed parsed;
   };
 
   std::shared_ptr<const LinkIndex> linkIndexOf(const std::shared_ptr<const LumoPagesSectionFile>& file);
@@ -58,6 +87,7 @@ class LumoPagesSectionCache {
 
   std::mutex mutex_;
   std::list<Entry> entries_;  // most recently used first
+  std::list<StoredEntry> stored_;  // most recently used first
 };
 
 }  // namespace kestrova

@@ -117,7 +117,8 @@ void LumoPagesViewController::viewDidLoad() {
   if (auto* container = slideOutContainer()) container->setDelegate(sharedAs<SlideOutContainerDelegate>());
 
   if (skipFileDownload_) {
-    lumoPagesController_->readLumoPagesJSONFile();  // its report rebuilds the screen now
+    activityIndicator_->startAnimating();
+    lumoPagesController_->readLumoPagesJSONFile();  // its report rebuilds the screen
   } else {
     activityIndicator_->startAnimating();
     lumoPagesController_->downloadLumoPagesJSONFile(section ? section->sectionName : std::nullopt);
@@ -358,13 +359,28 @@ void LumoPagesViewController::lumoPagesDownloadComplete(const std::optional<std:
   const auto section = getCurrentSectionInfo();
   const std::optional<std::string> own = section ? section->sectionName : std::nullopt;
   if (section ? sectionName != own || !own : sectionName.has_value()) return;
-  activityIndicator_->stopAnimating();
+  stopSpinnerUnlessReading();
   reloadLumoPagesData();
 }
 
+// Made before the feed's header was stored, the controller fetched it: a
+// section unknown until now is read from what is stored (a download the
+// header started reads it again when it ends).
+void LumoPagesViewController::lumoPagesHeaderDownloadComplete() {
+  if (!getCurrentSectionInfo()) return;
+  activityIndicator_->startAnimating();
+  lumoPagesController_->readLumoPagesJSONFile();
+}
+
 void LumoPagesViewController::lumoPagesFileRead(const std::optional<std::string>& sectionName) {
+  if (lumoPagesController_->getDownloadsInProgress() == 0) stopSpinnerUnlessReading();
   const auto section = getCurrentSectionInfo();
   if (section && section->sectionName && sectionName == section->sectionName) reloadLumoPagesData();
+}
+
+// The section's file is read off the main thread: the spinner turns until it is in.
+void LumoPagesViewController::stopSpinnerUnlessReading() {
+  if (lumoPagesController_->getReadsInProgress() == 0) activityIndicator_->stopAnimating();
 }
 
 void LumoPagesViewController::slideOutWillMoveToPosition(SlideOutContainer&, Position position) {

@@ -160,6 +160,7 @@ class LumoPagesViewController : public ViewController,
 
   // ---- Reports ----
   void lumoPagesDownloadComplete(const std::optional<std::string>& sectionName) override;
+  void lumoPagesHeaderDownloadComplete() override;
   void lumoPagesFileRead(const std::optional<std::string>& sectionName) override;
   void slideOutWillMoveToPosition(SlideOutContainer& container, Position position) override;
   void rangeSliderValueDidChange(RangeSlider& slider, float selectedMinimum, float selectedMaximum) override;
@@ -199,6 +200,8 @@ class LumoPagesViewController : public ViewController,
   void rebuildToolbar();
 
  private:
+  // Stops the spinner unless the section's file is still being read.
+  void stopSpinnerUnlessReading();
   void styleForPad();
   void styleViews();
   void wireControls();

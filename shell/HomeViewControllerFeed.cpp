@@ -49,6 +49,11 @@ void HomeViewController::lumoPagesDownloadComplete(const std::optional<std::stri
 
 void HomeViewController::lumoPagesFileRead(const std::optional<std::string>& sectionName) {
   if (!sectionName || !lumoPagesController_) return;
+  // A file read after its section was counted (files are read off the main thread): count again.
+  if (const auto read = lumoPagesController_->getLumoPagesSectionInfoForSection(*sectionName); read && !sectionWalks_) {
+    if (read->sectionType == LumoPagesSectionInfo::kClassifieds) getNewClassifiedsCount();
+    if (read->sectionType == LumoPagesSectionInfo::kNotifications) getNewNotificationsCount();
+  }
   const auto sections = lumoPagesController_->getLumoPagesSections();
   for (const auto& section : sections) {
     if (section && section->sectionType == LumoPagesSectionInfo::kNotifications &&

@@ -19,7 +19,9 @@ std::shared_ptr<LumoPagesController> LumoPagesFeedTest::makeController() {
 }
 
 bool LumoPagesFeedTest::settle(const LumoPagesController& controller) {
-  return waitFor([&] { return controller.getDownloadsInProgress() == 0; });
+  const bool answered = waitFor([&] { return controller.getDownloadsInProgress() == 0; });
+  settleParsing();  // and the reads that followed
+  return answered && controller.getDownloadsInProgress() == 0;
 }
 
 }  // namespace kestrova::test

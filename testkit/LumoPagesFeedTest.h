@@ -42,7 +42,8 @@ class LumoPagesFeedTest : public PlatformTest {
 
   // A new controller reporting to delegate().
   std::shared_ptr<LumoPagesController> makeController();
-  // Waits until none of the controller's requests is open.
+  // Waits until none of the controller's requests is open and what the
+  // replies started on the parse queue is handed back.
   bool settle(const LumoPagesController& controller);
 
   RecordingLumoPagesDelegate& delegate() { return *delegate_; }

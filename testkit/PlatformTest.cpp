@@ -5,6 +5,7 @@
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/services/ContactsStore.h"
@@ -47,7 +48,8 @@ void PlatformTest::SetUp() {
 }
 
 void PlatformTest::TearDown() {
-  RunLoop::main().drain();
+  // Nothing parsed for this test may reach the next one.
+  ParseQueue::settle();
   LocalNotificationCenter::shared().reset();
   RunLoop::main().reset();
   Log::setSink({});
@@ -69,6 +71,8 @@ void PlatformTest::advance(TimeInterval seconds) {
   clock_->set(target);
   drain();
 }
+
+void PlatformTest::settleParsing() { ParseQueue::settle(); }
 
 bool PlatformTest::waitFor(const std::function<bool()>& condition, double timeoutSeconds) {
   return loop().runUntil(condition, timeoutSeconds);

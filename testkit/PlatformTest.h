@@ -37,6 +37,8 @@ class PlatformTest : public ::testing::Test {
   // Waits (in real time, for work on other threads) until the condition
   // holds, draining the main loop meanwhile.
   bool waitFor(const std::function<bool()>& condition, double timeoutSeconds = 10);
+  // Lets the parse queue finish and hands its results to the main loop.
+  void settleParsing();
 
   std::vector<std::string> logLines() const;
   bool logged(const std::string& fragment) const;

@@ -59,7 +59,7 @@ size_t RunLoop::runOnce() {
   }
   size_t ran = 0;
   for (auto& task : tasks) {
-    task();
+    runTimed(task);
     ++ran;
   }
   // Fire the timers that are due now, earliest first. A timer scheduled while
@@ -75,7 +75,7 @@ size_t RunLoop::runOnce() {
   }
   for (auto& timer : due) {
     if (!timer->isValid()) continue;
-    timer->action_(*timer);
+    runTimed([&timer] { timer->action_(*timer); });
     ++ran;
     TimeInterval next = 0;
     {
@@ -94,6 +94,13 @@ size_t RunLoop::runOnce() {
     timers_.emplace(std::make_pair(next, nextSequence_++), timer);
   }
   return ran;
+}
+
+void RunLoop::runTimed(const std::function<void()>& work) {
+  if (!taskTimer_) return work();
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  taskTimer_(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 size_t RunLoop::drain() {

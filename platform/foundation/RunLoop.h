@@ -23,6 +23,9 @@ class Timer;
 class RunLoop {
  public:
   using Task = std::function<void()>;
+  // Told, on the loop's thread, how long each task or timer action ran in
+  // real time: the figures of the main thread's stalls.
+  using TaskTimer = std::function<void(double seconds)>;
 
   // The process's main loop. The thread that first runs or drains it is the main thread.
   static RunLoop& main();
@@ -45,12 +48,15 @@ class RunLoop {
   bool isMainThread() const;
   // Drops every queued task and timer (tests reset the loop between cases).
   void reset();
+  // None (the default) measures nothing. Set and cleared on the loop's thread.
+  void setTaskTimer(TaskTimer timer) { taskTimer_ = std::move(timer); }
 
  private:
   friend class Timer;
   void schedule(const std::shared_ptr<Timer>& timer);
   void unschedule(const Timer* timer);
   size_t runOnce();
+  void runTimed(const std::function<void()>& work);
   void claimThread();
 
   mutable std::mutex mutex_;
@@ -60,6 +66,7 @@ class RunLoop {
   uint64_t nextSequence_ = 0;
   bool stopped_ = false;
   std::optional<std::thread::id> owner_;
+  TaskTimer taskTimer_;
 };
 
 // A one-shot or repeating timer on the main run loop. The loop keeps a

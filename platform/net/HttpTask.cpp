@@ -19,7 +19,7 @@ void HttpTask::reportProgress(int64_t bytesRead, int64_t bytesExpected) {
 
 void HttpTask::reportOutcome(HttpResponse response, std::optional<Error> error) {
   // Queued after every progress report, so the outcome always comes last.
-  loop_.post([self = shared_from_this(), response = std::move(response), error = std::move(error)] {
+  loop_.post([self = shared_from_this(), response = std::move(response), error = std::move(error)]() mutable {
     self->deliverOutcome(response, error);
   });
 }
@@ -34,7 +34,7 @@ void HttpTask::deliverProgress() {
   callbacks_.progress(read, expected);
 }
 
-void HttpTask::deliverOutcome(const HttpResponse& response, const std::optional<Error>& error) {
+void HttpTask::deliverOutcome(HttpResponse& response, const std::optional<Error>& error) {
   if (delivered_) return;
   delivered_ = true;
   // Release the handlers (and whatever they hold) here on the main loop.

@@ -17,8 +17,10 @@ namespace kestrova {
 // loop. Exactly one of success and failure runs, once; progress reports come
 // before it. success: a reply with a status from 200 to 299. failure: any
 // other status (304 included), a network error, a time-out or a cancel.
+// success may take the reply's body: a large reply is moved on, not copied
+// on the main thread.
 struct HttpCallbacks {
-  std::function<void(const HttpResponse&)> success;
+  std::function<void(HttpResponse&)> success;
   std::function<void(const HttpResponse&, const Error&)> failure;
   // Bytes of body received so far and the total announced; -1 when the
   // server sent no length.
@@ -47,7 +49,7 @@ class HttpTask : public std::enable_shared_from_this<HttpTask> {
 
  private:
   void deliverProgress();
-  void deliverOutcome(const HttpResponse& response, const std::optional<Error>& error);
+  void deliverOutcome(HttpResponse& response, const std::optional<Error>& error);
 
   const HttpRequest request_;
   const bool reportsProgress_;

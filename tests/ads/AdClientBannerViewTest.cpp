@@ -2,6 +2,7 @@
 
 #include "ads/AdClientAdvertBanner.h"
 #include "ads/AdClientBannerPage.h"
+#include "platform/ui/NotificationCenter.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/WebView.h"
@@ -38,6 +39,8 @@ class AdClientBannerViewTest : public test::AdViewTest {
            "<p>PH_LINE_ONE_TEXT</p><p>PH_LINE_TWO_TEXT</p>";
     Bundle::setResourceFolder(root() / "Resources");
   }
+
+  int otherClient_ = 0;  // the address of a sender that is not the strip's client
 
   std::shared_ptr<AdClientBannerView> strip(float width = 320) {
     auto view = AdClientBannerView::make(Rect(0, 0, width, 50));
@@ -146,6 +149,28 @@ TEST_F(AdClientBannerViewTest, WithoutAnyAdvertTheBuiltInBannerShowsAndCountsUnd
   EXPECT_EQ(bottom->getCurrentAdClientAdvertBanner()->link, "https://kestrova.invalid");
   EXPECT_EQ(bannerCounts("0"), (Counts{1, 0, 0}));
   EXPECT_TRUE(logged("Advert has id of zero!"));
+}
+
+TEST_F(AdClientBannerViewTest, AStripTakesAnAdvertFromItsClientsNewlyReadAdverts) {
+  auto view = strip();
+  view->initBannerValues(client(), {});
+  view->showNext(7);
+  ASSERT_EQ(view->getCurrentAdClientAdvertBanner()->advertId, 0);
+
+  loadBanners({textAdvert(1, "Stored")});
+  NotificationCenter::defaultCenter().post(AdClient::AdvertsReadNotification, &otherClient_);
+  EXPECT_EQ(view->getCurrentAdClientAdvertBanner()->advertId, 0) << "another client's adverts are not this strip's";
+  NotificationCenter::defaultCenter().post(AdClient::AdvertsReadNotification,
+                                           static_cast<const AdClient*>(client().get()));
+  EXPECT_EQ(view->getCurrentAdClientAdvertBanner()->advertId, 1);
+  EXPECT_EQ(shownLine(*view), "Stored");
+
+  // An advert the new file no longer holds leaves the strip.
+  loadBanners({textAdvert(2, "Replacement")});
+  NotificationCenter::defaultCenter().post(AdClient::AdvertsReadNotification,
+                                           static_cast<const AdClient*>(client().get()));
+  EXPECT_EQ(view->getCurrentAdClientAdvertBanner()->advertId, 2);
+  EXPECT_EQ(shownLine(*view), "Replacement");
 }
 
 TEST_F(AdClientBannerViewTest, ShowsTheImageForTheStripsWidthOnceItIsOnDisk) {

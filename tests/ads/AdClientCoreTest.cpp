@@ -4,6 +4,7 @@
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NotificationCenter.h"
 #include "testkit/AdNetworkTest.h"
 #include "testkit/BeaconRuleSamples.h"
 
@@ -71,9 +72,12 @@ class AdClientCoreTest : public test::AdNetworkTest {
   }
 
   // Installs the client's factory and starts it, as the composition root does.
+  // A started client whose reading of the stored files has been handed back.
   std::shared_ptr<AdClientCore> startClient(AdClientCore::Collaborators c) {
     AdClient::installFactory(AdClientCore::factory(std::move(c)));
-    return std::dynamic_pointer_cast<AdClientCore>(AdClient::sharedAdClient());
+    auto client = std::dynamic_pointer_cast<AdClientCore>(AdClient::sharedAdClient());
+    settleParsing();
+    return client;
   }
   std::shared_ptr<AdClientCore> startClient() { return startClient(collaborators()); }
 
@@ -345,7 +349,15 @@ TEST_F(AdClientCoreTest, TheDefaultCopyIsReadWhenItsPathIsGivenAndNoLiveFileExis
 
   const fs::path copy = root() / "Documents/data/SmartBannerDatabasesDefaultJSONFiles/3000/databaseBanners";
   ASSERT_TRUE(SmartBannerFileBuilder().banner(SmartBannerFileBuilder::advert(55)).writeTo(copy));
+  // Strips hear when the adverts read in the background are in, from this client.
+  int readNotices = 0;
+  NotificationCenter::defaultCenter().addObserver(this, AdClient::AdvertsReadNotification,
+                                                  static_cast<const AdClient*>(client.get()),
+                                                  [&readNotices](const Notification&) { ++readNotices; });
   client->setOptions({{"databaseBannersFilePath", copy.string()}});
+  settleParsing();
+  NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_EQ(readNotices, 1);
   EXPECT_EQ(client->getDefaultDatabaseBannersFilePath(), copy);
   EXPECT_EQ(ids(client->getAllAdClientAdverts()), std::vector<int32_t>{55});
 }

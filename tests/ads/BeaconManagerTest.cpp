@@ -35,8 +35,11 @@ class BeaconManagerTest : public test::AdNetworkTest {
     ASSERT_TRUE(FileLocations::writeAtomically(BeaconManager::getBeaconJSONFilePath(), rules.dump()));
   }
 
+  // A manager whose reading of the rules file has been handed back.
   std::shared_ptr<BeaconManager> makeManager() {
-    return BeaconManager::create(BeaconManager::Services{LocationManager::create(), nullptr, &transport()});
+    auto manager = BeaconManager::create(BeaconManager::Services{LocationManager::create(), nullptr, &transport()});
+    settleParsing();
+    return manager;
   }
 
   static size_t messagesPosted() { return LocalNotificationCenter::shared().scheduled().size(); }

@@ -2,11 +2,14 @@
 #include "ads/BeaconManager.h"
 #include "ads/BeaconRegionInfo.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/ParseQueue.h"
 #include "testkit/BeaconRuleSamples.h"
 #include "testkit/NestedJson.h"
 #include "testkit/PlatformTest.h"
 
 #include <fmt/format.h>
+
+#include <future>
 
 namespace kestrova {
 namespace {
@@ -19,7 +22,13 @@ class BeaconRulesTest : public test::PlatformTest {
   std::shared_ptr<BeaconManager> managerReading(const std::string& rulesFile) {
     EXPECT_TRUE(FileLocations::createFolder(BeaconManager::getBeaconJSONDirectoryPath()));
     EXPECT_TRUE(FileLocations::writeAtomically(BeaconManager::getBeaconJSONFilePath(), rulesFile));
-    return BeaconManager::create(BeaconManager::Services{});
+    return created();
+  }
+  // A manager whose reading of the rules file has been handed back.
+  std::shared_ptr<BeaconManager> created() {
+    auto manager = BeaconManager::create(BeaconManager::Services{});
+    settleParsing();
+    return manager;
   }
 };
 
@@ -45,7 +54,22 @@ TEST_F(BeaconRulesTest, OnlyAJsonObjectOfVersionOneGivesRules) {
     EXPECT_EQ(manager->getBeaconRegionList().size(), c.rules) << c.name;
   }
   std::filesystem::remove(BeaconManager::getBeaconJSONFilePath());
-  EXPECT_TRUE(BeaconManager::create(BeaconManager::Services{})->getBeaconList().empty());
+  EXPECT_TRUE(created()->getBeaconList().empty());
+}
+
+// The stored rules are read on the parse queue: creating the manager (at
+// launch) waits for no parse, and the rules come in once handed back.
+TEST_F(BeaconRulesTest, TheRulesFileIsReadWithoutHoldingUpTheMainThread) {
+  ASSERT_TRUE(FileLocations::createFolder(BeaconManager::getBeaconJSONDirectoryPath()));
+  ASSERT_TRUE(FileLocations::writeAtomically(BeaconManager::getBeaconJSONFilePath(), BeaconRuleSamples::valid().dump()));
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  ParseQueue::shared().addOperation([opened](const Operation&) { opened.wait(); });
+  auto manager = BeaconManager::create(BeaconManager::Services{});
+  EXPECT_TRUE(manager->getBeaconList().empty());
+  gate.set_value();
+  settleParsing();
+  EXPECT_EQ(manager->getBeaconList().size(), 1u);
 }
 
 TEST_F(BeaconRulesTest, AGroupGivesItsValuesAndDefaultsToItsBeacons) {

@@ -3,11 +3,14 @@
 
 #include "ads/AdClientAdvertBanner.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/ParseQueue.h"
 #include "testkit/AdNetworkTest.h"
 #include "testkit/NestedJson.h"
 #include "testkit/RecordingAdClient.h"
 
+#include <future>
 #include <set>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -84,6 +87,37 @@ TEST_F(SmartBannerDownloadTest, AFileReplyIsStoredInTheTemporaryFolder) {
   const auto request = network().requestsTo(AdNetworkServer::kSmartBannerPath).at(0);
   EXPECT_EQ(request.form,
             (LoopbackServer::Fields{{"deviceUuid", "D"}, {"bannerVersion", "3000"}, {"categories", "alpha|beta"}}));
+}
+
+// A reply, however large, is checked and stored on the parse queue: the
+// main thread hands it over and goes on; the delegate hears once it is stored.
+TEST_F(SmartBannerDownloadTest, AReplyIsCheckedAndStoredWithoutHoldingUpTheMainThread) {
+  SmartBannerFileBuilder file;
+  file.banner(SmartBannerFileBuilder::advert(5));
+  network().smartBannerFile(file);
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  ParseQueue::shared().addOperation([opened](const Operation&) { opened.wait(); });
+  struct Open {
+    std::promise<void>& gate;
+    bool done = false;
+    void now() {
+      if (!std::exchange(done, true)) gate.set_value();
+    }
+    ~Open() { now(); }
+  } open{gate};
+
+  auto delegate = std::make_shared<RecordingDelegate>();
+  DownloadSmartBannerFile::create(delegate, {{"deviceUuid", "D"}, {"bannerVersion", "3000"}}, transport())
+      ->downloadSmartBannerFile({"alpha"});
+  ASSERT_TRUE(waitFor([] { return ParseQueue::shared().operationCount() == 2; }));  // the reply waits its turn
+  EXPECT_TRUE(delegate->results.empty());
+  EXPECT_FALSE(fs::exists(tempFile()));
+
+  open.now();
+  ASSERT_TRUE(waitFor([&] { return !delegate->results.empty(); }));
+  EXPECT_EQ(delegate->results, std::vector<json>{(json{{"Failed", false}, {"Message", nullptr}})});
+  EXPECT_TRUE(fs::exists(tempFile()));
 }
 
 TEST_F(SmartBannerDownloadTest, ABadReplyIsAFailureAndDropsAWaitingFile) {

@@ -65,7 +65,7 @@ TEST_F(DetailLinksScriptTest, ALinkedListingAndAFeedItemOpenFromTheDetailScreen)
   EXPECT_NE(text.find("CID CARTER"), std::string::npos) << text;
   EXPECT_NE(text.find("(217) 555-0503"), std::string::npos) << text;
   // The feed item opens its section's screen, which opens the item in the item viewer.
-  text = runScript("back\nrow 4\n");
+  text = runScript("back\nrow 4\nwait \"== Spring sale ==\"\n");  // the section is read off the main thread
   std::string shown = text.substr(text.rfind("$ row 4"));
   EXPECT_NE(shown.find("[< Lumo Pages] == Spring sale =="), std::string::npos) << shown;
   EXPECT_EQ(shown.find("AMY ABBOT"), std::string::npos) << shown;

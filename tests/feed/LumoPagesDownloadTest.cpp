@@ -227,6 +227,7 @@ TEST_F(LumoPagesDownloadTest, SectionRepliesForTheCurrentSection) {
     server_->answerSection("Dining", c.reply);
     auto controller = makeController();
     ASSERT_TRUE(controller->setSection("Dining"));
+    settleParsing();
     ASSERT_EQ(controller->getLumoPagesCount(), 2);
     ASSERT_EQ(storedSectionTag("Dining"), "Dining-0");
     delegate().events.clear();
@@ -247,6 +248,7 @@ TEST_F(LumoPagesDownloadTest, ASectionThatIsNotCurrentIsOnlyReported) {
   server_->answerSection("Cars", LumoPagesFeedServer::ok(section("Cars", "Cars-1")));
   auto controller = makeController();
   controller->setSection("Dining");
+  settleParsing();
   delegate().events.clear();
   controller->downloadLumoPagesJSONFile("Cars");
   EXPECT_EQ(attemptDate("Cars"), clock().now());

@@ -42,6 +42,7 @@ class LumoPagesListingLinksTest : public test::LumoPagesFeedTest {
   std::vector<int32_t> throughTheSection(const std::string& section, int32_t listingDbId) {
     auto reader = makeController();
     reader->setSection(section);
+    settleParsing();
     reader->filterLumoPagesForLocation(std::nullopt);
     return ids(reader->getLumoPagesInfoListForQuillaryListingDbId(listingDbId));
   }
@@ -74,6 +75,7 @@ TEST_F(LumoPagesListingLinksTest, TheIndexGivesWhatTheNarrowedSectionGives) {
 
 TEST_F(LumoPagesListingLinksTest, TheLookupLeavesTheControllerAndTheCachedFileAlone) {
   controller_->setSection("Dining");
+  settleParsing();
   const auto before = controller_->getLumoPagesCount();
   auto found = controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection("Tricky", 101);
   ASSERT_FALSE(found.empty());

@@ -32,6 +32,7 @@ class LumoPagesQueryTest : public test::LumoPagesFeedTest {
   // The sample section, current and narrowed to `location`.
   LumoPagesController& sample(const std::optional<std::string>& location = std::nullopt) {
     controller_->setSection("Dining");
+    settleParsing();
     controller_->filterLumoPagesForLocation(location);
     return *controller_;
   }
@@ -41,6 +42,7 @@ class LumoPagesQueryTest : public test::LumoPagesFeedTest {
     storeSection("Custom", section.text());
     controller_->setSection("Dining");
     controller_->setSection("Custom");
+    settleParsing();
     return *controller_;
   }
 
@@ -412,23 +414,30 @@ TEST_F(LumoPagesQueryTest, NewItemsAcrossTheSectionsOfAType) {
   controller_->getLumoPagesDatabase().insertListingIntoLumoPagesDatabase(3, 10, &classifieds);
   controller_->getLumoPagesDatabase().insertListingIntoLumoPagesDatabase(4, 10, &magazine);
   controller_->setSection("Dining");
+  settleParsing();
+  delegate().events.clear();
+
+  // Files not read yet count once they are: each is read off the main
+  // thread and reported, and the count asked again.
+  EXPECT_EQ(controller_->checkForNewLumoPages("LSPRING", 2), 0);
+  EXPECT_TRUE(delegate().events.empty());
+  settleParsing();
+  EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Cars", "read:Homes"}));
   delegate().events.clear();
 
   // Cars: 2 is new; Homes: 2 and 4 are new (a magazine view does not count).
   EXPECT_EQ(controller_->checkForNewLumoPages("LSPRING", 2), 3);
   EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Cars", "read:Homes"}));
-  EXPECT_EQ(controller_->getCurrentSectionName(), "Homes");
+  EXPECT_EQ(controller_->getCurrentSectionName(), "Dining");  // the current section stays
   EXPECT_EQ(controller_->getCurrentLocation(), "LSPRING");
 
-  // A section that is current already is not read again: its list narrowed
-  // to the location stands for it. Cars: 2 and 9; Homes: 2 and 4.
-  controller_->setSection("Cars");
+  // Cars: 2 and 9; Homes: 2 and 4.
   delegate().events.clear();
   EXPECT_EQ(controller_->checkForNewLumoPages(std::nullopt, 2), 4);
-  EXPECT_EQ(delegate().events, std::vector<std::string>{"read:Homes"});
+  EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Cars", "read:Homes"}));
 
   EXPECT_EQ(controller_->checkForNewLumoPages("LSPRING", 4), 0);
-  EXPECT_EQ(controller_->getCurrentSectionName(), "Homes");
+  EXPECT_EQ(controller_->getCurrentSectionName(), "Dining");
   EXPECT_EQ(controller_->getCurrentLocation(), "LSPRING");
 }
 
@@ -440,8 +449,10 @@ TEST_F(LumoPagesQueryTest, ItemsActiveNowAcrossTheSectionsOfAType) {
   storeSection("Alerts", LumoPagesSectionBuilder("Alerts")
                    .item(LumoPagesItemBuilder(12).at("LSPRING"))
                    .item(LumoPagesItemBuilder(10).at("L00000000")));
+  EXPECT_TRUE(controller_->getLumoPagesInfoListForDate(0, "LSPRING", 3).empty());  // read off the main thread first
+  settleParsing();
   EXPECT_EQ(ids(controller_->getLumoPagesInfoListForDate(0, "LSPRING", 3)), (std::vector<int32_t>{10, 12, 10}));
-  EXPECT_EQ(controller_->getCurrentSectionName(), "Alerts");
+  EXPECT_EQ(controller_->getCurrentSectionName(), std::nullopt);
   EXPECT_TRUE(controller_->getLumoPagesInfoListForDate(0, "LSPRING", 9).empty());
 }
 
@@ -469,6 +480,7 @@ TEST_F(LumoPagesQueryTest, SelectionLastsUntilTheNextNarrowing) {
   EXPECT_TRUE(controller.checkIfFilterIsSelected(filterNamed("Blue")));
 
   controller.readLumoPagesJSONFile();  // ends with a narrowing
+  settleParsing();
   EXPECT_TRUE(controller.getCurrentFilters().empty());
   EXPECT_EQ(controller.getCurrentSearchString(), std::nullopt);
   EXPECT_EQ(controller.getCurrentViewedFilter(), 0);
@@ -499,6 +511,7 @@ TEST_F(LumoPagesQueryTest, AReadTakesAFileWholeOrNotAtAll) {
     storeSection("Dining", c.text);
     delegate().events.clear();
     controller.readLumoPagesJSONFile();
+    settleParsing();
     EXPECT_EQ(delegate().events, std::vector<std::string>{"read:Dining"});
     EXPECT_EQ(controller.getMasterLumoPagesInfoList(), before);
     EXPECT_EQ(controller.getLumoPagesCount(), 3);
@@ -509,16 +522,52 @@ TEST_F(LumoPagesQueryTest, AReadTakesAFileWholeOrNotAtAll) {
   }
   std::filesystem::remove(*LumoPagesController::getLumoPagesJSONFilePath("Dining"));
   controller.readLumoPagesJSONFile();
+  settleParsing();
   EXPECT_EQ(controller.getMasterLumoPagesInfoList(), before);
 
   storeSection("Dining", LumoPagesSectionBuilder("Dining").eTag("Dining-2").item(LumoPagesItemBuilder(8).at("L1")).text());
   controller.readLumoPagesJSONFile();
+  settleParsing();
   EXPECT_EQ(ids(controller.getMasterLumoPagesInfoList()), std::vector<int32_t>{8});
   EXPECT_EQ(controller.getLumoPagesCount(), 0);  // still narrowed to LSPRING
   EXPECT_EQ(storedSectionTag("Dining"), "Dining-2");
 }
 
-TEST_F(LumoPagesQueryTest, ChangingTheSectionReadsItBeforeReturning) {
+// A read narrows the file to the location while it is off the main thread;
+// an item that ends, or a location chosen, before the read is back is taken
+// into account all the same.
+TEST_F(LumoPagesQueryTest, AReadIsNarrowedToTheLocationAndTimeItIsTakenAt) {
+  storeSection("Custom", customSection()
+                             .item(LumoPagesItemBuilder(1).at("LSPRING").dates(0, kNow + 1))
+                             .item(LumoPagesItemBuilder(2).at("LSPRING"))
+                             .item(LumoPagesItemBuilder(3).at("LOTHER")));
+  struct Case {
+    const char* name;
+    double secondsMeanwhile;
+    std::optional<std::string> locationMeanwhile;
+    std::vector<int32_t> active;
+  };
+  const Case cases[] = {
+      {"nothing changes", 0, "LSPRING", {1, 2}},
+      {"an item ends", 2, "LSPRING", {2}},
+      {"another location", 0, "LOTHER", {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto controller = makeController();
+    controller->filterLumoPagesForLocation("LSPRING");
+    controller->setSection("Custom");
+    clock().advance(c.secondsMeanwhile);
+    controller->filterLumoPagesForLocation(c.locationMeanwhile);
+    settleParsing();
+    EXPECT_EQ(ids(controller->getLocationLumoPagesInfoList()), c.active);
+    controller->filterLumoPagesForLocation("LSPRING");
+    EXPECT_EQ(controller->getLumoPagesCount(), c.secondsMeanwhile > 0 ? 1 : 2);
+    clock().set(kNow);
+  }
+}
+
+TEST_F(LumoPagesQueryTest, ChangingTheSectionReadsItAndReportsWhenRead) {
   auto controller = LumoPagesController::createWithSection("Dining");
   controller->setDelegate(delegatePointer());
   EXPECT_EQ(controller->getCurrentSectionName(), "Dining");
@@ -528,8 +577,12 @@ TEST_F(LumoPagesQueryTest, ChangingTheSectionReadsItBeforeReturning) {
   EXPECT_FALSE(controller->setSection("Dining"));
   EXPECT_TRUE(delegate().events.empty());
   controller->readLumoPagesJSONFile();
+  EXPECT_TRUE(delegate().events.empty());  // parsed off the main thread
+  EXPECT_EQ(controller->getReadsInProgress(), 1);
+  settleParsing();
   EXPECT_EQ(delegate().events, std::vector<std::string>{"read:Dining"});
   EXPECT_EQ(controller->getLumoPagesCount(), 4);
+  EXPECT_EQ(controller->getReadsInProgress(), 0);
 
   // An unknown section empties the lists and reads nothing, but is reported.
   EXPECT_TRUE(controller->setSection("Unknown"));
@@ -542,6 +595,7 @@ TEST_F(LumoPagesQueryTest, ChangingTheSectionReadsItBeforeReturning) {
     if (name == "Dining") controller->setSection("Cars");
   };
   EXPECT_TRUE(controller->setSection("Dining"));
+  settleParsing();
   EXPECT_EQ(delegate().events.back(), "read:Cars");
   EXPECT_EQ(controller->getCurrentSectionName(), "Cars");
   delegate().onFileRead = nullptr;
@@ -556,6 +610,7 @@ TEST_F(LumoPagesQueryTest, ControllersNeverShareObjects) {
   auto& first = sample();
   auto second = makeController();
   second->setSection("Dining");
+  settleParsing();
   second->filterLumoPagesForLocation("LNOWHERE");
   ASSERT_EQ(first.getMasterFilters().size(), second->getMasterFilters().size());
   EXPECT_NE(first.getMasterFilters()[0], second->getMasterFilters()[0]);
@@ -576,6 +631,7 @@ TEST_F(LumoPagesQueryTest, ControllersNeverShareObjects) {
   changed.replace(at, 4, "Good");
   storeSection("Dining", changed);
   first.readLumoPagesJSONFile();
+  settleParsing();
   EXPECT_EQ(first.getMasterLumoPagesInfoList()[0]->title, "Good Pizza in town");
 }
 

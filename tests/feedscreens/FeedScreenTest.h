@@ -4,6 +4,7 @@
 #include "engine/ListingDB.h"
 #include "feedscreens/LumoPagesTableViewCell.h"
 #include "feedscreens/LumoPagesViewController.h"
+#include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/SqliteConnection.h"
 #include "platform/foundation/SqliteStatement.h"
 #include "platform/services/ImageCache.h"
@@ -42,6 +43,7 @@ class FeedScreenTest : public ShellScreenTest {
   }
 
   void TearDown() override {
+    releaseParsing();
     releaseHeldReplies();
     stack_.reset();
     TrackerDatabase::install(nullptr);
@@ -89,6 +91,18 @@ class FeedScreenTest : public ShellScreenTest {
     if (!releasedOnce_) released_.set_value();
     releasedOnce_ = true;
   }
+  // Nothing handed to the parse queue after this runs until releaseParsing().
+  void holdParsing() {
+    releaseParsing();
+    parsing_ = std::promise<void>();
+    auto parsing = parsing_.get_future().share();
+    ParseQueue::shared().addOperation([parsing](const Operation&) { parsing.wait(); });
+    parsingHeld_ = true;
+  }
+  void releaseParsing() {
+    if (parsingHeld_) parsing_.set_value();
+    parsingHeld_ = false;
+  }
 
   // Pushes the screen onto the front stack and waits until its downloads and pictures are in.
   template <typename Screen>
@@ -98,12 +112,19 @@ class FeedScreenTest : public ShellScreenTest {
     settle(*screen);
     return screen;
   }
+  // Waits for the screen's downloads, the parsing they start and the pictures the rebuilt rows ask for.
   bool settle(const LumoPagesViewController& screen) {
-    return waitFor([&] {
+    const auto quiet = [&] {
       const auto& controller = screen.lumoPagesController();
-      return (!controller || controller->getDownloadsInProgress() == 0) &&
+      return (!controller || (controller->getDownloadsInProgress() == 0 && controller->getReadsInProgress() == 0)) &&
              ImageCache::shared()->downloadsInProgress() == 0;
-    });
+    };
+    for (int round = 0; round < 10; ++round) {
+      if (!waitFor(quiet)) return false;
+      settleParsing();
+      if (quiet()) return true;
+    }
+    return false;
   }
 
   // A location on disk, opened.
@@ -160,6 +181,8 @@ class FeedScreenTest : public ShellScreenTest {
  private:
   std::promise<void> released_;
   bool releasedOnce_ = false;
+  std::promise<void> parsing_;
+  bool parsingHeld_ = false;
 };
 
 }  // namespace kestrova::test

@@ -77,6 +77,7 @@ TEST_F(LumoPagesClassifiedsViewControllerTest, EachItemTakesItsTitleFilterAndInf
   storeFeed({}, {forSale()});
   auto controller = LumoPagesController::createWithSection(kForSale);
   controller->readLumoPagesJSONFile();
+  settleParsing();
   LumoPagesClassifiedsRows rows;
   rows.build(*controller);
   // Piano (premium: top, title, bottom), the bike (two filters, info), the
@@ -159,6 +160,7 @@ TEST_F(LumoPagesClassifiedsViewControllerTest, SegmentsListTheClassifiedsSection
   EXPECT_EQ(UserDefaults::standard().stringForKey("LastViewedClassifiedsSection"), kForSale);
 
   tap("Jobs");
+  settleParsing();  // the section is read off the main thread
   EXPECT_EQ(screen->getCurrentSectionInfo()->sectionName, kJobs);
   EXPECT_EQ(UserDefaults::standard().stringForKey("LastViewedClassifiedsSection"), kJobs);
   EXPECT_EQ(kinds(screen->rows()), "t");

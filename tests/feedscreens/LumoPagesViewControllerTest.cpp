@@ -28,6 +28,12 @@ class RecordingListScreen : public LumoPagesViewController {
   void displayDetailForLumoPagesInfoAtIndex(int64_t index, bool inAppNotif) override {
     opened.emplace_back(index, inAppNotif);
   }
+  // Whether the spinner still turned once each download report was taken.
+  std::vector<bool> spinningAtDownloadReports;
+  void lumoPagesDownloadComplete(const std::optional<std::string>& sectionName) override {
+    LumoPagesViewController::lumoPagesDownloadComplete(sectionName);
+    spinningAtDownloadReports.push_back(activityIndicator()->isAnimating());
+  }
 };
 
 class LumoPagesViewControllerTest : public test::FeedScreenTest {
@@ -414,6 +420,27 @@ TEST_F(LumoPagesViewControllerTest, AScreenMadeForAnItemReadsTheStoredFileAndOpe
   auto waiting = open(std::make_shared<RecordingListScreen>("Other", nullptr, 7, false));
   EXPECT_TRUE(waiting->opened.empty());
   EXPECT_EQ(waiting->lumoPagesIdToView(), 7);
+}
+
+// The section's file is read off the main thread: the spinner turns until it
+// is in, whether the screen reads the stored file or the file its download stored.
+TEST_F(LumoPagesViewControllerTest, TheSpinnerTurnsUntilTheSectionsFileIsRead) {
+  storeFeed({townNews()});
+  holdParsing();
+  auto forItem = std::make_shared<RecordingListScreen>(kTown, nullptr, 7, true);
+  stack_->push(forItem, false);
+  drain();
+  EXPECT_TRUE(forItem->activityIndicator()->isAnimating());
+  EXPECT_TRUE(forItem->opened.empty());
+  releaseParsing();
+  settle(*forItem);
+  EXPECT_FALSE(forItem->activityIndicator()->isAnimating());
+  EXPECT_EQ(forItem->opened.size(), 1u);
+
+  auto downloading = open(std::make_shared<RecordingListScreen>(kTown, nullptr));
+  EXPECT_EQ(downloading->spinningAtDownloadReports, std::vector<bool>{true});  // reported, not yet read
+  EXPECT_FALSE(downloading->activityIndicator()->isAnimating());
+  EXPECT_EQ(downloading->lumoPagesController()->getLumoPagesCount(), 8);  // no location: all but the ended one
 }
 
 TEST_F(LumoPagesViewControllerTest, TappingAnItemOpensItAndLinksGoToTheRouter) {

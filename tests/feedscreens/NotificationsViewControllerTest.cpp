@@ -87,6 +87,26 @@ TEST_F(NotificationsViewControllerTest, RowsShowTheNoticesAtAFixedHeightWithThei
   EXPECT_EQ(row(*inbox, 1)->htmlPreviewImageView()->image().name, "hours.jpg");
 }
 
+// Opened before the feed's header has come, the inbox knows nothing of its
+// section. The header that comes names it with the tag already stored and
+// with every section file stored, so no section is fetched: the inbox reads
+// its stored notices all the same.
+TEST_F(NotificationsViewControllerTest, AnInboxOpenedBeforeTheHeaderShowsItsNoticesOnceTheHeaderNamesIt) {
+  storeFeed({}, {}, {notices()});
+  const auto headerFile = LumoPagesController::getLumoPagesJSONHeaderFilePath();
+  const auto header = test::LumoPagesStoredFeed::storedFile(headerFile);
+  ASSERT_TRUE(header);
+  std::filesystem::remove(headerFile);
+  server_.answerHeader(test::LumoPagesFeedServer::ok(*header));
+
+  auto inbox = open(std::make_shared<NotificationsViewController>(kNotices, nullptr));
+  EXPECT_EQ(server_.headerRequests().size(), 1u);
+  EXPECT_TRUE(server_.sectionRequests(kNotices).empty());
+  ASSERT_EQ(inbox->lumoPagesTableView()->numberOfRows(0), 3);
+  EXPECT_EQ(row(*inbox, 0)->subjectLabel()->text(), "Summer sale");
+  EXPECT_FALSE(inbox->activityIndicator()->isAnimating());
+}
+
 TEST_F(NotificationsViewControllerTest, ANoticeShownOnItsPageIsNoLongerMarkedWhenTheInboxIsBack) {
   auto inbox = openInbox();
   tap("New opening hours");

@@ -76,10 +76,12 @@ class HomeScreenTest : public ShellScreenTest {
     settings.setDate(K::lumoPagesDownloadAttempt(name), clock().now() - hoursAgo * 3600);
   }
 
-  // Makes the home screen and shows it as the application's root.
+  // Makes the home screen and shows it as the application's root, and lets
+  // the stored feed files it reads come back from the parse queue.
   std::shared_ptr<HomeViewController> launch() {
     home = std::make_shared<HomeViewController>();
     show(home);
+    settleParsing();
     return home;
   }
   // Covers the home screen with another screen and comes back to it.
@@ -88,7 +90,7 @@ class HomeScreenTest : public ShellScreenTest {
     stack->push(std::make_shared<ViewController>(), false);
     drain();
     stack->pop(false);
-    drain();
+    settleParsing();
   }
 
   static std::shared_ptr<RecordingAdClient> adClient() { return RecordingAdClient::shared(); }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace kestrova {
 namespace {
 
@@ -156,7 +158,22 @@ TEST_F(LoginWebViewControllerTest, TheServersListReplacesTheHostsAndKeepsTheBuil
 }
 
 TEST_F(LoginWebViewControllerTest, TheSuccessPageConfirmsTheLogInAndCloses) {
-  server_.answer(LoginInfoDownload::kPath, LoopbackServer::Reply::with(200, R"({"loginSessionStatus": true})"));
+  // The status reply is held back until the waiting screen has been looked at.
+  std::promise<void> answer;
+  std::shared_future<void> answered = answer.get_future().share();
+  server_.route(LoginInfoDownload::kPath, [answered](const LoopbackServer::Request&) {
+    answered.wait();
+    return LoopbackServer::Reply::with(200, R"({"loginSessionStatus": true})");
+  });
+  struct Release {
+    std::promise<void>& answer;
+    ~Release() {
+      try {
+        answer.set_value();
+      } catch (const std::future_error&) {  // released already
+      }
+    }
+  } release{answer};
   open();
   const auto token = SessionTokenStore().submitted();
   // A look-alike of the success page is not it.
@@ -172,6 +189,7 @@ TEST_F(LoginWebViewControllerTest, TheSuccessPageConfirmsTheLogInAndCloses) {
   EXPECT_TRUE(screen_->loginToolbar()->isHidden());
   EXPECT_FALSE(screen_->loginLabel()->isHidden());
   EXPECT_TRUE(screen_->activityIndicator()->isAnimating());
+  answer.set_value();
   ASSERT_TRUE(waitFor([&] { return !onTop(); }));
   EXPECT_EQ(SessionTokenStore().confirmed(), token);
   EXPECT_EQ(PresentedAlerts::last()->message(), "Logged in successfully!");

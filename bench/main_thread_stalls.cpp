@@ -1,0 +1,289 @@
+// The main thread's longest stall (the longest time one run-loop task or
+// timer takes) while a large reply arrives or a large stored file is read at
+// launch, from the first step to the data being in use:
+//   SmartBannerReply      a smart-banner reply of 100,000 adverts (35 MB)
+//   BeaconsAtLaunch       the ad client made with 200,000 beacon groups stored
+//   BeaconsArriving       a beacon rules reply of 200,000 groups (13 MB)
+//   ClassifiedsAtLaunch   the home screen's feed controller made and its new
+//                         classifieds counted, with a classifieds section of
+//                         100,000 items (30 MB) stored, until the count is in
+//   ClassifiedsOpened     the classifieds list opened: the section fetched again and shown
+//   NotificationsOpened   the notifications inbox of 10,000 notices opened
+// Aim: no stall above 50 ms. "stall ms" is the longest task, "total ms" the
+// time until the data was in use. Run with --benchmark_repetitions to see the
+// spread; the machine is shared, so single figures are noisy.
+#include "ads/AdClientCore.h"
+#include "ads/BeaconManager.h"
+#include "feed/LumoPagesController.h"
+#include "feed/LumoPagesControllerDelegate.h"
+#include "feedscreens/LumoPagesClassifiedsViewController.h"
+#include "feedscreens/NotificationsViewController.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/ParseQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/net/ServerConfiguration.h"
+#include "platform/services/LocationManager.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "testkit/AdNetworkServer.h"
+#include "testkit/BeaconRuleSamples.h"
+#include "testkit/LumoPagesFeedServer.h"
+#include "testkit/LumoPagesHeaderBuilder.h"
+#include "testkit/LumoPagesSectionBuilder.h"
+#include "testkit/SmartBannerFileBuilder.h"
+
+#include "bench/QuietBenchmarkMain.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kestrova {
+namespace {
+
+using test::LumoPagesHeaderBuilder;
+using test::LumoPagesSectionBuilder;
+
+constexpr size_t kAdverts = 100'000;
+constexpr size_t kBeaconGroups = 200'000;
+constexpr size_t kClassifieds = 100'000;
+constexpr size_t kNotices = 10'000;
+constexpr double kGiveUpSeconds = 600;
+
+// A fresh temporary root with in-memory defaults and the server roles read
+// again; removed when the scenario ends.
+class Root {
+ public:
+  Root() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+    FileLocations::setRoot(path_);
+    UserDefaults::install(UserDefaults::inMemory());
+    ServerConfiguration::install(nullptr);
+    RunLoop::main().reset();
+  }
+  ~Root() {
+    ParseQueue::settle();
+    RunLoop::main().reset();
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void store(const std::filesystem::path& file, const std::string& text) {
+  if (!FileLocations::createFolder(file.parent_path()) || !FileLocations::writeAtomically(file, text)) std::abort();
+}
+
+// Runs `start` as one task of the main loop, then the loop until `done`,
+// timing every task. Reports the longest task and the whole time.
+void measure(benchmark::State& state, const std::function<void()>& start, const std::function<bool()>& done) {
+  double longest = 0;
+  RunLoop& loop = RunLoop::main();
+  loop.setTaskTimer([&longest](double seconds) { longest = std::max(longest, seconds); });
+  const auto began = std::chrono::steady_clock::now();
+  loop.post(start);
+  const bool finished = loop.runUntil(done, kGiveUpSeconds);
+  const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  loop.setTaskTimer(nullptr);
+  if (!finished) state.SkipWithError("the data never arrived");
+  state.SetIterationTime(total);
+  state.counters["stall ms"] = longest * 1000;
+  state.counters["total ms"] = total * 1000;
+}
+
+// ---- Adverts and beacons ----
+
+std::string smartBannerText(size_t adverts) {
+  test::SmartBannerFileBuilder file;
+  file.baseURL("https://ads.example.test/images/");
+  for (size_t i = 0; i < adverts; ++i) {
+    auto advert = test::SmartBannerFileBuilder::advert(static_cast<int32_t>(i + 1), "BANNER");
+    advert.weight(1).listing(static_cast<int32_t>(i + 1)).categories({"All"}).text(
+        fmt::format("Advert {} of the smart-banner file", i + 1), "Call us today for the best prices in town");
+    file.banner(advert);
+  }
+  return file.json().dump();
+}
+
+std::string beaconRulesText(size_t groups) {
+  nlohmann::json list = nlohmann::json::array();
+  for (size_t i = 0; i < groups; ++i) {
+    const std::string uuid =
+        i % 2 == 0 ? test::BeaconRuleSamples::kUuid : fmt::format("00000000-0000-4000-8000-{:012}", i);
+    list.push_back({{"uuid", uuid},
+                    {"categories", {"c" + std::to_string(i % 5000)}},
+                    {"actions", {test::BeaconRuleSamples::action("message", 600)}},
+                    {"message", {{"body", "Welcome, beacon " + std::to_string(i)}}},
+                    {"beacons", {{{"major", std::to_string(i % 30000)}}}}});
+  }
+  return test::BeaconRuleSamples::file(list).dump();
+}
+
+std::shared_ptr<AdClientCore> makeAdClient(HttpTransport& transport) {
+  AdClientCore::Collaborators collaborators;
+  collaborators.installedLocationNames = [] { return std::vector<std::string>{"Springfield"}; };
+  collaborators.transport = &transport;
+  return AdClientCore::create(std::move(collaborators));
+}
+
+void BM_SmartBannerReply(benchmark::State& state) {
+  for (auto _ : state) {
+    Root root;
+    test::AdNetworkServer network;
+    network.smartBannerReply(test::LoopbackServer::Reply::with(200, smartBannerText(kAdverts)));
+    HttpTransport transport;
+    auto client = makeAdClient(transport);
+    measure(state, [&] { client->downloadSmartBannerFiles(); },
+            [&] { return client->getBannerController().getUniqueAdClientAdverts().size() == kAdverts; });
+  }
+}
+BENCHMARK(BM_SmartBannerReply)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BeaconsAtLaunch(benchmark::State& state) {
+  for (auto _ : state) {
+    Root root;
+    store(BeaconManager::getBeaconJSONFilePath(), beaconRulesText(kBeaconGroups));
+    HttpTransport transport;
+    std::shared_ptr<AdClientCore> client;
+    measure(state, [&] { client = makeAdClient(transport); },
+            [&] { return client && client->getBeaconManager().getBeaconList().size() == kBeaconGroups; });
+  }
+}
+BENCHMARK(BM_BeaconsAtLaunch)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BeaconsArriving(benchmark::State& state) {
+  for (auto _ : state) {
+    Root root;
+    test::AdNetworkServer network;
+    network.beaconRules(beaconRulesText(kBeaconGroups));
+    HttpTransport transport;
+    auto manager = BeaconManager::create(BeaconManager::Services{LocationManager::create(), nullptr, &transport});
+    measure(state, [&] { manager->downloadBeaconJSONFile(); },
+            [&] { return manager->getBeaconList().size() == kBeaconGroups; });
+  }
+}
+BENCHMARK(BM_BeaconsArriving)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- The feed ----
+
+std::string sectionText(const std::string& name, size_t items) {
+  nlohmann::json document = LumoPagesSectionBuilder::generated(name, items).document();
+  document["data"]["imageUrl"] = nlohmann::json::array();  // no pictures fetched
+  return document.dump();
+}
+
+// The header names the sections at `server`; their files are stored too.
+void storeFeed(const test::LumoPagesFeedServer& server, const std::string& classifieds, const std::string& notices) {
+  LumoPagesHeaderBuilder header;
+  header.classifieds("Sale", server.sectionURL("Sale")).notifications("Notices", server.sectionURL("Notices"));
+  store(LumoPagesController::getLumoPagesJSONHeaderFilePath(), header.text());
+  store(*LumoPagesController::getLumoPagesEtagFilePath(std::nullopt), "header-1");
+  store(*LumoPagesController::getLumoPagesJSONFilePath("Sale"), classifieds);
+  store(*LumoPagesController::getLumoPagesJSONFilePath("Notices"), notices);
+  // Every download is recent: the home screen fetches nothing by itself.
+  UserDefaults& defaults = UserDefaults::standard();
+  for (const char* suffix : {"Header", "Sale", "Notices"}) {
+    defaults.setDate(std::string(LumoPagesController::kAttemptKeyPrefix) + suffix, Clock::current());
+  }
+}
+
+struct Screens {
+  std::shared_ptr<Window> window;
+  std::shared_ptr<NavigationController> stack;
+
+  explicit Screens(std::shared_ptr<ViewController> root) {
+    const Size screen = Application::shared().screenSize();
+    window = Window::make(Rect(0, 0, screen.width, screen.height));
+    stack = NavigationController::make(std::move(root));
+    window->setRootViewController(stack);
+  }
+};
+
+// What the home screen does at launch with its own controller: counts the
+// classifieds never viewed at the open location, and counts again whenever a
+// section file is read outside its count.
+struct LaunchCount : LumoPagesControllerDelegate {
+  std::shared_ptr<LumoPagesController> controller;
+  int32_t count = -1;
+  bool counting = false;
+
+  void lumoPagesFileRead(const std::optional<std::string>&) override {
+    if (!counting) recount();
+  }
+  void recount() {
+    counting = true;
+    count = controller->checkForNewLumoPages("Springfield", LumoPagesSectionInfo::kClassifieds);
+    counting = false;
+  }
+};
+
+void BM_ClassifiedsAtLaunch(benchmark::State& state) {
+  for (auto _ : state) {
+    Root root;
+    test::LumoPagesFeedServer server;
+    storeFeed(server, sectionText("Sale", kClassifieds), sectionText("Notices", 10));
+    auto launch = std::make_shared<LaunchCount>();
+    measure(state,
+            [&] {
+              launch->controller = LumoPagesController::create();
+              launch->controller->setDelegate(launch);
+              launch->recount();
+            },
+            [&] { return launch->count > 0; });
+  }
+}
+BENCHMARK(BM_ClassifiedsAtLaunch)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+template <typename Screen>
+void opened(benchmark::State& state, const std::string& section, size_t items) {
+  for (auto _ : state) {
+    Root root;
+    test::LumoPagesFeedServer server;
+    const std::string text = sectionText(section, items);
+    storeFeed(server, section == "Sale" ? text : sectionText("Sale", 10),
+              section == "Notices" ? text : sectionText("Notices", 10));
+    server.answerSection(section, test::LumoPagesFeedServer::ok(text));
+    Screens screens(std::make_shared<ViewController>());
+    screens.window->makeKeyAndVisible();
+    RunLoop::main().drain();
+    std::shared_ptr<Screen> screen;
+    measure(state,
+            [&] {
+              screen = std::make_shared<Screen>(section, nullptr);
+              screens.stack->push(screen, false);
+            },
+            [&] {
+              return screen && server.sectionRequests(section).size() == 1 &&
+                     screen->lumoPagesController()->getMasterLumoPagesInfoList().size() == items &&
+                     screen->lumoPagesController()->getDownloadsInProgress() == 0;
+            });
+  }
+}
+
+void BM_ClassifiedsOpened(benchmark::State& state) {
+  opened<LumoPagesClassifiedsViewController>(state, "Sale", kClassifieds);
+}
+BENCHMARK(BM_ClassifiedsOpened)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_NotificationsOpened(benchmark::State& state) {
+  opened<NotificationsViewController>(state, "Notices", kNotices);
+}
+BENCHMARK(BM_NotificationsOpened)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kestrova
+
+int main(int argc, char** argv) { return kestrova::runBenchmarksQuietly(argc, argv); }

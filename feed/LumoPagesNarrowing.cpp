@@ -1,0 +1,43 @@
+#include "feed/LumoPagesNarrowing.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace kestrova {
+
+LumoPagesNarrowing LumoPagesNarrowing::of(const std::vector<LumoPagesInfoPtr>& items,
+                                          const std::optional<std::string>& location, int64_t second) {
+  LumoPagesNarrowing narrowing;
+  narrowing.location_ = location;
+  narrowing.second_ = second;
+  std::unordered_set<int32_t> kept;
+  for (const auto& info : items) {
+    if (!isAtLocation(*info, location) || !isActiveAt(*info, second)) continue;
+    if (!kept.insert(info->lumoPagesId).second) continue;  // the first copy of an id stays
+    narrowing.items_.push_back(info);
+    for (int32_t tag : info->filterTags) ++narrowing.filterCounts_[tag];
+  }
+  std::stable_sort(narrowing.items_.begin(), narrowing.items_.end(),
+                   [](const LumoPagesInfoPtr& a, const LumoPagesInfoPtr& b) { return a->compareSortDefault(*b) < 0; });
+  return narrowing;
+}
+
+bool LumoPagesNarrowing::holdsAt(const std::vector<LumoPagesInfoPtr>& items, const std::optional<std::string>& location,
+                                 int64_t second) const {
+  if (location != location_) return false;
+  if (second == second_) return true;
+  return std::none_of(items.begin(), items.end(), [&](const LumoPagesInfoPtr& info) {
+    return isAtLocation(*info, location) && isActiveAt(*info, second) != isActiveAt(*info, second_);
+  });
+}
+
+bool LumoPagesNarrowing::isActiveAt(const LumoPagesInfo& info, int64_t second) {
+  return (info.startDate == 0 || info.startDate <= second) && (info.endDate == 0 || info.endDate >= second);
+}
+
+bool LumoPagesNarrowing::isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& location) {
+  return !location || *location == LumoPagesInfo::kEveryLocation || info.location == *location ||
+         info.location == LumoPagesInfo::kEveryLocation;
+}
+
+}  // namespace kestrova

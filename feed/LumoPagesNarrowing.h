@@ -1,0 +1,44 @@
+#pragma once
+
+#include "feed/LumoPagesInfo.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrova {
+
+// What a section's list shows before any search, filter or sort: its items at
+// a location and active at a second, the first copy of each id, in the
+// default order, with how many of them each filter tags. Narrowing a large
+// section sorts it, so a read makes its narrowing on the parse queue and the
+// controller keeps it while it holds: narrowing again to the same place then
+// costs a copy, not a sort.
+class LumoPagesNarrowing {
+ public:
+  static LumoPagesNarrowing of(const std::vector<LumoPagesInfoPtr>& items, const std::optional<std::string>& location,
+                               int64_t second);
+
+  // Whether narrowing the same `items` to `location` at `second` gives this
+  // again: the same location, and no item there starts or ends in between.
+  bool holdsAt(const std::vector<LumoPagesInfoPtr>& items, const std::optional<std::string>& location,
+               int64_t second) const;
+
+  const std::vector<LumoPagesInfoPtr>& items() const { return items_; }
+  const std::unordered_map<int32_t, int32_t>& filterCounts() const { return filterCounts_; }
+
+  // Both ends inclusive; 0 leaves an end open.
+  static bool isActiveAt(const LumoPagesInfo& info, int64_t second);
+  // No location, or the every-location code, takes every item.
+  static bool isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& location);
+
+ private:
+  std::optional<std::string> location_;
+  int64_t second_ = 0;
+  std::vector<LumoPagesInfoPtr> items_;
+  std::unordered_map<int32_t, int32_t> filterCounts_;
+};
+
+}  // namespace kestrova

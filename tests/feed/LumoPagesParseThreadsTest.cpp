@@ -1,0 +1,55 @@
+#include "feed/LumoPagesController.h"
+#include "platform/foundation/ParseQueue.h"
+#include "testkit/LumoPagesFeedTest.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using test::LumoPagesHeaderBuilder;
+using test::LumoPagesSectionBuilder;
+
+class LumoPagesParseThreadsTest : public test::LumoPagesFeedTest {};
+
+// Two controllers ask for the same stored section while the parse queue is
+// busy: neither call waits for the parse, the file is parsed once on the
+// queue, and each controller is handed its own copy on the main thread, in
+// the order asked.
+TEST_F(LumoPagesParseThreadsTest, ReadsWaitForNoParseAndAreHandedBackInOrder) {
+  storeHeader(LumoPagesHeaderBuilder().magazine("Dining", "https://feed.example.test/dining"));
+  storeSection("Dining", LumoPagesSectionBuilder::generated("Dining", 300, 2));
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  ParseQueue::shared().addOperation([opened](const Operation&) { opened.wait(); });
+
+  auto first = makeController();
+  auto second = makeController();
+  first->setSection("Dining");
+  second->setSection("Dining");
+  EXPECT_TRUE(first->getMasterLumoPagesInfoList().empty());
+  EXPECT_EQ(first->getReadsInProgress(), 1);
+  EXPECT_EQ(second->getReadsInProgress(), 1);
+  EXPECT_TRUE(delegate().events.empty());
+
+  std::vector<size_t> countsWhenReported;
+  delegate().onFileRead = [&](const std::optional<std::string>&) {
+    countsWhenReported.push_back(first->getMasterLumoPagesInfoList().size());
+  };
+  gate.set_value();
+  ASSERT_TRUE(waitFor([&] { return first->getReadsInProgress() == 0 && second->getReadsInProgress() == 0; }));
+  delegate().onFileRead = nullptr;
+
+  EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Dining", "read:Dining"}));
+  EXPECT_EQ(countsWhenReported, (std::vector<size_t>{600, 600}));  // the first was in before its report
+  ASSERT_EQ(second->getMasterLumoPagesInfoList().size(), 600u);
+  EXPECT_NE(first->getMasterLumoPagesInfoList()[0], second->getMasterLumoPagesInfoList()[0]);
+  EXPECT_NE(first->getMasterFilters()[0], second->getMasterFilters()[0]);
+}
+
+}  // namespace
+}  // namespace kestrova
