@@ -56,8 +56,9 @@ class LumoPagesSectionCache {
   bool accepts(std::string_view bytes, std::string_view sectionName, std::string* failure = nullptr);
 
   // The section stored in `file`, read and parsed unless this version of it
-  // was already (a failure is remembered too). For the parse queue: it may
-  // read and parse a large file. None when there is no such file.
+  // was already (a failure, or a file that cannot be read, is remembered
+  // too). For the parse queue: it may read and parse a large file. None when
+  // there is no such file.
   std::optional<Parsed> parseStored(std::string_view sectionName, const std::filesystem::path& file);
   // This version of the stored file when it is parsed already; never parses.
   std::optional<Parsed> parsedStored(std::string_view sectionName, const std::filesystem::path& file);
