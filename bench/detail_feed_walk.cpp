@@ -1,6 +1,7 @@
 // The detail screen's walk through the feed for the items that name its
 // listing: five sections of about 1, 2, 3, 4 and 5 MB, each holding two items
-// for the listing. First read (the section cache emptied before each walk)
+// for the listing. First read (the section cache emptied before each walk;
+// the sections are parsed on the parse queue, timed until their rows are in)
 // and again with the files unchanged, as each further listing shown reads
 // them. Aim: under 16 ms once the sections are read.
 
@@ -13,6 +14,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ParseQueue.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesItemBuilder.h"
@@ -106,6 +108,7 @@ void BM_FeedWalkFirstRead(benchmark::State& state) {
     LumoPagesSectionCache::shared().clear();
     state.ResumeTiming();
     f.screen->setLumoPagesLinks();
+    ParseQueue::settle();  // the sections come back and the walk ends
     benchmark::DoNotOptimize(f.screen->lumoPagesLinksInfo().size());
   }
   report(state, f);
@@ -115,6 +118,7 @@ BENCHMARK(BM_FeedWalkFirstRead)->Unit(benchmark::kMillisecond);
 void BM_FeedWalkUnchanged(benchmark::State& state) {
   auto& f = fixture();
   f.screen->setLumoPagesLinks();
+  ParseQueue::settle();
   for (auto _ : state) {
     f.screen->setLumoPagesLinks();
     benchmark::DoNotOptimize(f.screen->lumoPagesLinksInfo().size());

@@ -9,11 +9,17 @@
 //                         100,000 items (30 MB) stored, until the count is in
 //   ClassifiedsOpened     the classifieds list opened: the section fetched again and shown
 //   NotificationsOpened   the notifications inbox of 10,000 notices opened
+//   DetailOpened          the detail screen of a listing that items of the stored
+//                         100,000-item classifieds section link to, until its
+//                         feed rows are in
 // Aim: no stall above 50 ms. "stall ms" is the longest task, "total ms" the
 // time until the data was in use. Run with --benchmark_repetitions to see the
 // spread; the machine is shared, so single figures are noisy.
 #include "ads/AdClientCore.h"
 #include "ads/BeaconManager.h"
+#include "detail/DbDetailViewData.h"
+#include "detail/DetailViewController.h"
+#include "engine/ContactsDBController.h"
 #include "feed/LumoPagesController.h"
 #include "feed/LumoPagesControllerDelegate.h"
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
@@ -30,8 +36,10 @@
 #include "platform/ui/Window.h"
 #include "testkit/AdNetworkServer.h"
 #include "testkit/BeaconRuleSamples.h"
+#include "testkit/LocationBuilder.h"
 #include "testkit/LumoPagesFeedServer.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
+#include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
 #include "testkit/SmartBannerFileBuilder.h"
 
@@ -282,6 +290,51 @@ void BM_NotificationsOpened(benchmark::State& state) {
   opened<NotificationsViewController>(state, "Notices", kNotices);
 }
 BENCHMARK(BM_NotificationsOpened)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- The detail screen ----
+
+constexpr int32_t kLinkedListing = 4242;
+constexpr int32_t kLinkingItems = 3;
+
+// The generated section with a few more items that link to the listing.
+std::string sectionLinkingTo(const std::string& name, size_t items) {
+  LumoPagesSectionBuilder builder = LumoPagesSectionBuilder::generated(name, items);
+  for (int32_t k = 0; k < kLinkingItems; ++k) {
+    builder.item(test::LumoPagesItemBuilder(900'000 + k)
+                     .title("Offer " + std::to_string(k))
+                     .link2("quillary", kLinkedListing)
+                     .at("L00000000"));
+  }
+  nlohmann::json document = builder.document();
+  document["data"]["imageUrl"] = nlohmann::json::array();  // no pictures fetched
+  return document.dump();
+}
+
+void BM_DetailOpened(benchmark::State& state) {
+  for (auto _ : state) {
+    Root root;
+    test::LumoPagesFeedServer server;
+    storeFeed(server, sectionLinkingTo("Sale", kClassifieds), sectionText("Notices", 10));
+    test::BuiltListing listing;
+    listing.listingDbId = kLinkedListing;
+    listing.lastName = "Walker";
+    test::LocationBuilder().listing(listing).name("benchtown").build(ContactsDBController::getFilePath("benchtown"));
+    auto registry = std::make_shared<ContactsDBController>();
+    ContactsDBController::install(registry);
+    registry->openDatabase(0);
+    std::shared_ptr<DetailViewController> screen;
+    measure(state,
+            [&] {
+              screen = std::make_shared<DetailViewController>(DbDetailViewData::make());
+              screen->loadViewIfNeeded();  // the screen hears the feed once its view is loaded
+              screen->drawRecord(false);
+            },
+            [&] { return screen && screen->lumoPagesLinksInfo().size() == kLinkingItems; });
+    screen.reset();
+    ContactsDBController::install(nullptr);
+  }
+}
+BENCHMARK(BM_DetailOpened)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrova

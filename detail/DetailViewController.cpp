@@ -262,6 +262,7 @@ void DetailViewController::clearDisplay() {
   mapImage_.reset();
   lumoPagesLinksInfo_.clear();
   lumoPagesLinksSectionInfo_.clear();
+  lumoPagesLinksBySection_.clear();
   similarBusinesses_ = LinkRows();
   links_ = LinkRows();
   currentRecordIndex_ = -1;

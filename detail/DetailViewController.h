@@ -24,6 +24,7 @@
 #include "shell/SafeAreaLayout.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -306,7 +307,10 @@ class DetailViewController : public ViewController,
   std::vector<std::shared_ptr<LumoPagesInfo>> lumoPagesLinksInfo_;
   std::vector<std::shared_ptr<LumoPagesSectionInfo>> lumoPagesLinksSectionInfo_;
   std::shared_ptr<LumoPagesController> lumoPagesController_;
+  // 0 while the walk waits for a section's file, -1 once every section is in.
   int64_t currentLumoPagesSectionNum_ = -1;
+  // The shown listing's items of each section looked up so far, by section name.
+  std::map<std::string, std::vector<std::shared_ptr<LumoPagesInfo>>> lumoPagesLinksBySection_;
 
   FontsAndColors fontsAndColors_{true};
   Font rowInfoFont_;

@@ -102,27 +102,41 @@ void DetailViewController::refreshLinkValues() {
 }
 
 // The items that name the shown listing, section by section in the header's
-// order (magazines, classifieds, notifications). Each section's stored file
-// is looked up through the feed's section cache and its index, so showing
-// another listing neither parses nor copies the sections again. Without
-// sections yet, the walk waits for the first section file the controller reads.
+// order (magazines, classifieds, notifications). Each section is looked up
+// through the feed's section cache and its index, only once its stored file
+// is parsed: a section not read yet is read on the parse queue, and its
+// report walks the sections again and redraws the rows, so opening a listing
+// never reads or parses a section file on the main thread. Without sections
+// yet, the walk waits for the first section file the controller reads.
 void DetailViewController::setLumoPagesLinks() {
   lumoPagesLinksInfo_.clear();
   lumoPagesLinksSectionInfo_.clear();
+  lumoPagesLinksBySection_.clear();
   currentLumoPagesSectionNum_ = 0;
   if (lumoPagesController_->getLumoPagesSections().empty()) return;
   walkFeedSections();
 }
 
 void DetailViewController::walkFeedSections() {
+  lumoPagesLinksInfo_.clear();
+  lumoPagesLinksSectionInfo_.clear();
   currentLumoPagesSectionNum_ = -1;
   if (!currentRecord_) return;
+  // Copied: a lookup may read the header again.
   const auto sections = lumoPagesController_->getLumoPagesSections();
   for (const auto& section : sections) {
     if (!section->sectionName) break;
-    const auto items = lumoPagesController_->getLumoPagesInfoListForQuillaryListingDbIdInSection(
-        *section->sectionName, currentRecord_->listingDbId());
-    for (const auto& item : items) {
+    auto found = lumoPagesLinksBySection_.find(*section->sectionName);
+    if (found == lumoPagesLinksBySection_.end()) {
+      auto items = lumoPagesController_->getLumoPagesInfoListForQuillaryListingDbIdInSection(
+          *section->sectionName, currentRecord_->listingDbId());
+      if (!items) {
+        currentLumoPagesSectionNum_ = 0;  // its read reports back
+        continue;
+      }
+      found = lumoPagesLinksBySection_.emplace(*section->sectionName, std::move(*items)).first;
+    }
+    for (const auto& item : found->second) {
       lumoPagesLinksInfo_.push_back(item);
       lumoPagesLinksSectionInfo_.push_back(section);
     }
@@ -131,8 +145,10 @@ void DetailViewController::walkFeedSections() {
 
 void DetailViewController::lumoPagesFileRead(const std::optional<std::string>&) {
   if (currentLumoPagesSectionNum_ != 0 || lumoPagesController_->getLumoPagesSections().empty()) return;
+  const size_t shown = lumoPagesLinksInfo_.size();
   walkFeedSections();
-  if (!lumoPagesLinksInfo_.empty()) drawRecord(false);
+  // Sections only come in: the rows change when there are more of them.
+  if (lumoPagesLinksInfo_.size() != shown) drawRecord(false);
 }
 
 std::optional<std::string> DetailViewController::feedItemImageURL(const LumoPagesInfo& info, float rowHeight) const {

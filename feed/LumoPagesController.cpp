@@ -9,6 +9,7 @@
 #include "feed/LumoPagesSectionCache.h"
 #include "feed/LumoPagesSectionFile.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/FileStamp.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/UserDefaults.h"
@@ -615,12 +616,16 @@ void LumoPagesController::forEachSectionOfType(int32_t sectionType, Visit visit)
   }
 }
 
-void LumoPagesController::readForWalk(const std::string& sectionName) {
+void LumoPagesController::readForWalk(const std::string& sectionName, bool indexLinks) {
   if (!walkReads_.insert(sectionName).second) return;  // asked for already
   std::weak_ptr<LumoPagesController> weak = weak_from_this();
   ParseQueue::handOver(
-      [sectionName, file = *LumoPagesFeedFiles::sectionFile(sectionName)] {
-        LumoPagesSectionCache::shared().parseStored(sectionName, file);
+      [sectionName, file = *LumoPagesFeedFiles::sectionFile(sectionName), indexLinks] {
+        if (indexLinks) {
+          LumoPagesSectionCache::shared().indexStored(sectionName, file);
+        } else {
+          LumoPagesSectionCache::shared().parseStored(sectionName, file);
+        }
         return true;
       },
       [weak, sectionName](bool) {
@@ -660,23 +665,23 @@ std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForQuilla
   return linked;
 }
 
-std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForQuillaryListingDbIdInSection(
-    const std::string& sectionName, int32_t listingDbId) const {
+std::optional<std::vector<LumoPagesInfoPtr>> LumoPagesController::getLumoPagesInfoListForQuillaryListingDbIdInSection(
+    const std::string& sectionName, int32_t listingDbId) {
   std::vector<LumoPagesInfoPtr> linked;
   const auto file = LumoPagesFeedFiles::sectionFile(sectionName);
-  const auto bytes =
-      file && getLumoPagesSectionInfoForSection(sectionName) ? LumoPagesFeedFiles::read(*file) : std::nullopt;
-  if (!bytes || listingDbId < 0) return linked;
-  std::string failure;
-  const auto copies = LumoPagesSectionCache::shared().copiesOfItemsLinkingTo(*bytes, sectionName, listingDbId, &failure);
-  if (!copies) {
-    if (!failure.empty()) Log::error("{}", failure);
-    return linked;
+  if (!file || !getLumoPagesSectionInfoForSection(sectionName) || listingDbId < 0) return linked;
+  std::vector<LumoPagesInfoPtr> copies;
+  const auto parsed = LumoPagesSectionCache::shared().parsedStoredLinkingTo(sectionName, *file, listingDbId, &copies);
+  if (!parsed) {
+    if (!FileStamp::of(*file)) return linked;  // no stored file to read
+    readForWalk(sectionName, true);  // reported once it is in
+    return std::nullopt;
   }
+  if (!parsed->failure.empty()) Log::error("{}", parsed->failure);
   // As the narrowing does: the first active copy of each item, then sorted.
   const int64_t now = currentSecond();
   std::unordered_set<int32_t> kept;
-  for (const auto& info : *copies) {
+  for (const auto& info : copies) {
     if (!isActiveAt(*info, now) || !kept.insert(info->lumoPagesId).second) continue;
     if (linksToListing(*info, listingDbId)) linked.push_back(info);
   }

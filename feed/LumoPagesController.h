@@ -179,11 +179,14 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // Items of the location list linking to the directory listing.
   std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForQuillaryListingDbId(int32_t listingDbId) const;
   // What setSection, filterLumoPagesForLocation(none) and the call above
-  // give for a section of the header, without taking the section over: its
-  // stored file goes through the section cache, whose index finds the items
-  // without copying the rest. The current section and lists stay as they are.
-  std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForQuillaryListingDbIdInSection(const std::string& sectionName,
-                                                                                   int32_t listingDbId) const;
+  // give for a section of the header, without taking the section over: the
+  // section cache's index of the stored file finds the items without copying
+  // the rest. Only a file parsed and indexed already is looked at; one that
+  // is not yet is read and indexed on the parse queue, reported as read once
+  // it is in, and gives none meanwhile, so the caller asks again. The current
+  // section and lists stay as they are.
+  std::optional<std::vector<LumoPagesInfoPtr>> getLumoPagesInfoListForQuillaryListingDbIdInSection(
+      const std::string& sectionName, int32_t listingDbId);
   // Items active now; `date` is not consulted, the clock is.
   std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForDate(TimeInterval date,
                                                             const std::optional<std::string>& location,
@@ -218,8 +221,9 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // Starts reading the current section's file on the parse queue; false,
   // starting nothing, when there is no such file to read.
   bool startReading();
-  // Reads a section's stored file for a walk over the sections, once at a time.
-  void readForWalk(const std::string& sectionName);
+  // Reads a section's stored file for a walk over the sections, once at a
+  // time; with `indexLinks` its link index is made there too.
+  void readForWalk(const std::string& sectionName, bool indexLinks = false);
   // The first copy of each item at the location and active now, in the default order.
   static std::vector<LumoPagesInfoPtr> activeAt(const LumoPagesSectionFile& file,
                                                 const std::optional<std::string>& location);

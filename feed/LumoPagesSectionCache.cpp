@@ -45,11 +45,15 @@ std::optional<std::vector<LumoPagesInfoPtr>> LumoPagesSectionCache::copiesOfItem
   auto file = find(bytes, sectionName);
   if (!file) file = parse(bytes, sectionName, failure);
   if (!file) return std::nullopt;
-  const auto index = linkIndexOf(file);
+  return copiesLinkingTo(*file, *linkIndexOf(file), listingDbId);
+}
+
+std::vector<LumoPagesInfoPtr> LumoPagesSectionCache::copiesLinkingTo(const LumoPagesSectionFile& file,
+                                                                    const LinkIndex& index, int32_t listingDbId) {
   std::vector<size_t> positions;
-  if (const auto ids = index->itemsNaming.find(listingDbId); ids != index->itemsNaming.end()) {
+  if (const auto ids = index.itemsNaming.find(listingDbId); ids != index.itemsNaming.end()) {
     for (const int32_t id : ids->second) {
-      const auto& copies = index->copiesOf.at(id);
+      const auto& copies = index.copiesOf.at(id);
       positions.insert(positions.end(), copies.begin(), copies.end());
     }
   }
@@ -57,7 +61,7 @@ std::optional<std::vector<LumoPagesInfoPtr>> LumoPagesSectionCache::copiesOfItem
   std::vector<LumoPagesInfoPtr> out;
   out.reserve(positions.size());
   for (const size_t at : positions) {
-    auto copy = std::make_shared<LumoPagesInfo>(*file->items[at]);
+    auto copy = std::make_shared<LumoPagesInfo>(*file.items[at]);
     copy->taggedParentLumoPagesFilters.clear();
     copy->taggedChildLumoPagesFilters.clear();
     out.push_back(std::move(copy));
@@ -114,26 +118,70 @@ std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parseStored(
   // The stamp is taken before the bytes: a file replaced meanwhile is read
   // again next time rather than remembered under the newer stamp.
   const std::optional<FileStamp> stamp = FileStamp::of(file);
-  const std::optional<std::string> bytes = LumoPagesFeedFiles::read(file);
-  if (!stamp || !bytes) return std::nullopt;
+  if (!stamp) return std::nullopt;
+  // A file that cannot be read is remembered as such, so it is not read over
+  // and over by everyone who waits for this version of it.
   Parsed parsed;
-  if (auto section = LumoPagesSectionFile::parse(*bytes, sectionName, &parsed.failure)) {
-    parsed.file = std::make_shared<const LumoPagesSectionFile>(std::move(*section));
+  if (const std::optional<std::string> bytes = LumoPagesFeedFiles::read(file)) {
+    if (auto section = LumoPagesSectionFile::parse(*bytes, sectionName, &parsed.failure)) {
+      parsed.file = std::make_shared<const LumoPagesSectionFile>(std::move(*section));
+    }
   }
-  std::lock_guard lock(mutex_);
-  stored_.remove_if([&](const StoredEntry& old) { return old.sectionName == sectionName; });
-  stored_.push_front({std::string(sectionName), *stamp, parsed});
-  if (stored_.size() > kCapacity) stored_.pop_back();
+  rememberStoredEntry({std::string(sectionName), *stamp, parsed, nullptr});
   return parsed;
+}
+
+std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parsedStoredLinkingTo(
+    std::string_view sectionName, const std::filesystem::path& file, int32_t listingDbId,
+    std::vector<LumoPagesInfoPtr>* copies) {
+  const std::optional<FileStamp> stamp = FileStamp::of(file);
+  if (!stamp) return std::nullopt;
+  Parsed parsed;
+  std::shared_ptr<const LinkIndex> links;
+  {
+    std::lock_guard lock(mutex_);
+    auto entry = std::find_if(stored_.begin(), stored_.end(), [&](const StoredEntry& stored) {
+      return stored.sectionName == sectionName && stored.stamp == *stamp;
+    });
+    if (entry == stored_.end() || (entry->parsed.file && !entry->links)) return std::nullopt;
+    stored_.splice(stored_.begin(), stored_, entry);
+    parsed = entry->parsed;
+    links = entry->links;
+  }
+  // The copies are few: made outside the lock, from the shared file.
+  copies->clear();
+  if (parsed.file) *copies = copiesLinkingTo(*parsed.file, *links, listingDbId);
+  return parsed;
+}
+
+void LumoPagesSectionCache::indexStored(std::string_view sectionName, const std::filesystem::path& file) {
+  const std::optional<Parsed> parsed = parseStored(sectionName, file);
+  if (!parsed || !parsed->file) return;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : stored_) {
+      if (entry.parsed.file == parsed->file && entry.links) return;
+    }
+  }
+  auto made = std::make_shared<const LinkIndex>(*parsed->file);
+  std::lock_guard lock(mutex_);
+  for (auto& entry : stored_) {
+    if (entry.parsed.file == parsed->file) entry.links = made;
+  }
 }
 
 void LumoPagesSectionCache::rememberStored(std::string_view sectionName, const std::filesystem::path& file,
                                            Parsed parsed) {
   const std::optional<FileStamp> stamp = FileStamp::of(file);
   if (!stamp) return;
+  rememberStoredEntry({std::string(sectionName), *stamp, std::move(parsed), nullptr});
+}
+
+void LumoPagesSectionCache::rememberStoredEntry(StoredEntry entry) {
   std::lock_guard lock(mutex_);
-  stored_.remove_if([&](const StoredEntry& old) { return old.sectionName == sectionName; });
-  stored_.push_front({std::string(sectionName), *stamp, std::move(parsed)});
+  // One entry per section: its older versions are of no more use.
+  stored_.remove_if([&](const StoredEntry& old) { return old.sectionName == entry.sectionName; });
+  stored_.push_front(std::move(entry));
   if (stored_.size() > kCapacity) stored_.pop_back();
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrova {
 
@@ -55,11 +56,22 @@ class LumoPagesSectionCache {
   bool accepts(std::string_view bytes, std::string_view sectionName, std::string* failure = nullptr);
 
   // The section stored in `file`, read and parsed unless this version of it
-  // was already (a failure is remembered too). For the parse queue: it may
-  // read and parse a large file. None when there is no such file.
+  // was already (a failure, or a file that cannot be read, is remembered
+  // too). For the parse queue: it may read and parse a large file. None when
+  // there is no such file.
   std::optional<Parsed> parseStored(std::string_view sectionName, const std::filesystem::path& file);
   // This version of the stored file when it is parsed already; never parses.
   std::optional<Parsed> parsedStored(std::string_view sectionName, const std::filesystem::path& file);
+  // Every copy of the items of this version of the stored file that link to
+  // `listingDbId`, as copiesOfItemsLinkingTo gives them, when the file is
+  // parsed and its link index made already; never reads, parses or indexes
+  // (for the main thread). A file that did not read gives no items and its
+  // failure. None when this version is not parsed and indexed yet.
+  std::optional<Parsed> parsedStoredLinkingTo(std::string_view sectionName, const std::filesystem::path& file,
+                                              int32_t listingDbId, std::vector<LumoPagesInfoPtr>* copies);
+  // For the parse queue: parses the stored file unless this version is
+  // parsed already, and makes its link index unless it is made.
+  void indexStored(std::string_view sectionName, const std::filesystem::path& file);
   // Remembers `parsed` as the content of the version of `file` now stored.
   void rememberStored(std::string_view sectionName, const std::filesystem::path& file, Parsed parsed);
   void clear();
@@ -76,9 +88,13 @@ class LumoPagesSectionCache {
     std::string sectionName;
     FileStamp stamp;
     Parsed parsed;
+    std::shared_ptr<const LinkIndex> links;  // made on the parse queue when asked for
   };
 
   std::shared_ptr<const LinkIndex> linkIndexOf(const std::shared_ptr<const LumoPagesSectionFile>& file);
+  static std::vector<LumoPagesInfoPtr> copiesLinkingTo(const LumoPagesSectionFile& file, const LinkIndex& index,
+                                                       int32_t listingDbId);
+  void rememberStoredEntry(StoredEntry entry);
 
   std::shared_ptr<const LumoPagesSectionFile> find(std::string_view bytes, std::string_view sectionName);
   std::shared_ptr<const LumoPagesSectionFile> parse(std::string_view bytes, std::string_view sectionName,

@@ -53,7 +53,8 @@ TEST_F(DetailLinksScriptTest, ALinkedListingAndAFeedItemOpenFromTheDetailScreen)
 
   launchToHome();
 
-  std::string text = runScript("tap \"Search\"\ntype \"abbot\"\nwait 1\nrow 0\n");
+  // The feed row comes once the section is parsed off the main thread.
+  std::string text = runScript("tap \"Search\"\ntype \"abbot\"\nwait 1\nrow 0\nwait \"View our ad in Town Mag\"\n");
   for (const char* line : {"AMY ABBOT", "#0 SIMILAR BUSINESS | Ben Barnes", "#4 View our ad in Town Mag",
                            "#6 Related Listing | Cid Carter"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;

@@ -6,12 +6,15 @@
 #include "detail/ListingDbIdsDetailViewData.h"
 #include "engine/RecordClass.h"
 #include "feed/LumoPagesInfo.h"
+#include "platform/foundation/ParseQueue.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenDriver.h"
 #include "testkit/DetailScreenTest.h"
 #include "testkit/ListingRecordServer.h"
 #include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/PresentedAlerts.h"
+
+#include <future>
 
 namespace kestrova {
 namespace {
@@ -65,6 +68,27 @@ class DetailLinksTest : public test::DetailScreenTest {
     l.yellowPagesCategories = {3, 2};
     builder.listing(l);
     return builder;
+  }
+
+  // Nothing handed to the parse queue after this runs until the gate opens.
+  static std::promise<void> holdParsing() {
+    std::promise<void> gate;
+    ParseQueue::shared().addOperation([held = gate.get_future().share()](const Operation&) { held.wait(); });
+    return gate;
+  }
+  static std::vector<int32_t> feedItemIds(const DetailViewController& screen) {
+    std::vector<int32_t> ids;
+    for (const auto& item : screen.lumoPagesLinksInfo()) ids.push_back(item->lumoPagesId);
+    return ids;
+  }
+  static test::LumoPagesHeaderBuilder townFeed() {
+    return test::LumoPagesHeaderBuilder()
+        .magazine("Town Mag", "https://feed.example.test/mag.json")
+        .classifieds("Ads", "https://feed.example.test/ads.json");
+  }
+  static test::LumoPagesSectionBuilder sectionLinkingTo(const std::string& name, int32_t itemId, int32_t listingId) {
+    return test::LumoPagesSectionBuilder(name).item(
+        test::LumoPagesItemBuilder(itemId).title("Item " + std::to_string(itemId)).link2("quillary", listingId).at("L00000000"));
   }
 
   std::shared_ptr<ContactsDBController> registry_;
@@ -231,6 +255,7 @@ TEST_F(DetailLinksTest, AFeedItemRowOpensItsSectionAtTheItem) {
                  LumoPagesItemBuilder(12).title("Used bike").link2("quillary", 800).at("L00000000"))});
   install(categoryLocation());
   auto screen = showListing(800);
+  settleParsing();  // the sections are parsed off the main thread
   ASSERT_EQ(screen->lumoPagesLinksInfo().size(), 2u);
   const int row = static_cast<int>(screen->rows().lumoPagesLinksRowStart);
   ASSERT_TRUE(tapRow(*screen, row + 1));
@@ -240,6 +265,44 @@ TEST_F(DetailLinksTest, AFeedItemRowOpensItsSectionAtTheItem) {
   EXPECT_EQ(made.back().arguments.value("sectionName", ""), "Ads");
   EXPECT_EQ(made.back().arguments.value("lumoPagesId", 0), 12);
   EXPECT_EQ(frontStack()->topViewController(), made.back().made);
+}
+
+// Opening a listing reads no section file on the main thread: the screen is
+// shown without its feed rows while the sections are parsed, and the rows
+// come in, redrawn, once the parse queue hands them back.
+TEST_F(DetailLinksTest, FeedRowsComeInOnceTheSectionsAreParsedOffTheMainThread) {
+  storeFeed(townFeed(), {sectionLinkingTo("Town Mag", 11, 800), sectionLinkingTo("Ads", 12, 800)});
+  install(categoryLocation());
+  auto gate = holdParsing();
+  auto screen = showListing(800);
+  EXPECT_TRUE(screen->lumoPagesLinksInfo().empty());
+  EXPECT_EQ(screen->rows().lumoPagesLinksRowStart, -1);
+  gate.set_value();
+  settleParsing();
+  EXPECT_EQ(feedItemIds(*screen), (std::vector<int32_t>{11, 12}));
+  const int row = static_cast<int>(screen->rows().lumoPagesLinksRowStart);
+  ASSERT_GE(row, 0);
+  auto& table = *screen->detailsTableView();
+  table.scrollToRow({0, row}, TableView::ScrollPosition::Top, false);
+  EXPECT_EQ(table.cellForRow({0, row})->textLabel().text(), "View our ad in Town Mag");
+  EXPECT_EQ(table.cellForRow({0, row + 1})->textLabel().text(), "View our Ads Item 12 listing");
+}
+
+// A section parsed already is shown at once; one stored anew since waits for
+// its parse, and then takes its place in the header's order.
+TEST_F(DetailLinksTest, ASectionParsedAlreadyShowsAtOnceAndALaterOneKeepsItsPlace) {
+  storeFeed(townFeed(), {sectionLinkingTo("Town Mag", 11, 800), sectionLinkingTo("Ads", 12, 800)});
+  install(categoryLocation());
+  showListing(800);
+  settleParsing();
+  storeFeed(townFeed(), {sectionLinkingTo("Town Mag", 13, 800)});
+  auto gate = holdParsing();
+  auto screen = showListing(800);
+  EXPECT_EQ(feedItemIds(*screen), (std::vector<int32_t>{12}));
+  gate.set_value();
+  settleParsing();
+  EXPECT_EQ(feedItemIds(*screen), (std::vector<int32_t>{13, 12}));
+  EXPECT_EQ(screen->tableDataCodes()[screen->rows().lumoPagesLinksRowStart + 1], R::kFeedItem);
 }
 
 }  // namespace

@@ -403,6 +403,7 @@ TEST_F(DetailViewControllerTest, FeedItemsLinkedToTheListingFollowTheWebsiteSect
                  LumoPagesItemBuilder(2).title("Used bike").link2("quillary", 101).at("L00000000"))});
   install();
   auto screen = showPosition(0);
+  settleParsing();  // the sections are parsed off the main thread
   ASSERT_EQ(screen->lumoPagesLinksInfo().size(), 2u);
   EXPECT_EQ(screen->lumoPagesLinksInfo()[0]->lumoPagesId, 1);
   EXPECT_EQ(screen->lumoPagesLinksInfo()[1]->lumoPagesId, 2);

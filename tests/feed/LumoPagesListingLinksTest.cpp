@@ -1,9 +1,11 @@
 #include "feed/LumoPagesController.h"
 #include "feed/LumoPagesSectionCache.h"
+#include "platform/foundation/ParseQueue.h"
 #include "testkit/LumoPagesFeedTest.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace kestrova {
@@ -47,7 +49,17 @@ class LumoPagesListingLinksTest : public test::LumoPagesFeedTest {
     return ids(reader->getLumoPagesInfoListForQuillaryListingDbId(listingDbId));
   }
   std::vector<int32_t> throughTheIndex(const std::string& section, int32_t listingDbId) {
-    return ids(controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection(section, listingDbId));
+    return ids(lookUp(section, listingDbId));
+  }
+  // The lookup once the section is parsed: a first one may hand it to the parse queue.
+  std::vector<LumoPagesInfoPtr> lookUp(const std::string& section, int32_t listingDbId) {
+    if (auto found = controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection(section, listingDbId)) {
+      return *found;
+    }
+    settleParsing();
+    auto found = controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection(section, listingDbId);
+    EXPECT_TRUE(found) << section << " is parsed and still not looked at";
+    return found ? *found : std::vector<LumoPagesInfoPtr>();
   }
   static std::vector<int32_t> ids(const std::vector<LumoPagesInfoPtr>& items) {
     std::vector<int32_t> out;
@@ -77,7 +89,7 @@ TEST_F(LumoPagesListingLinksTest, TheLookupLeavesTheControllerAndTheCachedFileAl
   controller_->setSection("Dining");
   settleParsing();
   const auto before = controller_->getLumoPagesCount();
-  auto found = controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection("Tricky", 101);
+  auto found = lookUp("Tricky", 101);
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(controller_->getCurrentSectionName(), "Dining");
   EXPECT_EQ(controller_->getLumoPagesCount(), before);
@@ -89,10 +101,53 @@ TEST_F(LumoPagesListingLinksTest, TheLookupLeavesTheControllerAndTheCachedFileAl
   };
   ASSERT_TRUE(plain(found));
   plain(found)->title = "Changed by a reader";
-  auto again = controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection("Tricky", 101);
+  auto again = lookUp("Tricky", 101);
   ASSERT_TRUE(plain(again));
   EXPECT_EQ(plain(again)->title, "Plain");
   EXPECT_TRUE(again.front()->taggedParentLumoPagesFilters.empty());
+}
+
+// The lookup never reads or parses on the main thread: a section whose
+// stored file is not parsed yet gives none, is parsed on the parse queue and
+// reported as read; asked again, it is looked up.
+TEST_F(LumoPagesListingLinksTest, ASectionNotParsedYetIsReadOnTheParseQueueAndReported) {
+  delegate().events.clear();
+  EXPECT_FALSE(controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection("Tricky", 101));
+  EXPECT_FALSE(controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection("Tricky", 101));  // asked once
+  EXPECT_TRUE(delegate().events.empty());
+  settleParsing();
+  EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Tricky"}));
+  const auto found = controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection("Tricky", 101);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->size(), 3u);
+  // A newer version of the file is read anew.
+  storeSection("Tricky", LumoPagesSectionBuilder("Tricky").item(
+                             LumoPagesItemBuilder(7).title("New").link2("quillary", 101).at("L00000000")));
+  EXPECT_FALSE(controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection("Tricky", 101));
+  settleParsing();
+  EXPECT_EQ(throughTheIndex("Tricky", 101), (std::vector<int32_t>{7}));
+}
+
+// What has nothing to parse answers at once, with no items and no read.
+TEST_F(LumoPagesListingLinksTest, NothingToParseGivesNoItemsAtOnce) {
+  storeSection("Broken", "{not json");
+  std::filesystem::remove(*LumoPagesController::getLumoPagesJSONFilePath("Dining"));
+  ASSERT_TRUE(std::filesystem::create_directory(*LumoPagesController::getLumoPagesJSONFilePath("Dining")));
+  storeHeader(LumoPagesHeaderBuilder()
+                  .magazine("Dining", "https://feed.example.test/dining")
+                  .classifieds("Broken", "https://feed.example.test/broken")
+                  .classifieds("Unstored", "https://feed.example.test/unstored"));
+  auto reader = makeController();
+  settleParsing();
+  // A file that does not read is parsed once like any other.
+  EXPECT_FALSE(reader->getLumoPagesInfoListForQuillaryListingDbIdInSection("Broken", 101));
+  settleParsing();
+  for (const std::string section : {"Dining", "Unstored", "Broken", "Elsewhere"}) {
+    const auto found = reader->getLumoPagesInfoListForQuillaryListingDbIdInSection(section, 101);
+    ASSERT_TRUE(found) << section;
+    EXPECT_TRUE(found->empty()) << section;
+  }
+  EXPECT_EQ(ParseQueue::shared().operationCount(), 0u);
 }
 
 }  // namespace

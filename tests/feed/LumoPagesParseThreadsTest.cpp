@@ -1,10 +1,12 @@
 #include "feed/LumoPagesController.h"
 #include "platform/foundation/ParseQueue.h"
 #include "testkit/LumoPagesFeedTest.h"
+#include "testkit/LumoPagesItemBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,26 @@ TEST_F(LumoPagesParseThreadsTest, ReadsWaitForNoParseAndAreHandedBackInOrder) {
   ASSERT_EQ(second->getMasterLumoPagesInfoList().size(), 600u);
   EXPECT_NE(first->getMasterLumoPagesInfoList()[0], second->getMasterLumoPagesInfoList()[0]);
   EXPECT_NE(first->getMasterFilters()[0], second->getMasterFilters()[0]);
+}
+
+// The main thread looks a listing up again and again while the parse queue
+// parses and indexes the section: no lookup waits, and the items come once
+// the section is reported read.
+TEST_F(LumoPagesParseThreadsTest, ListingLookupsGoOnWhileTheQueueIndexesTheSection) {
+  storeHeader(LumoPagesHeaderBuilder().magazine("Dining", "https://feed.example.test/dining"));
+  storeSection("Dining", LumoPagesSectionBuilder::generated("Dining", 300, 2).item(
+                             test::LumoPagesItemBuilder(9001).title("Offer").link2("quillary", 4242).at("L00000000")));
+  auto controller = makeController();
+  EXPECT_FALSE(controller->getLumoPagesInfoListForQuillaryListingDbIdInSection("Dining", 4242));
+  ASSERT_TRUE(waitFor([&] {
+    controller->getLumoPagesInfoListForQuillaryListingDbIdInSection("Dining", 4242);
+    return !delegate().events.empty();
+  }));
+  EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Dining"}));
+  const auto found = controller->getLumoPagesInfoListForQuillaryListingDbIdInSection("Dining", 4242);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 1u);
+  EXPECT_EQ(found->front()->lumoPagesId, 9001);
 }
 
 }  // namespace
