@@ -18,9 +18,15 @@ size_t prefixBytes(std::string_view word, size_t limit) {
   return word.size();
 }
 
-void wrapParagraph(std::string_view paragraph, size_t perLine, std::vector<std::string>& out) {
-  std::string line;
+// Breaks a paragraph at word boundaries into lines of at most perLine
+// characters (0: no limit), a word longer than a line between characters.
+// Lines go to `sink`: sink.word(word, spaced) grows the open line,
+// sink.piece(part) is a whole line cut from a long word, sink.close(count)
+// ends the open line of `count` characters, sink.open(word) starts a new one.
+template <typename Sink>
+void wrapParagraph(std::string_view paragraph, size_t perLine, Sink& sink) {
   size_t lineCount = 0;
+  bool lineEmpty = true;
   size_t pos = 0;
   while (pos <= paragraph.size()) {
     size_t end = paragraph.find(' ', pos);
@@ -29,25 +35,85 @@ void wrapParagraph(std::string_view paragraph, size_t perLine, std::vector<std::
     size_t wordCount = TextMeasurer::characterCount(word);
     const size_t needed = lineCount == 0 ? wordCount : lineCount + 1 + wordCount;
     if (perLine == 0 || needed <= perLine) {
-      if (lineCount > 0 || !line.empty()) line += ' ';
-      line += word;
+      const bool spaced = lineCount > 0 || !lineEmpty;
+      sink.word(word, spaced);
+      lineEmpty = lineEmpty && !spaced && word.empty();
       lineCount = needed;
     } else {
-      if (!line.empty() || lineCount > 0) out.push_back(line);
-      line.clear();
-      lineCount = 0;
+      if (!lineEmpty || lineCount > 0) sink.close(lineCount);
       while (wordCount > perLine) {
         const size_t cut = prefixBytes(word, perLine);
-        out.emplace_back(word.substr(0, cut));
+        sink.piece(word.substr(0, cut), perLine);
         word = word.substr(cut);
         wordCount -= perLine;
       }
-      line = std::string(word);
+      sink.open(word);
+      lineEmpty = word.empty();
       lineCount = wordCount;
     }
     pos = end + 1;
   }
-  out.push_back(line);
+  sink.close(lineCount);
+}
+
+// Every line's text.
+class LineTexts {
+ public:
+  explicit LineTexts(std::vector<std::string>& out) : out_(out) {}
+  void word(std::string_view word, bool spaced) {
+    if (spaced) line_ += ' ';
+    line_ += word;
+  }
+  void piece(std::string_view part, size_t) { out_.emplace_back(part); }
+  void close(size_t) {
+    out_.push_back(std::move(line_));
+    line_.clear();
+  }
+  void open(std::string_view word) { line_.assign(word); }
+
+ private:
+  std::vector<std::string>& out_;
+  std::string line_;
+};
+
+// Only how many lines there are and how wide the widest of the first
+// `maxLines` is: measuring a long list's rows builds no strings.
+class LineCounts {
+ public:
+  explicit LineCounts(size_t maxLines) : maxLines_(maxLines) {}
+  void word(std::string_view, bool) {}
+  void piece(std::string_view, size_t count) { add(count); }
+  void close(size_t count) { add(count); }
+  void open(std::string_view) {}
+  size_t lines() const { return maxLines_ > 0 ? std::min(lines_, maxLines_) : lines_; }
+  size_t widest() const { return widest_; }
+
+ private:
+  void add(size_t count) {
+    if (maxLines_ == 0 || lines_ < maxLines_) widest_ = std::max(widest_, count);
+    ++lines_;
+  }
+  size_t maxLines_;
+  size_t lines_ = 0;
+  size_t widest_ = 0;
+};
+
+size_t charactersPerLine(const Font& font, float maxWidth) {
+  const float charWidth = TextMeasurer::characterWidth(font);
+  if (maxWidth > 0 && charWidth > 0) return std::max<size_t>(1, static_cast<size_t>(maxWidth / charWidth));
+  return 0;
+}
+
+template <typename Sink>
+void wrapText(std::string_view text, size_t perLine, Sink& sink) {
+  if (text.empty()) return;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    wrapParagraph(text.substr(start, end - start), perLine, sink);
+    start = end + 1;
+  }
 }
 
 }  // namespace
@@ -58,26 +124,16 @@ size_t TextMeasurer::characterCount(std::string_view text) {
 
 std::vector<std::string> TextMeasurer::lines(std::string_view text, const Font& font, float maxWidth) {
   std::vector<std::string> out;
-  if (text.empty()) return out;
-  const float charWidth = characterWidth(font);
-  size_t perLine = 0;
-  if (maxWidth > 0 && charWidth > 0) perLine = std::max<size_t>(1, static_cast<size_t>(maxWidth / charWidth));
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    wrapParagraph(text.substr(start, end - start), perLine, out);
-    start = end + 1;
-  }
+  LineTexts sink(out);
+  wrapText(text, charactersPerLine(font, maxWidth), sink);
   return out;
 }
 
 Size TextMeasurer::size(std::string_view text, const Font& font, float maxWidth, int maxLines) {
-  std::vector<std::string> all = lines(text, font, maxWidth);
-  if (maxLines > 0 && all.size() > static_cast<size_t>(maxLines)) all.resize(static_cast<size_t>(maxLines));
-  size_t widest = 0;
-  for (const auto& line : all) widest = std::max(widest, characterCount(line));
-  return Size{static_cast<float>(widest) * characterWidth(font), static_cast<float>(all.size()) * lineHeight(font)};
+  LineCounts sink(maxLines > 0 ? static_cast<size_t>(maxLines) : 0);
+  wrapText(text, charactersPerLine(font, maxWidth), sink);
+  return Size{static_cast<float>(sink.widest()) * characterWidth(font),
+              static_cast<float>(sink.lines()) * lineHeight(font)};
 }
 
 }  // namespace kestrova

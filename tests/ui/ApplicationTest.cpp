@@ -8,6 +8,10 @@
 #include "platform/ui/TextMeasurer.h"
 #include "tests/ui/UiTest.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace kestrova {
 namespace {
 
@@ -127,6 +131,33 @@ TEST_F(ApplicationTest, TextSizesFollowTheDocumentedRule) {
   EXPECT_EQ(TextMeasurer::size("one two three", font, 40, 1), (Size{35, 12}));
   EXPECT_EQ(TextMeasurer::size("éé", font, 0), (Size{10, 12}));
   EXPECT_EQ(TextMeasurer::size("", font, 0), (Size{0, 0}));
+}
+
+// A size is measured without building the lines: it must agree with the
+// lines the same text breaks into, edge cases of spacing and wrapping included.
+TEST_F(ApplicationTest, ATextsSizeIsTheSizeOfItsLines) {
+  const Font font = Font::system(10);
+  const struct {
+    const char* text;
+    float width;
+    int maxLines;
+  } cases[] = {
+      {"one two three four", 40, 0},   {"  leading and  double  spaces ", 30, 0},
+      {"averyveryverylongword x", 20, 0}, {"x averyveryverylongword", 20, 0},
+      {"ééé ééé éééééééé", 20, 0},       {"first\n\nthird line here", 35, 0},
+      {"one two three four five", 40, 2}, {" ", 10, 0},
+      {"a\n", 0, 0},                      {"wrap me please, wrap me", 5, 3},
+  };
+  for (const auto& c : cases) {
+    auto lines = TextMeasurer::lines(c.text, font, c.width);
+    if (c.maxLines > 0 && lines.size() > static_cast<size_t>(c.maxLines)) lines.resize(static_cast<size_t>(c.maxLines));
+    size_t widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, TextMeasurer::characterCount(line));
+    const Size expected{static_cast<float>(widest) * 5, static_cast<float>(lines.size()) * 12};
+    EXPECT_EQ(TextMeasurer::size(c.text, font, c.width, c.maxLines), expected) << "\"" << c.text << "\"";
+  }
+  EXPECT_EQ(TextMeasurer::lines("  a  b", font, 0), (std::vector<std::string>{"a  b"}));
+  EXPECT_EQ(TextMeasurer::lines("abc defghijk", font, 20), (std::vector<std::string>{"abc", "defg", "hijk"}));
 }
 
 // The system's style reaches dynamic colours from version 13; below it
