@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unordered_set>
 
 namespace kestrova {
 namespace {
@@ -41,12 +40,6 @@ void sortInfos(std::vector<LumoPagesInfoPtr>& infos, Comparator compare) {
 }
 
 int64_t currentSecond() { return static_cast<int64_t>(Clock::current()); }
-
-bool isActiveAt(const LumoPagesInfo& info, int64_t now) { return LumoPagesNarrowing::isActiveAt(info, now); }
-
-bool isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& location) {
-  return LumoPagesNarrowing::isAtLocation(info, location);
-}
 
 bool linksToListing(const LumoPagesInfo& info, int32_t listingDbId) {
   return std::any_of(info.quillaryLinks.begin(), info.quillaryLinks.end(), [&](const std::string& link) {
@@ -646,12 +639,9 @@ int32_t LumoPagesController::checkForNewLumoPages(const std::optional<std::strin
   int32_t count = 0;
   forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file) {
     const auto dates = lumoPagesDatabase_.getViewedDates(&section);
-    const int64_t now = currentSecond();
-    std::unordered_set<int32_t> kept;
-    for (const auto& info : file.items) {
-      if (!isAtLocation(*info, location) || !isActiveAt(*info, now) || !kept.insert(info->lumoPagesId).second) continue;
+    LumoPagesNarrowing::forEachKept(file.items, location, currentSecond(), [&](const LumoPagesInfoPtr& info) {
       if (viewedDate(dates, info->lumoPagesId) == -1) ++count;
-    }
+    });
   });
   return count;
 }
@@ -678,13 +668,10 @@ std::optional<std::vector<LumoPagesInfoPtr>> LumoPagesController::getLumoPagesIn
     return std::nullopt;
   }
   if (!parsed->failure.empty()) Log::error("{}", parsed->failure);
-  // As the narrowing does: the first active copy of each item, then sorted.
-  const int64_t now = currentSecond();
-  std::unordered_set<int32_t> kept;
-  for (const auto& info : copies) {
-    if (!isActiveAt(*info, now) || !kept.insert(info->lumoPagesId).second) continue;
+  // As the narrowing does at no location: the first active copy of each item, then sorted.
+  LumoPagesNarrowing::forEachKept(copies, std::nullopt, currentSecond(), [&](const LumoPagesInfoPtr& info) {
     if (linksToListing(*info, listingDbId)) linked.push_back(info);
-  }
+  });
   sortInfos(linked, comparatorFor(0));
   return linked;
 }

@@ -25,7 +25,6 @@
 
 namespace kestrova {
 
-
 class LumoPagesSearchText;
 
 // The model controller of the LumoPages feed: the sections named by the

@@ -1,7 +1,6 @@
 #include "feed/LumoPagesNarrowing.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace kestrova {
 
@@ -10,13 +9,10 @@ LumoPagesNarrowing LumoPagesNarrowing::of(const std::vector<LumoPagesInfoPtr>& i
   LumoPagesNarrowing narrowing;
   narrowing.location_ = location;
   narrowing.second_ = second;
-  std::unordered_set<int32_t> kept;
-  for (const auto& info : items) {
-    if (!isAtLocation(*info, location) || !isActiveAt(*info, second)) continue;
-    if (!kept.insert(info->lumoPagesId).second) continue;  // the first copy of an id stays
+  forEachKept(items, location, second, [&narrowing](const LumoPagesInfoPtr& info) {
     narrowing.items_.push_back(info);
     for (int32_t tag : info->filterTags) ++narrowing.filterCounts_[tag];
-  }
+  });
   std::stable_sort(narrowing.items_.begin(), narrowing.items_.end(),
                    [](const LumoPagesInfoPtr& a, const LumoPagesInfoPtr& b) { return a->compareSortDefault(*b) < 0; });
   return narrowing;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kestrova {
@@ -28,6 +29,18 @@ class LumoPagesNarrowing {
 
   const std::vector<LumoPagesInfoPtr>& items() const { return items_; }
   const std::unordered_map<int32_t, int32_t>& filterCounts() const { return filterCounts_; }
+
+  // Calls `visit` with what a narrowing keeps of `items`, in their order: the
+  // first copy of each id among those at `location` and active at `second`.
+  template <typename Visit>
+  static void forEachKept(const std::vector<LumoPagesInfoPtr>& items, const std::optional<std::string>& location,
+                          int64_t second, Visit visit) {
+    std::unordered_set<int32_t> kept;
+    for (const auto& info : items) {
+      if (!isAtLocation(*info, location) || !isActiveAt(*info, second)) continue;
+      if (kept.insert(info->lumoPagesId).second) visit(info);  // the first copy of an id stays
+    }
+  }
 
   // Both ends inclusive; 0 leaves an end open.
   static bool isActiveAt(const LumoPagesInfo& info, int64_t second);

@@ -32,22 +32,6 @@ LumoPagesSectionCache& LumoPagesSectionCache::shared() {
   return cache;
 }
 
-std::optional<LumoPagesSectionFile> LumoPagesSectionCache::read(std::string_view bytes, std::string_view sectionName,
-                                                                std::string* failure) {
-  auto file = find(bytes, sectionName);
-  if (!file) file = parse(bytes, sectionName, failure);
-  if (!file) return std::nullopt;
-  return file->clone();
-}
-
-std::optional<std::vector<LumoPagesInfoPtr>> LumoPagesSectionCache::copiesOfItemsLinkingTo(
-    std::string_view bytes, std::string_view sectionName, int32_t listingDbId, std::string* failure) {
-  auto file = find(bytes, sectionName);
-  if (!file) file = parse(bytes, sectionName, failure);
-  if (!file) return std::nullopt;
-  return copiesLinkingTo(*file, *linkIndexOf(file), listingDbId);
-}
-
 std::vector<LumoPagesInfoPtr> LumoPagesSectionCache::copiesLinkingTo(const LumoPagesSectionFile& file,
                                                                     const LinkIndex& index, int32_t listingDbId) {
   std::vector<size_t> positions;
@@ -67,36 +51,6 @@ std::vector<LumoPagesInfoPtr> LumoPagesSectionCache::copiesLinkingTo(const LumoP
     out.push_back(std::move(copy));
   }
   return out;
-}
-
-std::shared_ptr<const LumoPagesSectionCache::LinkIndex> LumoPagesSectionCache::linkIndexOf(
-    const std::shared_ptr<const LumoPagesSectionFile>& file) {
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& entry : entries_) {
-      if (entry.file == file && entry.links) return entry.links;
-    }
-  }
-  auto made = std::make_shared<const LinkIndex>(*file);
-  std::lock_guard lock(mutex_);
-  for (auto& entry : entries_) {
-    if (entry.file == file) entry.links = made;
-  }
-  return made;
-}
-
-bool LumoPagesSectionCache::accepts(std::string_view bytes, std::string_view sectionName, std::string* failure) {
-  return find(bytes, sectionName) || parse(bytes, sectionName, failure);
-}
-
-std::shared_ptr<const LumoPagesSectionFile> LumoPagesSectionCache::parse(std::string_view bytes,
-                                                                        std::string_view sectionName,
-                                                                        std::string* failure) {
-  auto parsed = LumoPagesSectionFile::parse(bytes, sectionName, failure);
-  if (!parsed) return nullptr;
-  auto file = std::make_shared<const LumoPagesSectionFile>(std::move(*parsed));
-  remember({std::string(sectionName), std::string(bytes), file, nullptr});
-  return file;
 }
 
 std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parsedStored(std::string_view sectionName,
@@ -187,27 +141,7 @@ void LumoPagesSectionCache::rememberStoredEntry(StoredEntry entry) {
 
 void LumoPagesSectionCache::clear() {
   std::lock_guard lock(mutex_);
-  entries_.clear();
   stored_.clear();
-}
-
-std::shared_ptr<const LumoPagesSectionFile> LumoPagesSectionCache::find(std::string_view bytes,
-                                                                       std::string_view sectionName) {
-  std::lock_guard lock(mutex_);
-  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
-    if (entry->sectionName != sectionName || entry->bytes != bytes) continue;
-    entries_.splice(entries_.begin(), entries_, entry);
-    return entries_.front().file;
-  }
-  return nullptr;
-}
-
-void LumoPagesSectionCache::remember(Entry entry) {
-  std::lock_guard lock(mutex_);
-  // One entry per section: its older bytes are of no more use.
-  entries_.remove_if([&](const Entry& old) { return old.sectionName == entry.sectionName; });
-  entries_.push_front(std::move(entry));
-  if (entries_.size() > kCapacity) entries_.pop_back();
 }
 
 }  // namespace kestrova

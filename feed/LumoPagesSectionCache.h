@@ -14,17 +14,15 @@
 
 namespace kestrova {
 
-// The last section files read, by their exact bytes. Every controller reads
-// the same few files again and again (each list screen, the home screen's
-// counts, the detail screen); a file whose bytes are unchanged is not parsed
-// again. A read always gets new objects (a clone), so no two controllers ever
-// share an item or a filter.
-//
-// Stored files are also known by their stamp (file and modification): the
-// parse queue reads and parses a stored file once, the main thread asks
-// whether that version is read already, and a reply checked and stored is
-// remembered under the stamp of the file it was written to. Safe to use from
-// the main thread and the parse queue at once.
+// The last section files read, known by their stamp (file and modification).
+// Every controller reads the same few files again and again (each list
+// screen, the home screen's counts, the detail screen): the parse queue reads
+// and parses a stored file once, the main thread asks whether that version is
+// read already, and a reply checked and stored is remembered under the stamp
+// of the file it was written to. The parsed files are shared: a controller
+// that keeps items takes a clone or copies, so no two controllers ever share
+// an item or a filter. Safe to use from the main thread and the parse queue
+// at once.
 class LumoPagesSectionCache {
  public:
   static constexpr size_t kCapacity = 8;
@@ -39,22 +37,6 @@ class LumoPagesSectionCache {
   // The process's cache.
   static LumoPagesSectionCache& shared();
 
-  // The section read from `bytes`, parsing only when these bytes were not read
-  // for this section before. On failure none and the line to log in *failure
-  // (see LumoPagesSectionFile::parse).
-  std::optional<LumoPagesSectionFile> read(std::string_view bytes, std::string_view sectionName,
-                                           std::string* failure = nullptr);
-  // Every copy (in file order) of the items of the section read from `bytes`
-  // whose listing links, in any copy, name `listingDbId`: new objects without
-  // their tagged filters, the rest of the file left uncopied. An index made
-  // once per file finds them. None when the bytes do not read (see read).
-  std::optional<std::vector<LumoPagesInfoPtr>> copiesOfItemsLinkingTo(std::string_view bytes,
-                                                                      std::string_view sectionName,
-                                                                      int32_t listingDbId,
-                                                                      std::string* failure = nullptr);
-  // Whether `bytes` read as a file of the section, kept for the next read.
-  bool accepts(std::string_view bytes, std::string_view sectionName, std::string* failure = nullptr);
-
   // The section stored in `file`, read and parsed unless this version of it
   // was already (a failure, or a file that cannot be read, is remembered
   // too). For the parse queue: it may read and parse a large file. None when
@@ -63,10 +45,11 @@ class LumoPagesSectionCache {
   // This version of the stored file when it is parsed already; never parses.
   std::optional<Parsed> parsedStored(std::string_view sectionName, const std::filesystem::path& file);
   // Every copy of the items of this version of the stored file that link to
-  // `listingDbId`, as copiesOfItemsLinkingTo gives them, when the file is
-  // parsed and its link index made already; never reads, parses or indexes
-  // (for the main thread). A file that did not read gives no items and its
-  // failure. None when this version is not parsed and indexed yet.
+  // `listingDbId` (new objects without their tagged filters, in file order),
+  // when the file is parsed and its link index made already; never reads,
+  // parses or indexes (for the main thread). A file that did not read gives
+  // no items and its failure. None when this version is not parsed and
+  // indexed yet.
   std::optional<Parsed> parsedStoredLinkingTo(std::string_view sectionName, const std::filesystem::path& file,
                                               int32_t listingDbId, std::vector<LumoPagesInfoPtr>* copies);
   // For the parse queue: parses the stored file unless this version is
@@ -78,12 +61,6 @@ class LumoPagesSectionCache {
 
  private:
   struct LinkIndex;
-  struct Entry {
-    std::string sectionName;
-    std::string bytes;
-    std::shared_ptr<const LumoPagesSectionFile> file;
-    std::shared_ptr<const LinkIndex> links;  // made on the first lookup
-  };
   struct StoredEntry {
     std::string sectionName;
     FileStamp stamp;
@@ -91,18 +68,11 @@ class LumoPagesSectionCache {
     std::shared_ptr<const LinkIndex> links;  // made on the parse queue when asked for
   };
 
-  std::shared_ptr<const LinkIndex> linkIndexOf(const std::shared_ptr<const LumoPagesSectionFile>& file);
   static std::vector<LumoPagesInfoPtr> copiesLinkingTo(const LumoPagesSectionFile& file, const LinkIndex& index,
                                                        int32_t listingDbId);
   void rememberStoredEntry(StoredEntry entry);
 
-  std::shared_ptr<const LumoPagesSectionFile> find(std::string_view bytes, std::string_view sectionName);
-  std::shared_ptr<const LumoPagesSectionFile> parse(std::string_view bytes, std::string_view sectionName,
-                                                    std::string* failure);
-  void remember(Entry entry);
-
   std::mutex mutex_;
-  std::list<Entry> entries_;  // most recently used first
   std::list<StoredEntry> stored_;  // most recently used first
 };
 

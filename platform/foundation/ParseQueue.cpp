@@ -1,5 +1,7 @@
 #include "platform/foundation/ParseQueue.h"
 
+#include "platform/foundation/RunLoop.h"
+
 namespace kestrova {
 
 SerialOperationQueue& ParseQueue::shared() {
