@@ -83,6 +83,10 @@ void DetailViewController::didSelectRow(TableView& table, IndexPath indexPath) {
 
 // --- Actions ---
 
+bool DetailViewController::isPhoneKind(int64_t kind) {
+  return kind == DetailRowList::kMainPhone || kind == DetailRowList::kAlternatePhone;
+}
+
 const std::string* DetailViewController::phoneOfKind(int64_t kind) const {
   if (kind == DetailRowList::kMainPhone) return &texts_.phoneNumber;
   if (kind == DetailRowList::kAlternatePhone) return &texts_.phoneAlternateNumber;
