@@ -140,6 +140,7 @@ TEST_F(LumoPagesQueryTest, TheFilterTreeInUse) {
   auto& controller = sample();
   auto [parents, children] = controller.getLumoPagesFilters();
   ASSERT_EQ(parents.size(), 2u);
+  ASSERT_EQ(children.size(), parents.size());
   EXPECT_EQ(parents[0]->name, "Price");
   EXPECT_EQ(children[0].size(), 3u);
   EXPECT_EQ(parents[0]->minValue, 5);
@@ -152,6 +153,7 @@ TEST_F(LumoPagesQueryTest, TheFilterTreeInUse) {
   controller.filterLumoPagesForLocation("LNOWHERE");  // items 1 (price 5) and 2 (price 15, red)
   std::tie(parents, children) = controller.getLumoPagesFilters();
   ASSERT_EQ(parents.size(), 2u);
+  ASSERT_EQ(children.size(), parents.size());
   EXPECT_EQ(children[0].size(), 2u);
   EXPECT_EQ(parents[0]->maxValue, 15);
   EXPECT_EQ(children[1].size(), 1u);
@@ -165,6 +167,7 @@ TEST_F(LumoPagesQueryTest, TheFilterTreeInUse) {
                             .item(LumoPagesItemBuilder(1).tags({1, 31, 32}).at("L00000000")));
   std::tie(parents, children) = tagged.getLumoPagesFilters();
   ASSERT_EQ(parents.size(), 2u);
+  ASSERT_EQ(children.size(), parents.size());
   EXPECT_EQ(parents[0]->name, "Alone");
   EXPECT_TRUE(children[0].empty());
   EXPECT_EQ(parents[0]->minValue, -1);
