@@ -45,7 +45,7 @@
 
 #include "bench/QuietBenchmarkMain.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <chrono>

@@ -12,7 +12,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/MenuButton.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

@@ -22,7 +22,7 @@
 #include "shell/AppSettings.h"
 #include "shell/MenuButton.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cmath>

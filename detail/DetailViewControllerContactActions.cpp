@@ -13,7 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <string_view>
 

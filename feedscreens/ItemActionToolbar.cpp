@@ -16,7 +16,7 @@
 #include "shell/ListingDetailServices.h"
 #include "shell/WebSites.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <array>
 #include <cctype>

@@ -20,7 +20,7 @@
 #include "shell/MenuButton.h"
 #include "shell/UserDefaultsKeys.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 

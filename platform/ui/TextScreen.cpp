@@ -29,7 +29,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cmath>

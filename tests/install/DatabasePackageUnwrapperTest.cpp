@@ -4,7 +4,7 @@
 #include "install/ZipExtractor.h"
 #include "platform/foundation/Log.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <functional>
