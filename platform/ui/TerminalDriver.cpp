@@ -46,6 +46,33 @@ class RawMode {
   bool active_ = false;
 };
 
+// A key's escape sequence is read whole: CSI ("ESC [", parameter and
+// intermediate bytes, one final byte) or SS3 ("ESC O" and one byte, the
+// arrows in application-cursor mode). The arrows are keys; Delete, Page Up,
+// Page Down, the function keys and the rest are left out, so none of their
+// bytes reach a field. An Escape not followed by '[' or 'O' is the key itself.
+size_t readEscape(std::string_view bytes, size_t at, std::vector<TerminalDriver::KeyPress>& keys) {
+  using Key = TerminalDriver::Key;
+  const size_t introducer = at + 1;
+  if (introducer >= bytes.size() || (bytes[introducer] != '[' && bytes[introducer] != 'O')) {
+    keys.push_back({Key::Escape, {}});
+    return at + 1;
+  }
+  size_t end = introducer + 1;
+  if (bytes[introducer] == '[') {
+    // Parameter bytes 0x30-0x3F, then intermediate bytes 0x20-0x2F.
+    while (end < bytes.size() && bytes[end] >= 0x30 && bytes[end] <= 0x3f) ++end;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2f) ++end;
+  }
+  if (end >= bytes.size()) return bytes.size();  // cut short: nothing to read as a key
+  const char last = bytes[end];
+  if (last < 0x40 || last > 0x7e) return end;  // not a sequence after all: the byte is read on its own
+  static const std::pair<char, Key> arrows[] = {{'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left}};
+  const auto arrow = std::find_if(std::begin(arrows), std::end(arrows), [last](const auto& a) { return a.first == last; });
+  if (arrow != std::end(arrows)) keys.push_back({arrow->second, {}});
+  return end + 1;
+}
+
 }  // namespace
 
 TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out)
@@ -59,19 +86,7 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
   for (size_t i = 0; i < bytes.size();) {
     const char c = bytes[i];
     if (c == '\x1b') {
-      static const std::pair<char, Key> arrows[] = {{'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left}};
-      const auto arrow = std::find_if(std::begin(arrows), std::end(arrows), [&](const auto& a) {
-        return i + 2 < bytes.size() && bytes[i + 1] == '[' && bytes[i + 2] == a.first;
-      });
-      if (arrow != std::end(arrows)) {
-        keys.push_back({arrow->second, {}});
-        i += 3;
-      } else if (i + 2 < bytes.size() && bytes[i + 1] == '[') {
-        i += 3;  // another cursor key: ignored
-      } else {
-        keys.push_back({Key::Escape, {}});
-        ++i;
-      }
+      i = readEscape(bytes, i, keys);
     } else if (c == '\r' || c == '\n') {
       keys.push_back({Key::Enter, {}});
       ++i;

@@ -80,6 +80,24 @@ TEST(FrameWindowTest, KeepsTheTitleAndTheCursorInSight) {
   EXPECT_EQ(window.fit(frame, 80, 10)[1], "  line 1");
 }
 
+// Up past the window's top: the window scrolls up to the cursor's line, and
+// the title stays above it.
+TEST(FrameWindowTest, ScrollsUpWhenTheCursorGoesAboveIt) {
+  FrameWindow window;
+  FrameWindow::Frame frame{numbered(30), 29, -1};
+  ASSERT_EQ(window.fit(frame, 80, 10).back(), "  line 29");
+  frame.cursorLine = 5;
+  auto rows = window.fit(frame, 80, 10);
+  EXPECT_EQ(rows, (std::vector<std::string>{"  == Title ==", FrameWindow::kMoreAbove, "  line 5", "  line 6", "  line 7",
+                                            "  line 8", "  line 9", "  line 10", "  line 11", FrameWindow::kMoreBelow}));
+  for (int line = 4; line >= 1; --line) {
+    frame.cursorLine = line;
+    rows = window.fit(frame, 80, 10);
+    ASSERT_EQ(rows.front(), "  == Title ==");
+    EXPECT_EQ(rows[line == 1 ? 1 : 2], "  line " + std::to_string(line));  // one step up at a time
+  }
+}
+
 // What is presented on top (an alert at the end of the frame) is shown
 // whole when it fits; wrapped lines count as the rows they take.
 TEST(FrameWindowTest, ShowsWhatIsPresentedOnTopAndWrapsToTheWidth) {
