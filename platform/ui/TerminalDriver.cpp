@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace kestrova {
 namespace {
 
+// The longest wait for input when the loop gives no wake descriptor.
 constexpr int MaxPollMilliseconds = 1000;
 // The keys, on the last row when there is no message; they fit 80 columns.
 constexpr const char* KeyHints = "Up/Down move, Enter press, <-/-> slide/page, / search, Esc back, m menu, q quit";
@@ -327,39 +329,43 @@ void TerminalDriver::redraw() { out_ << "\x1b[H\x1b[2J" << frame() << std::flush
 int TerminalDriver::run(int inputFd) {
   RawMode raw(inputFd);
   TerminalSize resizes;
+  RunLoop& loop = RunLoop::main();
   if (auto size = TerminalSize::of(inputFd)) size_ = *size;
-  RunLoop::main().drain();
+  loop.drain();
   land();
   redraw();
   for (;;) {
-    int timeout = MaxPollMilliseconds;
-    if (auto due = RunLoop::main().nextTimerDue()) {
+    // The wait ends at a key, a resize, posted work (a reply, a parse's
+    // result) or the next timer; without a wake descriptor, after a second.
+    int timeout = loop.wakeFd() >= 0 ? -1 : MaxPollMilliseconds;
+    if (auto due = loop.nextTimerDue()) {
       const double wait = std::max(0.0, *due - Clock::current());
-      timeout = std::min(timeout, static_cast<int>(std::ceil(wait * 1000)));
+      const int untilDue = static_cast<int>(std::min(std::ceil(wait * 1000), double{std::numeric_limits<int>::max()}));
+      timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
     }
-    pollfd fds[2] = {{inputFd, POLLIN, 0}, {resizes.changeFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, resizes.changeFd() >= 0 ? 2 : 1, timeout);
+    pollfd fds[3] = {{inputFd, POLLIN, 0}, {resizes.changeFd(), POLLIN, 0}, {loop.wakeFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 3, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return 1;
     }
+    if (fds[2].revents & POLLIN) loop.takeWake();
     if (resizes.takeChange()) {
       if (auto size = TerminalSize::of(inputFd)) size_ = *size;
       redraw();
     }
-    if (ready == 0) {
-      if (RunLoop::main().drain() > 0) {
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+      if (loop.drain() > 0) {
         land();
         redraw();
       }
       continue;
     }
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
     char buffer[4096];
     const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
     if (n <= 0) return 0;
     if (!handleAll(parseKeys(std::string_view(buffer, static_cast<size_t>(n))))) return 0;
-    RunLoop::main().drain();
+    loop.drain();
     land();
     redraw();
   }

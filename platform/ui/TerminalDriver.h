@@ -38,7 +38,9 @@ class Window;
 // alert or sheet closed, a screen popped) it returns to the control it was
 // on; on the same screen it stays on its control while that is there. While
 // a field has the keyboard the cursor stands on it. The screen is drawn again
-// after each key, whenever timers ran and when the window changes size.
+// after each key, whenever timers or work posted to the main loop ran (at
+// once: the loop's wait ends when work is posted) and when the window
+// changes size.
 class TerminalDriver {
  public:
   enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, ClearField, Character };
