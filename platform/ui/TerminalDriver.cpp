@@ -79,6 +79,7 @@ size_t readEscape(std::string_view bytes, size_t at, std::vector<TerminalDriver:
 
 TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out)
     : driver_(std::move(window)), out_(out), shown_(driver_.shownScreens()) {
+  setWindowSize(size_);
   driver_.draw();
   setCursor(firstLanding());
 }
@@ -110,11 +111,51 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
   return keys;
 }
 
+void TerminalDriver::setWindowSize(TerminalSize::Size size) {
+  size_ = size;
+  // Every row of the window full of four-byte characters, and no less than a page of text.
+  constexpr size_t kBytesPerColumn = 4, kLeast = 4096;
+  const size_t cells = static_cast<size_t>(std::max(size.columns, 1)) * static_cast<size_t>(std::max(size.rows, 1));
+  driver_.setLongestText(std::max(cells * kBytesPerColumn, kLeast));
+}
+
 void TerminalDriver::setCursor(int index) {
   const auto& targets = driver_.targets();
   cursor_ = targets.empty() ? 0 : std::clamp(index, 0, static_cast<int>(targets.size()) - 1);
   cursorIdentity_.reset();
   if (!targets.empty()) cursorIdentity_ = targets[static_cast<size_t>(cursor_)].identity;
+  places_.clear();
+  for (const auto& target : targets) places_.push_back({target.identity, target.line});
+  placedAt_ = targets.empty() ? -1 : cursor_;
+}
+
+int TerminalDriver::nearestRemaining() const {
+  if (placedAt_ < 0 || static_cast<size_t>(placedAt_) >= places_.size()) return -1;
+  const auto& targets = driver_.targets();
+  const auto now = [&targets](const Place& place) {
+    const auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.identity == place.identity; });
+    return it == targets.end() ? -1 : static_cast<int>(it - targets.begin());
+  };
+  const int count = static_cast<int>(places_.size());
+  const int line = places_[static_cast<size_t>(placedAt_)].line;
+  // On the same line (whose targets follow one another), the nearest; the
+  // later one of two as near.
+  for (int distance = 1;; ++distance) {
+    bool onLine = false;
+    for (const int i : {placedAt_ + distance, placedAt_ - distance}) {
+      if (i < 0 || i >= count || places_[static_cast<size_t>(i)].line != line) continue;
+      onLine = true;
+      if (const int at = now(places_[static_cast<size_t>(i)]); at >= 0) return at;
+    }
+    if (!onLine) break;
+  }
+  for (int i = placedAt_ + 1; i < count; ++i) {
+    if (const int at = now(places_[static_cast<size_t>(i)]); at >= 0) return at;
+  }
+  for (int i = placedAt_ - 1; i >= 0; --i) {
+    if (const int at = now(places_[static_cast<size_t>(i)]); at >= 0) return at;
+  }
+  return -1;
 }
 
 void TerminalDriver::moveCursor(int delta) {
@@ -231,10 +272,13 @@ void TerminalDriver::land() {
     setCursor(back >= 0 ? back : firstLanding());
   } else if (const int at = find(cursorIdentity_); at >= 0) {
     setCursor(at);
+  } else if (cursorIdentity_) {
+    // The control under the cursor went: the nearest one still there, not
+    // whatever took its place (which may be the back button).
+    const int nearest = nearestRemaining();
+    setCursor(nearest >= 0 ? nearest : firstLanding());
   } else {
-    // The control under the cursor went (a bar hidden, the view replaced):
-    // start as on a new screen rather than on whatever took its place.
-    setCursor(cursorIdentity_ ? firstLanding() : cursor_);
+    setCursor(cursor_);
   }
   followFocus();
 }
@@ -312,12 +356,14 @@ std::string TerminalDriver::frame() {
   drawn.cursorLine = driver_.cursorLine();
   drawn.presentedFrom = driver_.presentedFrom();
   // The last rows: the key hints, or the last message (at most a quarter of the window).
-  auto last = TextWrap::wrap(message_.empty() ? KeyHints : "! " + ControlCharacters::escaped(message_),
-                             size_.columns, "  ");
-  last.resize(std::min(last.size(), static_cast<size_t>(std::max(1, size_.rows / 4))));
+  const auto last = TextWrap::wrap(message_.empty() ? KeyHints : "! " + ControlCharacters::escaped(message_),
+                                   size_.columns, "  ", static_cast<size_t>(std::max(1, size_.rows / 4)));
   const int rows = std::max(1, size_.rows - static_cast<int>(last.size()));
   std::string out;
-  for (const auto& row : window_.fit(drawn, size_.columns, rows)) out += row + "\n";
+  const auto shown = window_.fit(drawn, size_.columns, rows);
+  for (const auto& row : shown) out += row + "\n";
+  // Empty rows down to the last ones, which stay at the window's foot.
+  for (size_t i = shown.size(); i < static_cast<size_t>(rows); ++i) out += "\n";
   for (size_t i = 0; i < last.size(); ++i) out += (i ? "\n" : "") + last[i];
   return out;
 }
@@ -330,7 +376,7 @@ int TerminalDriver::run(int inputFd) {
   RawMode raw(inputFd);
   TerminalSize resizes;
   RunLoop& loop = RunLoop::main();
-  if (auto size = TerminalSize::of(inputFd)) size_ = *size;
+  if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
   loop.drain();
   land();
   redraw();
@@ -351,7 +397,7 @@ int TerminalDriver::run(int inputFd) {
     }
     if (fds[2].revents & POLLIN) loop.takeWake();
     if (resizes.takeChange()) {
-      if (auto size = TerminalSize::of(inputFd)) size_ = *size;
+      if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
       redraw();
     }
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
