@@ -102,6 +102,13 @@ TEST_F(FormScrollTest, AHalfScrolledRowAndAFieldOfSeveralLinesAreDrawnAsTheyShow
   screen->notes->setText("Two\nlines");
   EXPECT_NE(draw().find("\n  {Two\n  lines}\n"), std::string::npos) << draw();
   EXPECT_EQ(draw().find('('), std::string::npos) << draw();
+
+  // A tall field scrolled up until its top lies above the bar: the bar stays the first line.
+  screen->notes->setFrame(Rect(8, 8 + 40.0f * FormScreen::kRows, 300, 400));
+  screen->form->setContentOffset(Point{0, screen->notes->frame().maxY() - 30});
+  const std::string tall = draw();
+  EXPECT_EQ(tall.rfind("  ==", 0), 0u) << tall;
+  EXPECT_LT(tall.find("  ... more above\n"), tall.find("{Two")) << tall;
 }
 
 // A field is tapped by its name; "clear" empties it before typing.
