@@ -113,5 +113,22 @@ TEST_F(TerminalWalkTest, AWalkThroughTheApplicationFitsAnEightyByTwentyFourTermi
   EXPECT_TRUE(shows("== Home - Demo Town ==")) << driver->frame();
 }
 
+// Deleting the last favourite while the list is edited leaves the cursor on
+// the favourite above it, not on the back button (where the next Enter
+// would leave the list).
+TEST_F(TerminalWalkTest, AfterADeletedFavouriteTheCursorStaysInTheList) {
+  runScript("tap \"White Pages\"\nrow 0\ntap \"Favorite\"\nback\nrow 1\ntap \"Favorite\"\nback\nback\n"
+            "tap \"Favorites\"\ntap \"Edit\"\n");
+  press(Key::Backspace);  // a key that does nothing: the terminal sees the list
+  ASSERT_TRUE(shows("== Favorites == [Done]")) << driver->frame();
+  ASSERT_TRUE(shows("#1 ")) << driver->frame();
+  for (int i = 0; i < 10 && !shows("> #1 "); ++i) press(Key::Down);
+  ASSERT_TRUE(shows("> #1 ")) << driver->frame();
+  press(Key::Enter);
+  EXPECT_FALSE(shows("#1 ")) << driver->frame();
+  EXPECT_TRUE(shows("> #0 ")) << driver->frame();
+  EXPECT_EQ(underCursor(), "Delete");
+}
+
 }  // namespace
 }  // namespace kestrova
