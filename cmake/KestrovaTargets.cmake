@@ -24,6 +24,11 @@ function(kestrova_test name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kestrova_testkit GTest::gtest GTest::gmock GTest::gtest_main kestrova_warnings)
+  if(KESTROVA_SANITIZE)
+    # The test bodies are instrumented all the same; left unoptimised they
+    # build a quarter faster, and the libraries they drive stay optimised.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   list(LENGTH T_SOURCES files)
   math(EXPR shards "(${files} + 3) / 4")
   if(shards GREATER 8)
@@ -42,6 +47,7 @@ function(kestrova_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark kestrova_warnings)
+  add_dependencies(programs ${name})
 endfunction()
 
 # kestrova_fuzzer(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz preset only).
