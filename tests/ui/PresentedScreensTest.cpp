@@ -5,6 +5,7 @@
 #include "platform/ui/TerminalDriver.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/TerminalCursor.h"
 
 #include <sstream>
 
@@ -67,13 +68,7 @@ class PresentedScreensTest : public test::UiTest {
     stack->push(listing, false);
     drain();
   }
-  // The label of the target under the driver's cursor.
-  std::string underCursor(TerminalDriver& driver) {
-    ScreenDriver screen(window());
-    screen.draw();
-    const auto& targets = screen.targets();
-    return driver.cursor() < static_cast<int>(targets.size()) ? targets[static_cast<size_t>(driver.cursor())].label : "";
-  }
+  std::string underCursor(TerminalDriver& driver) { return test::TerminalCursor::label(window(), driver); }
   // Moves the cursor down to the target labelled `label`.
   void moveTo(TerminalDriver& driver, const std::string& label) {
     for (int i = 0; i < 20 && underCursor(driver) != label; ++i) driver.handle({Key::Down, ""});

@@ -3,6 +3,7 @@
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalDriver.h"
 #include "tests/viewer/ViewerTest.h"
+#include "testkit/TerminalCursor.h"
 
 #include <sstream>
 
@@ -16,13 +17,7 @@ class QVPhotoBrowserTerminalTest : public test::ViewerTest {
  protected:
   std::ostringstream out;
 
-  // The label of the target under the terminal's cursor.
-  std::string underCursor(TerminalDriver& driver) {
-    ScreenDriver screen(window());
-    screen.draw();
-    const auto& targets = screen.targets();
-    return driver.cursor() < static_cast<int>(targets.size()) ? targets[static_cast<size_t>(driver.cursor())].label : "";
-  }
+  std::string underCursor(TerminalDriver& driver) { return test::TerminalCursor::label(window(), driver); }
   void moveTo(TerminalDriver& driver, const std::string& label) {
     for (int i = 0; i < 20 && underCursor(driver) != label; ++i) driver.handle({Key::Down, ""});
     ASSERT_EQ(underCursor(driver), label) << driver.frame();
