@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <mutex>
@@ -11,7 +12,10 @@
 namespace kestrova {
 namespace {
 
-class SerialOperationQueueTest : public test::PlatformTest {};
+class SerialOperationQueueTest : public test::PlatformTest {
+ protected:
+  void checkShuttingDownEveryQueue();
+};
 
 TEST_F(SerialOperationQueueTest, RunsOneAtATimeInOrderAndCompletesOnTheMainLoop) {
   SerialOperationQueue queue("test");
@@ -97,8 +101,9 @@ TEST_F(SerialOperationQueueTest, PostFromAnotherThreadRunsOnTheMainLoop) {
 
 // The end of the process: every queue alive stops at once, the running
 // operation told to stop and waited for, and nothing runs on a queue after.
-// It stops this program's process-wide queues too, so it comes last.
-TEST_F(SerialOperationQueueTest, ShuttingDownEveryQueueWaitsForTheRunningAndTakesNoMore) {
+// Shutting down stops the program's process-wide queues too, so the checks
+// run in a process of their own and report through its exit status.
+void SerialOperationQueueTest::checkShuttingDownEveryQueue() {
   auto first = std::make_unique<SerialOperationQueue>("first");
   auto second = std::make_unique<SerialOperationQueue>("second");
   std::atomic<bool> started{false};
@@ -136,6 +141,16 @@ TEST_F(SerialOperationQueueTest, ShuttingDownEveryQueueWaitsForTheRunningAndTake
   EXPECT_TRUE(late->isCancelled() && late->isFinished());
   first.reset();  // a queue shut down is destroyed as any other
   second->shutDown();  // and may be shut down again
+}
+
+TEST_F(SerialOperationQueueTest, ShuttingDownEveryQueueWaitsForTheRunningAndTakesNoMore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        checkShuttingDownEveryQueue();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
