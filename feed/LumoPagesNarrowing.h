@@ -22,10 +22,10 @@ class LumoPagesNarrowing {
   static LumoPagesNarrowing of(const std::vector<LumoPagesInfoPtr>& items, const std::optional<std::string>& location,
                                int64_t second);
 
-  // Whether narrowing the same `items` to `location` at `second` gives this
+  // Whether narrowing the same items to `location` at `second` gives this
   // again: the same location, and no item there starts or ends in between.
-  bool holdsAt(const std::vector<LumoPagesInfoPtr>& items, const std::optional<std::string>& location,
-               int64_t second) const;
+  // Answered from the seconds found when it was made, whatever the length.
+  bool holdsAt(const std::optional<std::string>& location, int64_t second) const;
 
   const std::vector<LumoPagesInfoPtr>& items() const { return items_; }
   const std::unordered_map<int32_t, int32_t>& filterCounts() const { return filterCounts_; }
@@ -48,8 +48,15 @@ class LumoPagesNarrowing {
   static bool isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& location);
 
  private:
+  // An item at the location starts or ends at `at`: it may be active there
+  // and not at the second before, or the other way round.
+  void noteChange(int64_t at);
+
   std::optional<std::string> location_;
   int64_t second_ = 0;
+  // The seconds around second_ at which no item at the location starts or ends.
+  int64_t heldFrom_ = INT64_MIN;
+  int64_t heldUntil_ = INT64_MAX;
   std::vector<LumoPagesInfoPtr> items_;
   std::unordered_map<int32_t, int32_t> filterCounts_;
 };
