@@ -215,6 +215,27 @@ TEST_F(ImageCacheTest, TheDiskKeepsTheMostRecentlyUsedPicturesWithinItsCap) {
   EXPECT_LE(bytesOnDisk(), limits.diskBytes);
 }
 
+// A picture shown from memory is used as much as one read from disk: the
+// disk's cap removes the pictures used longest ago, not it.
+TEST_F(ImageCacheTest, APictureShownFromMemoryIsUsedOnDiskToo) {
+  const size_t one = loadNow(*makeCache(), url(64, 64, "measure.jpg")).image->bytes.size();
+  cache_->clearDisk();
+  ImageCache::Limits limits;  // memory keeps every picture
+  limits.diskBytes = one * 2 + one / 2;
+  auto cache = makeCache(limits);
+  ASSERT_TRUE(waitFor([&] { return cache->isDiskScanned(); }));
+  const std::string a = url(64, 64, "a.jpg"), b = url(64, 64, "b.jpg"), c = url(64, 64, "c.jpg");
+  ASSERT_TRUE(loadNow(*cache, a).image);
+  ASSERT_TRUE(loadNow(*cache, b).image);
+  ASSERT_TRUE(cache->imageFromMemory(ImageCache::cacheKey(a)));  // a is shown again
+  ASSERT_TRUE(loadNow(*cache, c).image);
+  cache.reset();
+  auto later = makeCache(limits);  // nothing in memory: what the disk kept
+  EXPECT_TRUE(later->isCached(a));
+  EXPECT_FALSE(later->isCached(b));
+  EXPECT_TRUE(later->isCached(c));
+}
+
 // At start the store is looked over: what is older than the age limit goes,
 // then what was stored longest ago until the rest fits the cap.
 TEST_F(ImageCacheTest, AtStartTheDiskDropsWhatIsTooOldThenWhatIsOverItsCap) {
