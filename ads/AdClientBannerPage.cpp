@@ -4,7 +4,7 @@
 #include "engine/AdClient.h"
 #include "platform/ui/HtmlTemplate.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <cctype>
 #include <cmath>

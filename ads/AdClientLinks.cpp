@@ -2,7 +2,7 @@
 
 #include "platform/net/URLComponents.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cctype>

@@ -11,7 +11,7 @@
 #include "platform/ui/ViewSnapshot.h"
 #include "platform/ui/WebView.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 

@@ -14,8 +14,11 @@
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SerialOperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/net/ServerConfiguration.h"
@@ -127,6 +130,16 @@ bool CompositionRoot::launch() {
   // The scheme the application declares, so its own links come back to it.
   application.setOwnURLSchemes({"quillary"});
   return application.launch();
+}
+
+void CompositionRoot::shutDown() {
+  HttpTransport::shared().stop();
+  // The workers go before anything they use: the stored files they read,
+  // the caches they fill, the locations they search.
+  SerialOperationQueue::shutDownAll();
+  Error error;
+  if (defaults_ && !defaults_->synchronize(&error)) Log::error("Cannot save user defaults: {}", error.message);
+  RunLoop::main().reset();
 }
 
 CompositionRoot::~CompositionRoot() {

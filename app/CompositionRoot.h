@@ -23,7 +23,8 @@ class UserDefaults;
 // the subsystems above the shell behind their seams. launch() then hands the
 // application its delegate and launches it. Tests build the same graph over a
 // temporary home with fakes in Options. Destroying the root uninstalls what it
-// installed. Main thread only; one root at a time.
+// installed. shutDown() ends the process's work before that. Main thread
+// only; one root at a time.
 class CompositionRoot {
  public:
   struct Options {
@@ -48,6 +49,14 @@ class CompositionRoot {
 
   // Installs the application delegate and runs the application's launch.
   bool launch();
+  // Ends the process's work in its one order, while every service and cache
+  // still exists: the transfers stop and let go of their handlers; every
+  // worker queue (parse, search, caller-ID, pictures, ...) is stopped, its
+  // running operation cancelled and waited for; the preferences are saved;
+  // then what the run loop still holds is let go. Nothing runs on another
+  // thread after it. Main thread; once, at the end of the process, before
+  // the root is destroyed.
+  void shutDown();
 
   const std::shared_ptr<UserDefaults>& defaults() const { return defaults_; }
   const std::shared_ptr<const ServerConfiguration>& servers() const { return servers_; }

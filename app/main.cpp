@@ -8,7 +8,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpTransport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TerminalDriver.h"
@@ -65,15 +64,6 @@ void logToFile() {
   });
 }
 
-// Ends the process's work in order while every service still exists: the
-// transfers stop and their handlers go, then what the run loop still holds
-// (queued network reports, timers). Whatever those hold, a running download
-// for one, is released now rather than among the statics at exit.
-void shutDown() {
-  kestrova::HttpTransport::shared().stop();
-  kestrova::RunLoop::main().reset();
-}
-
 int runScript(const char* path) {
   auto root = kestrova::CompositionRoot::build();
   auto window = launchWindow(*root);
@@ -84,7 +74,7 @@ int runScript(const char* path) {
   kestrova::Error error;
   const bool ran = runner.runFile(path, &error);
   kestrova::Application::shared().terminate();
-  shutDown();
+  root->shutDown();
   if (!ran) {
     std::cerr << "kestrova: " << error.message << "\n";
     return 1;
@@ -102,7 +92,7 @@ int runTerminal() {
   kestrova::TerminalDriver driver(launchWindow(*root), std::cout);
   const int status = driver.run(STDIN_FILENO);
   kestrova::Application::shared().terminate();
-  shutDown();
+  root->shutDown();
   kestrova::Log::setSink({});
   return status;
 }

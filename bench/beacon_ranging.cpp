@@ -8,7 +8,7 @@
 #include "testkit/BeaconRuleSamples.h"
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <cstdlib>
 #include <string>

@@ -16,6 +16,13 @@
 //   DetailOpened          the detail screen of a listing that items of the stored
 //                         100,000-item classifieds section link to, until its
 //                         feed rows are in
+//   HeaderNamingManySections  a launch with no feed stored yet (the home
+//                         screen's and the menu's controllers, preferences on
+//                         disk, the viewed-items stores made by an earlier run)
+//                         whose header names 1,000 more classifieds sections
+//                         than the demo's, until every download is in and the
+//                         new classifieds are counted; "requests" is what the
+//                         server received
 // Aim: no stall above 50 ms. "stall ms" is the longest task, "total ms" the
 // time until the data was in use. Run with --benchmark_repetitions to see the
 // spread; the machine is shared, so single figures are noisy.
@@ -28,6 +35,7 @@
 #include "engine/ContactsDBController.h"
 #include "feed/LumoPagesController.h"
 #include "feed/LumoPagesControllerDelegate.h"
+#include "feed/LumoPagesDatabase.h"
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
 #include "feedscreens/NotificationsViewController.h"
 #include "platform/foundation/FileLocations.h"
@@ -51,7 +59,7 @@
 
 #include "bench/QuietBenchmarkMain.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <chrono>
@@ -399,6 +407,67 @@ void BM_DetailOpened(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DetailOpened)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- A header naming many sections ----
+
+constexpr int kExtraSections = 1'000;
+
+// What the home screen does with its own controller at a fresh launch: counts
+// the new classifieds when a classifieds section is downloaded or read.
+struct HomeFeed : LumoPagesControllerDelegate {
+  std::shared_ptr<LumoPagesController> controller;
+  int32_t counts = 0;
+  bool counting = false;
+
+  void lumoPagesDownloadComplete(const std::optional<std::string>&) override { recount(); }
+  void lumoPagesFileRead(const std::optional<std::string>&) override {
+    if (!counting) recount();
+  }
+  void recount() {
+    counting = true;
+    controller->checkForNewLumoPages("Springfield", LumoPagesSectionInfo::kClassifieds);
+    ++counts;
+    counting = false;
+  }
+};
+
+void BM_HeaderNamingManySections(benchmark::State& state) {
+  for (auto _ : state) {
+    Root root;
+    UserDefaults::install(UserDefaults::persistent(UserDefaults::defaultFile()));
+    test::LumoPagesFeedServer server;
+    LumoPagesHeaderBuilder header;
+    header.eTag("many-1").magazine("Magazine", server.sectionURL("Magazine"));
+    header.classifieds("Sale", server.sectionURL("Sale")).notifications("Notices", server.sectionURL("Notices"));
+    for (const char* name : {"Magazine", "Sale", "Notices"}) {
+      server.answerSection(name, test::LumoPagesFeedServer::ok(sectionText(name, 10)));
+    }
+    for (int i = 0; i < kExtraSections; ++i) {
+      const std::string name = fmt::format("Extra{}", i);
+      header.classifieds(name, server.sectionURL(name));
+      server.answerSection(name, test::LumoPagesFeedServer::ok(sectionText(name, 3)));
+    }
+    server.answerHeader(test::LumoPagesFeedServer::ok(header.text()));
+    LumoPagesDatabase stores;  // made by an earlier run: their first making is not the header's doing
+    auto home = std::make_shared<HomeFeed>();
+    std::shared_ptr<LumoPagesController> menu;
+    measure(state,
+            [&] {
+              home->controller = LumoPagesController::create();
+              home->controller->setDelegate(home);
+              menu = LumoPagesController::create();
+            },
+            [&] {
+              return home->counts > 0 && home->controller->getDownloadsInProgress() == 0 &&
+                     menu->getDownloadsInProgress() == 0 && ParseQueue::shared().operationCount() == 0;
+            });
+    state.counters["requests"] = static_cast<double>(server.paths().size());
+    // Let go of the screens first: no report starts more work while the root ends.
+    home->controller.reset();
+    menu.reset();
+  }
+}
+BENCHMARK(BM_HeaderNamingManySections)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrova

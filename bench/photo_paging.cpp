@@ -14,7 +14,7 @@
 #include "viewer/QVPhotoBrowser.h"
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <memory>

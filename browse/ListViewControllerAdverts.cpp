@@ -8,7 +8,7 @@
 #include "platform/ui/Application.h"
 #include "shell/AppSettings.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/foundation/SqliteStatement.h"
 #include "shell/AppSettings.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

@@ -4,7 +4,7 @@
 #include "shell/AppSettings.h"
 #include "shell/SettingsViewController.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>

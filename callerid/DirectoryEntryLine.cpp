@@ -1,6 +1,6 @@
 #include "callerid/DirectoryEntryLine.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 namespace kestrova {

@@ -1,5 +1,3 @@
-include(GoogleTest)
-
 # kestrova_library(NAME DEPS... [EXCLUDE files...]): a static library of every
 # .cpp in the calling folder but the excluded ones.
 function(kestrova_library name)
@@ -17,14 +15,31 @@ function(kestrova_library name)
 endfunction()
 
 # kestrova_test(NAME [LABELS l...] SOURCES s... LIBS l...): a GoogleTest program
-# whose tests CTest lists one by one. Label "threads" marks the tests that also
-# run under ThreadSanitizer.
+# that CTest runs in shards, one shard per four test files (at most eight):
+# each shard is one process running its share of the program's tests, so a
+# run starts a few dozen processes rather than one per test. Label "threads"
+# marks the programs whose tests also run under ThreadSanitizer. One test of a
+# program runs with `PROGRAM --gtest_filter='Suite.Name'`.
 function(kestrova_test name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kestrova_testkit GTest::gtest GTest::gmock GTest::gtest_main kestrova_warnings)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS};all"
-                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  if(KESTROVA_SANITIZE)
+    # The test bodies are instrumented all the same; left unoptimised they
+    # build a quarter faster, and the libraries they drive stay optimised.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+  list(LENGTH T_SOURCES files)
+  math(EXPR shards "(${files} + 3) / 4")
+  if(shards GREATER 8)
+    set(shards 8)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.${index} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.${index} PROPERTIES LABELS "${T_LABELS};all" TIMEOUT 900
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  endforeach()
 endfunction()
 
 # kestrova_bench(NAME SOURCES... LIBS ...): a Google Benchmark program (built, not run by tests).
@@ -32,6 +47,7 @@ function(kestrova_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark kestrova_warnings)
+  add_dependencies(programs ${name})
 endfunction()
 
 # kestrova_fuzzer(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz preset only).

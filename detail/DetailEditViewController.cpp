@@ -12,7 +12,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/MenuButton.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {
@@ -231,8 +231,7 @@ void DetailEditViewController::viewDidLoad() {
   if (Application::shared().isPad()) adjustFieldSizesForIpad();
   initListingVariables();
   setUpMode();
-  const Rect spinner = activityIndicator_->frame();
-  activityIndicator_->setFrame(Rect(spinner.minX(), spinner.minY(), spinner.width() * 2, spinner.height() * 2));
+  activityIndicator_->setScale(2, 2);
 
   for (const auto& input : inputs()) {
     if (auto* field = dynamic_cast<TextField*>(input.get())) field->setDelegate(sharedAs<TextFieldDelegate>());

@@ -22,7 +22,7 @@
 #include "shell/AppSettings.h"
 #include "shell/MenuButton.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cmath>
@@ -119,9 +119,10 @@ void DetailViewController::viewDidLoad() {
   detailsTableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
   detailsTableView_->setDataSource(sharedAs<TableViewDataSource>());
   detailsTableView_->setDelegate(sharedAs<TableViewDelegate>());
-  activityIndicator_ = std::make_shared<ActivityIndicator>(Rect(0, 0, 40, 40));
-  const Point centre = view()->center();
-  activityIndicator_->setFrame(Rect(centre.x - 20, centre.y - 20, 40, 40));
+  // Grey, so it shows on the white rows; drawn at twice its size in the middle.
+  activityIndicator_ = std::make_shared<ActivityIndicator>(ActivityIndicator::Style::Gray);
+  activityIndicator_->setScale(2, 2);
+  activityIndicator_->centerIn(view()->bounds());
   view()->addSubview(activityIndicator_);
   lumoPagesController_->setDelegate(self);
 }
@@ -201,6 +202,8 @@ void DetailViewController::viewWillLayoutSubviews() {
   place(*exportContactButton_, 0, unit - 14);
   place(*shareContactButton_, exportContactButton_->frame().maxX(), unit + 12);
   place(*correctionButton_, shareContactButton_->frame().maxX(), unit + 2);
+  // Kept in the middle of the space the navigation stack gives.
+  if (activityIndicator_) activityIndicator_->centerIn(view()->bounds());
   if (Application::shared().isPad()) {
     mapImageWidth_ = view()->frame().width() - 16;
     mapImageHeight_ = mapImageWidth_ / 3 * 2;

@@ -251,10 +251,18 @@ class DetailViewController : public ViewController,
   // The left inset of the header's name and of the map image.
   static constexpr float kDefaultInset = 15;
   float iconSize() const { return static_cast<float>(rowHeight_ + rowHeight_ / 3 - 2); }
-  // The row buttons: the phone kind is the button's tag.
-  void dialPhone(int32_t kind) { dialPhoneOfType(kind); }
-  void sendText(int32_t kind) { sendTextOfType(kind); }
-  void sendWhatsApp(int32_t kind) { sendWhatsAppOfType(kind); }
+  // The row buttons: the phone kind is the button's tag; a button with any
+  // other tag names no phone and does nothing, not even record the action.
+  void dialPhone(int32_t kind) {
+    if (isPhoneKind(kind)) dialPhoneOfType(kind);
+  }
+  void sendText(int32_t kind) {
+    if (isPhoneKind(kind)) sendTextOfType(kind);
+  }
+  void sendWhatsApp(int32_t kind) {
+    if (isPhoneKind(kind)) sendWhatsAppOfType(kind);
+  }
+  static bool isPhoneKind(int64_t kind);
   using AnalyticsEvent = void (*)(const std::string& listingId, const std::string& listingName,
                                   const std::string& listingStatus);
   void callOrText(int64_t kind, const char* trackerAction, AnalyticsEvent event, const char* scheme,

@@ -13,7 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <string_view>
 
@@ -82,6 +82,10 @@ void DetailViewController::didSelectRow(TableView& table, IndexPath indexPath) {
 }
 
 // --- Actions ---
+
+bool DetailViewController::isPhoneKind(int64_t kind) {
+  return kind == DetailRowList::kMainPhone || kind == DetailRowList::kAlternatePhone;
+}
 
 const std::string* DetailViewController::phoneOfKind(int64_t kind) const {
   if (kind == DetailRowList::kMainPhone) return &texts_.phoneNumber;

@@ -14,7 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/LinkClickController.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

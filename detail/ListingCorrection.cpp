@@ -5,7 +5,7 @@
 #include "engine/RecordClass.h"
 #include "platform/foundation/Device.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

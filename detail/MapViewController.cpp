@@ -10,7 +10,7 @@
 #include "shell/MenuButton.h"
 #include "shell/WebSites.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

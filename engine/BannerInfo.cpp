@@ -1,6 +1,6 @@
 #include "engine/BannerInfo.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 

@@ -13,7 +13,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/ServerConfiguration.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Log.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

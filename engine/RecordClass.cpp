@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Device.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>

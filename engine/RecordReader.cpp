@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Log.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 

@@ -4,7 +4,7 @@
 #include "engine/NumberArrayReader.h"
 #include "platform/foundation/Log.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumberutil.h>
 #include <unicode/ustring.h>

@@ -1,6 +1,7 @@
 #include "feed/LumoPagesController.h"
 
 #include "ads/TrackerDatabase.h"
+#include "feed/LumoPagesDownloads.h"
 #include "feed/LumoPagesFeedFiles.h"
 #include "feed/LumoPagesHeaderFile.h"
 #include "feed/LumoPagesJSONValue.h"
@@ -8,14 +9,17 @@
 #include "feed/LumoPagesSearchText.h"
 #include "feed/LumoPagesSectionCache.h"
 #include "feed/LumoPagesSectionFile.h"
+#include "feed/LumoPagesStoredHeader.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileStamp.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ParseQueue.h"
+#include "platform/foundation/SerialOperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpTransport.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 
 namespace kestrova {
@@ -72,7 +76,9 @@ std::shared_ptr<LumoPagesController> LumoPagesController::createWithSection(cons
 }
 
 void LumoPagesController::start() {
-  if (LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerFile())) {
+  // A stored header that reads (as a header or not) is taken; none is fetched.
+  std::string failure;
+  if (LumoPagesStoredHeader::read(LumoPagesFeedFiles::headerFile(), &failure) || !failure.empty()) {
     setLumoPagesSectionsFromHeaderFile();
   } else {
     downloadLumoPagesHeaderFile();
@@ -105,31 +111,56 @@ void LumoPagesController::clearFileBoundLists() {
 // ---- Downloads ----
 
 void LumoPagesController::downloadLumoPagesHeaderFile() {
+  ++downloadsInProgress_;
+  auto self = shared_from_this();
+  // Another controller fetching the header already: its reply serves this one too.
+  if (LumoPagesDownloads::join(std::nullopt, [self](bool stored) { self->headerDownloaded(stored); })) {
+    storeAttemptDate("Header");
+    return;
+  }
   HttpRequest request;
   request.url = getLumoPagesHeaderURLString();
   request.timeoutSeconds = kRequestTimeoutSeconds;
   const auto tag = LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerTagFile());
   if (tag && LumoPagesFeedFiles::isSendableTag(*tag)) request.setHeader("If-None-Match", *tag);
-  auto self = shared_from_this();
+  auto underWay = LumoPagesDownloads::start(std::nullopt);
   HttpCallbacks callbacks;
-  callbacks.success = [self](const HttpResponse& response) { self->headerReplied(response.body); };
-  callbacks.failure = [self](const HttpResponse&, const Error&) { --self->downloadsInProgress_; };
-  ++downloadsInProgress_;
+  callbacks.success = [self, underWay](HttpResponse& response) {
+    self->headerReplied(std::move(response.body), underWay);
+  };
+  callbacks.failure = [self, underWay](const HttpResponse&, const Error&) { self->headerDownloaded(false, true); };
   HttpTransport::shared().start(std::move(request), std::move(callbacks));
   storeAttemptDate("Header");
 }
 
-void LumoPagesController::headerReplied(const std::string& body) {
+// A reply is checked on the parse queue, stored whole when it reads as a
+// header, and remembered parsed, so that no controller parses it again.
+void LumoPagesController::headerReplied(std::string body, std::shared_ptr<const void> underWay) {
+  if (body.empty()) return headerDownloaded(false, true);
+  auto self = shared_from_this();
+  ParseQueue::handOver(
+      [bytes = std::move(body)] {
+        std::string failure;
+        auto header = LumoPagesStoredHeader::parse(bytes, &failure);
+        if (!header) return failure;
+        if (SerialOperationQueue::currentOperationIsCancelled()) return std::string("the application ends");
+        const auto file = LumoPagesFeedFiles::headerFile();
+        if (LumoPagesFeedFiles::replace(file, bytes)) LumoPagesStoredHeader::remember(file, std::move(header));
+        return std::string();
+      },
+      [self, underWay](const std::string& failure) {
+        if (!failure.empty()) Log::warning("Lumo Pages header reply not stored: {}", failure);
+        self->headerDownloaded(failure.empty(), true);
+      });
+}
+
+void LumoPagesController::headerDownloaded(bool stored, bool own) {
   --downloadsInProgress_;
-  if (body.empty()) return;
-  std::string failure;
-  if (!LumoPagesHeaderFile::parse(body, &failure)) {
-    Log::warning("Lumo Pages header reply not stored: {}", failure);
-    return;
+  if (stored) {
+    setLumoPagesSectionsFromHeaderFile(/*downloaded=*/true);
+    if (auto delegate = delegate_.lock()) delegate->lumoPagesHeaderDownloadComplete();
   }
-  LumoPagesFeedFiles::replace(LumoPagesFeedFiles::headerFile(), body);
-  setLumoPagesSectionsFromHeaderFile(/*downloaded=*/true);
-  if (auto delegate = delegate_.lock()) delegate->lumoPagesHeaderDownloadComplete();
+  if (own) LumoPagesDownloads::finish(std::nullopt, stored);
 }
 
 void LumoPagesController::downloadLumoPagesJSONFilesForAllSections() {
@@ -158,21 +189,30 @@ void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::str
     reportDownloadComplete(name);
     return;
   }
+  const bool rereadAfter = noted && noted->sectionName == name;
+  ++downloadsInProgress_;
+  auto self = shared_from_this();
+  // Another controller fetching the section already: its reply serves this one too.
+  if (LumoPagesDownloads::join(name, [self, name, rereadAfter](bool reported) {
+        if (reported) return self->sectionStored(name, rereadAfter);
+        --self->downloadsInProgress_;
+      })) {
+    storeAttemptDate(name);
+    return;
+  }
   HttpRequest request;
   request.url = *url;
   request.timeoutSeconds = kRequestTimeoutSeconds;
   const auto tag = LumoPagesFeedFiles::read(*tagFile);
   if (tag && LumoPagesFeedFiles::isSendableTag(*tag)) request.setHeader("If-None-Match", *tag);
-  const bool rereadAfter = noted && noted->sectionName == name;
-  auto self = shared_from_this();
+  auto underWay = LumoPagesDownloads::start(name);
   HttpCallbacks callbacks;
-  callbacks.success = [self, name, rereadAfter](HttpResponse& response) {
-    self->sectionReplied(name, &response.body, rereadAfter);
+  callbacks.success = [self, name, rereadAfter, underWay](HttpResponse& response) {
+    self->sectionReplied(name, &response.body, rereadAfter, underWay);
   };
-  callbacks.failure = [self, name, rereadAfter](const HttpResponse&, const Error&) {
-    self->sectionReplied(name, nullptr, rereadAfter);
+  callbacks.failure = [self, name, rereadAfter, underWay](const HttpResponse&, const Error&) {
+    self->sectionReplied(name, nullptr, rereadAfter, underWay);
   };
-  ++downloadsInProgress_;
   HttpTransport::shared().start(std::move(request), std::move(callbacks));
   storeAttemptDate(name);
 }
@@ -181,18 +221,22 @@ void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::str
 // this section counts as a failure: the stored file stays. A reply is checked
 // and stored on the parse queue (taking the body), and remembered parsed for
 // the reads after it.
-void LumoPagesController::sectionReplied(const std::string& sectionName, std::string* body, bool rereadAfter) {
+void LumoPagesController::sectionReplied(const std::string& sectionName, std::string* body, bool rereadAfter,
+                                         std::shared_ptr<const void> underWay) {
   if (body && body->empty()) {
     --downloadsInProgress_;
-    return;
+    return LumoPagesDownloads::finish(sectionName, false);
   }
-  if (!body) return sectionStored(sectionName, rereadAfter);
+  if (!body) return sectionStored(sectionName, rereadAfter, true);
   // Held until the reply is stored and reported, as the request held it.
   auto self = shared_from_this();
   ParseQueue::handOver(
       [sectionName, bytes = std::move(*body), file = LumoPagesFeedFiles::sectionFile(sectionName)] {
         LumoPagesSectionCache::Parsed parsed;
-        if (auto section = LumoPagesSectionFile::parse(bytes, sectionName, &parsed.failure)) {
+        auto section = LumoPagesSectionFile::parse(bytes, sectionName, &parsed.failure);
+        // Stopped (the application ends): the stored file stays as it was.
+        if (SerialOperationQueue::currentOperationIsCancelled()) return true;
+        if (section) {
           parsed.file = std::make_shared<const LumoPagesSectionFile>(std::move(*section));
           if (file && LumoPagesFeedFiles::replace(*file, bytes)) {
             LumoPagesSectionCache::shared().rememberStored(sectionName, *file, parsed);
@@ -203,16 +247,17 @@ void LumoPagesController::sectionReplied(const std::string& sectionName, std::st
         }
         return true;
       },
-      [self, sectionName, rereadAfter](bool) { self->sectionStored(sectionName, rereadAfter); });
+      [self, sectionName, rereadAfter, underWay](bool) { self->sectionStored(sectionName, rereadAfter, true); });
 }
 
-void LumoPagesController::sectionStored(const std::string& sectionName, bool rereadAfter) {
+void LumoPagesController::sectionStored(const std::string& sectionName, bool rereadAfter, bool own) {
   --downloadsInProgress_;
   // The read is under way before the download is reported, so a screen told
   // of the download knows its data is still coming; it is reported after.
   const bool reading = rereadAfter && startReading();
   reportDownloadComplete(sectionName);
   if (rereadAfter && !reading) reportFileRead();
+  if (own) LumoPagesDownloads::finish(sectionName, true);
 }
 
 void LumoPagesController::reportDownloadComplete(const std::optional<std::string>& sectionName) {
@@ -257,18 +302,23 @@ std::optional<std::string> LumoPagesController::getSectionRequestURLString(const
 // ---- Reading ----
 
 void LumoPagesController::setLumoPagesSectionsFromHeaderFile(bool downloaded) {
-  const auto bytes = LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerFile());
-  if (!bytes) return;
   std::string failure;
-  auto header = LumoPagesHeaderFile::parse(*bytes, &failure);
+  const auto header = LumoPagesStoredHeader::read(LumoPagesFeedFiles::headerFile(), &failure);
   if (!header) {
-    Log::error("{}", failure);
+    if (!failure.empty()) Log::error("{}", failure);
     return;
   }
   const auto storedTag = LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerTagFile());
   const bool changed = !storedTag || !header->eTag || *header->eTag != *storedTag;
-  if (header->eTag) LumoPagesFeedFiles::replace(LumoPagesFeedFiles::headerTagFile(), *header->eTag);
-  lumoPagesSections_ = std::move(header->sections);
+  if (header->eTag && changed) LumoPagesFeedFiles::replace(LumoPagesFeedFiles::headerTagFile(), *header->eTag);
+  // The parsed header is shared: this controller's sections are its own objects.
+  lumoPagesSections_.clear();
+  newCounts_.clear();
+  activeCopies_.clear();
+  lumoPagesSections_.reserve(header->sections.size());
+  for (const auto& section : header->sections) {
+    lumoPagesSections_.push_back(std::make_shared<LumoPagesSectionInfo>(*section));
+  }
   // Another controller may have stored this header and its tag while our
   // request was out, its section downloads still running: the tag looks
   // unchanged, yet this controller's delegate would hear of no section.
@@ -591,20 +641,26 @@ void LumoPagesController::recordViewOfLumoPagesInfo(const LumoPagesInfo& info, c
 
 // ---- Across the sections of one type ----
 
-template <typename Visit>
-void LumoPagesController::forEachSectionOfType(int32_t sectionType, Visit visit) {
+template <typename Visit, typename Remembered>
+void LumoPagesController::forEachSectionOfType(int32_t sectionType, Visit visit, Remembered remembered) {
   // Reading a section reports to the delegate, which may read the header again.
   const auto sections = lumoPagesSections_;
   for (const auto& section : sections) {
     if (section->sectionType != sectionType || !section->sectionName) continue;
-    const auto file = LumoPagesFeedFiles::sectionFile(*section->sectionName);
-    std::optional<LumoPagesSectionCache::Parsed> parsed;
-    if (file) parsed = LumoPagesSectionCache::shared().parsedStored(*section->sectionName, *file);
-    if (file && !parsed && std::filesystem::exists(*file)) {
-      readForWalk(*section->sectionName);  // counted once it is read
-      continue;
+    const std::string& name = *section->sectionName;
+    const auto file = LumoPagesFeedFiles::sectionFile(name);
+    const auto stamp = file ? FileStamp::of(*file) : std::nullopt;
+    if (stamp) {
+      // Parsed already, else what this section gave the last walk, while it
+      // holds; else it is read, and counted once it is.
+      const auto parsed = LumoPagesSectionCache::shared().parsedStored(name, *file);
+      if (parsed && parsed->file) {
+        visit(*section, *parsed->file, *stamp);
+      } else if (!parsed && !remembered(*section, *stamp)) {
+        readForWalk(name);
+        continue;
+      }
     }
-    if (parsed && parsed->file) visit(*section, *parsed->file);
     if (auto delegate = delegate_.lock()) delegate->lumoPagesFileRead(section->sectionName);
   }
 }
@@ -637,12 +693,27 @@ std::vector<LumoPagesInfoPtr> LumoPagesController::activeAt(const LumoPagesSecti
 int32_t LumoPagesController::checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType) {
   filterLumoPagesForLocation(location);
   int32_t count = 0;
-  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file) {
-    const auto dates = lumoPagesDatabase_.getViewedDates(&section);
-    LumoPagesNarrowing::forEachKept(file.items, location, currentSecond(), [&](const LumoPagesInfoPtr& info) {
-      if (viewedDate(dates, info->lumoPagesId) == -1) ++count;
-    });
-  });
+  const int64_t now = currentSecond();
+  const uint64_t viewedChanges = LumoPagesDatabase::changes();
+  forEachSectionOfType(
+      sectionType,
+      [&](const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file, const FileStamp& stamp) {
+        const auto dates = lumoPagesDatabase_.getViewedDates(&section);
+        int32_t added = 0;
+        LumoPagesNarrowing::forEachKept(file.items, location, now, [&](const LumoPagesInfoPtr& info) {
+          if (viewedDate(dates, info->lumoPagesId) == -1) ++added;
+        });
+        count += added;
+        auto& memo = newCounts_[*section.sectionName];
+        memo = {stamp, location, viewedChanges, now, LumoPagesNarrowing::nextChangeAfter(file.items, location, now),
+                added};
+      },
+      [&](const LumoPagesSectionInfo& section, const FileStamp& stamp) {
+        const auto memo = newCounts_.find(*section.sectionName);
+        if (memo == newCounts_.end() || !memo->second.holds(stamp, location, viewedChanges, now)) return false;
+        count += memo->second.value;
+        return true;
+      });
   return count;
 }
 
@@ -680,15 +751,35 @@ std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForDate(
     TimeInterval, const std::optional<std::string>& location, int32_t sectionType) {
   filterLumoPagesForLocation(location);
   std::vector<LumoPagesInfoPtr> active;
-  forEachSectionOfType(sectionType, [&](const LumoPagesSectionInfo&, const LumoPagesSectionFile& file) {
-    // Copies: the read file is shared by every controller.
-    for (const auto& info : activeAt(file, location)) {
-      auto copy = std::make_shared<LumoPagesInfo>(*info);
-      copy->taggedParentLumoPagesFilters.clear();
-      copy->taggedChildLumoPagesFilters.clear();
-      active.push_back(std::move(copy));
-    }
-  });
+  const int64_t now = currentSecond();
+  const bool rememberCopies =
+      std::count_if(lumoPagesSections_.begin(), lumoPagesSections_.end(), [&](const LumoPagesSectionInfoPtr& section) {
+        return section->sectionType == sectionType;
+      }) > static_cast<std::ptrdiff_t>(LumoPagesSectionCache::kCapacity);
+  if (!rememberCopies) activeCopies_.clear();
+  forEachSectionOfType(
+      sectionType,
+      [&](const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file, const FileStamp& stamp) {
+        // Copies: the read file is shared by every controller.
+        std::vector<LumoPagesInfoPtr> copies;
+        for (const auto& info : activeAt(file, location)) {
+          auto copy = std::make_shared<LumoPagesInfo>(*info);
+          copy->taggedParentLumoPagesFilters.clear();
+          copy->taggedChildLumoPagesFilters.clear();
+          copies.push_back(std::move(copy));
+        }
+        active.insert(active.end(), copies.begin(), copies.end());
+        // Kept only where the section cache cannot hold every section of the type.
+        if (!rememberCopies) return;
+        activeCopies_[*section.sectionName] = {
+            stamp, location, 0, now, LumoPagesNarrowing::nextChangeAfter(file.items, location, now), std::move(copies)};
+      },
+      [&](const LumoPagesSectionInfo& section, const FileStamp& stamp) {
+        const auto memo = activeCopies_.find(*section.sectionName);
+        if (memo == activeCopies_.end() || !memo->second.holds(stamp, location, 0, now)) return false;
+        active.insert(active.end(), memo->second.value.begin(), memo->second.value.end());
+        return true;
+      });
   return active;
 }
 

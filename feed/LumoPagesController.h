@@ -8,6 +8,7 @@
 #include "feed/LumoPagesSectionFile.h"
 #include "feed/LumoPagesSectionInfo.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FileStamp.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,7 +40,13 @@ class LumoPagesSearchText;
 // "If-None-Match". A reply replaces its stored file only when it reads as a
 // valid file of that kind (a section file naming its own section); files are
 // written through a temporary file and renamed. Section names become folders
-// only when they are one plain path component.
+// only when they are one plain path component. A file is fetched once at a
+// time in the process: a controller that asks for a file another one is
+// fetching joins that download and reports its end as its own. Header and
+// section replies are checked and stored on the parse queue; the stored
+// header is parsed once per version, shared by every controller. Walks over
+// the sections of a type remember what each section gave, so a walk over
+// more sections than the section cache holds reads none twice.
 //
 // Reads build new lists and take them only when the whole file is valid;
 // otherwise the lists stay as they were. A section file is parsed, and a
@@ -206,9 +213,14 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   void start();
   void clearFileBoundLists();
   void takeSectionFile(LumoPagesSectionFile file, std::optional<LumoPagesNarrowing> narrowing = std::nullopt);
-  void headerReplied(const std::string& body);
-  void sectionReplied(const std::string& sectionName, std::string* body, bool rereadAfter);
-  void sectionStored(const std::string& sectionName, bool rereadAfter);
+  // `underWay` marks the download under way for the controllers that join it
+  // (LumoPagesDownloads); `own`: this controller made the request, and tells
+  // those that joined it once it is over.
+  void headerReplied(std::string body, std::shared_ptr<const void> underWay);
+  void headerDownloaded(bool stored, bool own = false);
+  void sectionReplied(const std::string& sectionName, std::string* body, bool rereadAfter,
+                      std::shared_ptr<const void> underWay);
+  void sectionStored(const std::string& sectionName, bool rereadAfter, bool own = false);
   // What the parse queue hands back for a read: a copy of the file, or the line to log.
   struct SectionRead {
     std::optional<LumoPagesSectionFile> file;
@@ -235,9 +247,28 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   bool matchesSearch(const LumoPagesSearchText& search, const LumoPagesInfo& info) const;
   bool isFilterSelected(const LumoPagesFilter* filter) const;
   bool isTagged(const LumoPagesInfo& info, int32_t filterId) const;
-  // Calls `visit` with each section of the type whose file is read.
-  template <typename Visit>
-  void forEachSectionOfType(int32_t sectionType, Visit visit);
+  // What a walk over the sections of a type took from one section's stored
+  // file, kept while the file, the location, the viewed items and what is
+  // active there stay as they were.
+  template <typename Value>
+  struct WalkMemo {
+    FileStamp stamp;
+    std::optional<std::string> location;
+    uint64_t viewedChanges = 0;
+    int64_t from = 0;   // the second it was taken at
+    int64_t until = 0;  // the first second at which what is active changes
+    Value value{};
+
+    bool holds(const FileStamp& file, const std::optional<std::string>& at, uint64_t viewed, int64_t second) const {
+      return stamp == file && location == at && viewedChanges == viewed && from <= second && second < until;
+    }
+  };
+  // Calls `visit` (section, file, stamp) with each section of the type whose
+  // stored file is parsed; for the others `remembered` (section, stamp) takes
+  // what it kept of them and answers true, else the file is read on the
+  // parse queue and reported once it is. Each section looked at is reported read.
+  template <typename Visit, typename Remembered>
+  void forEachSectionOfType(int32_t sectionType, Visit visit, Remembered remembered);
 
   std::vector<LumoPagesSectionInfoPtr> lumoPagesSections_;
   std::optional<std::string> currentSectionName_;
@@ -261,6 +292,9 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   int32_t readsInProgress_ = 0;
   uint64_t readGeneration_ = 0;
   std::unordered_set<std::string> walkReads_;
+  // By section name, for the sections of the header in use.
+  std::unordered_map<std::string, WalkMemo<int32_t>> newCounts_;
+  std::unordered_map<std::string, WalkMemo<std::vector<LumoPagesInfoPtr>>> activeCopies_;
 };
 
 }  // namespace kestrova

@@ -5,14 +5,17 @@
 #include "platform/foundation/SqliteConnection.h"
 #include "platform/foundation/SqliteStatement.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 namespace kestrova {
 namespace {
+
+std::atomic<uint64_t> recordedChanges{0};
 
 constexpr const char* kInvalidSection = "Invalid Lumo Pages section, cannot determine database";
 
@@ -90,8 +93,11 @@ bool LumoPagesDatabase::checkIfListingIsInLumoPagesDatabase(int32_t listingId, c
   return select.step();
 }
 
+uint64_t LumoPagesDatabase::changes() { return recordedChanges.load(); }
+
 bool LumoPagesDatabase::insertListingIntoLumoPagesDatabase(int32_t listingId, double viewedDate,
                                                            const LumoPagesSectionInfo* section) {
+  ++recordedChanges;
   const auto table = setDatabaseNameAndPath(section);
   if (!table) {
     Log::error("{}", kInvalidSection);
@@ -130,6 +136,7 @@ double LumoPagesDatabase::getDateLumoPageListingViewed(int32_t listingId, const 
 }
 
 bool LumoPagesDatabase::deleteListingFromLumoPagesDatabase(int32_t listingId, const LumoPagesSectionInfo* section) {
+  ++recordedChanges;
   const auto table = setDatabaseNameAndPath(section);
   if (!table) {
     Log::error("Invalid Lumo Pages section, cannot determine database from which to delete listing {}", listingId);

@@ -51,6 +51,10 @@ class LumoPagesDatabase {
   // cannot be read. The queries that look at many items use it.
   std::unordered_map<int64_t, double> getViewedDates(const LumoPagesSectionInfo* section);
 
+  // How many views were recorded or removed in this process, by any
+  // instance: what is remembered of the viewed state holds while it stays.
+  static uint64_t changes();
+
   const std::filesystem::path& lumoPagesDatabasePath() const { return lumoPagesDatabasePath_; }
   const std::filesystem::path& classifiedsDatabasePath() const { return classifiedsDatabasePath_; }
   const std::filesystem::path& notificationsDatabasePath() const { return notificationsDatabasePath_; }

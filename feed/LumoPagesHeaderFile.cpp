@@ -15,14 +15,19 @@ constexpr std::string_view kHeaderSyntaxError =
 constexpr std::string_view kHeaderListError = "Cannot read Lumo Pages header data from JSON file, incorrect format!";
 constexpr std::string_view kHeaderVersionError = "Unsupported version of Lumo Pages JSON header file!";
 
-void appendSections(const json& data, std::string_view key, int32_t type,
-                    std::vector<LumoPagesSectionInfoPtr>& sections) {
+void appendSections(const json& data, std::string_view key, int32_t type, LumoPagesHeaderFile& header) {
   const json* list = Value::member(data, key);
   if (!list) return;
+  size_t taken = 0;
   for (const json& entry : Value::list(*list, key)) {
     const json& section = Value::object(entry, key);
-    sections.push_back(std::make_shared<LumoPagesSectionInfo>(Value::textMember(section, "name"),
-                                                              Value::textMember(section, "url").value_or(""), type));
+    auto name = Value::textMember(section, "name");
+    if (taken++ >= LumoPagesHeaderFile::kMaxSectionsPerType) {
+      if (header.skippedSections++ == 0) header.firstSkippedSection = name.value_or("");
+      continue;
+    }
+    header.sections.push_back(std::make_shared<LumoPagesSectionInfo>(
+        std::move(name), Value::textMember(section, "url").value_or(""), type));
   }
 }
 
@@ -39,9 +44,9 @@ std::optional<LumoPagesHeaderFile> LumoPagesHeaderFile::parse(std::string_view b
     }
     LumoPagesHeaderFile header;
     header.eTag = Value::textMember(*data, "eTag");
-    appendSections(*data, "magazineSections", LumoPagesSectionInfo::kMagazine, header.sections);
-    appendSections(*data, "classifiedSections", LumoPagesSectionInfo::kClassifieds, header.sections);
-    appendSections(*data, "notificationSections", LumoPagesSectionInfo::kNotifications, header.sections);
+    appendSections(*data, "magazineSections", LumoPagesSectionInfo::kMagazine, header);
+    appendSections(*data, "classifiedSections", LumoPagesSectionInfo::kClassifieds, header);
+    appendSections(*data, "notificationSections", LumoPagesSectionInfo::kNotifications, header);
     return header;
   } catch (const std::exception& error) {
     if (failure) *failure = error.what();

@@ -4,7 +4,7 @@
 #include "platform/foundation/AsciiText.h"
 #include "platform/foundation/JsonText.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,7 @@
 #include "feed/LumoPagesNarrowing.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kestrova {
 
@@ -34,6 +35,17 @@ void LumoPagesNarrowing::noteChange(int64_t at) {
 
 bool LumoPagesNarrowing::holdsAt(const std::optional<std::string>& location, int64_t second) const {
   return location == location_ && second >= heldFrom_ && second <= heldUntil_;
+}
+
+int64_t LumoPagesNarrowing::nextChangeAfter(const std::vector<LumoPagesInfoPtr>& items,
+                                            const std::optional<std::string>& location, int64_t second) {
+  int64_t next = std::numeric_limits<int64_t>::max();
+  for (const auto& info : items) {
+    if (!isAtLocation(*info, location)) continue;
+    if (info->startDate != 0 && info->startDate > second) next = std::min<int64_t>(next, info->startDate);
+    if (info->endDate != 0 && info->endDate >= second) next = std::min<int64_t>(next, int64_t{info->endDate} + 1);
+  }
+  return next;
 }
 
 bool LumoPagesNarrowing::isActiveAt(const LumoPagesInfo& info, int64_t second) {

@@ -42,6 +42,12 @@ class LumoPagesNarrowing {
     }
   }
 
+  // The first second after `second` at which an item at `location` starts or
+  // stops being active: what a narrowing keeps stays the same until then.
+  // INT64_MAX when nothing there ever changes.
+  static int64_t nextChangeAfter(const std::vector<LumoPagesInfoPtr>& items, const std::optional<std::string>& location,
+                                 int64_t second);
+
   // Both ends inclusive; 0 leaves an end open.
   static bool isActiveAt(const LumoPagesInfo& info, int64_t second);
   // No location, or the every-location code, takes every item.

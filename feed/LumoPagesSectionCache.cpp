@@ -2,6 +2,7 @@
 
 #include "feed/LumoPagesFeedFiles.h"
 #include "feed/LumoPagesJSONValue.h"
+#include "platform/foundation/SerialOperationQueue.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -28,8 +29,9 @@ struct LumoPagesSectionCache::LinkIndex {
 };
 
 LumoPagesSectionCache& LumoPagesSectionCache::shared() {
-  static LumoPagesSectionCache cache;
-  return cache;
+  // Never destroyed: a parse queue still running at exit may be inside it.
+  static auto* cache = new LumoPagesSectionCache();
+  return *cache;
 }
 
 std::vector<LumoPagesInfoPtr> LumoPagesSectionCache::copiesLinkingTo(const LumoPagesSectionFile& file,
@@ -59,7 +61,7 @@ std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parsedStored
   if (!stamp) return std::nullopt;
   std::lock_guard lock(mutex_);
   for (auto entry = stored_.begin(); entry != stored_.end(); ++entry) {
-    if (entry->sectionName != sectionName || entry->stamp != *stamp) continue;
+    if (!isVersion(*entry, sectionName, file, *stamp)) continue;
     stored_.splice(stored_.begin(), stored_, entry);
     return stored_.front().parsed;
   }
@@ -74,14 +76,18 @@ std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parseStored(
   const std::optional<FileStamp> stamp = FileStamp::of(file);
   if (!stamp) return std::nullopt;
   // A file that cannot be read is remembered as such, so it is not read over
-  // and over by everyone who waits for this version of it.
+  // and over by everyone who waits for this version of it. A read stopped by
+  // a cancel is not a version's outcome and is not remembered.
   Parsed parsed;
+  if (SerialOperationQueue::currentOperationIsCancelled()) return std::nullopt;
   if (const std::optional<std::string> bytes = LumoPagesFeedFiles::read(file)) {
+    if (SerialOperationQueue::currentOperationIsCancelled()) return std::nullopt;
     if (auto section = LumoPagesSectionFile::parse(*bytes, sectionName, &parsed.failure)) {
       parsed.file = std::make_shared<const LumoPagesSectionFile>(std::move(*section));
     }
   }
-  rememberStoredEntry({std::string(sectionName), *stamp, parsed, nullptr});
+  if (SerialOperationQueue::currentOperationIsCancelled()) return std::nullopt;
+  rememberStoredEntry({std::string(sectionName), file, *stamp, parsed, nullptr});
   return parsed;
 }
 
@@ -95,7 +101,7 @@ std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parsedStored
   {
     std::lock_guard lock(mutex_);
     auto entry = std::find_if(stored_.begin(), stored_.end(), [&](const StoredEntry& stored) {
-      return stored.sectionName == sectionName && stored.stamp == *stamp;
+      return isVersion(stored, sectionName, file, *stamp);
     });
     if (entry == stored_.end() || (entry->parsed.file && !entry->links)) return std::nullopt;
     stored_.splice(stored_.begin(), stored_, entry);
@@ -110,7 +116,7 @@ std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parsedStored
 
 void LumoPagesSectionCache::indexStored(std::string_view sectionName, const std::filesystem::path& file) {
   const std::optional<Parsed> parsed = parseStored(sectionName, file);
-  if (!parsed || !parsed->file) return;
+  if (!parsed || !parsed->file || SerialOperationQueue::currentOperationIsCancelled()) return;
   {
     std::lock_guard lock(mutex_);
     for (const auto& entry : stored_) {
@@ -128,7 +134,12 @@ void LumoPagesSectionCache::rememberStored(std::string_view sectionName, const s
                                            Parsed parsed) {
   const std::optional<FileStamp> stamp = FileStamp::of(file);
   if (!stamp) return;
-  rememberStoredEntry({std::string(sectionName), *stamp, std::move(parsed), nullptr});
+  rememberStoredEntry({std::string(sectionName), file, *stamp, std::move(parsed), nullptr});
+}
+
+bool LumoPagesSectionCache::isVersion(const StoredEntry& entry, std::string_view sectionName,
+                                      const std::filesystem::path& file, const FileStamp& stamp) {
+  return entry.sectionName == sectionName && entry.stamp == stamp && entry.file == file;
 }
 
 void LumoPagesSectionCache::rememberStoredEntry(StoredEntry entry) {

@@ -14,7 +14,9 @@
 
 namespace kestrova {
 
-// The last section files read, known by their stamp (file and modification).
+// The last section files read, known by their path and stamp (file and
+// modification): a file at another path is another file, even where the
+// filesystem gave it the inode, size and time of one read before.
 // Every controller reads the same few files again and again (each list
 // screen, the home screen's counts, the detail screen): the parse queue reads
 // and parses a stored file once, the main thread asks whether that version is
@@ -63,6 +65,7 @@ class LumoPagesSectionCache {
   struct LinkIndex;
   struct StoredEntry {
     std::string sectionName;
+    std::filesystem::path file;
     FileStamp stamp;
     Parsed parsed;
     std::shared_ptr<const LinkIndex> links;  // made on the parse queue when asked for
@@ -71,6 +74,8 @@ class LumoPagesSectionCache {
   static std::vector<LumoPagesInfoPtr> copiesLinkingTo(const LumoPagesSectionFile& file, const LinkIndex& index,
                                                        int32_t listingDbId);
   void rememberStoredEntry(StoredEntry entry);
+  static bool isVersion(const StoredEntry& entry, std::string_view sectionName, const std::filesystem::path& file,
+                        const FileStamp& stamp);
 
   std::mutex mutex_;
   std::list<StoredEntry> stored_;  // most recently used first

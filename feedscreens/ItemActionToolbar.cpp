@@ -4,6 +4,7 @@
 #include "ads/TrackerDatabase.h"
 #include "feed/LumoPagesController.h"
 #include "feed/LumoPagesDatabase.h"
+#include "feed/LumoPagesJSONValue.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/net/URLComponents.h"
@@ -15,11 +16,10 @@
 #include "shell/ListingDetailServices.h"
 #include "shell/WebSites.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <array>
 #include <cctype>
-#include <charconv>
 
 namespace kestrova {
 namespace {
@@ -256,7 +256,7 @@ void ItemActionToolbar::openListings(const LumoPagesInfo& item) {
   if (ids.empty()) return;
   addTracking("quillary");
   FirebaseAnalyticsTracker::logLinkToSectionEvent("Quillary", screen_.listingLinkSource(), idText(item), item.title,
-                                                  std::to_string(ids.front()), "");
+                                                  std::to_string(static_cast<int32_t>(ids.front())), "");
   auto services = ListingDetailServices::shared();
   NavigationController* stack = screen_.toolbarHostScreen().navigationController();
   if (!services || !stack) return;
@@ -321,19 +321,13 @@ std::string ItemActionToolbar::mapPlaceURL(std::string_view host, std::string_vi
   return fmt::format("https://{}/maps/place/{}", host, URLComponents::percentEncoded(coordinates, kUrlCharacters));
 }
 
-// Each link's leading decimal number, read as a signed 32-bit value; links
-// without one, zero or negative, or out of range are dropped.
+// Each link's leading decimal number as a signed 32-bit value (0 without
+// one), kept as the listing id of the same bits. An id that names no
+// listing is left to the detail screen, which says it is not available.
 std::vector<uint32_t> ItemActionToolbar::listingIds(const std::vector<std::string>& links) {
   std::vector<uint32_t> ids;
-  for (const auto& link : links) {
-    const char* begin = link.data();
-    const char* end = begin + link.size();
-    while (begin != end && *begin == ' ') ++begin;
-    if (begin != end && *begin == '+') ++begin;
-    int32_t value = 0;
-    const auto [next, error] = std::from_chars(begin, end, value);
-    if (error == std::errc() && next != begin && value > 0) ids.push_back(static_cast<uint32_t>(value));
-  }
+  ids.reserve(links.size());
+  for (const auto& link : links) ids.push_back(static_cast<uint32_t>(LumoPagesJSONValue::leadingInteger(link)));
   return ids;
 }
 

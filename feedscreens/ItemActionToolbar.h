@@ -92,7 +92,7 @@ class ItemActionToolbar : public std::enable_shared_from_this<ItemActionToolbar>
   // on the configured map host.
   static std::string mapSearchURL(std::string_view host, std::string_view address);
   static std::string mapPlaceURL(std::string_view host, std::string_view coordinates);
-  // The listing ids of the item's listing links, keeping only positive numbers.
+  // The listing ids of the item's listing links, one for each link in order.
   static std::vector<uint32_t> listingIds(const std::vector<std::string>& links);
 
   void messageComposeDidFinish(MessageComposeViewController& composer, ComposeViewController::Result result) override;

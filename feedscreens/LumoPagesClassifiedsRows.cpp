@@ -10,8 +10,11 @@ namespace kestrova {
 namespace {
 
 // The text's height at `width`, up to the limit, taken up to a whole point.
+// The lines past the limit are not measured: a long text costs what the limit's lines do.
 float textHeight(const std::string& text, const Font& font, float width) {
-  const float height = TextMeasurer::size(text, font, std::max(width, 1.0f)).height;
+  const float lineHeight = TextMeasurer::lineHeight(font);
+  const int lines = lineHeight > 0 ? static_cast<int>(std::ceil(LumoPagesClassifiedsRows::kMaxTextHeight / lineHeight)) + 1 : 0;
+  const float height = TextMeasurer::size(text, font, std::max(width, 1.0f), lines).height;
   return std::ceil(std::min(height, LumoPagesClassifiedsRows::kMaxTextHeight));
 }
 

@@ -10,7 +10,7 @@
 #include "viewer/QVResourceImage.h"
 #include "viewer/QVZoomingScrollView.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "shell/LinkClickController.h"
 #include "shell/MenuButton.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

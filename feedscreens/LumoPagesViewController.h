@@ -157,6 +157,8 @@ class LumoPagesViewController : public ViewController,
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void viewWillLayoutSubviews() override;
+  // Escape closes an open panel (Sort, Show, Filter) as a tap beside it does.
+  bool accessibilityPerformEscape() override;
 
   // ---- Reports ----
   void lumoPagesDownloadComplete(const std::optional<std::string>& sectionName) override;

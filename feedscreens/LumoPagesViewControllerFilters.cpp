@@ -5,7 +5,7 @@
 #include "platform/services/ImageCache.h"
 #include "platform/ui/Application.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

@@ -76,6 +76,12 @@ void LumoPagesViewController::dismissButtonPressed() {
   dismissButton_->setHidden(true);
 }
 
+bool LumoPagesViewController::accessibilityPerformEscape() {
+  if (!dismissButton_ || dismissButton_->isHidden()) return false;
+  dismissButtonPressed();
+  return true;
+}
+
 // ---- Search ----
 
 void LumoPagesViewController::searchBarTextDidChange(SearchBar& bar, const std::string&) {

@@ -129,7 +129,16 @@ void NotificationsDetailViewController::styleForPad() {
   const Rect body = bodyLabel_->frame();
   bodyLabel_->setFrame(
       Rect(body.minX(), (body.minY() + body.height() / 2) - body.height(), body.width(), 2 * body.height()));
-  MenuButton::enlargeForPad(*menuButton_, 8, 8);
+  MenuButton::enlargeForPad(*menuButton_, 8, 0);
+  placeMenuButtonOnToolbar();
+}
+
+// On a pad the doubled menu button stands on the toolbar's top edge, its
+// lower 8 points over the bar, wherever the bar is laid out.
+void NotificationsDetailViewController::placeMenuButtonOnToolbar() {
+  const Rect menu = menuButton_->frame();
+  menuButton_->setFrame(
+      Rect(menu.minX(), actionToolbar_->frame().minY() - menu.height() + 8, menu.width(), menu.height()));
 }
 
 void NotificationsDetailViewController::viewDidAppear(bool) {
@@ -148,13 +157,18 @@ void NotificationsDetailViewController::viewWillLayoutSubviews() {
   actionToolbar_->setFrame(Rect(0, pageHeight, bounds.width(), toolbarHeight));
   defaultSubview_->setFrame(Rect(0, 0, bounds.width(), pageHeight));
   notificationWebView_->setFrame(Rect(0, 0, bounds.width(), pageHeight));
+  if (Application::shared().isPad()) placeMenuButtonOnToolbar();
 }
 
+// The page's preview is larger than the inbox's, so the inbox's width is
+// taken at the screen's scale once more, square. A page made without the
+// inbox's size asks for its own preview's pixels.
 Size NotificationsDetailViewController::previewPixelSize() const {
-  if (imageWidth_ >= 1 && imageHeight_ >= 1) {
-    return Size{static_cast<float>(imageWidth_), static_cast<float>(imageHeight_)};
-  }
   const float scale = Application::shared().screenScale();
+  if (imageWidth_ >= 1) {
+    const float side = std::floor(scale * static_cast<float>(imageWidth_));
+    return Size{side, side};
+  }
   const Size points = htmlPreviewImageView_ ? htmlPreviewImageView_->frame().size : Size{kPreviewSide, kPreviewSide};
   return Size{std::floor(scale * points.width), std::floor(scale * points.height)};
 }

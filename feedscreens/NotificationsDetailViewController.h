@@ -58,6 +58,7 @@ class NotificationsDetailViewController : public ViewController,
   const std::shared_ptr<ImageView>& htmlPreviewImageView() const { return htmlPreviewImageView_; }
   const std::shared_ptr<Toolbar>& actionToolbar() const { return actionToolbar_; }
   const std::shared_ptr<ItemActionToolbar>& itemActionToolbar() const { return itemActionToolbar_; }
+  const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
   // The pixel size the preview picture is asked in.
   Size previewPixelSize() const;
   // The product's own hosts, whose pages the web view loads in place.
@@ -93,6 +94,7 @@ class NotificationsDetailViewController : public ViewController,
   void showHtml(const std::string& html);
   void showPlain(const LumoPagesInfo& info);
   void styleForPad();
+  void placeMenuButtonOnToolbar();
 
   FontsAndColors fontsAndColors_;
   std::shared_ptr<LumoPagesController> lumoPagesController_;

@@ -19,6 +19,8 @@ void NotificationsViewController::viewDidLoad() {
   registerNibsAndSetFonts();
   setOptionsBackgroundColor(fontsAndColors().lightGrayBackgroundColor());
   setBackgroundColorForOptions();
+  // The base's white spinner would not show over the inbox's white rows.
+  activityIndicator()->setStyle(ActivityIndicator::Style::Gray);
 }
 
 void NotificationsViewController::viewDidAppear(bool animated) {

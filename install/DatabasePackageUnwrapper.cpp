@@ -6,7 +6,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

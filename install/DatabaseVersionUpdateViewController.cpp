@@ -38,10 +38,7 @@ void DatabaseVersionUpdateViewController::loadView() {
 void DatabaseVersionUpdateViewController::viewDidLoad() {
   startRun();
   if (auto indicator = activityIndicator()) {
-    // Twice its size, about the same centre.
-    const Rect frame = indicator->frame();
-    indicator->setFrame(Rect(frame.minX() - frame.width() / 2, frame.minY() - frame.height() / 2,
-                             frame.width() * 2, frame.height() * 2));
+    indicator->setScale(2, 2);
     indicator->startAnimating();
   }
   if (auto wait = waitLabel()) {

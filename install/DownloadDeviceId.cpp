@@ -4,7 +4,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <exception>
 #include <random>

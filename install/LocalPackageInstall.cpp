@@ -4,7 +4,7 @@
 #include "install/DatabasePackageUnwrapper.h"
 #include "platform/foundation/RunLoop.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <cstdlib>
 #include <memory>

@@ -20,7 +20,7 @@
 #include "shell/MenuButton.h"
 #include "shell/UserDefaultsKeys.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 
@@ -117,11 +117,10 @@ void UpdateDatabasesViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateUserProperty(kSectionNameProperty, "None");
   if (fileData_ || activityIndicator_) return;
   // A grey spinner of the standard size drawn at twice its size, in the middle.
-  const float side = 2 * 20;
-  const Rect b = view()->bounds();
-  activityIndicator_ =
-      std::make_shared<ActivityIndicator>(Rect((b.width() - side) / 2, (b.height() - side) / 2, side, side));
+  activityIndicator_ = std::make_shared<ActivityIndicator>(ActivityIndicator::Style::Gray);
   activityIndicator_->setHidesWhenStopped(true);
+  activityIndicator_->setScale(2, 2);
+  activityIndicator_->centerIn(view()->bounds());
   view()->addSubview(activityIndicator_);
   activityIndicator_->startAnimating();
 }

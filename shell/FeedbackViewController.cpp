@@ -17,7 +17,7 @@
 #include "shell/MenuButton.h"
 #include "shell/UserDefaultsKeys.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "shell/HomeTiles.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/LocationInstallServices.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <cctype>
 

@@ -6,7 +6,7 @@
 #include "shell/DisplayedNotificationMessageIds.h"
 #include "shell/NotificationStripPage.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 #include "shell/LumoPagesScreens.h"
 #include "shell/UserDefaultsKeys.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 

@@ -5,7 +5,7 @@
 #include "shell/TipController.h"
 #include "shell/TipsViewController.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 

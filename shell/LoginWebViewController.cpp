@@ -95,8 +95,7 @@ void LoginWebViewController::viewDidLoad() {
   backButton_->setEnabled(false);
   forwardButton_->setEnabled(false);
   displayLoginAlertAndExit_ = false;
-  const Rect spinner = activityIndicator_->frame();
-  activityIndicator_->setFrame(Rect(spinner.minX(), spinner.minY(), spinner.width() * 2, spinner.height() * 2));
+  activityIndicator_->setScale(2, 2);
   activityIndicator_->setHidden(true);
   loginLabel_->setHidden(true);
   sideMenu_.forget();

@@ -2,7 +2,7 @@
 
 #include "platform/ui/HtmlTemplate.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 
+#include <fmt/core.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 

@@ -2,7 +2,7 @@
 
 #include "testkit/ByteWriter.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <fstream>
 

@@ -1,9 +1,14 @@
 #include "testkit/LumoPagesFeedTest.h"
 
+#include "feed/LumoPagesSectionCache.h"
+
 namespace kestrova::test {
 
 void LumoPagesFeedTest::SetUp() {
   PlatformTest::SetUp();
+  // The cache is the process's: nothing an earlier test read may answer here,
+  // whatever inode, size and time this test's files are given.
+  LumoPagesSectionCache::shared().clear();
   delegate_ = std::make_shared<RecordingLumoPagesDelegate>();
 }
 

@@ -3,9 +3,12 @@
 #include "viewer/QVPhotoBrowser.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/NavigationController.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
+
+#include <optional>
 
 namespace kestrova {
 namespace {
@@ -77,9 +80,12 @@ void QVPhotoBrowser::updateNavigation() {
   if (previousButton_) previousButton_->setEnabled(currentPageIndex_ > 0);
   if (nextButton_) nextButton_->setEnabled(count > 0 && currentPageIndex_ < count - 1);
   if (actionButton_) {
-    // Without a picture (or on a video page) the button has nothing to act on.
+    // Without a picture (or on a video page) the button has nothing to act
+    // on: it is off, and tinted clear so that it is not seen either.
     auto photo = photoAtIndex(currentPageIndex_);
-    actionButton_->setEnabled(photo && photo->underlyingImage() && !photo->isVideo());
+    const bool actionable = photo && photo->underlyingImage() && !photo->isVideo();
+    actionButton_->setEnabled(actionable);
+    actionButton_->setTintColor(actionable ? std::nullopt : std::optional<Color>(Color::clear()));
   }
 }
 

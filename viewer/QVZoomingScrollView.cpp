@@ -8,7 +8,7 @@
 #include "viewer/QVPhotoBrowser.h"
 #include "viewer/QVResourceImage.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/foundation/ControlCharacters.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 

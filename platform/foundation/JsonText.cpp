@@ -1,6 +1,6 @@
 #include "platform/foundation/JsonText.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/FileLocations.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <plist/plist.h>
 
 #include <algorithm>

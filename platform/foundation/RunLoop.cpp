@@ -1,10 +1,16 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace kestrova {
+
+RunLoop::RunLoop() : wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 RunLoop& RunLoop::main() {
   static RunLoop loop;
@@ -12,11 +18,28 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::post(Task task) {
+  bool wasIdle = false;
   {
     std::lock_guard lock(mutex_);
+    wasIdle = tasks_.empty();
     tasks_.push_back(std::move(task));
   }
   wake_.notify_all();
+  // Once per burst: a queue that was not empty has been signalled already.
+  if (wasIdle) signalWake();
+}
+
+void RunLoop::signalWake() {
+  if (!wakeFd_.valid()) return;
+  const uint64_t one = 1;
+  // Fails only when the count is full, and then the descriptor is readable anyway.
+  [[maybe_unused]] const ssize_t written = ::write(wakeFd_.get(), &one, sizeof one);
+}
+
+void RunLoop::takeWake() {
+  if (!wakeFd_.valid()) return;
+  uint64_t count = 0;
+  [[maybe_unused]] const ssize_t taken = ::read(wakeFd_.get(), &count, sizeof count);
 }
 
 std::shared_ptr<Timer> RunLoop::postAfter(TimeInterval seconds, Task task) {
@@ -34,11 +57,16 @@ bool RunLoop::isMainThread() const {
 }
 
 void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
+  bool elsewhere = false;
   {
     std::lock_guard lock(mutex_);
     timers_.emplace(std::make_pair(timer->due_, nextSequence_++), timer);
+    elsewhere = !owner_ || *owner_ != std::this_thread::get_id();
   }
   wake_.notify_all();
+  // The loop's own thread works out its next wait after it; another thread's
+  // timer may be due before the wait the loop is in ends.
+  if (elsewhere) signalWake();
 }
 
 void RunLoop::unschedule(const Timer* timer) {
@@ -168,6 +196,7 @@ void RunLoop::reset() {
     owner_.reset();
     stopped_ = false;
   }
+  takeWake();
   for (auto& [key, timer] : timers) timer->invalidate();
 }
 

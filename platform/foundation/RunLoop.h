@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/UniqueFd.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -20,8 +21,15 @@ class Timer;
 // delegate calls run here. Any thread may post; only the main thread runs.
 // Timers are due against Clock::shared(), so under a FakeClock tests call
 // drain() to run what is due, and move the clock to make timers due.
+//
+// A loop that also waits on descriptors of its own (the terminal's input)
+// polls wakeFd() with them: it turns readable when a task is posted to an
+// empty queue or a timer is scheduled from another thread, so such work is
+// run at once rather than when the wait ends.
 class RunLoop {
  public:
+  RunLoop();
+
   using Task = std::function<void()>;
   // Told, on the loop's thread, how long each task or timer action ran in
   // real time: the figures of the main thread's stalls.
@@ -43,6 +51,12 @@ class RunLoop {
   bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
   void stop();
 
+  // Readable while posted work or another thread's timer waits (see above);
+  // -1 when the system gave no descriptor.
+  int wakeFd() const { return wakeFd_.get(); }
+  // Makes wakeFd() unreadable again; call it before drain(), which runs the work.
+  void takeWake();
+
   // When the earliest valid timer is due, if any.
   std::optional<TimeInterval> nextTimerDue() const;
   bool isMainThread() const;
@@ -58,6 +72,7 @@ class RunLoop {
   size_t runOnce();
   void runTimed(const std::function<void()>& work);
   void claimThread();
+  void signalWake();
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -67,6 +82,7 @@ class RunLoop {
   bool stopped_ = false;
   std::optional<std::thread::id> owner_;
   TaskTimer taskTimer_;
+  UniqueFd wakeFd_;
 };
 
 // A one-shot or repeating timer on the main run loop. The loop keeps a

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <cstdlib>
 
@@ -166,7 +167,51 @@ void UserDefaults::remove(const std::string& key) {
   changed();
 }
 
+// The save queued on the main run loop. Run or dropped (a loop reset drops
+// what it holds), it leaves the store free to queue the next one.
+struct UserDefaults::QueuedSave {
+  std::weak_ptr<UserDefaults> store;
+
+  explicit QueuedSave(std::weak_ptr<UserDefaults> defaults) : store(std::move(defaults)) {}
+  ~QueuedSave() { unqueue(); }
+  void run() {
+    unqueue();
+    if (auto defaults = store.lock()) defaults->saveIfChanged();
+  }
+  void unqueue() {
+    if (auto defaults = store.lock()) {
+      std::lock_guard lock(defaults->mutex_);
+      defaults->saveQueued_ = false;
+    }
+  }
+};
+
+UserDefaults::~UserDefaults() {
+  bool unsaved = false;
+  {
+    std::lock_guard lock(mutex_);
+    unsaved = unsaved_;
+  }
+  if (unsaved) synchronize();
+}
+
 void UserDefaults::changed() {
+  if (!file_) return;
+  {
+    std::lock_guard lock(mutex_);
+    unsaved_ = true;
+    if (saveQueued_) return;
+    saveQueued_ = true;
+  }
+  auto save = std::make_shared<QueuedSave>(weak_from_this());
+  RunLoop::main().post([save] { save->run(); });
+}
+
+void UserDefaults::saveIfChanged() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!unsaved_) return;
+  }
   Error error;
   if (!synchronize(&error)) Log::error("Cannot save user defaults: {}", error.message);
 }
@@ -179,8 +224,10 @@ bool UserDefaults::synchronize(Error* error) {
     setError(error, Error(1, "User defaults hold a value a property list cannot keep"));
     return false;
   }
-  return FileLocations::createFolder(file_->parent_path(), error) &&
-         FileLocations::writeAtomically(*file_, *bytes, 0600, error);
+  const bool saved = FileLocations::createFolder(file_->parent_path(), error) &&
+                     FileLocations::writeAtomically(*file_, *bytes, 0600, error);
+  if (saved) unsaved_ = false;
+  return saved;
 }
 
 }  // namespace kestrova

@@ -17,9 +17,14 @@ namespace kestrova {
 // The user-defaults store: small typed values under readable keys. Reads
 // follow the phone's coercions (an absent or non-numeric integer reads 0, an
 // absent boolean reads false); contains() tells absent from false or 0.
-// A persistent store writes itself as a binary property list (mode 0600) after
-// every change, atomically, so a crash never leaves half a file.
-class UserDefaults {
+// A persistent store writes itself as a binary property list (mode 0600),
+// atomically, so a crash never leaves half a file. It is written once the
+// main run loop's current turn is over, however many values the turn set
+// (a loop over a thousand feed sections writes it once, not a thousand
+// times); synchronize() writes at once, and a store let go of with changes
+// not yet written writes them then, so nothing set is lost at a normal end.
+// Any thread may set values.
+class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
  public:
   // The installed store; by default the persistent one under FileLocations.
   static UserDefaults& standard();
@@ -56,13 +61,23 @@ class UserDefaults {
   // Writes the store now; true when it is on disk (always true in memory).
   bool synchronize(Error* error = nullptr);
 
+  ~UserDefaults();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
+
  private:
+  struct QueuedSave;
+
   explicit UserDefaults(std::optional<std::filesystem::path> file) : file_(std::move(file)) {}
+  // Marks the store changed and queues its save on the main run loop, once.
   void changed();
+  void saveIfChanged();
 
   mutable std::mutex mutex_;
   nlohmann::json values_ = nlohmann::json::object();
   std::optional<std::filesystem::path> file_;
+  bool unsaved_ = false;      // values changed since the last write
+  bool saveQueued_ = false;   // a save waits on the main run loop
 };
 
 }  // namespace kestrova

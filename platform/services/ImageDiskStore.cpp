@@ -7,7 +7,7 @@
 
 #include <openssl/evp.h>
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <chrono>

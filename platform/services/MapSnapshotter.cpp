@@ -2,7 +2,7 @@
 
 #include "platform/foundation/SerialOperationQueue.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <deque>
 #include <mutex>

@@ -75,6 +75,14 @@ std::string BarButtonItem::displayTitle() const {
   return image_.name;
 }
 
+bool BarButtonItem::isInvisible() const {
+  if (!tintColor_) return false;
+  for (const auto style : {InterfaceStyle::Light, InterfaceStyle::Dark}) {
+    if (tintColor_->resolved(style).alpha > 0) return false;
+  }
+  return true;
+}
+
 bool BarButtonItem::tap() {
   if (!enabled_ || isSpace()) return false;
   if (auto* button = dynamic_cast<Button*>(customView_.get())) return button->tap();

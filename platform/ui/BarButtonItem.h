@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kestrova {
@@ -36,6 +38,12 @@ class BarButtonItem {
   void setStyle(Style style) { style_ = style; }
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }
+  // The colour its title or image is drawn in; none takes the bar's.
+  const std::optional<Color>& tintColor() const { return tintColor_; }
+  void setTintColor(std::optional<Color> tint) { tintColor_ = std::move(tint); }
+  // Tinted with a colour that shows nothing in either style (the clear
+  // colour): a person cannot see it.
+  bool isInvisible() const;
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
   // What a screen reader says for an image item; the text presentation shows it.
@@ -59,6 +67,7 @@ class BarButtonItem {
   SystemItem systemItem_ = SystemItem::None;
   Style style_ = Style::Plain;
   bool enabled_ = true;
+  std::optional<Color> tintColor_;
   int tag_ = 0;
   std::string accessibilityLabel_;
   float width_ = 0;

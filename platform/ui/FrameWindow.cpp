@@ -27,13 +27,23 @@ int FrameWindow::chooseTop(int room, int total, int cursorFirst, int cursorEnd, 
   return std::clamp(top, 0, lowest);
 }
 
+// Rows after a line's first start under its text; in an alert or sheet
+// ("| " after the cursor's columns) they keep its border.
+std::string_view FrameWindow::continuationIndent(std::string_view line) {
+  constexpr std::string_view kBordered = "  |     ";
+  return line.size() > 4 && line.substr(2, 2) == "| " ? kBordered : std::string_view("    ");
+}
+
 std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int rows) {
   rows = std::max(rows, 1);
+  const int headRows = std::max(rows / 2, 1);
   std::vector<std::string> head;
   std::vector<std::string> body;
   int cursorFirst = -1, cursorEnd = -1, presentedFirst = -1;
   for (size_t i = 0; i < frame.lines.size(); ++i) {
-    auto wrapped = TextWrap::wrap(frame.lines[i], columns);
+    // No line shows more rows than the window has: the rest is not wrapped.
+    const int most = i == 0 ? headRows : rows;
+    auto wrapped = TextWrap::wrap(frame.lines[i], columns, continuationIndent(frame.lines[i]), static_cast<size_t>(most));
     auto& into = i == 0 ? head : body;
     const int at = static_cast<int>(into.size());
     if (static_cast<int>(i) == frame.cursorLine && i > 0) {
@@ -43,8 +53,6 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
     if (static_cast<int>(i) == frame.presentedFrom && i > 0) presentedFirst = at;
     into.insert(into.end(), std::make_move_iterator(wrapped.begin()), std::make_move_iterator(wrapped.end()));
   }
-  // The title bar keeps at most half the window.
-  if (static_cast<int>(head.size()) > std::max(rows / 2, 1)) head.resize(static_cast<size_t>(std::max(rows / 2, 1)));
   const int room = rows - static_cast<int>(head.size());
   const int total = static_cast<int>(body.size());
   std::vector<std::string> out = std::move(head);

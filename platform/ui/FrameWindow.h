@@ -1,12 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrova {
 
 // The part of a drawn frame that fits a terminal window. Lines are wrapped to
-// the window's width; the first line (the title bar) always stays on top,
+// the window's width, each to at most the window's height (a longer one is
+// cut there, so a line of megabytes costs what a window of it does); the
+// first line (the title bar) always stays on top in at most half the window,
 // the cursor's line is always in sight, and so is the part of the frame that
 // is presented on top (an alert, a sheet) when it fits. Where lines are left
 // out, a mark says so. Between frames the window keeps its place and moves
@@ -29,6 +32,8 @@ class FrameWindow {
   void reset() { top_ = 0; }
 
  private:
+  // How a line's wrapped rows after its first start.
+  static std::string_view continuationIndent(std::string_view line);
   // Body rows shown from `top` in `room` rows, the marks taking their rows.
   static int shownFrom(int top, int room, int total);
   // The first body row to show.

@@ -1,6 +1,6 @@
 #include "platform/ui/RangeSlider.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/RangeSlider.h"
+#include "platform/ui/ScreenCover.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TableView.h"
@@ -56,15 +57,22 @@ SlideOutContainer* findContainer(const std::shared_ptr<ViewController>& root) {
   return nullptr;
 }
 
-void addShown(const std::shared_ptr<ViewController>& screen, std::vector<const ViewController*>& shown) {
+void addShown(const std::shared_ptr<ViewController>& screen, const Rect& window,
+              std::vector<const ViewController*>& shown) {
   if (!screen) return;
   if (auto* stack = dynamic_cast<NavigationController*>(screen.get())) {
-    addShown(stack->topViewController(), shown);
+    addShown(stack->topViewController(), window, shown);
   } else if (auto* container = dynamic_cast<SlideOutContainer*>(screen.get())) {
-    if (container->isRevealed()) addShown(container->rearViewController(), shown);
-    addShown(container->frontViewController(), shown);
+    if (container->isRevealed()) addShown(container->rearViewController(), window, shown);
+    addShown(container->frontViewController(), window, shown);
   } else {
     shown.push_back(screen.get());
+    // A child screen in sight over it (a grid over a viewer's pages) is one a person sees too.
+    for (const auto& child : screen->children()) {
+      if (child->isViewLoaded() && child->view()->isVisibleInWindow() && child->view()->frameInWindow().intersects(window)) {
+        addShown(child, window, shown);
+      }
+    }
   }
 }
 
@@ -76,30 +84,58 @@ const TextScreen::Target* findTarget(const std::vector<TextScreen::Target>& targ
   return nullptr;
 }
 
-// The first paging view in sight that scrolls along the swipe, depth first.
-ScrollView* findPagingView(View& view, bool horizontal) {
-  if (view.isHidden() || view.alpha() <= 0) return nullptr;
-  if (auto* scroll = dynamic_cast<ScrollView*>(&view); scroll && scroll->isPagingEnabled() && scroll->isScrollEnabled()) {
-    const float along = horizontal ? scroll->contentSize().width - scroll->bounds().width()
-                                   : scroll->contentSize().height - scroll->bounds().height();
-    if (along > 0) return scroll;
-  }
-  for (const auto& child : view.subviews()) {
-    if (auto* found = findPagingView(*child, horizontal)) return found;
+// Whether a person can see some of `view` within `clip` (window
+// coordinates); a view of no size may still hold views that are seen.
+bool inSight(View& view, const Rect& clip) {
+  if (view.isHidden() || view.alpha() <= 0) return false;
+  const Rect rect = view.frameInWindow();
+  return rect.isEmpty() || rect.intersects(clip);
+}
+
+// Calls `visit` on the view and, depth first, on what a person sees of its
+// subviews: none that is hidden, out of sight, clipped away or hidden under a
+// child screen laid over it (the grid over a viewer's pages). Stops at the
+// first view `visit` answers true for, and returns it.
+View* findInSight(View& view, const Rect& clip, const std::function<bool(View&)>& visit) {
+  if (!inSight(view, clip)) return nullptr;
+  if (visit(view)) return &view;
+  const Rect within = view.clipsToBounds() ? ScreenCover::overlap(view.frameInWindow(), clip) : clip;
+  const auto children = view.subviews();
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (ScreenCover::hidesSibling(children, i, within)) continue;
+    if (View* found = findInSight(*children[i], within, visit)) return found;
   }
   return nullptr;
 }
 
-SwipeGestureRecognizer* findSwipe(View& view, SwipeGestureRecognizer::Direction direction) {
-  if (view.isHidden() || view.alpha() <= 0) return nullptr;
-  for (const auto& recognizer : view.gestureRecognizers()) {
-    auto* swipe = dynamic_cast<SwipeGestureRecognizer*>(recognizer.get());
-    if (swipe && swipe->isEnabled() && swipe->accepts(direction)) return swipe;
-  }
-  for (const auto& child : view.subviews()) {
-    if (auto* found = findSwipe(*child, direction)) return found;
-  }
-  return nullptr;
+// The first paging view in sight that scrolls along the swipe.
+ScrollView* findPagingView(View& root, const Rect& clip, bool horizontal) {
+  View* found = findInSight(root, clip, [horizontal](View& view) {
+    auto* scroll = dynamic_cast<ScrollView*>(&view);
+    if (!scroll || !scroll->isPagingEnabled() || !scroll->isScrollEnabled() || scroll->frameInWindow().isEmpty()) {
+      return false;
+    }
+    const float along = horizontal ? scroll->contentSize().width - scroll->bounds().width()
+                                   : scroll->contentSize().height - scroll->bounds().height();
+    return along > 0;
+  });
+  return static_cast<ScrollView*>(found);
+}
+
+// The first swipe gesture in sight that wants the direction.
+SwipeGestureRecognizer* findSwipe(View& root, const Rect& clip, SwipeGestureRecognizer::Direction direction) {
+  SwipeGestureRecognizer* swipe = nullptr;
+  findInSight(root, clip, [&swipe, direction](View& view) {
+    for (const auto& recognizer : view.gestureRecognizers()) {
+      auto* candidate = dynamic_cast<SwipeGestureRecognizer*>(recognizer.get());
+      if (candidate && candidate->isEnabled() && candidate->accepts(direction)) {
+        swipe = candidate;
+        return true;
+      }
+    }
+    return false;
+  });
+  return swipe;
 }
 
 }  // namespace
@@ -241,17 +277,19 @@ bool ScreenDriver::scroll(ScrollView& scrolled, int direction) {
 
 bool ScreenDriver::swipe(SwipeGestureRecognizer::Direction direction, Error* error) {
   using Direction = SwipeGestureRecognizer::Direction;
+  begin();
   if (isAlertShown()) return fail(error, "An alert is in the way");
   auto top = window_ ? window_->topViewController() : nullptr;
   if (!top || !top->isViewLoaded()) return fail(error, "Nothing to swipe");
   auto keep = top->view();
+  const Rect clip = window_->bounds();
   const bool horizontal = direction == Direction::Left || direction == Direction::Right;
-  if (ScrollView* pages = findPagingView(*keep, horizontal)) {
+  if (ScrollView* pages = findPagingView(*keep, clip, horizontal)) {
     // The content follows the finger: a swipe left brings the next page in.
     const int step = (direction == Direction::Left || direction == Direction::Up) ? 1 : -1;
     if (pages->swipePage(horizontal ? step : 0, horizontal ? 0 : step)) return settle(true);
   }
-  if (SwipeGestureRecognizer* gesture = findSwipe(*keep, direction)) {
+  if (SwipeGestureRecognizer* gesture = findSwipe(*keep, clip, direction)) {
     gesture->swipe(direction);
     return settle(true);
   }
@@ -330,11 +368,30 @@ bool ScreenDriver::back(Error* error) {
     }
   }
   if (screen_.isMenuOpen()) return settle(closeMenu());
+  if (auto top = screenOnTop(); top && top->accessibilityPerformEscape()) return settle(true);
   for (size_t i = 0; i < targets().size(); ++i) {
     if (targets()[i].kind == TextScreen::TargetKind::Back) return activate(static_cast<int>(i), error);
   }
+  // A screen pushed without a back button (the new-contact screen) is left by its bar's Cancel.
+  if (const auto* cancel = findTarget(targets(), "Cancel", TextScreen::TargetKind::BarButton); cancel && cancel->enabled) {
+    return activate(static_cast<int>(cancel - targets().data()), error);
+  }
   if (isPresenting()) return fail(error, presentedName() + " has no Cancel or back button");
   return fail(error, "No back button on the screen");
+}
+
+std::shared_ptr<ViewController> ScreenDriver::screenOnTop() const {
+  auto screen = window_ ? window_->topViewController() : nullptr;
+  while (screen) {
+    if (auto* stack = dynamic_cast<NavigationController*>(screen.get())) {
+      screen = stack->topViewController();
+    } else if (auto* container = dynamic_cast<SlideOutContainer*>(screen.get())) {
+      screen = container->frontViewController();
+    } else {
+      break;
+    }
+  }
+  return screen;
 }
 
 bool ScreenDriver::isPresenting() const { return window_ && window_->presentationStack().size() > 1; }
@@ -357,7 +414,7 @@ bool ScreenDriver::closeMenu() {
 std::vector<const ViewController*> ScreenDriver::shownScreens() const {
   std::vector<const ViewController*> shown;
   if (window_) {
-    for (const auto& screen : window_->presentationStack()) addShown(screen, shown);
+    for (const auto& screen : window_->presentationStack()) addShown(screen, window_->bounds(), shown);
   }
   return shown;
 }
@@ -388,6 +445,7 @@ bool ScreenDriver::toggleMenu(Error* error) {
 }
 
 bool ScreenDriver::slide(const std::string& name, float lower, float upper, Error* error) {
+  begin();
   if (isAlertShown()) return fail(error, "An alert is in the way");
   // Only the screen on top takes the drag.
   auto top = window_ ? window_->topViewController() : nullptr;

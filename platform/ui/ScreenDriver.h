@@ -31,6 +31,8 @@ class ScreenDriver {
 
   // The screen as text, with the cursor on target `cursor`.
   std::string draw(int cursor = -1);
+  // Texts drawn longer than `bytes` are cut (TextScreen::setLongestText).
+  void setLongestText(size_t bytes) { screen_.setLongestText(bytes); }
   const std::vector<TextScreen::Target>& targets() const { return screen_.targets(); }
   // Of the last drawing: the cursor's line, and where what is presented on top starts.
   int cursorLine() const { return screen_.cursorLine(); }
@@ -55,7 +57,8 @@ class ScreenDriver {
   bool scroll(ScrollView& scrolled, int direction);
   // A person's swipe across the top screen: a paging view in sight turns one
   // page (a swipe left shows the next page to the right), else a swipe gesture
-  // that wants the direction fires.
+  // that wants the direction fires. What a child screen covers (the pages
+  // under a viewer's grid) or what lies off the window takes no swipe.
   bool swipe(SwipeGestureRecognizer::Direction direction, Error* error);
   // Types into the focused field, or into the search bar (then the first field) when none is focused.
   bool type(const std::string& text, Error* error);
@@ -64,8 +67,9 @@ class ScreenDriver {
   // Empties the field being edited.
   bool clearField(Error* error);
   // Cancels what is on top: the alert's cancel button, a presented screen's
-  // Cancel, the open side menu (closed as by a touch beside it); else the
-  // navigation bar's back button.
+  // Cancel, the open side menu (closed as by a touch beside it), what the
+  // screen shows over its content (its accessibilityPerformEscape); else the
+  // navigation bar's back button, or the screen's Cancel when it has none.
   bool back(Error* error);
   // Opens the side menu where the screen offers it (a menu button, or the
   // menu's drag on the screen), and closes it again.
@@ -87,7 +91,8 @@ class ScreenDriver {
   bool isEditing() const;
   bool isAlertShown();
   // The screens a person sees, bottom first, containers resolved to what they
-  // show: it changes when a new screen, alert or sheet comes up.
+  // show, each followed by the child screens in sight over it (a viewer's
+  // grid): it changes when a new screen, alert, sheet or grid comes up.
   std::vector<const ViewController*> shownScreens() const;
 
  private:
@@ -99,6 +104,8 @@ class ScreenDriver {
   // Closes the open side menu, as a touch on the screen beside it does.
   bool closeMenu();
   bool menuOffered();
+  // The screen on top, containers resolved to the screen they show in front.
+  std::shared_ptr<ViewController> screenOnTop() const;
   // Marks the start of a person's action.
   void begin();
   // Does `act` on row N of the first table, counted from 0 across sections;

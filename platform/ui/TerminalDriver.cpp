@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace kestrova {
 namespace {
 
+// The longest wait for input when the loop gives no wake descriptor.
 constexpr int MaxPollMilliseconds = 1000;
 // The keys, on the last row when there is no message; they fit 80 columns.
 constexpr const char* KeyHints = "Up/Down move, Enter press, <-/-> slide/page, / search, Esc back, m menu, q quit";
@@ -46,10 +48,38 @@ class RawMode {
   bool active_ = false;
 };
 
+// A key's escape sequence is read whole: CSI ("ESC [", parameter and
+// intermediate bytes, one final byte) or SS3 ("ESC O" and one byte, the
+// arrows in application-cursor mode). The arrows are keys; Delete, Page Up,
+// Page Down, the function keys and the rest are left out, so none of their
+// bytes reach a field. An Escape not followed by '[' or 'O' is the key itself.
+size_t readEscape(std::string_view bytes, size_t at, std::vector<TerminalDriver::KeyPress>& keys) {
+  using Key = TerminalDriver::Key;
+  const size_t introducer = at + 1;
+  if (introducer >= bytes.size() || (bytes[introducer] != '[' && bytes[introducer] != 'O')) {
+    keys.push_back({Key::Escape, {}});
+    return at + 1;
+  }
+  size_t end = introducer + 1;
+  if (bytes[introducer] == '[') {
+    // Parameter bytes 0x30-0x3F, then intermediate bytes 0x20-0x2F.
+    while (end < bytes.size() && bytes[end] >= 0x30 && bytes[end] <= 0x3f) ++end;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2f) ++end;
+  }
+  if (end >= bytes.size()) return bytes.size();  // cut short: nothing to read as a key
+  const char last = bytes[end];
+  if (last < 0x40 || last > 0x7e) return end;  // not a sequence after all: the byte is read on its own
+  static const std::pair<char, Key> arrows[] = {{'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left}};
+  const auto arrow = std::find_if(std::begin(arrows), std::end(arrows), [last](const auto& a) { return a.first == last; });
+  if (arrow != std::end(arrows)) keys.push_back({arrow->second, {}});
+  return end + 1;
+}
+
 }  // namespace
 
 TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out)
     : driver_(std::move(window)), out_(out), shown_(driver_.shownScreens()) {
+  setWindowSize(size_);
   driver_.draw();
   setCursor(firstLanding());
 }
@@ -59,19 +89,7 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
   for (size_t i = 0; i < bytes.size();) {
     const char c = bytes[i];
     if (c == '\x1b') {
-      static const std::pair<char, Key> arrows[] = {{'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left}};
-      const auto arrow = std::find_if(std::begin(arrows), std::end(arrows), [&](const auto& a) {
-        return i + 2 < bytes.size() && bytes[i + 1] == '[' && bytes[i + 2] == a.first;
-      });
-      if (arrow != std::end(arrows)) {
-        keys.push_back({arrow->second, {}});
-        i += 3;
-      } else if (i + 2 < bytes.size() && bytes[i + 1] == '[') {
-        i += 3;  // another cursor key: ignored
-      } else {
-        keys.push_back({Key::Escape, {}});
-        ++i;
-      }
+      i = readEscape(bytes, i, keys);
     } else if (c == '\r' || c == '\n') {
       keys.push_back({Key::Enter, {}});
       ++i;
@@ -93,11 +111,51 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
   return keys;
 }
 
+void TerminalDriver::setWindowSize(TerminalSize::Size size) {
+  size_ = size;
+  // Every row of the window full of four-byte characters, and no less than a page of text.
+  constexpr size_t kBytesPerColumn = 4, kLeast = 4096;
+  const size_t cells = static_cast<size_t>(std::max(size.columns, 1)) * static_cast<size_t>(std::max(size.rows, 1));
+  driver_.setLongestText(std::max(cells * kBytesPerColumn, kLeast));
+}
+
 void TerminalDriver::setCursor(int index) {
   const auto& targets = driver_.targets();
   cursor_ = targets.empty() ? 0 : std::clamp(index, 0, static_cast<int>(targets.size()) - 1);
   cursorIdentity_.reset();
   if (!targets.empty()) cursorIdentity_ = targets[static_cast<size_t>(cursor_)].identity;
+  places_.clear();
+  for (const auto& target : targets) places_.push_back({target.identity, target.line});
+  placedAt_ = targets.empty() ? -1 : cursor_;
+}
+
+int TerminalDriver::nearestRemaining() const {
+  if (placedAt_ < 0 || static_cast<size_t>(placedAt_) >= places_.size()) return -1;
+  const auto& targets = driver_.targets();
+  const auto now = [&targets](const Place& place) {
+    const auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.identity == place.identity; });
+    return it == targets.end() ? -1 : static_cast<int>(it - targets.begin());
+  };
+  const int count = static_cast<int>(places_.size());
+  const int line = places_[static_cast<size_t>(placedAt_)].line;
+  // On the same line (whose targets follow one another), the nearest; the
+  // later one of two as near.
+  for (int distance = 1;; ++distance) {
+    bool onLine = false;
+    for (const int i : {placedAt_ + distance, placedAt_ - distance}) {
+      if (i < 0 || i >= count || places_[static_cast<size_t>(i)].line != line) continue;
+      onLine = true;
+      if (const int at = now(places_[static_cast<size_t>(i)]); at >= 0) return at;
+    }
+    if (!onLine) break;
+  }
+  for (int i = placedAt_ + 1; i < count; ++i) {
+    if (const int at = now(places_[static_cast<size_t>(i)]); at >= 0) return at;
+  }
+  for (int i = placedAt_ - 1; i >= 0; --i) {
+    if (const int at = now(places_[static_cast<size_t>(i)]); at >= 0) return at;
+  }
+  return -1;
 }
 
 void TerminalDriver::moveCursor(int delta) {
@@ -214,10 +272,13 @@ void TerminalDriver::land() {
     setCursor(back >= 0 ? back : firstLanding());
   } else if (const int at = find(cursorIdentity_); at >= 0) {
     setCursor(at);
+  } else if (cursorIdentity_) {
+    // The control under the cursor went: the nearest one still there, not
+    // whatever took its place (which may be the back button).
+    const int nearest = nearestRemaining();
+    setCursor(nearest >= 0 ? nearest : firstLanding());
   } else {
-    // The control under the cursor went (a bar hidden, the view replaced):
-    // start as on a new screen rather than on whatever took its place.
-    setCursor(cursorIdentity_ ? firstLanding() : cursor_);
+    setCursor(cursor_);
   }
   followFocus();
 }
@@ -295,12 +356,14 @@ std::string TerminalDriver::frame() {
   drawn.cursorLine = driver_.cursorLine();
   drawn.presentedFrom = driver_.presentedFrom();
   // The last rows: the key hints, or the last message (at most a quarter of the window).
-  auto last = TextWrap::wrap(message_.empty() ? KeyHints : "! " + ControlCharacters::escaped(message_),
-                             size_.columns, "  ");
-  last.resize(std::min(last.size(), static_cast<size_t>(std::max(1, size_.rows / 4))));
+  const auto last = TextWrap::wrap(message_.empty() ? KeyHints : "! " + ControlCharacters::escaped(message_),
+                                   size_.columns, "  ", static_cast<size_t>(std::max(1, size_.rows / 4)));
   const int rows = std::max(1, size_.rows - static_cast<int>(last.size()));
   std::string out;
-  for (const auto& row : window_.fit(drawn, size_.columns, rows)) out += row + "\n";
+  const auto shown = window_.fit(drawn, size_.columns, rows);
+  for (const auto& row : shown) out += row + "\n";
+  // Empty rows down to the last ones, which stay at the window's foot.
+  for (size_t i = shown.size(); i < static_cast<size_t>(rows); ++i) out += "\n";
   for (size_t i = 0; i < last.size(); ++i) out += (i ? "\n" : "") + last[i];
   return out;
 }
@@ -312,39 +375,43 @@ void TerminalDriver::redraw() { out_ << "\x1b[H\x1b[2J" << frame() << std::flush
 int TerminalDriver::run(int inputFd) {
   RawMode raw(inputFd);
   TerminalSize resizes;
-  if (auto size = TerminalSize::of(inputFd)) size_ = *size;
-  RunLoop::main().drain();
+  RunLoop& loop = RunLoop::main();
+  if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
+  loop.drain();
   land();
   redraw();
   for (;;) {
-    int timeout = MaxPollMilliseconds;
-    if (auto due = RunLoop::main().nextTimerDue()) {
+    // The wait ends at a key, a resize, posted work (a reply, a parse's
+    // result) or the next timer; without a wake descriptor, after a second.
+    int timeout = loop.wakeFd() >= 0 ? -1 : MaxPollMilliseconds;
+    if (auto due = loop.nextTimerDue()) {
       const double wait = std::max(0.0, *due - Clock::current());
-      timeout = std::min(timeout, static_cast<int>(std::ceil(wait * 1000)));
+      const int untilDue = static_cast<int>(std::min(std::ceil(wait * 1000), double{std::numeric_limits<int>::max()}));
+      timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
     }
-    pollfd fds[2] = {{inputFd, POLLIN, 0}, {resizes.changeFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, resizes.changeFd() >= 0 ? 2 : 1, timeout);
+    pollfd fds[3] = {{inputFd, POLLIN, 0}, {resizes.changeFd(), POLLIN, 0}, {loop.wakeFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 3, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return 1;
     }
+    if (fds[2].revents & POLLIN) loop.takeWake();
     if (resizes.takeChange()) {
-      if (auto size = TerminalSize::of(inputFd)) size_ = *size;
+      if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
       redraw();
     }
-    if (ready == 0) {
-      if (RunLoop::main().drain() > 0) {
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+      if (loop.drain() > 0) {
         land();
         redraw();
       }
       continue;
     }
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
     char buffer[4096];
     const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
     if (n <= 0) return 0;
     if (!handleAll(parseKeys(std::string_view(buffer, static_cast<size_t>(n))))) return 0;
-    RunLoop::main().drain();
+    loop.drain();
     land();
     redraw();
   }

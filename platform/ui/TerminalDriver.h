@@ -36,9 +36,13 @@ class Window;
 // Where the cursor lands: a new screen, alert or sheet starts on its list's
 // current item, else on its first item; back on screens shown before (an
 // alert or sheet closed, a screen popped) it returns to the control it was
-// on; on the same screen it stays on its control while that is there. While
-// a field has the keyboard the cursor stands on it. The screen is drawn again
-// after each key, whenever timers ran and when the window changes size.
+// on; on the same screen it stays on its control while that is there, and
+// when that goes (a [Download] that turns into its progress, a deleted row)
+// it goes to the nearest control still there: on the same line, else the
+// next lines, else the lines above. While a field has the keyboard the
+// cursor stands on it. The screen is drawn again after each key, whenever
+// timers or work posted to the main loop ran (at once: the loop's wait ends
+// when work is posted) and when the window changes size.
 class TerminalDriver {
  public:
   enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, ClearField, Character };
@@ -51,7 +55,9 @@ class TerminalDriver {
   TerminalDriver(std::shared_ptr<Window> window, std::ostream& out);
 
   // The window the frame must fit, in columns and rows (80 x 24 until told).
-  void setWindowSize(TerminalSize::Size size) { size_ = size; }
+  // A text is drawn up to what such a window could show of it, so a text of
+  // megabytes costs a key what a window of it does.
+  void setWindowSize(TerminalSize::Size size);
 
   // Handles one key; false when it asks to quit.
   bool handle(const KeyPress& key);
@@ -73,6 +79,11 @@ class TerminalDriver {
  private:
   using Identity = TextScreen::Identity;
   using Shown = std::vector<const ViewController*>;
+  // A target of the drawing the cursor was last put on, and its line.
+  struct Place {
+    Identity identity;
+    int line;
+  };
 
   bool handleEditing(const KeyPress& key);
   void moveCursor(int delta);
@@ -85,6 +96,9 @@ class TerminalDriver {
   void land();
   // Where a new screen's cursor starts: its list's current item, else the first.
   int firstLanding() const;
+  // The target of the last drawing nearest the cursor's gone control that is
+  // still there (see above); -1 when none is.
+  int nearestRemaining() const;
   // Puts the cursor on the field that has the keyboard, if one has.
   void followFocus();
   void redraw();
@@ -95,6 +109,9 @@ class TerminalDriver {
   std::ostream& out_;
   int cursor_ = 0;
   std::optional<Identity> cursorIdentity_;
+  // The targets when the cursor was last put, and where it was among them.
+  std::vector<Place> places_;
+  int placedAt_ = -1;
   Shown shown_;
   // Where the cursor was on screens shown before, the latest last.
   std::vector<std::pair<Shown, Identity>> landings_;

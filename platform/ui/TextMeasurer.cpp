@@ -104,6 +104,20 @@ size_t charactersPerLine(const Font& font, float maxWidth) {
   return 0;
 }
 
+// How much of the text its first `lines` lines of `perLine` characters can
+// reach. Each holds at most perLine characters besides the spaces a line
+// starts with, which take no room; a line more of characters other than
+// spaces lets every word those lines start be read long enough to tell
+// whether it fits. The rest of a long text cannot change their size.
+size_t enoughForLines(std::string_view text, size_t lines, size_t perLine) {
+  const size_t most = (lines + 1) * (perLine + 1);
+  size_t counted = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ' ' && !isUtf8Continuation(text[i]) && ++counted > most) return i;
+  }
+  return text.size();
+}
+
 template <typename Sink>
 void wrapText(std::string_view text, size_t perLine, Sink& sink) {
   if (text.empty()) return;
@@ -130,8 +144,10 @@ std::vector<std::string> TextMeasurer::lines(std::string_view text, const Font& 
 }
 
 Size TextMeasurer::size(std::string_view text, const Font& font, float maxWidth, int maxLines) {
+  const size_t perLine = charactersPerLine(font, maxWidth);
+  if (maxLines > 0 && perLine > 0) text = text.substr(0, enoughForLines(text, static_cast<size_t>(maxLines), perLine));
   LineCounts sink(maxLines > 0 ? static_cast<size_t>(maxLines) : 0);
-  wrapText(text, charactersPerLine(font, maxWidth), sink);
+  wrapText(text, perLine, sink);
   return Size{static_cast<float>(sink.widest()) * characterWidth(font),
               static_cast<float>(sink.lines()) * lineHeight(font)};
 }

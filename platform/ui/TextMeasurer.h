@@ -21,7 +21,9 @@ class TextMeasurer {
 
   // The text broken into lines no wider than maxWidth (0 or less: no limit).
   static std::vector<std::string> lines(std::string_view text, const Font& font, float maxWidth);
-  // The size of the text in at most maxLines lines (0: any number).
+  // The size of the text in at most maxLines lines (0: any number). With a
+  // line limit and a width, only as much of the text is read as those lines
+  // can hold, however long it is.
   static Size size(std::string_view text, const Font& font, float maxWidth, int maxLines = 0);
 };
 

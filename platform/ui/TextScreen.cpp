@@ -15,6 +15,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/RangeSlider.h"
+#include "platform/ui/ScreenCover.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
@@ -29,42 +30,13 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace kestrova {
 namespace {
-
-// The area two rectangles share; empty when they share none.
-Rect overlap(const Rect& a, const Rect& b) {
-  const float left = std::max(a.minX(), b.minX()), right = std::min(a.maxX(), b.maxX());
-  const float top = std::max(a.minY(), b.minY()), bottom = std::min(a.maxY(), b.maxY());
-  return Rect(left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top));
-}
-
-// True when a screen's view laid over its siblings (a child screen, such as
-// a grid over a viewer's pages) lies over all of children[index] that is in
-// sight and nothing shows through it (shown, wholly opaque, on an opaque
-// background): a person sees none of what it covers, so that is neither
-// drawn nor pressed.
-bool coveredByLaterSibling(const std::vector<std::shared_ptr<View>>& children, size_t index, const Rect& clip) {
-  const Rect shown = overlap(children[index]->frameInWindow(), clip);
-  if (shown.isEmpty()) return false;
-  for (size_t above = index + 1; above < children.size(); ++above) {
-    const View& cover = *children[above];
-    if (!cover.viewController() || cover.isHidden() || cover.alpha() < 1 || cover.backgroundColor().alpha < 1) {
-      continue;
-    }
-    const Rect over = cover.frameInWindow();
-    if (over.minX() <= shown.minX() && over.maxX() >= shown.maxX() && over.minY() <= shown.minY() &&
-        over.maxY() >= shown.maxY()) {
-      return true;
-    }
-  }
-  return false;
-}
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> out;
@@ -116,9 +88,12 @@ std::string bullets(const std::string& text) {
   return out;
 }
 
+// A field's text, with "_" where the keyboard types; an empty field shows
+// its placeholder between tildes ("~Your Name~"), as parentheses mark what
+// cannot be used now.
 std::string fieldText(const std::string& text, const std::string& placeholder, bool focused) {
   if (focused) return text + "_";
-  return text.empty() && !placeholder.empty() ? "(" + placeholder + ")" : text;
+  return text.empty() && !placeholder.empty() ? "~" + placeholder + "~" : text;
 }
 
 // What a person calls a field: its accessibility label, else its placeholder.
@@ -212,6 +187,13 @@ std::vector<TextScreen::Spot> TextScreen::Line::allSpots() const {
   return all;
 }
 
+std::string TextScreen::shown(std::string_view text) const {
+  if (text.size() <= longestText_) return std::string(text);
+  size_t end = longestText_;
+  while (end > 0 && isUtf8Continuation(text[end])) --end;
+  return std::string(text.substr(0, end)) + "...";
+}
+
 // The line with its cursor column: "> " when the cursor is on the line's
 // first target, else a ">" just before the later target it is on.
 std::string TextScreen::draw(const Line& line, int cursor) {
@@ -277,15 +259,16 @@ std::string TextScreen::render(int cursor) {
   const auto& opened = Application::shared().openedURLs();
   for (size_t i = openedURLsFrom_; i < opened.size(); ++i) {
     const bool opens = Application::shared().canOpenURL(opened[i]);
-    lines.push_back({(opens ? "(opened " : "(nothing opens ") + opened[i] + ")", -1});
+    lines.push_back({(opens ? "(opened " : "(nothing opens ") + shown(opened[i]) + ")", -1});
   }
   const auto& handed = Application::shared().handedOver();
   for (size_t i = handedOverFrom_; i < handed.size(); ++i) lines.push_back({"(" + oneLine(handed[i]) + ")", -1});
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const auto spots = lines[i].allSpots();
-    if (cursor >= 0 && std::any_of(spots.begin(), spots.end(), [cursor](const Spot& s) { return s.target == cursor; })) {
-      cursorLine_ = static_cast<int>(i);
+    for (const Spot& spot : lines[i].allSpots()) {
+      if (spot.target < 0 || static_cast<size_t>(spot.target) >= targets_.size()) continue;
+      targets_[static_cast<size_t>(spot.target)].line = static_cast<int>(i);
+      if (spot.target == cursor) cursorLine_ = static_cast<int>(i);
     }
     // Texts come from files and servers: no control character reaches the terminal.
     std::string drawn = ControlCharacters::escaped(draw(lines[i], cursor));
@@ -343,6 +326,7 @@ void TextScreen::renderTree(View& view, std::vector<Line>& out, bool rowsShareLi
   const size_t base = targets_.size();
   std::vector<Block> blocks;
   collect(view, blocks);
+  dropSliderValueLabels(blocks);
   std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
     const float ay = std::floor(a.rect.minY()), by = std::floor(b.rect.minY());
     return ay != by ? ay < by : a.rect.minX() < b.rect.minX();
@@ -371,6 +355,27 @@ void TextScreen::renderTree(View& view, std::vector<Line>& out, bool rowsShareLi
   }
 }
 
+// A label over a slider's track that reads the slider's value (a value
+// that follows the thumb) says again what the slider's "<20>" says: it is
+// left out.
+void TextScreen::dropSliderValueLabels(std::vector<Block>& blocks) const {
+  for (const Block& slider : blocks) {
+    const bool isSlider = slider.endTarget == slider.firstTarget + 1 && slider.lines.size() == 1 &&
+                          targets_[slider.firstTarget].kind == TargetKind::Slider;
+    if (!isSlider) continue;
+    for (Block& label : blocks) {
+      const bool plainText = label.firstTarget == label.endTarget && label.lines.size() == 1;
+      const float centre = label.rect.minX() + label.rect.width() / 2;
+      const bool overTrack = centre >= slider.rect.minX() && centre <= slider.rect.maxX() &&
+                             label.rect.maxY() <= slider.rect.minY() + 1 &&
+                             label.rect.minY() >= slider.rect.minY() - slider.rect.height();
+      if (plainText && overTrack && "<" + label.lines.front().text + ">" == slider.lines.front().text) {
+        label.lines.clear();
+      }
+    }
+  }
+}
+
 // Views side by side: one line each, tops on the same point.
 bool TextScreen::sameRow(const Block& a, const Block& b) {
   return a.sideBySide && b.sideBySide && a.lines.size() == 1 && b.lines.size() == 1 &&
@@ -391,8 +396,11 @@ void TextScreen::joinRow(Line& row, const Line& next) {
 
 void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip) {
   if (view.isHidden() || view.alpha() <= 0) return;
-  const Rect rect = view.frameInWindow();
-  if (!rect.isEmpty() && !rect.intersects(clip.value_or(clip_))) return;
+  const Rect frame = view.frameInWindow();
+  if (!frame.isEmpty() && !frame.intersects(clip.value_or(clip_))) return;
+  // A view is placed by the part of it in sight: a field half scrolled out
+  // of a form comes after the form's "more above", where a person sees it.
+  const Rect rect = frame.isEmpty() ? frame : ScreenCover::overlap(frame, clip.value_or(clip_));
   auto* container = dynamic_cast<SlideOutContainer*>(view.viewController());
   Block block{rect, {}, targets_.size(), 0};
   if (container && container->isRevealed()) {
@@ -411,23 +419,23 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::opti
     return;
   }
   // A view that clips to its bounds shows nothing of its subviews beyond them.
-  const std::optional<Rect> within = view.clipsToBounds() ? std::optional(overlap(rect, clip.value_or(clip_))) : clip;
+  const std::optional<Rect> within = view.clipsToBounds() ? std::optional(ScreenCover::overlap(frame, clip.value_or(clip_))) : clip;
   auto children = view.subviews();
   for (size_t i = 0; i < children.size(); ++i) {
-    if (!coveredByLaterSibling(children, i, within.value_or(clip_))) collect(*children[i], blocks, within);
+    if (!ScreenCover::hidesSibling(children, i, within.value_or(clip_))) collect(*children[i], blocks, within);
   }
 }
 
 // A plain scroll view: only what lies within it, and marks where its content
 // goes on above or below.
 void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks) {
-  const Rect shown = scroll.bounds();
+  const Rect visible = scroll.bounds();
   bool above = false;
   bool below = false;
   for (const auto& child : scroll.subviews()) {
     if (child->isHidden()) continue;
-    above = above || child->frame().minY() < shown.minY();
-    below = below || child->frame().maxY() > shown.maxY();
+    above = above || child->frame().minY() < visible.minY();
+    below = below || child->frame().maxY() > visible.maxY();
   }
   if ((above || below) && !primaryScrollView_.lock()) {
     primaryScrollView_ = std::static_pointer_cast<ScrollView>(scroll.weak_from_this().lock());
@@ -450,7 +458,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     return true;
   }
   if (auto* label = dynamic_cast<Label*>(&view)) {
-    for (const auto& line : splitLines(label->text())) {
+    for (const auto& line : splitLines(shown(label->text()))) {
       if (!line.empty()) lines.push_back({line, -1});
     }
     const auto& links = label->links();
@@ -463,7 +471,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     return true;
   }
   if (auto* button = dynamic_cast<Button*>(&view)) {
-    const std::string title = button->displayTitle();
+    const std::string title = shown(button->displayTitle());
     if (title.empty()) return true;
     const bool enabled = button->isEnabled();
     lines.push_back({enabled ? "[" + title + "]" : "(" + title + ")",
@@ -471,7 +479,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     return true;
   }
   if (auto* field = dynamic_cast<TextField*>(&view)) {
-    const std::string text = field->isSecureTextEntry() ? bullets(field->text()) : field->text();
+    const std::string text = shown(field->isSecureTextEntry() ? bullets(field->text()) : field->text());
     const int target = addTarget(TargetKind::Field, fieldName(*field, field->placeholder()), {field}, [field = shared(field)] { return field->becomeFirstResponder(); });
     targets_[static_cast<size_t>(target)].focused = field->isFirstResponder();
     lines.push_back({"{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}", target});
@@ -481,7 +489,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     Line line;
     const int target = addTarget(TargetKind::SearchBar, "Search", {search}, [search = shared(search)] { return search->becomeFirstResponder(); });
     targets_[static_cast<size_t>(target)].focused = search->isFirstResponder();
-    line.add("/ " + fieldText(search->text(), search->placeholder(), search->isFirstResponder()), target);
+    line.add("/ " + fieldText(shown(search->text()), search->placeholder(), search->isFirstResponder()), target);
     if (search->showsCancelButton()) {
       line.add(" ");
       line.add("[Cancel]", addTarget(TargetKind::Button, "Cancel", {search, 1}, [search = shared(search)] { return search->tapCancel(); }));
@@ -490,13 +498,18 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     return true;
   }
   if (auto* textView = dynamic_cast<TextView*>(&view)) {
-    const std::string shown = fieldText(textView->text(), textView->placeholder(), textView->isFirstResponder());
-    int target = textView->isEditable()
-                     ? addTarget(TargetKind::Field, fieldName(*textView, textView->placeholder()), {textView}, [textView = shared(textView)] { return textView->becomeFirstResponder(); })
-                     : -1;
+    const bool field = textView->isEditable();
+    auto shownLines = splitLines(fieldText(shown(textView->text()), textView->placeholder(), textView->isFirstResponder()));
+    // A field of several lines is one {field}: its first line opens it, its last closes it.
+    if (field) {
+      shownLines.front().insert(0, "{");
+      shownLines.back() += "}";
+    }
+    int target = field ? addTarget(TargetKind::Field, fieldName(*textView, textView->placeholder()), {textView}, [textView = shared(textView)] { return textView->becomeFirstResponder(); })
+                       : -1;
     if (target >= 0) targets_[static_cast<size_t>(target)].focused = textView->isFirstResponder();
-    for (const auto& line : splitLines(shown)) {
-      lines.push_back({line, target});
+    for (auto& line : shownLines) {
+      lines.push_back({std::move(line), target});
       target = -1;
     }
     return true;
@@ -632,13 +645,14 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   }
   if (auto* image = dynamic_cast<ImageView*>(&view)) {
     // A picture that says what it shows is read out; others are decoration.
-    if (!image->accessibilityLabel().empty()) lines.push_back({"(" + image->accessibilityLabel() + ")", -1});
+    if (!image->accessibilityLabel().empty()) lines.push_back({"(" + shown(image->accessibilityLabel()) + ")", -1});
     return true;
   }
   return false;
 }
 
 void TextScreen::addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item) {
+  if (item->isInvisible()) return;  // nothing to read, and nothing a person would press
   const std::string title = item->displayTitle();
   const bool enabled = item->isEnabled();
   if (!line.text.empty()) line.add(" ");
@@ -655,7 +669,7 @@ TextScreen::Line TextScreen::describeBar(NavigationBar& navBar) {
              addTarget(TargetKind::Back, "Back", {&navBar}, [navBar = shared(&navBar)] { return navBar->tapBack(); }));
   }
   for (const auto& item : navBar.leftItems()) addBarItem(line, item);
-  std::string title = navBar.title();
+  std::string title = shown(navBar.title());
   if (title.empty() && navBar.titleView()) {
     std::vector<Line> inner;
     renderTree(*navBar.titleView(), inner);
@@ -758,7 +772,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
         renderTree(*headerView, inner);
         for (const auto& line : inner) title += (title.empty() ? "" : " ") + line.text;
       }
-      if (title.empty()) title = table.headerTitle(s);
+      if (title.empty()) title = shown(table.headerTitle(s));
       if (!title.empty()) lines.push_back({"-- " + title + " --", -1});
     }
     for (const IndexPath& ip : visible) {
@@ -807,7 +821,7 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
   const size_t first = lines.size();
   if (web.isLoading() && page.lines().empty()) lines.push_back({"(loading...)", -1});
   if (const auto& error = web.lastError()) lines.push_back({"(The page could not be loaded: " + error->message + ")", -1});
-  for (const auto& line : page.lines()) lines.push_back({line, -1});
+  for (const auto& line : page.lines()) lines.push_back({shown(line), -1});
   // A link is drawn in brackets where its text stands in the page.
   size_t at = first;
   long linkNumber = 0;
@@ -838,8 +852,8 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
 
 void TextScreen::renderAlert(AlertController& alert, std::vector<Line>& out) {
   const bool sheet = alert.style() == AlertController::Style::ActionSheet;
-  out.push_back({std::string(sheet ? "+== " : "+-- ") + alert.alertTitle() + (sheet ? " ==" : " --"), -1});
-  for (const auto& line : splitLines(alert.message())) {
+  out.push_back({std::string(sheet ? "+== " : "+-- ") + shown(alert.alertTitle()) + (sheet ? " ==" : " --"), -1});
+  for (const auto& line : splitLines(shown(alert.message()))) {
     if (!line.empty()) out.push_back({"| " + line, -1});
   }
   auto shared = std::static_pointer_cast<AlertController>(alert.weak_from_this().lock());

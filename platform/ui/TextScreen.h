@@ -2,10 +2,13 @@
 
 #include "platform/ui/Geometry.h"
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrova {
@@ -34,11 +37,13 @@ class Window;
 // switch beside its name). Every line starts with two columns for the cursor
 // ("> "); a later target on a line is marked by a ">" just before it. A
 // disabled control is drawn in parentheses and keeps its place among the
-// targets. A field is pressed by its name (its accessibility label, else its
+// targets; a bar button tinted with a colour that shows nothing is left out. A field is pressed by its name (its accessibility label, else its
 // placeholder). A control of a kind of its own (an advert strip) is one
 // button named by the text it shows. A row that shows nothing is left out. A
 // scroll view shows only what lies within it, with "... more above" and
-// "... more below" where its content goes on.
+// "... more below" where its content goes on. A text longer than the longest
+// one asked for (a terminal's window holds only so much) is cut, and ends in
+// "...".
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
@@ -73,6 +78,8 @@ class TextScreen {
     // Other texts a person may call it by: the whole text drawn for it and
     // its parts, where they differ from its label (a tile, an advert strip).
     std::vector<std::string> otherNames;
+    // After render: the line it is drawn on.
+    int line = -1;
   };
 
   explicit TextScreen(std::shared_ptr<Window> window);
@@ -80,6 +87,9 @@ class TextScreen {
   // The screen as text; the target at `cursor` (if any) gets the "> " mark.
   // Control characters in the drawn texts are escaped.
   std::string render(int cursor = -1);
+  // Texts longer than `bytes` are cut there (at a character's start); by
+  // default none is.
+  void setLongestText(size_t bytes) { longestText_ = bytes; }
   const std::vector<Target>& targets() const { return targets_; }
   // After render: the line the cursor is on, and the first line of the
   // screen, alert or sheet presented over another one (-1: none).
@@ -149,9 +159,12 @@ class TextScreen {
   // The side menu, and below a rule the name of the screen it covers.
   void renderMenu(SlideOutContainer& container, std::vector<Line>& out);
   void renumber(std::vector<Line>& lines, const std::vector<int>& renumbered, size_t base);
+  void dropSliderValueLabels(std::vector<Block>& blocks) const;
   static bool sameRow(const Block& a, const Block& b);
   void joinRow(Line& row, const Line& next);
   static std::string draw(const Line& line, int cursor);
+  // The text as drawn: cut to the longest text, if it is longer.
+  std::string shown(std::string_view text) const;
 
   std::shared_ptr<Window> window_;
   Rect clip_;  // views outside the screen being drawn are left out
@@ -165,6 +178,7 @@ class TextScreen {
   std::string coveredBy_;
   bool menuOpen_ = false;
   size_t handedOverFrom_ = 0;
+  size_t longestText_ = std::numeric_limits<size_t>::max();
 };
 
 }  // namespace kestrova

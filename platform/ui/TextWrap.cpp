@@ -4,13 +4,13 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kestrova {
 namespace {
 
-// One character of the text: where it starts, how long it is, its columns.
+// One character of the text: how many bytes it takes and its columns.
 struct Glyph {
-  size_t at;
   size_t length;
   int columns;
 };
@@ -23,17 +23,17 @@ int columnsOf(UChar32 c) {
   return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
 }
 
-std::vector<Glyph> glyphs(std::string_view text) {
-  std::vector<Glyph> out;
+// The character that starts at byte `at` (at < text.size()).
+Glyph glyphAt(std::string_view text, size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte >= 0x20 && byte < 0x7f) return {1, 1};  // plain ASCII, most of any text
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    const int32_t start = i;
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    out.push_back({static_cast<size_t>(start), static_cast<size_t>(i - start), columnsOf(c)});
-  }
-  return out;
+  // Past 2 GiB a text is read in windows of it; a character is at most 4 bytes.
+  const size_t window = std::min<size_t>(text.size() - at, 16);
+  int32_t i = 0;
+  UChar32 c = 0;
+  U8_NEXT(bytes + at, i, static_cast<int32_t>(window), c);
+  return {static_cast<size_t>(i), columnsOf(c)};
 }
 
 std::string_view trimmedRight(std::string_view text) {
@@ -45,43 +45,63 @@ std::string_view trimmedRight(std::string_view text) {
 
 int TextWrap::columns(std::string_view text) {
   int total = 0;
-  for (const Glyph& glyph : glyphs(text)) total += glyph.columns;
+  for (size_t at = 0; at < text.size();) {
+    const Glyph glyph = glyphAt(text, at);
+    total += glyph.columns;
+    at += glyph.length;
+  }
   return total;
 }
 
-std::vector<std::string> TextWrap::wrap(std::string_view text, int width, std::string_view indent) {
+TextWrap::Row TextWrap::nextRow(std::string_view text, size_t from, int room) {
+  int used = 0;
+  size_t end = from;        // one past the last character that fits
+  size_t lastBreak = from;  // one past the last space after a word that fits
+  bool word = false;
+  while (end < text.size()) {
+    const Glyph glyph = glyphAt(text, end);
+    if (used + glyph.columns > room) break;
+    used += glyph.columns;
+    if (text[end] != ' ') {
+      word = true;
+    } else if (word) {
+      lastBreak = end + glyph.length;
+    }
+    end += glyph.length;
+  }
+  if (end < text.size() && end == from) end += glyphAt(text, end).length;  // a character wider than the row: placed alone
+  size_t cut = end;
+  if (end < text.size() && text[end] != ' ' && lastBreak > from) cut = lastBreak;
+  size_t next = cut;
+  while (next < text.size() && text[next] == ' ') ++next;  // spaces at the cut go
+  return {cut, next};
+}
+
+std::vector<std::string> TextWrap::wrap(std::string_view text, int width, std::string_view indent, size_t maxRows) {
   width = std::max(width, 1);
+  maxRows = std::max<size_t>(maxRows, 1);
   // A continuation row keeps at least half the width for its text.
   if (columns(indent) * 2 > width) indent = {};
   const int indentColumns = columns(indent);
-  const std::vector<Glyph> all = glyphs(text);
+  const int markColumns = static_cast<int>(kCutMark.size());
   std::vector<std::string> rows;
-  size_t next = 0;  // the first glyph not yet placed
+  size_t from = 0;  // the first byte not yet placed
   while (true) {
     const bool first = rows.empty();
     const int room = first ? width : width - indentColumns;
-    int used = 0;
-    size_t end = next;            // one past the last glyph that fits
-    size_t lastBreak = next;      // one past the last space after a word that fits
-    bool word = false;
-    while (end < all.size() && used + all[end].columns <= room) {
-      used += all[end].columns;
-      if (text[all[end].at] != ' ') {
-        word = true;
-      } else if (word) {
-        lastBreak = end + 1;
-      }
-      ++end;
+    Row row = nextRow(text, from, room);
+    const bool cutShort = row.next < text.size() && rows.size() + 1 == maxRows;
+    // The last row allowed, with text after it: room is kept for the mark.
+    if (cutShort && room > markColumns) row = nextRow(text, from, room - markColumns);
+    std::string drawn = first ? std::string() : std::string(indent);
+    drawn += trimmedRight(text.substr(from, row.end - from));
+    if (cutShort) {
+      if (room <= markColumns) drawn.clear();
+      drawn += kCutMark.substr(0, static_cast<size_t>(std::min(room, markColumns)));
     }
-    if (end < all.size() && end == next) ++end;  // a character wider than the row: placed alone
-    size_t cut = end;
-    if (end < all.size() && text[all[end].at] != ' ' && lastBreak > next) cut = lastBreak;
-    const size_t from = next < all.size() ? all[next].at : text.size();
-    const size_t to = cut < all.size() ? all[cut].at : text.size();
-    rows.push_back((first ? std::string() : std::string(indent)) + std::string(trimmedRight(text.substr(from, to - from))));
-    next = cut;
-    while (next < all.size() && text[all[next].at] == ' ') ++next;  // spaces at the cut go
-    if (next >= all.size()) break;
+    rows.push_back(std::move(drawn));
+    from = row.next;
+    if (from >= text.size() || cutShort) break;
   }
   return rows;
 }

@@ -83,6 +83,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void setEditing(bool editing, bool animated);
   const std::shared_ptr<BarButtonItem>& editButtonItem();
 
+  // A person's escape (the accessibility escape, the terminal's Escape): a
+  // screen that shows something over its own content (an open panel) closes
+  // it and answers true; false leaves the escape to the navigation (the back
+  // button, else the screen's Cancel).
+  virtual bool accessibilityPerformEscape() { return false; }
+
   Appearance appearance() const { return appearance_; }
   bool isVisible() const { return appearance_ == Appearance::Appeared; }
   bool isMovingFromParent() const { return movingFromParent_; }

@@ -9,6 +9,8 @@
 #include "platform/ui/WebView.h"
 #include "tests/ads/AdViewTest.h"
 
+#include <fmt/core.h>
+
 namespace kestrova {
 namespace {
 

@@ -7,7 +7,7 @@
 #include "testkit/NestedJson.h"
 #include "testkit/PlatformTest.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <future>
 

@@ -67,6 +67,7 @@ TEST_F(CompositionRootTest, EveryServiceIsBuiltOnceAndInstalledWhereItIsReached)
   EXPECT_EQ(FileLocations::root(), home);
   EXPECT_EQ(&UserDefaults::standard(), built->defaults().get());
   UserDefaults::standard().setBool("SmartSearch", false);
+  drain();  // written once the run loop's turn is over
   EXPECT_TRUE(std::filesystem::exists(home / "Library" / "Preferences" / "kestrova.plist"));
   EXPECT_EQ(Clock::current(), clock().now());
 

@@ -1,11 +1,11 @@
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TextWrap.h"
 #include "tests/app/CompositionRootFixture.h"
 #include "testkit/LocationBuilder.h"
+#include "testkit/TerminalCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +47,7 @@ class TerminalWalkTest : public test::CompositionRootFixture {
     EXPECT_LE(count, 24) << frame;
     EXPECT_NE(frame.find('>'), std::string::npos) << "no cursor in\n" << frame;
   }
-  std::string underCursor() {
-    ScreenDriver screen(Application::shared().keyWindow());
-    screen.draw();
-    const auto& targets = screen.targets();
-    const auto at = static_cast<size_t>(driver->cursor());
-    return at < targets.size() ? targets[at].label : "";
-  }
+  std::string underCursor() { return test::TerminalCursor::label(Application::shared().keyWindow(), *driver); }
   // Down (or Up) until the cursor is on a target whose label starts with `label`.
   void moveTo(const std::string& label, Key key = Key::Down) {
     for (int i = 0; i < 80 && underCursor().rfind(label, 0) != 0; ++i) press(key);
@@ -111,6 +105,23 @@ TEST_F(TerminalWalkTest, AWalkThroughTheApplicationFitsAnEightyByTwentyFourTermi
   EXPECT_TRUE(shows("== About ==")) << driver->frame();
   press(Key::Escape);
   EXPECT_TRUE(shows("== Home - Demo Town ==")) << driver->frame();
+}
+
+// Deleting the last favourite while the list is edited leaves the cursor on
+// the favourite above it, not on the back button (where the next Enter
+// would leave the list).
+TEST_F(TerminalWalkTest, AfterADeletedFavouriteTheCursorStaysInTheList) {
+  runScript("tap \"White Pages\"\nrow 0\ntap \"Favorite\"\nback\nrow 1\ntap \"Favorite\"\nback\nback\n"
+            "tap \"Favorites\"\ntap \"Edit\"\n");
+  press(Key::Backspace);  // a key that does nothing: the terminal sees the list
+  ASSERT_TRUE(shows("== Favorites == [Done]")) << driver->frame();
+  ASSERT_TRUE(shows("#1 ")) << driver->frame();
+  for (int i = 0; i < 10 && !shows("> #1 "); ++i) press(Key::Down);
+  ASSERT_TRUE(shows("> #1 ")) << driver->frame();
+  press(Key::Enter);
+  EXPECT_FALSE(shows("#1 ")) << driver->frame();
+  EXPECT_TRUE(shows("> #0 ")) << driver->frame();
+  EXPECT_EQ(underCursor(), "Delete");
 }
 
 }  // namespace

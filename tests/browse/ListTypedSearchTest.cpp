@@ -163,6 +163,22 @@ TEST_F(ListTypedSearchTest, ThePhoneOrderJumpsToTheTypedNumber) {
   EXPECT_EQ(screen->listSearchBar()->text(), *PhoneSearchKey::formattedText("12", "US"));
 }
 
+// A letter names no digit, so under the phone order it leaves the bar
+// empty; the next letter does too, though the text before it was as empty.
+TEST_F(ListTypedSearchTest, UnderThePhoneOrderEachLetterTypedLeavesTheBarEmpty) {
+  open();
+  tapTab("Phone");
+  const float offset = screen->listTableView()->contentOffset().y;
+  for (const char* letter : {"x", "y", "z"}) {
+    type(letter);
+    EXPECT_EQ(screen->listSearchBar()->text(), "") << letter;
+    EXPECT_EQ(screen->lastSearchString(), std::nullopt) << letter;
+  }
+  EXPECT_EQ(screen->listTableView()->contentOffset().y, offset);
+  type("12");  // digits after them are read as ever
+  EXPECT_EQ(screen->listSearchBar()->text(), *PhoneSearchKey::formattedText("12", "US"));
+}
+
 TEST_F(ListTypedSearchTest, TheOldStyleLookupResolvesMatchesAsRowsAreDrawn) {
   setOption("OldStyleSearch", true);
   open();

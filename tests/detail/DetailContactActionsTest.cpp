@@ -10,9 +10,12 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenDriver.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "testkit/DetailScreenTest.h"
 #include "testkit/ListingRecordServer.h"
 #include "testkit/LiveTrackingServer.h"
@@ -173,6 +176,46 @@ TEST_F(DetailContactActionsTest, TheRowButtonsActOnTheirOwnPhone) {
   EXPECT_EQ(tracked("dial"), 2u);
   ASSERT_TRUE(driver.tap("Map", &error)) << error.message;
   EXPECT_TRUE(std::dynamic_pointer_cast<MapViewController>(frontStack()->topViewController()));
+}
+
+// A row button names its phone by its tag (2 main, 3 alternate). With any
+// other tag it names none and does nothing: nothing opens, nothing is
+// recorded and nothing is posted.
+TEST_F(DetailContactActionsTest, ARowButtonWithAnotherTagDoesNothing) {
+  install();
+  auto screen = showListing(201);
+  const int row = rowOf(*screen, R::kMainPhone);
+  ASSERT_GE(row, 0);
+  auto& table = *screen->detailsTableView();
+  table.scrollToRow({0, row}, TableView::ScrollPosition::Top, false);
+  table.layoutIfNeeded();
+  auto cell = table.cellForRow({0, row});
+  ASSERT_TRUE(cell && cell->accessoryView());
+  std::vector<std::shared_ptr<Button>> buttons{std::dynamic_pointer_cast<Button>(cell->accessoryView())};
+  for (const auto& view : cell->contentView()->subviews()) {
+    if (auto button = std::dynamic_pointer_cast<Button>(view)) buttons.push_back(button);
+  }
+  ASSERT_EQ(buttons.size(), 3u);  // Call, Message and WhatsApp
+  const size_t openedBefore = opened().size();
+  for (const int tag : {0, 1, 4, 14, -2}) {
+    for (const auto& button : buttons) {
+      ASSERT_TRUE(button);
+      button->setTag(tag);
+      button->sendActions(Control::Event::TouchUpInside);
+      drain();
+    }
+  }
+  EXPECT_EQ(opened().size(), openedBefore);
+  for (const char* action : {"dial", "sms", "whatsapp"}) EXPECT_EQ(tracked(action), 0u) << action;
+
+  // Given its row's tag again, the call button calls, and that is the only post.
+  buttons[0]->setTag(R::kMainPhone);
+  buttons[0]->sendActions(Control::Event::TouchUpInside);
+  drain();
+  EXPECT_EQ(lastOpened(), "tel:(217)%20555-0101");
+  const auto posts = waitForPosts(1);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(field(posts[0], "action"), "call");
 }
 
 TEST_F(DetailContactActionsTest, WebSitesGetASchemeOnlyWhenTheyHaveNone) {

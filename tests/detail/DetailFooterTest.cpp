@@ -277,6 +277,7 @@ TEST_F(DetailFooterTest, AListingThatCannotBeFetchedIsToldAndLeft) {
   test::PresentedAlerts::shown()->press("OK");
   EXPECT_EQ(frontStack()->topViewController(), paging);
   paging->recordNavigateAction(1);
+  ASSERT_TRUE(paging->currentRecord());
   EXPECT_EQ(paging->currentRecord()->listingDbId(), 901);
   EXPECT_FALSE(paging->footerView()->isHidden());
 }

@@ -148,19 +148,24 @@ TEST_F(DetailLinksTest, ASimilarBusinessOpensAtItsPlaceInItsGroupAndPagesWithinI
   ASSERT_EQ(screen->similarBusinesses().names, (Names{"A9", "A2", "A3", "A5", "A4", "A1"}));
   ASSERT_TRUE(tapRow(*screen, 2));  // A3, the second of the three "Alpha" rows
   auto opened = topDetail();
+  ASSERT_TRUE(opened);
   ASSERT_NE(opened, screen);
+  ASSERT_TRUE(opened->currentRecord());
   EXPECT_EQ(opened->currentRecord()->listingDbId(), 603);
   EXPECT_EQ(opened->detailViewData()->numListingIds(), 3);
   EXPECT_EQ(opened->detailViewData()->currentIndex(), 1);
   opened->recordNavigateAction(1);
   opened->recordNavigateAction(1);  // past the group's end: still its last
+  ASSERT_TRUE(opened->currentRecord());
   EXPECT_EQ(opened->currentRecord()->listingDbId(), 605);
   frontStack()->pop(false);
   drain();
 
   // No heading before the first row: its group starts at the first row.
   ASSERT_TRUE(tapRow(*screen, 0));
+  ASSERT_TRUE(topDetail());
   EXPECT_EQ(topDetail()->detailViewData()->numListingIds(), 1);
+  ASSERT_TRUE(topDetail()->currentRecord());
   EXPECT_EQ(topDetail()->currentRecord()->listingDbId(), 609);
 }
 
@@ -173,6 +178,8 @@ TEST_F(DetailLinksTest, ALinkNamingTheShownListingOpensNothing) {
   EXPECT_EQ(topDetail(), screen);
   ASSERT_TRUE(tapRow(*screen, first + 1));
   ASSERT_NE(topDetail(), screen);
+  ASSERT_TRUE(topDetail());
+  ASSERT_TRUE(topDetail()->currentRecord());
   EXPECT_EQ(topDetail()->currentRecord()->listingDbId(), 601);
   EXPECT_EQ(topDetail()->detailViewData()->numListingIds(), 1);
   // A banner for the listing shown answers yes and opens nothing either.

@@ -165,6 +165,7 @@ TEST_F(DetailViewControllerTest, PagingEnablesSegmentsAndTracksEachNewPositionOn
   EXPECT_EQ(count(trackerXml(), "<action>view</action>"), 1u);
   EXPECT_NE(trackerXml().find("<listing_code>alpha|100|0|101</listing_code>"), std::string::npos) << trackerXml();
   screen->recordNavigateAction(1);
+  ASSERT_TRUE(screen->currentRecord());
   EXPECT_EQ(screen->currentRecord()->lastName(), "Baker");
   EXPECT_TRUE(segments.isSegmentEnabled(0));
   screen->drawRecord(false);  // the same position again
@@ -174,6 +175,7 @@ TEST_F(DetailViewControllerTest, PagingEnablesSegmentsAndTracksEachNewPositionOn
   screen->drawRecord(false);
   EXPECT_FALSE(segments.isSegmentEnabled(1));
   screen->recordNavigateAction(1);  // past the end: same listing, not tracked again
+  ASSERT_TRUE(screen->currentRecord());
   EXPECT_EQ(screen->currentRecord()->lastName(), "Evans");
   EXPECT_EQ(count(trackerXml(), "<action>view</action>"), 3u);
   EXPECT_EQ(StoreReview::requestCount(), 1u);
@@ -198,6 +200,7 @@ TEST_F(DetailViewControllerTest, PagingOntoAnotherLocationsListingBindsBothBanne
   screen->recordNavigateAction(1);  // Baker, in alpha
   EXPECT_EQ(bindings(), before);
   screen->recordNavigateAction(1);  // Brook, in beta
+  ASSERT_TRUE(screen->currentRecord());
   ASSERT_EQ(screen->currentRecord()->listingDbId(), 201);
   EXPECT_EQ(registry_->getDB()->getDatabaseName(), "beta");
   const auto rebound = bindings() - before;
@@ -237,6 +240,7 @@ TEST_F(DetailViewControllerTest, OneListingDisablesBothSegments) {
   auto adapter = ListingDbIdsDetailViewData::make();
   adapter->setList({103});
   auto screen = showDetail(adapter);
+  ASSERT_TRUE(screen->currentRecord());
   EXPECT_EQ(screen->currentRecord()->lastName(), "Clark");
   EXPECT_FALSE(screen->segmentedControls()->isSegmentEnabled(0));
   EXPECT_FALSE(screen->segmentedControls()->isSegmentEnabled(1));
@@ -360,6 +364,7 @@ TEST_F(DetailViewControllerTest, PhoneCellsFollowTheirRowWhenReused) {
   EXPECT_TRUE(findWhatsApp());
   EXPECT_EQ(screen->detailsTableView()->cellForRow({0, 0})->accessoryView()->tag(), R::kMainPhone);
   screen->recordNavigateAction(1);  // Zig
+  ASSERT_TRUE(screen->currentRecord());
   EXPECT_EQ(screen->currentRecord()->lastName(), "Zig");
   EXPECT_FALSE(findWhatsApp());
 }
@@ -373,6 +378,7 @@ TEST_F(DetailViewControllerTest, LinkedListingsAreGroupedAndTheViewComesBack) {
   db->setFilter(1);  // Adams, Baker, Dunn and Young
   ASSERT_EQ(db->getNumRecords(), 4);
   auto screen = showPosition(3);
+  ASSERT_TRUE(screen->currentRecord());
   ASSERT_EQ(screen->currentRecord()->lastName(), "Young");
   EXPECT_EQ(screen->similarBusinesses().names, (std::vector<std::string>{"Baker", "Dee Dunn"}));
   EXPECT_EQ(screen->similarBusinesses().typeDescs, (std::vector<std::string>{"Similar Business", ""}));
@@ -465,6 +471,7 @@ TEST_F(DetailFetchTest, AListingNoLocationHoldsIsFetchedAndShown) {
   EXPECT_EQ(request.value("listingID", ""), "999");
 
   screen->recordNavigateAction(0);  // back to an installed listing: the location's facts again
+  ASSERT_TRUE(screen->currentRecord());
   EXPECT_EQ(screen->currentRecord()->lastName(), "Clark");
   EXPECT_FALSE(screen->dbInfo());
 }

@@ -4,6 +4,7 @@
 #include "testkit/LocationFileWriter.h"
 #include "testkit/PlatformTest.h"
 
+#include <fmt/core.h>
 #include <string>
 
 namespace kestrova {

@@ -93,6 +93,39 @@ TEST_F(LumoPagesDownloadTest, WithoutAHeaderTheControllerFetchesItAndEverySectio
   for (const char* name : {"Dining", "Cars", "Inbox"}) EXPECT_EQ(attemptDate(name), clock().now()) << name;
 }
 
+// At a launch the home screen and the menu each make a controller while no
+// header is stored: the header and each section are fetched once, and both
+// controllers hear of each as of their own download.
+TEST_F(LumoPagesDownloadTest, ControllersMadeWithoutAHeaderFetchEachFileOnce) {
+  server_->answerHeader(LumoPagesFeedServer::ok(header().text()));
+  server_->answerSection("Dining", LumoPagesFeedServer::ok(section("Dining", "Dining-1")));
+  server_->answerSection("Cars", LumoPagesFeedServer::ok(section("Cars", "Cars-1")));
+  server_->answerSection("Inbox", LumoPagesFeedServer::notModified());
+
+  auto home = makeController();
+  auto menu = makeController();
+  EXPECT_EQ(menu->getDownloadsInProgress(), 1);
+  EXPECT_EQ(attemptDate("Header"), clock().now());
+  ASSERT_TRUE(settle(*home));
+  ASSERT_TRUE(settle(*menu));
+
+  EXPECT_EQ(server_->headerRequests().size(), 1u);
+  for (const char* name : {"Dining", "Cars", "Inbox"}) {
+    EXPECT_EQ(server_->sectionRequests(name).size(), 1u) << name;
+    EXPECT_EQ(std::count(delegate().events.begin(), delegate().events.end(), std::string("download:") + name), 2)
+        << name;
+  }
+  EXPECT_EQ(std::count(delegate().events.begin(), delegate().events.end(), "header"), 2);
+  EXPECT_EQ(menu->getLumoPagesSections().size(), 3u);
+  EXPECT_NE(menu->getLumoPagesSections()[0], home->getLumoPagesSections()[0]);  // each its own objects
+  EXPECT_EQ(storedSection("Dining"), section("Dining", "Dining-1"));
+
+  // Once the download is over, the next ask is a request of its own.
+  menu->downloadLumoPagesJSONFile("Dining");
+  ASSERT_TRUE(settle(*menu));
+  EXPECT_EQ(server_->sectionRequests("Dining").size(), 2u);
+}
+
 TEST_F(LumoPagesDownloadTest, AStoredHeaderIsReadWithoutARequest) {
   storeHeader(header());
   auto controller = makeController();

@@ -15,8 +15,10 @@ using test::LumoPagesSectionBuilder;
 
 class LumoPagesDownloadThreadsTest : public test::LumoPagesFeedTest {};
 
-// Several controllers fetch the same files at once: the transport's worker
-// hands every reply to the main loop, where each is stored whole and read.
+// Several controllers fetch the same files at once: each file is requested
+// once at a time, every controller that asks meanwhile joins that request, and
+// the transport's worker hands the reply to the main loop, where it is stored
+// whole and read.
 TEST_F(LumoPagesDownloadThreadsTest, ManyControllersDownloadTheSameSectionsAtOnce) {
   LumoPagesFeedServer server;
   const auto header = LumoPagesHeaderBuilder()
@@ -31,7 +33,7 @@ TEST_F(LumoPagesDownloadThreadsTest, ManyControllersDownloadTheSameSectionsAtOnc
   server.answerSection("Inbox", LumoPagesFeedServer::serverError());
 
   std::vector<std::shared_ptr<LumoPagesController>> controllers;
-  for (int i = 0; i < 6; ++i) controllers.push_back(makeController());  // each fetches the header
+  for (int i = 0; i < 6; ++i) controllers.push_back(makeController());  // each asks for the header
   const auto settled = [&] {
     return waitFor([&] {
       return std::all_of(controllers.begin(), controllers.end(),
@@ -45,17 +47,20 @@ TEST_F(LumoPagesDownloadThreadsTest, ManyControllersDownloadTheSameSectionsAtOnc
   }
   ASSERT_TRUE(settled());
 
-  EXPECT_EQ(server.headerRequests().size(), 6u);
-  EXPECT_GE(server.sectionRequests("Dining").size(), 6u);
+  // One header request for the six; each section once for the header that
+  // arrived, once more for the six explicit downloads.
+  EXPECT_EQ(server.headerRequests().size(), 1u);
+  EXPECT_EQ(server.sectionRequests("Dining").size(), 2u);
+  EXPECT_EQ(server.sectionRequests("Cars").size(), 2u);
+  EXPECT_EQ(server.sectionRequests("Inbox").size(), 2u);
   EXPECT_EQ(storedSection("Dining"), dining);
   EXPECT_EQ(storedSection("Cars"), cars);
   for (size_t i = 0; i < controllers.size(); ++i) {
     EXPECT_EQ(controllers[i]->getLumoPagesSections().size(), 3u) << i;
     EXPECT_EQ(controllers[i]->getMasterLumoPagesInfoList().size(), i % 2 == 0 ? 300u : 400u) << i;
   }
-  // The failing section is tried by the first header's controller and by every
-  // explicit download; a header that arrives while its file is still missing
-  // tries it again.
+  // The failing section is reported to every controller whose header arrived
+  // while its file was missing, and for every explicit download.
   const auto inboxTries = std::count(delegate().events.begin(), delegate().events.end(), "download:Inbox");
   EXPECT_GE(inboxTries, 6 + 1);
   EXPECT_LE(inboxTries, 6 + 6);

@@ -360,6 +360,31 @@ TEST(LumoPagesFormatTest, HeaderSectionsInKindOrder) {
                                             "Inbox 3 https://n.test/inbox"}));
 }
 
+// A header names at most a bound of sections of each type: the ones past it
+// are counted and left out, and an overlong list of one type takes nothing
+// from the others.
+TEST(LumoPagesFormatTest, AHeaderNamesAtMostTheBoundOfSectionsOfAType) {
+  const size_t bound = LumoPagesHeaderFile::kMaxSectionsPerType;
+  LumoPagesHeaderBuilder header;
+  header.magazine("Dining", "https://m.test/dining");
+  for (size_t i = 0; i < bound + 1000; ++i) {
+    header.classifieds("Extra" + std::to_string(i), "https://c.test/" + std::to_string(i));
+  }
+  header.notifications("Inbox", "https://n.test/inbox");
+  const auto file = LumoPagesHeaderFile::parse(header.text());
+  ASSERT_TRUE(file);
+  ASSERT_EQ(file->sections.size(), bound + 2);
+  EXPECT_EQ(file->sections.front()->sectionName, "Dining");
+  EXPECT_EQ(file->sections[bound]->sectionName, "Extra" + std::to_string(bound - 1));
+  EXPECT_EQ(file->sections.back()->sectionName, "Inbox");
+  EXPECT_EQ(file->skippedSections, 1000u);
+  EXPECT_EQ(file->firstSkippedSection, "Extra" + std::to_string(bound));
+
+  const auto within = LumoPagesHeaderFile::parse(LumoPagesHeaderBuilder().classifieds("Cars", "https://c.test").text());
+  ASSERT_TRUE(within);
+  EXPECT_EQ(within->skippedSections, 0u);
+}
+
 TEST(LumoPagesFormatTest, HeaderVersionsAndShapes) {
   struct Case {
     std::string text;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <set>
 
 namespace kestrova {
@@ -112,8 +113,13 @@ TEST_F(LumoPagesListingLinksTest, TheLookupLeavesTheControllerAndTheCachedFileAl
 // reported as read; asked again, it is looked up.
 TEST_F(LumoPagesListingLinksTest, ASectionNotParsedYetIsReadOnTheParseQueueAndReported) {
   delegate().events.clear();
+  // The queue is held, so the second ask comes while the first read waits.
+  std::promise<void> open;
+  ParseQueue::shared().addOperation([gate = open.get_future().share()](const Operation&) { gate.wait(); });
   EXPECT_FALSE(controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection("Tricky", 101));
-  EXPECT_FALSE(controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection("Tricky", 101));  // asked once
+  EXPECT_FALSE(controller_->getLumoPagesInfoListForQuillaryListingDbIdInSection("Tricky", 101));
+  EXPECT_EQ(ParseQueue::shared().operationCount(), 2u);  // the gate and one read: asked once
+  open.set_value();
   EXPECT_TRUE(delegate().events.empty());
   settleParsing();
   EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Tricky"}));

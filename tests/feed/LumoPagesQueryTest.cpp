@@ -1,5 +1,7 @@
 #include "ads/TrackerDatabase.h"
 #include "feed/LumoPagesController.h"
+#include "feed/LumoPagesSectionCache.h"
+#include "platform/foundation/ParseQueue.h"
 #include "testkit/LumoPagesFeedTest.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,7 @@ TEST_F(LumoPagesQueryTest, TheFilterTreeInUse) {
   auto& controller = sample();
   auto [parents, children] = controller.getLumoPagesFilters();
   ASSERT_EQ(parents.size(), 2u);
+  ASSERT_EQ(children.size(), parents.size());
   EXPECT_EQ(parents[0]->name, "Price");
   EXPECT_EQ(children[0].size(), 3u);
   EXPECT_EQ(parents[0]->minValue, 5);
@@ -152,6 +155,7 @@ TEST_F(LumoPagesQueryTest, TheFilterTreeInUse) {
   controller.filterLumoPagesForLocation("LNOWHERE");  // items 1 (price 5) and 2 (price 15, red)
   std::tie(parents, children) = controller.getLumoPagesFilters();
   ASSERT_EQ(parents.size(), 2u);
+  ASSERT_EQ(children.size(), parents.size());
   EXPECT_EQ(children[0].size(), 2u);
   EXPECT_EQ(parents[0]->maxValue, 15);
   EXPECT_EQ(children[1].size(), 1u);
@@ -165,6 +169,7 @@ TEST_F(LumoPagesQueryTest, TheFilterTreeInUse) {
                             .item(LumoPagesItemBuilder(1).tags({1, 31, 32}).at("L00000000")));
   std::tie(parents, children) = tagged.getLumoPagesFilters();
   ASSERT_EQ(parents.size(), 2u);
+  ASSERT_EQ(children.size(), parents.size());
   EXPECT_EQ(parents[0]->name, "Alone");
   EXPECT_TRUE(children[0].empty());
   EXPECT_EQ(parents[0]->minValue, -1);
@@ -456,6 +461,72 @@ TEST_F(LumoPagesQueryTest, ItemsActiveNowAcrossTheSectionsOfAType) {
   EXPECT_TRUE(controller_->getLumoPagesInfoListForDate(0, "LSPRING", 9).empty());
 }
 
+// A walk over more sections of a type than the section cache holds, asked
+// again at every read it causes (as the home screen does), reads each
+// section once and ends with every section counted; what each section gave
+// is kept while its file, the location, the viewed items and the time hold.
+TEST_F(LumoPagesQueryTest, AWalkOverMoreSectionsThanTheCacheHoldsEnds) {
+  const int sections = static_cast<int>(LumoPagesSectionCache::kCapacity) + 4;
+  const struct Case {
+    int32_t type;
+    const char* what;
+  } cases[] = {{2, "new classifieds counted"}, {3, "notices active now listed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LumoPagesHeaderBuilder header;
+    for (int i = 0; i < sections; ++i) {
+      const std::string name = "Walked" + std::to_string(i);
+      if (c.type == 2) header.classifieds(name, "https://feed.example.test/" + name);
+      if (c.type == 3) header.notifications(name, "https://feed.example.test/" + name);
+      storeSection(name, LumoPagesSectionBuilder(name)
+                             .item(LumoPagesItemBuilder(100 * i + 1).at("LSPRING"))
+                             .item(LumoPagesItemBuilder(100 * i + 2).dates(0, kNow + 60).at("L00000000")));
+    }
+    storeHeader(header);
+    auto controller = makeController();
+    size_t found = 0;
+    int walks = 0;
+    bool walking = false;  // the reports of a walk's own sections start no walk
+    const auto walk = [&] {
+      walking = true;
+      ++walks;
+      found = c.type == 2 ? static_cast<size_t>(controller->checkForNewLumoPages("LSPRING", 2))
+                          : controller->getLumoPagesInfoListForDate(0, "LSPRING", 3).size();
+      walking = false;
+    };
+    // Bounded: a walk that reads again what it read before would go on for ever.
+    const int enough = 4 * sections;
+    delegate().onFileRead = [&](const std::optional<std::string>&) {
+      if (!walking && walks < enough) walk();
+    };
+    const auto walkToTheEnd = [&] {
+      walks = 0;
+      walk();
+      settleParsing();
+      return walks < enough;
+    };
+    EXPECT_TRUE(walkToTheEnd()) << "the walk goes on reading";
+    EXPECT_EQ(found, 2u * sections);
+
+    // Asked again: nothing read, the same answer.
+    walk();
+    EXPECT_EQ(ParseQueue::shared().operationCount(), 0u);
+    EXPECT_EQ(found, 2u * sections);
+    // Once the second items end, they are no longer there; a view recorded counts at once.
+    clock().set(kNow + 61);
+    EXPECT_TRUE(walkToTheEnd());
+    EXPECT_EQ(found, 1u * sections);
+    if (c.type == 2) {
+      const LumoPagesSectionInfo classifieds("any", "", 2);
+      controller->getLumoPagesDatabase().insertListingIntoLumoPagesDatabase(1, 10, &classifieds);
+      EXPECT_TRUE(walkToTheEnd());
+      EXPECT_EQ(found, 1u * sections - 1);
+    }
+    delegate().onFileRead = nullptr;
+    clock().set(kNow);
+  }
+}
+
 TEST_F(LumoPagesQueryTest, ItemsLinkedToADirectoryListing) {
   auto& controller = custom(customSection()
                                 .item(LumoPagesItemBuilder(1).link2("quillary", "4321").at("LA"))
@@ -604,6 +675,34 @@ TEST_F(LumoPagesQueryTest, ChangingTheSectionReadsItAndReportsWhenRead) {
   delegate().events.clear();
   fresh->readLumoPagesJSONFile();
   EXPECT_EQ(delegate().events, std::vector<std::string>{"read:(none)"});
+}
+
+// A read still on the parse queue when the section changes belongs to the old
+// section: its items are not shown as the new section's, nor its tag stored as
+// the new section's tag.
+TEST_F(LumoPagesQueryTest, ALateReadOfTheSectionBeforeIsDropped) {
+  const struct Case {
+    const char* next;
+    const char* what;
+  } cases[] = {
+      {"Cars", "a section of the header with no stored file"},
+      {"Unlisted", "a section the header does not name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto controller = makeController();
+    delegate().events.clear();
+    controller->setSection("Dining");
+    controller->setSection(c.next);  // before Dining's read is back
+    settleParsing();
+    EXPECT_EQ(controller->getCurrentSectionName(), c.next);
+    EXPECT_TRUE(controller->getMasterLumoPagesInfoList().empty());
+    EXPECT_EQ(controller->getLumoPagesCount(), 0);
+    EXPECT_TRUE(controller->getMasterFilters().empty());
+    EXPECT_FALSE(storedSectionTag(c.next)) << *storedSectionTag(c.next);
+    EXPECT_FALSE(storedSectionTag("Dining"));  // Dining was never taken
+    EXPECT_EQ(delegate().events, std::vector<std::string>{std::string("read:") + c.next});
+  }
 }
 
 TEST_F(LumoPagesQueryTest, ControllersNeverShareObjects) {

@@ -309,21 +309,26 @@ TEST_F(ItemActionToolbarTest, ComposersAttachTheScreensLoadedPicture) {
   }
 }
 
-TEST_F(ItemActionToolbarTest, ListingButtonPushesTheDetailScreenOverThePositiveIds) {
-  showItem(itemWith({{LumoPagesLinkKind::Quillary, {"abc", "0", "-4", "4294967295", "812", "77 Main", " 9"}}}));
+// Every link is a listing id: its leading number (0 without one, the
+// nearest 32-bit limit beyond it) with the bits of a signed 32-bit value.
+// The detail screen says which of them it cannot show.
+TEST_F(ItemActionToolbarTest, ListingButtonPushesTheDetailScreenOverEveryLinksId) {
+  showItem(itemWith({{LumoPagesLinkKind::Quillary, {"abc", "0", "-4", "4294967295", "812", "77 Main", " 9", "+5"}}}));
   ASSERT_TRUE(button("Quillary")->tap());
   const auto made = services().madeOf("DetailViewController");
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(made[0].arguments["listingIds"], (std::vector<uint32_t>{812, 77, 9}));
+  EXPECT_EQ(made[0].arguments["listingIds"],
+            (std::vector<uint32_t>{0, 0, 4294967292u, 2147483647u, 812, 77, 9, 5}));
   EXPECT_EQ(made[0].arguments["currentIndex"], 0);
   EXPECT_EQ(stack_->topViewController(), made[0].made);
   EXPECT_EQ(trackerRows(), (std::vector<std::string>{"4711|quillary"}));
 
-  // Links with no usable id leave the screen and the tracker as they were.
-  showItem(itemWith({{LumoPagesLinkKind::Quillary, {"x", "0"}}}));
+  // Links that name no listing still open the detail screen and are recorded.
+  showItem(itemWith({{LumoPagesLinkKind::Quillary, {"x"}}}));
   ASSERT_TRUE(button("Quillary")->tap());
-  EXPECT_EQ(services().madeOf("DetailViewController").size(), 1u);
-  EXPECT_EQ(trackerRows().size(), 1u);
+  ASSERT_EQ(services().madeOf("DetailViewController").size(), 2u);
+  EXPECT_EQ(services().madeOf("DetailViewController")[1].arguments["listingIds"], (std::vector<uint32_t>{0}));
+  EXPECT_EQ(trackerRows().size(), 2u);
 }
 
 TEST_F(ItemActionToolbarTest, ShareRecordsOnTheTapAndOffersTheScreensItems) {

@@ -70,6 +70,7 @@ TEST_F(FilterRowsFixture, EveryParentStartsOpenAndTogglesByIdentity) {
   EXPECT_EQ(types(rows), "pps");
   ASSERT_TRUE(rows.toggleParent(0, parents, children));
   EXPECT_EQ(types(rows), "pccps");
+  ASSERT_EQ(rows.filters().size(), 5u);
   EXPECT_EQ(rows.filters()[2], blue);
   EXPECT_FALSE(rows.toggleParent(1, parents, children));  // a child row
   EXPECT_FALSE(rows.toggleParent(4, parents, children));  // a single row

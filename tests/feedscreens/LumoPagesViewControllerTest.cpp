@@ -320,6 +320,32 @@ TEST_F(LumoPagesViewControllerTest, OptionPanelsOpenOneAtATimeAndTheListTapClose
   EXPECT_FALSE(l.optionsToolbar->isHidden());
 }
 
+// Escape (a script's `back`) over an open panel closes it, as a tap on the
+// list beside it does; the list stays until the next Escape.
+TEST_F(LumoPagesViewControllerTest, EscapeClosesAnOpenPanelBeforeLeavingTheList) {
+  storeFeed({townNews()});
+  auto screen = openTownNews();
+  auto* stack = screen->navigationController();
+  ASSERT_TRUE(stack);
+  const auto& l = screen->layout();
+  const struct {
+    const char* button;
+    std::shared_ptr<View> panel;
+  } cases[] = {{"Sort", l.sortTableView}, {"Show", l.unreadFilterTableView}, {"Filter", l.filterSubView}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    tap(c.button);
+    ASSERT_FALSE(c.panel->isHidden());
+    Error error;
+    ASSERT_TRUE(driver().back(&error)) << error.message;
+    EXPECT_TRUE(c.panel->isHidden());
+    EXPECT_TRUE(screen->dismissButton()->isHidden());
+    EXPECT_EQ(stack->topViewController(), screen);
+  }
+  ASSERT_TRUE(driver().back(nullptr));
+  EXPECT_NE(stack->topViewController(), screen);
+}
+
 TEST_F(LumoPagesViewControllerTest, TheFilterPanelShowsItsRowsTicksAndSliderAndAppliesTheSelection) {
   storeFeed({townNews()});
   auto screen = openTownNews();

@@ -2,6 +2,7 @@
 
 #include "feedscreens/NotificationsTableViewCell.h"
 #include "feedscreens/NotificationsViewController.h"
+#include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -165,9 +166,11 @@ TEST_F(NotificationsViewControllerTest, ThePageShowsHtmlOrThePlainLayoutAndPages
   EXPECT_EQ(page->subjectLabel()->text(), "New opening hours");
   EXPECT_EQ(page->bodyLabel()->text(), "We open at eight now");
   settle(*inbox);
-  // The inbox's preview size, as given, not scaled again.
+  // The inbox's pixel width at the screen's scale once more, square: the
+  // page's 150-point preview is larger than the inbox's 109-point one.
   EXPECT_EQ(page->htmlPreviewImageView()->image().name, "hours.jpg");
-  EXPECT_EQ(page->previewPixelSize(), (Size{218, 218}));
+  EXPECT_EQ(page->previewPixelSize(), (Size{436, 436}));
+  EXPECT_FALSE(server_.requestsTo(std::string(test::ImageRoute::kPrefix) + "436x436/hours.jpg").empty());
 
   page->swipedLeft();
   drain();
@@ -206,6 +209,33 @@ TEST_F(NotificationsViewControllerTest, ThePageRebuildsItsToolbarEachTimeItShows
   shown->phoneLinkTypes = {"Office"};
   page->updatePage();
   EXPECT_EQ(titles(), (std::vector<std::string>{"Call", "Share"}));
+}
+
+// On a pad the menu button doubles, moves 8 points left and stands on the
+// doubled toolbar: its top edge is twice its old height above the toolbar's
+// top, less 8 points, also after the page is laid out again.
+TEST_F(NotificationsViewControllerTest, OnAPadTheMenuButtonStandsOnTheToolbar) {
+  DeviceInfo pad = Device::current();
+  pad.idiom = DeviceIdiom::Pad;
+  Device::set(pad);
+  stack_ = show(std::make_shared<ViewController>());
+  openInbox();
+  tap("New opening hours");
+  drain();
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  const auto expectOnToolbar = [&] {
+    const Rect toolbar = page->actionToolbar()->frame();
+    const Rect menu = page->menuButton()->frame();
+    EXPECT_EQ(toolbar.height(), 2 * Toolbar::kHeight);
+    EXPECT_EQ(menu, Rect(0, toolbar.minY() - 2 * 32 + 8, 64, 64));
+  };
+  expectOnToolbar();
+  page->view()->setFrame(Rect(0, 64, 768, 900));
+  page->view()->setNeedsLayout();
+  page->view()->layoutIfNeeded();
+  expectOnToolbar();
+  EXPECT_EQ(page->actionToolbar()->frame().maxY(), page->view()->bounds().height());
 }
 
 TEST_F(NotificationsViewControllerTest, LinksFollowThePolicyAndCountAsInAppClicksUntilTheFirstSwipe) {

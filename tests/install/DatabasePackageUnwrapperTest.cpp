@@ -4,7 +4,7 @@
 #include "install/ZipExtractor.h"
 #include "platform/foundation/Log.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <functional>
@@ -364,6 +364,35 @@ TEST_F(ZipExtractorFolderTest, TakesAsManyEntriesAsALocationCanHaveFiles) {
   EXPECT_EQ(extract(tooMany), ZipExtractor::Result::Refused);
   EXPECT_EQ(filesWritten(), 0u);
   EXPECT_TRUE(logged("Refusing the archive: more than 65536 entries")) << "the refusal says why";
+}
+
+// The archive with its end record's counts set to 0xFFFF, as an archive
+// of 65,535 entries or more records them, and with the signature of its
+// central header `broken` (counted from 1) overwritten.
+std::string uncountedWithBrokenHeader(std::string zip, size_t broken) {
+  const auto byte = [&](size_t at) { return static_cast<size_t>(static_cast<uint8_t>(zip.at(at))); };
+  const auto u16 = [&](size_t at) { return byte(at) | byte(at + 1) << 8; };
+  const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  constexpr size_t kEndRecordSize = 22;  // the archive has no comment
+  const size_t end = zip.size() - kEndRecordSize;
+  EXPECT_EQ(u32(end), 0x06054b50u);
+  for (const size_t count : {end + 8, end + 10}) zip.replace(count, 2, "\xFF\xFF");
+  size_t header = u32(end + 16);
+  for (size_t n = 1; n < broken; ++n) header += 46 + u16(header + 28) + u16(header + 30) + u16(header + 32);
+  EXPECT_EQ(u32(header), 0x02014b50u);
+  zip.replace(header, 4, "XXXX");
+  return zip;
+}
+
+// With a count of 0xFFFF the list ends only where a header cannot be read,
+// and only past the 65,535th entry: a broken header before that is damage.
+// The archive is refused, not extracted as the entries before it.
+TEST_F(ZipExtractorFolderTest, AnUncountedArchiveWithABrokenHeaderIsRefused) {
+  std::ofstream(folder_ / "archive.zip", std::ios::binary)
+      << uncountedWithBrokenHeader(DatabasePackageWriter::makeArchive(locationFiles(150)), 100);
+  EXPECT_EQ(ZipExtractor().extract(folder_ / "archive.zip", folder_ / "out"), ZipExtractor::Result::Refused);
+  EXPECT_EQ(filesWritten(), 0u);
+  EXPECT_TRUE(logged("the header of entry 100 cannot be read")) << (log_.empty() ? "" : log_.front());
 }
 
 TEST(ZipExtractorTest, TheLimitFollowsTheArchiveSize) {

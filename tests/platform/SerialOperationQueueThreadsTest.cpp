@@ -2,13 +2,20 @@
 #include "testkit/PlatformTest.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
 #include <mutex>
 #include <vector>
 
 namespace kestrova {
 namespace {
 
-class SerialOperationQueueTest : public test::PlatformTest {};
+class SerialOperationQueueTest : public test::PlatformTest {
+ protected:
+  void checkShuttingDownEveryQueue();
+};
 
 TEST_F(SerialOperationQueueTest, RunsOneAtATimeInOrderAndCompletesOnTheMainLoop) {
   SerialOperationQueue queue("test");
@@ -90,6 +97,60 @@ TEST_F(SerialOperationQueueTest, PostFromAnotherThreadRunsOnTheMainLoop) {
   worker.join();
   ASSERT_TRUE(waitFor([&] { return ranOn != std::thread::id(); }));
   EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// The end of the process: every queue alive stops at once, the running
+// operation told to stop and waited for, and nothing runs on a queue after.
+// Shutting down stops the program's process-wide queues too, so the checks
+// run in a process of their own and report through its exit status.
+void SerialOperationQueueTest::checkShuttingDownEveryQueue() {
+  auto first = std::make_unique<SerialOperationQueue>("first");
+  auto second = std::make_unique<SerialOperationQueue>("second");
+  std::atomic<bool> started{false};
+  std::atomic<bool> returned{false};
+  std::atomic<bool> sawCancel{false};
+  std::atomic<bool> waitingRan{false};
+  first->addOperation([&](const Operation&) {
+    started = true;
+    // A block that does not see its operation asks the queue.
+    while (!SerialOperationQueue::currentOperationIsCancelled()) std::this_thread::yield();
+    sawCancel = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // still running when the cancel came
+    returned = true;
+  });
+  first->addOperation([&](const Operation&) { waitingRan = true; });
+  while (!started) std::this_thread::yield();
+
+  SerialOperationQueue::shutDownAll();
+  EXPECT_TRUE(sawCancel);
+  EXPECT_TRUE(returned);  // waited for
+  EXPECT_FALSE(waitingRan);
+  EXPECT_TRUE(first->isShutDown());
+  EXPECT_TRUE(second->isShutDown());
+  EXPECT_FALSE(SerialOperationQueue::currentOperationIsCancelled());  // outside an operation
+
+  std::atomic<bool> lateRan{false};
+  bool lateCompleted = false;
+  auto late = std::make_shared<BlockOperation>([&](const Operation&) { lateRan = true; });
+  late->completion = [&] { lateCompleted = true; };
+  second->addOperation(late);
+  second->waitUntilAllOperationsAreFinished();
+  drain();
+  EXPECT_FALSE(lateRan);
+  EXPECT_FALSE(lateCompleted);
+  EXPECT_TRUE(late->isCancelled() && late->isFinished());
+  first.reset();  // a queue shut down is destroyed as any other
+  second->shutDown();  // and may be shut down again
+}
+
+TEST_F(SerialOperationQueueTest, ShuttingDownEveryQueueWaitsForTheRunningAndTakesNoMore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        checkShuttingDownEveryQueue();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

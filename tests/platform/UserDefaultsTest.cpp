@@ -83,7 +83,54 @@ TEST_F(UserDefaultsTest, CorruptFileStartsEmptyAndIsLogged) {
   EXPECT_FALSE(defaults->contains("x"));
   EXPECT_TRUE(logged("unreadable"));
   defaults->setInteger("x", 1);
+  drain();
   EXPECT_EQ(UserDefaults::persistent(file)->integerForKey("x"), 1);
+}
+
+// A loop that sets a value per item writes the file once, when the run loop's
+// turn is over, not once per value.
+TEST_F(UserDefaultsTest, ValuesSetInOneTurnAreWrittenOnceTheTurnIsOver) {
+  const auto file = root() / "prefs" / "kestrova.plist";
+  auto defaults = UserDefaults::persistent(file);
+  loop().post([&] {
+    for (int i = 0; i < 1000; ++i) defaults->setInteger("Key" + std::to_string(i), i);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "written while the values were still being set";
+  });
+  drain();
+  const auto reread = UserDefaults::persistent(file);
+  EXPECT_EQ(reread->integerForKey("Key0"), 0);
+  EXPECT_EQ(reread->integerForKey("Key999"), 999);
+
+  // The next change waits for its own turn too.
+  defaults->remove("Key0");
+  EXPECT_TRUE(UserDefaults::persistent(file)->contains("Key0"));
+  drain();
+  EXPECT_FALSE(UserDefaults::persistent(file)->contains("Key0"));
+}
+
+// What is set is on disk at the end, written or not by the run loop: when the
+// store is let go of, when it is synchronized, and after a loop reset dropped
+// the save it had queued.
+TEST_F(UserDefaultsTest, NothingSetIsLost) {
+  const auto file = root() / "kestrova.plist";
+  {
+    auto defaults = UserDefaults::persistent(file);
+    defaults->setString("LetGo", "yes");
+  }
+  EXPECT_EQ(UserDefaults::persistent(file)->stringForKey("LetGo"), "yes");
+
+  auto defaults = UserDefaults::persistent(file);
+  defaults->setString("Synchronized", "yes");
+  ASSERT_TRUE(defaults->synchronize());
+  EXPECT_EQ(UserDefaults::persistent(file)->stringForKey("Synchronized"), "yes");
+
+  defaults->setString("Dropped", "yes");
+  loop().reset();  // the queued save goes with it
+  defaults->setString("Queued again", "yes");
+  drain();
+  const auto reread = UserDefaults::persistent(file);
+  EXPECT_EQ(reread->stringForKey("Dropped"), "yes");
+  EXPECT_EQ(reread->stringForKey("Queued again"), "yes");
 }
 
 TEST_F(UserDefaultsTest, DefaultsThatCannotBeAListStartEmpty) {

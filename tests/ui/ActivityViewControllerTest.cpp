@@ -5,7 +5,7 @@
 #include "platform/ui/ViewSnapshot.h"
 #include "tests/ui/UiTest.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace kestrova {
 namespace {

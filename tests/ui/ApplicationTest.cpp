@@ -134,11 +134,18 @@ TEST_F(ApplicationTest, TextSizesFollowTheDocumentedRule) {
 }
 
 // A size is measured without building the lines: it must agree with the
-// lines the same text breaks into, edge cases of spacing and wrapping included.
+// lines the same text breaks into, edge cases of spacing and wrapping
+// included, and with a line limit also for texts far longer than the
+// limit's lines, of which only the start is read.
 TEST_F(ApplicationTest, ATextsSizeIsTheSizeOfItsLines) {
   const Font font = Font::system(10);
+  const auto repeated = [](const std::string& piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+  };
   const struct {
-    const char* text;
+    std::string text;
     float width;
     int maxLines;
   } cases[] = {
@@ -147,6 +154,12 @@ TEST_F(ApplicationTest, ATextsSizeIsTheSizeOfItsLines) {
       {"ééé ééé éééééééé", 20, 0},       {"first\n\nthird line here", 35, 0},
       {"one two three four five", 40, 2}, {" ", 10, 0},
       {"a\n", 0, 0},                      {"wrap me please, wrap me", 5, 3},
+      {repeated("ab cd efghij ", 400), 20, 2},
+      {repeated("x", 5000), 20, 3},
+      {repeated("ab ", 300) + repeated("y", 3000), 35, 40},
+      {repeated("éé é\n", 500), 20, 7},
+      {repeated("東京 ", 1000), 15, 5},
+      {repeated(" ", 900) + "end", 20, 1},
   };
   for (const auto& c : cases) {
     auto lines = TextMeasurer::lines(c.text, font, c.width);
@@ -154,7 +167,7 @@ TEST_F(ApplicationTest, ATextsSizeIsTheSizeOfItsLines) {
     size_t widest = 0;
     for (const auto& line : lines) widest = std::max(widest, TextMeasurer::characterCount(line));
     const Size expected{static_cast<float>(widest) * 5, static_cast<float>(lines.size()) * 12};
-    EXPECT_EQ(TextMeasurer::size(c.text, font, c.width, c.maxLines), expected) << "\"" << c.text << "\"";
+    EXPECT_EQ(TextMeasurer::size(c.text, font, c.width, c.maxLines), expected) << "\"" << c.text.substr(0, 40) << "\"";
   }
   EXPECT_EQ(TextMeasurer::lines("  a  b", font, 0), (std::vector<std::string>{"a  b"}));
   EXPECT_EQ(TextMeasurer::lines("abc defghijk", font, 20), (std::vector<std::string>{"abc", "defg", "hijk"}));

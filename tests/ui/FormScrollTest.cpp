@@ -78,11 +78,37 @@ TEST_F(FormScrollTest, AScrollViewShowsWhatLiesWithinItAndScrollsToTheRest) {
   EXPECT_NE(last.find("... more above"), std::string::npos);
   EXPECT_EQ(last.find("... more below"), std::string::npos);
   EXPECT_EQ(last.find("{value 0}"), std::string::npos);
-  EXPECT_NE(last.find("(Notes)"), std::string::npos);
+  EXPECT_NE(last.find("{~Notes~}"), std::string::npos);
   EXPECT_EQ(screen->form->contentOffset().y, screen->notes->frame().maxY() - 300);
   EXPECT_FALSE(run("scroll down\n", &error));
   EXPECT_TRUE(run("scroll up\nscroll up\n", &error));
   EXPECT_EQ(screen->form->contentOffset().y, 0);
+}
+
+// A row half scrolled out of the top is drawn where it shows, after "more
+// above"; a text view is a {field} over its lines, and an empty field shows
+// its placeholder between tildes, not in the parentheses of what is off.
+TEST_F(FormScrollTest, AHalfScrolledRowAndAFieldOfSeveralLinesAreDrawnAsTheyShow) {
+  screen->form->setContentOffset(Point{0, 20});  // row 0 spans 8 to 38: its lower half shows
+  const std::string halfway = draw();
+  ASSERT_NE(halfway.find("{value 0}"), std::string::npos) << halfway;
+  EXPECT_LT(halfway.find("  ... more above\n"), halfway.find("{value 0}")) << halfway;
+
+  screen->fields[0]->setText("");
+  screen->fields[0]->setPlaceholder("Your Name");
+  EXPECT_NE(draw().find("{~Your Name~}"), std::string::npos) << draw();
+  ASSERT_TRUE(run("scroll down\n"));  // to the end
+  EXPECT_NE(draw().find("\n  {~Notes~}\n"), std::string::npos) << draw();
+  screen->notes->setText("Two\nlines");
+  EXPECT_NE(draw().find("\n  {Two\n  lines}\n"), std::string::npos) << draw();
+  EXPECT_EQ(draw().find('('), std::string::npos) << draw();
+
+  // A tall field scrolled up until its top lies above the bar: the bar stays the first line.
+  screen->notes->setFrame(Rect(8, 8 + 40.0f * FormScreen::kRows, 300, 400));
+  screen->form->setContentOffset(Point{0, screen->notes->frame().maxY() - 30});
+  const std::string tall = draw();
+  EXPECT_EQ(tall.rfind("  ==", 0), 0u) << tall;
+  EXPECT_LT(tall.find("  ... more above\n"), tall.find("{Two")) << tall;
 }
 
 // A field is tapped by its name; "clear" empties it before typing.

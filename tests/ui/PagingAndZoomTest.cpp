@@ -3,6 +3,7 @@
 #include "platform/foundation/DelayedCalls.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenDriver.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
@@ -94,6 +95,52 @@ TEST_F(PagingAndZoomTest, ScriptsAndArrowKeysSwipe) {
   EXPECT_EQ(screen->pages->contentOffset().x, 0);
   terminal.handle({Key::Left, ""});
   EXPECT_NE(terminal.frame().find("! Nothing moves for that swipe"), std::string::npos);
+}
+
+// Only pages a person sees take a swipe: not under a child screen laid over
+// them (a grid), not out of the window.
+TEST_F(PagingAndZoomTest, PagesUnderAChildScreenOrOutOfTheWindowTakeNoSwipe) {
+  auto screen = std::make_shared<PagesScreen>();
+  show(screen);
+  auto grid = std::make_shared<ViewController>();
+  grid->view()->setFrame(screen->view()->bounds());
+  grid->view()->setBackgroundColor(Color::white());
+  screen->addChild(grid);
+  screen->view()->addSubview(grid->view());
+  ScreenDriver driver(window());
+  Error error;
+  EXPECT_FALSE(driver.swipe(SwipeGestureRecognizer::Direction::Left, &error));
+  EXPECT_EQ(screen->pages->contentOffset().x, 0);
+  EXPECT_TRUE(driver.swipe(SwipeGestureRecognizer::Direction::Up, &error)) << error.message;  // the screen's own swipe
+
+  grid->view()->setBackgroundColor(Color::clear());  // the pages show through
+  EXPECT_TRUE(driver.swipe(SwipeGestureRecognizer::Direction::Left, &error)) << error.message;
+  EXPECT_EQ(screen->pages->contentOffset().x, 300);
+  grid->view()->removeFromSuperview();
+
+  screen->pages->setFrame(Rect(0, -1000, 300, 400));  // moved off the window
+  EXPECT_FALSE(driver.swipe(SwipeGestureRecognizer::Direction::Left, &error));
+  EXPECT_EQ(screen->pages->contentOffset().x, 300);
+}
+
+// What was handed to the system shows until the next action: a page turned
+// by Right (or a script's swipe) is one.
+TEST_F(PagingAndZoomTest, TurningAPageClearsWhatWasHandedOverBefore) {
+  auto screen = std::make_shared<PagesScreen>();
+  show(screen);
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  terminal.handle({TerminalDriver::Key::Backspace, ""});  // an action that does nothing
+  Application::shared().noteHandedOver("sent mail: Notice 1");
+  ASSERT_NE(terminal.frame().find("(sent mail: Notice 1)"), std::string::npos) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Right, ""});
+  ASSERT_EQ(screen->pages->contentOffset().x, 300);
+  EXPECT_EQ(terminal.frame().find("(sent mail"), std::string::npos) << terminal.frame();
+
+  Application::shared().noteHandedOver("sent mail: Notice 2");
+  ScreenDriver driver(window());
+  ASSERT_TRUE(driver.swipe(SwipeGestureRecognizer::Direction::Left, nullptr));
+  EXPECT_EQ(driver.draw().find("(sent mail"), std::string::npos) << driver.draw();
 }
 
 TEST_F(PagingAndZoomTest, ZoomScalesTheZoomingViewAndZoomToRectCentresTheRectangle) {

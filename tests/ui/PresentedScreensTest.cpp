@@ -1,9 +1,11 @@
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/ProgressView.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TerminalDriver.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/TerminalCursor.h"
 
 #include <sstream>
 
@@ -66,13 +68,7 @@ class PresentedScreensTest : public test::UiTest {
     stack->push(listing, false);
     drain();
   }
-  // The label of the target under the driver's cursor.
-  std::string underCursor(TerminalDriver& driver) {
-    ScreenDriver screen(window());
-    screen.draw();
-    const auto& targets = screen.targets();
-    return driver.cursor() < static_cast<int>(targets.size()) ? targets[static_cast<size_t>(driver.cursor())].label : "";
-  }
+  std::string underCursor(TerminalDriver& driver) { return test::TerminalCursor::label(window(), driver); }
   // Moves the cursor down to the target labelled `label`.
   void moveTo(TerminalDriver& driver, const std::string& label) {
     for (int i = 0; i < 20 && underCursor(driver) != label; ++i) driver.handle({Key::Down, ""});
@@ -121,6 +117,61 @@ TEST_F(PresentedScreensTest, EscapeCancelsAComposerBeforeGoingBack) {
   EXPECT_EQ(contacts->navigationController()->topViewController(), contacts);
 }
 
+// A screen pushed with [Cancel] in place of its back button (a new-contact
+// screen): Escape and `back` press its Cancel.
+TEST_F(PresentedScreensTest, EscapePressesTheCancelOfAScreenWithoutABackButton) {
+  auto form = std::make_shared<ViewController>();
+  form->setTitle("New Contact");
+  int cancelled = 0;
+  form->navigationItem().setHidesBackButton(true);
+  form->navigationItem().setLeftBarButtonItem(BarButtonItem::titled("Cancel", [&](BarButtonItem&) {
+    ++cancelled;
+    form->navigationController()->pop(false);
+  }));
+  form->navigationItem().setRightBarButtonItem(BarButtonItem::titled("Done"));
+  const auto push = [&] {
+    contacts->navigationController()->push(form, false);
+    drain();
+    ASSERT_EQ(contacts->navigationController()->topViewController(), form);
+  };
+  push();
+  TerminalDriver driver(window(), out);
+  driver.handle({Key::Escape, ""});
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(driver.frame().find("! "), std::string::npos) << driver.frame();
+  EXPECT_EQ(contacts->navigationController()->topViewController(), listing);
+
+  push();
+  ScriptRunner runner(window(), out, [this](double seconds) { advance(seconds); });
+  Error error;
+  std::istringstream script("back\n");
+  EXPECT_TRUE(runner.run(script, &error)) << error.message;
+  EXPECT_EQ(cancelled, 2);
+}
+
+// A screen that shows a panel over its content closes it on Escape (its
+// accessibilityPerformEscape) rather than being left.
+TEST_F(PresentedScreensTest, EscapeClosesWhatAScreenShowsOverItsContentFirst) {
+  class PanelScreen : public ViewController {
+   public:
+    bool panelOpen = true;
+    bool accessibilityPerformEscape() override {
+      if (!panelOpen) return false;
+      panelOpen = false;
+      return true;
+    }
+  };
+  auto screen = std::make_shared<PanelScreen>();
+  contacts->navigationController()->push(screen, false);
+  drain();
+  TerminalDriver driver(window(), out);
+  driver.handle({Key::Escape, ""});
+  EXPECT_FALSE(screen->panelOpen);
+  EXPECT_EQ(contacts->navigationController()->topViewController(), screen);
+  driver.handle({Key::Escape, ""});
+  EXPECT_EQ(contacts->navigationController()->topViewController(), listing);
+}
+
 // After an alert or sheet closes the cursor is on the control that opened
 // it, and a control that was pressed and is still there keeps the cursor.
 TEST_F(PresentedScreensTest, TheCursorReturnsToTheControlThatOpenedAnAlertOrSheet) {
@@ -145,59 +196,85 @@ TEST_F(PresentedScreensTest, TheCursorReturnsToTheControlThatOpenedAnAlertOrShee
   EXPECT_EQ(underCursor(driver), "Sort") << driver.frame();
 }
 
-// A photo page: [Grid] gives way to a grid of eight thumbnails whose current
-// one is the sixth; [Menu] stays.
-class PhotoPage : public ViewController, public CollectionViewDataSource, public CollectionViewDelegate {
- public:
-  std::shared_ptr<CollectionView> grid;
-
-  void loadView() override {
-    ViewController::loadView();
-    auto gridButton = Button::make(Button::Type::System, Rect(10, 0, 100, 30));
-    gridButton->setTitle("Grid");
-    auto menuButton = Button::make(Button::Type::System, Rect(10, 40, 100, 30));
-    menuButton->setTitle("Menu");
-    grid = std::make_shared<CollectionView>(Rect(0, 80, 375, 400));
-    grid->setFlowLayout({Size{100, 100}, 10, 10, EdgeInsets{}});
-    grid->registerCell("photo", [] { return std::make_shared<CollectionViewCell>("photo"); });
-    grid->setHidden(true);
-    gridButton->addTarget(Control::Event::TouchUpInside, [this](Control& pressed) {
-      pressed.setHidden(true);
-      grid->setHidden(false);
-    });
-    for (const auto& v : std::vector<std::shared_ptr<View>>{gridButton, menuButton, grid}) view()->addSubview(v);
-  }
-  void viewDidLoad() override {
-    grid->setDataSource(sharedAs<CollectionViewDataSource>());
-    grid->setDelegate(sharedAs<CollectionViewDelegate>());
-  }
-  int numberOfItems(CollectionView&, int) override { return 8; }
-  std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, IndexPath ip) override {
-    auto cell = view.dequeueReusableCell("photo");
-    cell->setAccessibilityLabel("Photo " + std::to_string(ip.item() + 1));
-    return cell;
-  }
-  std::optional<IndexPath> indexPathForPreferredFocusedView(CollectionView&) override { return IndexPath{0, 5}; }
-};
-
-// A control that goes (a bar hidden, a panel replaced) does not leave the
-// cursor on whatever took its place: it goes to the current item, as on a
-// new screen; a list opens on its current (selected) row.
-TEST_F(PresentedScreensTest, AGridAndAListOpenOnTheirCurrentItem) {
-  auto page = std::make_shared<PhotoPage>();
-  contacts->navigationController()->push(page, false);
-  drain();
+// A list opens on its current (selected) row.
+TEST_F(PresentedScreensTest, AListOpensOnItsCurrentRow) {
   TerminalDriver driver(window(), out);
-  moveTo(driver, "Grid");
-  driver.handle({Key::Enter, ""});
-  EXPECT_EQ(underCursor(driver), "Photo 6") << driver.frame();
-
   auto picker = std::make_shared<test::ContactsScreen>(std::vector<std::string>{"Adams", "Baker", "Smith"});
   contacts->navigationController()->push(picker, false);
   drain();
   picker->table->selectRow({0, 2}, false, TableView::ScrollPosition::None);
   driver.handle({Key::Backspace, ""});  // a key that does nothing: the driver sees the new screen
   EXPECT_EQ(underCursor(driver), "Smith") << driver.frame();
+}
+
+// Locations to download: [Download] turns into its progress when pressed,
+// and [Remove] takes the last location off the list.
+class DownloadsPage : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  std::vector<std::string> rows{"Hillcrest", "Lakeside", "Demo Town"};
+  std::shared_ptr<TableView> table;
+
+  void loadView() override {
+    ViewController::loadView();
+    auto open = Button::make(Button::Type::System, Rect(10, 0, 100, 30));
+    open->setTitle("Open");
+    auto download = Button::make(Button::Type::System, Rect(120, 0, 100, 30));
+    download->setTitle("Download");
+    auto progress = std::make_shared<ProgressView>(Rect(120, 0, 100, 30), ProgressView::Style::Circular);
+    progress->setHidden(true);
+    download->addTarget(Control::Event::TouchUpInside, [progress](Control& pressed) {
+      pressed.setHidden(true);
+      progress->setHidden(false);
+    });
+    auto remove = Button::make(Button::Type::System, Rect(10, 40, 100, 30));
+    remove->setTitle("Remove");
+    remove->addTarget(Control::Event::TouchUpInside, [this](Control&) {
+      rows.pop_back();
+      table->reloadData();
+    });
+    table = std::make_shared<TableView>(Rect(0, 80, 375, 300));
+    for (const auto& v : std::vector<std::shared_ptr<View>>{open, download, progress, remove, table}) view()->addSubview(v);
+  }
+  void viewDidLoad() override {
+    table->setDataSource(sharedAs<TableViewDataSource>());
+    table->setDelegate(sharedAs<TableViewDelegate>());
+  }
+  int numberOfRows(TableView&, int) override { return static_cast<int>(rows.size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& view, IndexPath ip) override {
+    auto cell = view.dequeueReusableCell("location");
+    if (!cell) cell = TableViewCell::make(TableViewCell::Style::Default, "location");
+    cell->textLabel().setText(rows[static_cast<size_t>(ip.row)]);
+    return cell;
+  }
+};
+
+// When the control under the cursor goes, the cursor goes to the nearest
+// control still there (on its line, else the lines below, else above), never
+// back to the back button, where the next Enter would leave the screen.
+TEST_F(PresentedScreensTest, TheCursorGoesToTheNearestControlLeftWhenItsOwnGoes) {
+  auto page = std::make_shared<DownloadsPage>();
+  contacts->navigationController()->push(page, false);
+  drain();
+  TerminalDriver driver(window(), out);
+  moveTo(driver, "Download");
+  driver.handle({Key::Enter, ""});
+  ASSERT_NE(driver.frame().find("(0%)"), std::string::npos) << driver.frame();
+  EXPECT_EQ(underCursor(driver), "Open") << driver.frame();  // the same line
+
+  // The last row goes: the row above it.
+  moveTo(driver, "Demo Town");
+  page->rows.pop_back();
+  page->table->reloadData();
+  driver.handle({Key::Backspace, ""});  // a key that does nothing: the driver draws again
+  EXPECT_EQ(underCursor(driver), "Lakeside") << driver.frame();
+
+  // [Remove] goes: the next line.
+  driver.handle({Key::Up, ""});
+  driver.handle({Key::Up, ""});
+  ASSERT_EQ(underCursor(driver), "Remove") << driver.frame();
+  page->view()->subviews()[3]->setHidden(true);
+  driver.handle({Key::Backspace, ""});
+  EXPECT_EQ(underCursor(driver), "Hillcrest") << driver.frame();
 }
 
 // A picture page whose [Actions] hides the item's toolbar above it.

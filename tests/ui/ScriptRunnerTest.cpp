@@ -81,7 +81,7 @@ TEST_F(ScriptRunnerTest, ARunPrintsEachStepAndTheScreenAfterIt) {
             "  #1 Smyth\n"
             "$ menu\n"
             "  == Menu == [Sort]\n"
-            "  / (Search)\n"
+            "  / ~Search~\n"
             "  #0 Home\n"
             "  -------- (People)\n");
 }

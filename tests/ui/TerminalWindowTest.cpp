@@ -80,6 +80,29 @@ TEST_F(TerminalWindowTest, EveryFrameFitsTheWindowWithTheTitleAndTheCursor) {
   }
 }
 
+// The keys stand on the window's last row however short the screen is; a
+// message that takes their place stands there too.
+TEST_F(TerminalWindowTest, TheKeysStandOnTheWindowsLastRow) {
+  auto shortScreen = std::make_shared<ViewController>();
+  shortScreen->setTitle("About");
+  auto ok = Button::make(Button::Type::System, Rect(10, 10, 100, 30));
+  ok->setTitle("OK");
+  shortScreen->view()->addSubview(ok);
+  show(NavigationController::make(shortScreen));
+  TerminalDriver driver(window(), out);
+  driver.setWindowSize({80, 24});
+  auto rows = rowsOf(driver.frame());
+  ASSERT_EQ(rows.size(), 24u) << driver.frame();
+  EXPECT_EQ(rows[0], "  == About ==");
+  EXPECT_EQ(rows[1], "> [OK]");
+  EXPECT_EQ(rows[22], "");
+  EXPECT_EQ(rows[23].substr(rows[23].size() - 6), "q quit");
+  driver.handle({TerminalDriver::Key::Escape, ""});  // no back button: a message
+  rows = rowsOf(driver.frame());
+  ASSERT_EQ(rows.size(), 24u) << driver.frame();
+  EXPECT_EQ(rows[23], "! No back button on the screen");
+}
+
 // Through a pseudo-terminal: the driver reads the window's size and draws
 // again, to the new size, when the window changes.
 TEST_F(TerminalWindowTest, TheDriverFollowsThePseudoTerminalsSize) {

@@ -28,7 +28,7 @@ TEST_F(TextScreenTest, DrawsTheBarTheSearchBarAndTheVisibleRows) {
   TextScreen screen(window());
   EXPECT_EQ(screen.render(),
             "  == Contacts == [Sort]\n"
-            "  / (Search)\n"
+            "  / ~Search~\n"
             "  #0 Adams\n"
             "  #1 Baker\n"
             "  #2 Smith\n");
@@ -76,7 +76,7 @@ TEST_F(TextScreenTest, DrawsTheSideMenuAndNamesTheScreenBehindIt) {
   ASSERT_TRUE(driver.toggleMenu(nullptr));
   EXPECT_EQ(driver.draw(),
             "  == Menu == [Sort]\n"
-            "  / (Search)\n"
+            "  / ~Search~\n"
             "  #0 Home\n"
             "  #1 Settings\n"
             "  -------- (Contacts)\n");
@@ -282,6 +282,56 @@ TEST_F(TextScreenTest, ASwitchSharesTheLineOfItsNameAndASliderMoves) {
   Error error;
   EXPECT_FALSE(driver.adjust(0, 1, &error));
   EXPECT_EQ(error.message, "Left and right move a slider");
+}
+
+// A label that follows a slider's thumb with its value says what "<20>"
+// says: it is drawn once. Another number, or a label away from the track,
+// is drawn.
+TEST_F(TextScreenTest, ASlidersValueIsDrawnOnce) {
+  struct Case {
+    const char* name;
+    Rect label;
+    std::string text;
+    bool drawn;
+  } cases[] = {
+      {"over the thumb", Rect(40, 84, 40, 16), "20", false},
+      {"over the thumb at the track's start", Rect(0, 84, 40, 16), "20", false},
+      {"another number", Rect(40, 84, 40, 16), "21", true},
+      {"a caption above the row", Rect(40, 20, 40, 16), "20", true},
+      {"beside the track", Rect(330, 84, 40, 16), "20", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<ViewController>();
+    show(NavigationController::make(screen));
+    auto value = std::make_shared<Label>(c.label, c.text);
+    auto slider = std::make_shared<Slider>(Rect(20, 100, 300, 30));
+    slider->setRange(0, 100);
+    slider->setValue(20);
+    screen->view()->addSubview(value);
+    screen->view()->addSubview(slider);
+    const std::string drawn = ScreenDriver(window()).draw();
+    EXPECT_NE(drawn.find("<20>"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("  " + c.text + "\n") != std::string::npos, c.drawn) << drawn;
+  }
+}
+
+// A bar button tinted with the clear colour cannot be seen: it is not drawn
+// and takes no taps; with its tint back (or any other) it is there again.
+TEST_F(TextScreenTest, ABarButtonTintedClearIsLeftOut) {
+  show(nav);
+  auto sort = contacts->navigationItem().rightBarButtonItem();
+  ASSERT_TRUE(sort);
+  ScreenDriver driver(window());
+  sort->setTintColor(Color::clear());
+  EXPECT_EQ(driver.draw().find("Sort"), std::string::npos) << driver.draw();
+  Error error;
+  EXPECT_FALSE(driver.tap("Sort", &error));
+  EXPECT_EQ(error.message, "No \"Sort\" on the screen");
+  sort->setTintColor(Color::dynamic(Color::clear(), Color::white()));  // seen in the dark style
+  EXPECT_NE(driver.draw().find("[Sort]"), std::string::npos) << driver.draw();
+  sort->setTintColor(std::nullopt);
+  EXPECT_NE(driver.draw().find("[Sort]"), std::string::npos) << driver.draw();
 }
 
 // The section's header view shows its name: the title is not drawn again.

@@ -47,6 +47,32 @@ TEST(TextWrapTest, CutsAfterSpacesElseWithinAWordAndIndentsWhatFollows) {
   }
 }
 
+// With a row limit, a text that goes on past it ends in "..." on its last
+// row, within the width; what fits is wrapped as without one.
+TEST(TextWrapTest, ARowLimitCutsTheTextWithAMark) {
+  struct Case {
+    std::string text;
+    int width;
+    size_t maxRows;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"  one two three four", 12, 2, {"  one two", "    three..."}},
+      {"  one two three four", 12, 3, {"  one two", "    three", "    four"}},
+      {"  one two three four", 12, 1, {"  one two..."}},
+      {"abcdefghij", 4, 2, {"abcd", "e..."}},
+      {"abcdefghij", 2, 1, {".."}},
+      {"東京都港区渋谷区", 8, 1, {"東京..."}},
+  };
+  for (const auto& c : cases) {
+    const auto rows = TextWrap::wrap(c.text, c.width, "    ", c.maxRows);
+    EXPECT_EQ(rows, c.rows) << c.text << " in " << c.maxRows;
+    for (const auto& row : rows) EXPECT_LE(TextWrap::columns(row), c.width) << row;
+  }
+  const std::string megabyte(1 << 20, 'x');
+  EXPECT_EQ(TextWrap::wrap(megabyte, 80, "    ", 24).size(), 24u);
+}
+
 std::vector<std::string> numbered(int count) {
   std::vector<std::string> lines{"  == Title =="};
   for (int i = 1; i < count; ++i) lines.push_back("  line " + std::to_string(i));
@@ -78,6 +104,41 @@ TEST(FrameWindowTest, KeepsTheTitleAndTheCursorInSight) {
   window.reset();
   frame.cursorLine = -1;
   EXPECT_EQ(window.fit(frame, 80, 10)[1], "  line 1");
+}
+
+// Up past the window's top: the window scrolls up to the cursor's line, and
+// the title stays above it.
+TEST(FrameWindowTest, ScrollsUpWhenTheCursorGoesAboveIt) {
+  FrameWindow window;
+  FrameWindow::Frame frame{numbered(30), 29, -1};
+  ASSERT_EQ(window.fit(frame, 80, 10).back(), "  line 29");
+  frame.cursorLine = 5;
+  auto rows = window.fit(frame, 80, 10);
+  EXPECT_EQ(rows, (std::vector<std::string>{"  == Title ==", FrameWindow::kMoreAbove, "  line 5", "  line 6", "  line 7",
+                                            "  line 8", "  line 9", "  line 10", "  line 11", FrameWindow::kMoreBelow}));
+  for (int line = 4; line >= 1; --line) {
+    frame.cursorLine = line;
+    rows = window.fit(frame, 80, 10);
+    ASSERT_EQ(rows.front(), "  == Title ==");
+    EXPECT_EQ(rows[line == 1 ? 1 : 2], "  line " + std::to_string(line));  // one step up at a time
+  }
+}
+
+// An alert's line wrapped to the width keeps the alert's border; a line
+// longer than the window shows as much as the window holds and no more.
+TEST(FrameWindowTest, WrappedAlertLinesKeepTheirBorderAndALongLineIsCut) {
+  FrameWindow window;
+  const FrameWindow::Frame alert{{"  == Title ==", "  +-- Notice --", "  | one two three four five six", "> | 1) OK", "  +--"},
+                                 3, 1};
+  EXPECT_EQ(window.fit(alert, 16, 12),
+            (std::vector<std::string>{"  == Title ==", "  +-- Notice --", "  | one two", "  |     three", "  |     four",
+                                      "  |     five six", "> | 1) OK", "  +--"}));
+
+  const FrameWindow::Frame huge{{"  == Title ==", "  " + std::string(1 << 20, 'x'), "> [Next]"}, 2, -1};
+  const auto rows = window.fit(huge, 80, 24);
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_EQ(rows.back(), "> [Next]");
+  EXPECT_EQ(rows[rows.size() - 2].substr(77), "...");
 }
 
 // What is presented on top (an alert at the end of the frame) is shown

@@ -5,6 +5,8 @@
 #include "tests/viewer/ViewerTest.h"
 #include "viewer/QVGridCell.h"
 
+#include <fmt/core.h>
+
 namespace kestrova {
 namespace {
 

@@ -4,6 +4,8 @@
 #include "testkit/PngWriter.h"
 #include "tests/viewer/ViewerTest.h"
 
+#include <fmt/core.h>
+
 namespace kestrova {
 namespace {
 

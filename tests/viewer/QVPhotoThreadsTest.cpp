@@ -5,6 +5,7 @@
 #include "viewer/QVZoomingScrollView.h"
 
 #include <atomic>
+#include <fmt/core.h>
 #include <stdexcept>
 #include <thread>
 

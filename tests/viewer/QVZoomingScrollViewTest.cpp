@@ -5,6 +5,8 @@
 #include "tests/viewer/ViewerTest.h"
 #include "viewer/QVCaptionView.h"
 
+#include <fmt/core.h>
+
 namespace kestrova {
 namespace {
 

@@ -8,7 +8,7 @@
 #include "viewer/QVPhotoBrowser.h"
 #include "viewer/QVPhotoBrowserDelegate.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <map>
 #include <set>

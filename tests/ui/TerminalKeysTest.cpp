@@ -1,0 +1,68 @@
+// The terminal's bytes read as keys: escape sequences are read whole, the
+// arrows in both cursor modes, and keys without a use add nothing to a field.
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TerminalDriver.h"
+#include "tests/ui/SampleScreens.h"
+#include "tests/ui/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using Key = TerminalDriver::Key;
+using Keys = std::vector<TerminalDriver::KeyPress>;
+
+TEST(TerminalKeysTest, EscapeSequencesAreReadWhole) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Keys keys;
+  } cases[] = {
+      {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {{Key::Up, ""}, {Key::Down, ""}, {Key::Right, ""}, {Key::Left, ""}}},
+      {"application-mode arrows", "\x1bOA\x1bOB\x1bOC\x1bOD",
+       {{Key::Up, ""}, {Key::Down, ""}, {Key::Right, ""}, {Key::Left, ""}}},
+      {"an arrow with a modifier", "\x1b[1;5A", {{Key::Up, ""}}},
+      {"Delete", "a\x1b[3~b", {{Key::Character, "a"}, {Key::Character, "b"}}},
+      {"Page Up and Page Down", "\x1b[5~\x1b[6~", {}},
+      {"F5 and F12", "\x1b[15~\x1b[24~", {}},
+      {"F1 in its application form", "\x1bOP", {}},
+      {"Home and End", "\x1b[H\x1b[F\x1b[1~\x1b[4~", {}},
+      {"Escape alone", "\x1b", {{Key::Escape, ""}}},
+      {"Escape then a letter", "\x1bq", {{Key::Escape, ""}, {Key::Character, "q"}}},
+      {"two Escapes", "\x1b\x1b", {{Key::Escape, ""}, {Key::Escape, ""}}},
+      {"a sequence cut short", "x\x1b[12", {{Key::Character, "x"}}},
+      {"a sequence broken by a line end", "\x1b[1\r", {{Key::Enter, ""}}},
+      {"Enter, Backspace, Ctrl-U", "\r\x7f\x15", {{Key::Enter, ""}, {Key::Backspace, ""}, {Key::ClearField, ""}}},
+      {"UTF-8", "caf\xC3\xA9", {{Key::Character, "c"}, {Key::Character, "a"}, {Key::Character, "f"},
+                                {Key::Character, "\xC3\xA9"}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TerminalDriver::parseKeys(c.bytes), c.keys) << c.name;
+  }
+}
+
+class TerminalKeysInAFieldTest : public test::UiTest {};
+
+// Typed into the search bar, keys that have no use there leave its text as it
+// was, and the application-mode arrows leave the field as the others do.
+TEST_F(TerminalKeysInAFieldTest, KeysWithoutAUseAddNothingToAField) {
+  auto contacts = std::make_shared<test::ContactsScreen>(std::vector<std::string>{"Adams", "Smith"});
+  show(NavigationController::make(contacts));
+  std::ostringstream out;
+  TerminalDriver driver(window(), out);
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("/ab")));
+  ASSERT_TRUE(contacts->searchBar->isFirstResponder());
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b[3~\x1b[5~\x1b[6~\x1b[15~\x1bOP")));
+  EXPECT_EQ(contacts->searchBar->text(), "ab");
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1bOB")));
+  EXPECT_EQ(contacts->searchBar->text(), "ab");
+  EXPECT_FALSE(contacts->searchBar->isFirstResponder());
+}
+
+}  // namespace
+}  // namespace kestrova
