@@ -16,25 +16,12 @@ LumoPagesNarrowing LumoPagesNarrowing::of(const std::vector<LumoPagesInfoPtr>& i
   });
   std::stable_sort(narrowing.items_.begin(), narrowing.items_.end(),
                    [](const LumoPagesInfoPtr& a, const LumoPagesInfoPtr& b) { return a->compareSortDefault(*b) < 0; });
-  for (const auto& info : items) {
-    if (!isAtLocation(*info, location)) continue;
-    // Active from its start date, and no more after its end date.
-    if (info->startDate != 0) narrowing.noteChange(info->startDate);
-    if (info->endDate != 0) narrowing.noteChange(static_cast<int64_t>(info->endDate) + 1);
-  }
+  narrowing.nextChange_ = nextChangeAfter(items, location, second);
   return narrowing;
 }
 
-void LumoPagesNarrowing::noteChange(int64_t at) {
-  if (at <= second_) {
-    heldFrom_ = std::max(heldFrom_, at);
-  } else {
-    heldUntil_ = std::min(heldUntil_, at - 1);
-  }
-}
-
 bool LumoPagesNarrowing::holdsAt(const std::optional<std::string>& location, int64_t second) const {
-  return location == location_ && second >= heldFrom_ && second <= heldUntil_;
+  return location == location_ && second >= second_ && second < nextChange_;
 }
 
 int64_t LumoPagesNarrowing::nextChangeAfter(const std::vector<LumoPagesInfoPtr>& items,

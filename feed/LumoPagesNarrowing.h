@@ -23,8 +23,9 @@ class LumoPagesNarrowing {
                                int64_t second);
 
   // Whether narrowing the same items to `location` at `second` gives this
-  // again: the same location, and no item there starts or ends in between.
-  // Answered from the seconds found when it was made, whatever the length.
+  // again: the same location, and a second from the one it was made at until
+  // an item there starts or ends (an earlier second is narrowed again).
+  // Answered from what was found when it was made, whatever the length.
   bool holdsAt(const std::optional<std::string>& location, int64_t second) const;
 
   const std::vector<LumoPagesInfoPtr>& items() const { return items_; }
@@ -54,15 +55,10 @@ class LumoPagesNarrowing {
   static bool isAtLocation(const LumoPagesInfo& info, const std::optional<std::string>& location);
 
  private:
-  // An item at the location starts or ends at `at`: it may be active there
-  // and not at the second before, or the other way round.
-  void noteChange(int64_t at);
-
   std::optional<std::string> location_;
   int64_t second_ = 0;
-  // The seconds around second_ at which no item at the location starts or ends.
-  int64_t heldFrom_ = INT64_MIN;
-  int64_t heldUntil_ = INT64_MAX;
+  // The first second after second_ at which an item at the location starts or ends.
+  int64_t nextChange_ = INT64_MAX;
   std::vector<LumoPagesInfoPtr> items_;
   std::unordered_map<int32_t, int32_t> filterCounts_;
 };

@@ -28,8 +28,9 @@ std::vector<int32_t> ids(const LumoPagesNarrowing& narrowing) {
   return out;
 }
 
-// A narrowing holds exactly while no item at its location starts or ends:
-// wherever it says it holds, narrowing again gives the same items.
+// A narrowing holds from the second it was made at until an item at its
+// location starts or ends: wherever it says it holds, narrowing again gives
+// the same items.
 TEST(LumoPagesNarrowingTest, HoldsWhileNoItemAtItsLocationStartsOrEnds) {
   const std::optional<std::string> here = std::string("L00000042");
   const std::vector<LumoPagesInfoPtr> items = {
@@ -45,8 +46,9 @@ TEST(LumoPagesNarrowingTest, HoldsWhileNoItemAtItsLocationStartsOrEnds) {
     int64_t second;
     bool holds;
   } cases[] = {
-      {here, 120, true}, {here, 100, true}, {here, 199, true}, {here, 99, false},
-      {here, 200, false}, {here, 301, false}, {std::string("L00000007"), 120, false}, {std::nullopt, 120, false},
+      {here, 120, true}, {here, 199, true}, {here, 200, false}, {here, 301, false},
+      {here, 119, false},  // an earlier second is narrowed again
+      {std::string("L00000007"), 120, false}, {std::nullopt, 120, false},
   };
   for (const auto& c : cases) EXPECT_EQ(narrowing.holdsAt(c.location, c.second), c.holds) << c.second;
   for (int64_t second = 0; second < 400; ++second) {
@@ -57,7 +59,7 @@ TEST(LumoPagesNarrowingTest, HoldsWhileNoItemAtItsLocationStartsOrEnds) {
   const auto later = LumoPagesNarrowing::of(items, here, 250);
   EXPECT_TRUE(later.holdsAt(here, 300));
   EXPECT_FALSE(later.holdsAt(here, 301));
-  EXPECT_TRUE(later.holdsAt(here, 200));
+  EXPECT_TRUE(LumoPagesNarrowing::of(items, here, 400).holdsAt(here, 1'000'000'000));  // nothing ends after 301
 }
 
 }  // namespace
