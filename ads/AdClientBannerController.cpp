@@ -11,15 +11,26 @@
 #include "platform/foundation/ParseQueue.h"
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 namespace kestrova {
 namespace {
 
+// One engine for the process, drawn from by the main thread and the parse queue.
 AdClientBannerController::RandomNumber processRandom() {
-  auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-  return [engine](uint32_t bound) { return std::uniform_int_distribution<uint32_t>(0, bound - 1)(*engine); };
+  struct Engine {
+    std::mutex mutex;
+    std::mt19937 generator{std::random_device{}()};
+  };
+  auto engine = std::make_shared<Engine>();
+  return [engine](uint32_t bound) {
+    std::lock_guard lock(engine->mutex);
+    return std::uniform_int_distribution<uint32_t>(0, bound - 1)(engine->generator);
+  };
 }
+
+bool isFilter(const std::string& category) { return !category.empty() && category != "All"; }
 
 }  // namespace
 
@@ -77,26 +88,61 @@ void AdClientBannerController::readJSONBannerData(const nlohmann::json& adverts,
   readAdverts(createAdverts(adverts, baseURL, quillaryURL));
 }
 
-void AdClientBannerController::readAdverts(AdvertList adverts) {
-  // A large file's old adverts are freed off the main thread.
-  ParseQueue::release(std::move(uniqueAdClientAdverts_));
-  uniqueAdClientAdverts_.clear();
-  adClientAdverts_.clear();
-  const int64_t now = static_cast<int64_t>(Clock::current());
-  for (Advert& advert : adverts) {
-    if (advert->isActiveAt(now)) uniqueAdClientAdverts_.push_back(std::move(advert));
-  }
+std::string AdClientBannerController::SharedCategory::get() const {
+  std::lock_guard lock(mutex_);
+  return category_;
+}
 
-  if (!uniqueAdClientAdverts_.empty()) {
-    appendWeighted(uniqueAdClientAdverts_, adClientAdverts_);
-    shuffleAdvertArray(adClientAdverts_);
-  } else {
+void AdClientBannerController::SharedCategory::set(const std::string& category) {
+  std::lock_guard lock(mutex_);
+  category_ = category;
+}
+
+void AdClientBannerController::readAdverts(AdvertList adverts) {
+  takeRotation(makeRotation(std::move(adverts), static_cast<int64_t>(Clock::current()), currentFilterCategory_, random_));
+}
+
+AdClientBannerController::Rotation AdClientBannerController::makeRotation(AdvertList adverts, int64_t now,
+                                                                          const std::string& category,
+                                                                          const RandomNumber& random) {
+  Rotation made;
+  for (Advert& advert : adverts) {
+    if (advert->isActiveAt(now)) made.live.push_back(std::move(advert));
+  }
+  if (made.live.empty()) return made;
+  appendWeighted(made.live, made.rotation);
+  shuffle(made.rotation, random);
+  if (!isFilter(category)) return made;
+  // As filterAdvertsToCategory does: shuffled again, then narrowed.
+  made.category = category;
+  shuffle(made.rotation, random);
+  for (const Advert& advert : made.rotation) {
+    if (advert->matchesCategory(category)) made.filtered.push_back(advert);
+  }
+  return made;
+}
+
+void AdClientBannerController::takeRotation(Rotation made) {
+  // A large file's old adverts are freed off the main thread: every list that
+  // holds them goes there at once, so the last reference is not dropped here.
+  ParseQueue::release(std::array<AdvertList, 3>{std::move(uniqueAdClientAdverts_), std::move(adClientAdverts_),
+                                                std::move(filteredAdClientAdverts_)});
+  uniqueAdClientAdverts_ = std::move(made.live);
+  adClientAdverts_ = std::move(made.rotation);
+  filteredAdClientAdverts_.clear();
+  if (uniqueAdClientAdverts_.empty()) {
     // Nothing live in the file: rotate the adverts of last resort as they stand.
     if (defaultAdClientAdverts_.empty()) readDefaultSmartBannerAds();
     adClientAdverts_ = defaultAdClientAdverts_;
   }
-
-  if (isFiltered()) filterAdvertsToCategory(currentFilterCategory_, true);
+  if (!isFiltered()) return;
+  if (uniqueAdClientAdverts_.empty() || made.category != currentFilterCategory_) {
+    filterAdvertsToCategory(currentFilterCategory_, true);
+    return;
+  }
+  currentAdvertIndex_ = -1;
+  filteredAdClientAdverts_ = std::move(made.filtered);
+  if (filteredAdClientAdverts_.empty()) filteredAdClientAdverts_ = defaultAdClientAdverts_;
 }
 
 void AdClientBannerController::readDefaultSmartBannerAds() {
@@ -150,10 +196,13 @@ void AdClientBannerController::appendWeighted(const AdvertList& unique, AdvertLi
 
 uint32_t AdClientBannerController::randomBelow(uint32_t bound) { return random_(bound) % bound; }
 
-void AdClientBannerController::shuffleAdvertArray(AdvertList& adverts) {
+void AdClientBannerController::shuffleAdvertArray(AdvertList& adverts) { shuffle(adverts, random_); }
+
+void AdClientBannerController::shuffle(AdvertList& adverts, const RandomNumber& random) {
   const size_t count = adverts.size();
   for (size_t i = 0; i < count; ++i) {
-    size_t offset = randomBelow(static_cast<uint32_t>(count - i));
+    const auto bound = static_cast<uint32_t>(count - i);
+    const size_t offset = random(bound) % bound;
     std::swap(adverts[i], adverts[i + offset]);
   }
 }
@@ -163,15 +212,17 @@ void AdClientBannerController::filterAdvertsToCategory(const std::string& catego
   filteredAdClientAdverts_.clear();
   currentAdvertIndex_ = -1;
   shuffleAdvertArray(adClientAdverts_);
-  currentFilterCategory_ = category;
-  if (category.empty() || category == "All") {
-    currentFilterCategory_.clear();
-    return;
-  }
+  setFilterCategory(isFilter(category) ? category : std::string());
+  if (!isFiltered()) return;
   for (const Advert& advert : adClientAdverts_) {
     if (advert->matchesCategory(category)) filteredAdClientAdverts_.push_back(advert);
   }
   if (filteredAdClientAdverts_.empty()) filteredAdClientAdverts_ = defaultAdClientAdverts_;
+}
+
+void AdClientBannerController::setFilterCategory(std::string category) {
+  sharedCategory_->set(category);
+  currentFilterCategory_ = std::move(category);
 }
 
 AdClientBannerController::Advert AdClientBannerController::getNextAdClientAdvert(int64_t listingId,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,32 @@ class AdClientBannerController {
   using Advert = std::shared_ptr<AdClientAdvert>;
   using AdvertList = std::vector<Advert>;
   // Answers a number drawn uniformly from 0 to bound - 1. REQUIRES: bound > 0.
+  // Called on the main thread and, for a file read in the background, on the
+  // parse queue too: it must be safe to call from both at once.
   using RandomNumber = std::function<uint32_t(uint32_t bound)>;
+
+  // The lists a file's adverts give a controller: those live at a time, their
+  // rotation (each as many times as its weight, shuffled) and, for a
+  // controller filtered to a category, the rotation narrowed to it. Made
+  // without touching a controller, so a large file's are made on the parse
+  // queue and the main thread only takes them in (takeRotation).
+  struct Rotation {
+    AdvertList live;
+    AdvertList rotation;
+    std::string category;  // the category `filtered` was made for; empty: none
+    AdvertList filtered;
+  };
+
+  // The category a controller is filtered to, readable from any thread.
+  class SharedCategory {
+   public:
+    std::string get() const;
+    void set(const std::string& category);
+
+   private:
+    mutable std::mutex mutex_;
+    std::string category_;
+  };
 
   // No advert takes more places than this in a rotation list, whatever its weight.
   static constexpr int32_t kMaxDisplayWeight = 1000;
@@ -51,6 +77,15 @@ class AdClientBannerController {
   // Loads the lists from adverts made by createAdverts (of this kind): those
   // live now, their rotation, the defaults when none is live, the filter.
   void readAdverts(AdvertList adverts);
+  // The lists of `adverts` live at `now`, for a controller filtered to
+  // `category`, shuffled with `random` as readAdverts shuffles them.
+  static Rotation makeRotation(AdvertList adverts, int64_t now, const std::string& category, const RandomNumber& random);
+  // Loads a rotation as readAdverts does; a filtered list made for another
+  // category than the controller's own now is made again.
+  void takeRotation(Rotation made);
+  // What makeRotation needs of this controller, to take to another thread.
+  RandomNumber randomSource() const { return random_; }
+  std::shared_ptr<const SharedCategory> sharedFilterCategory() const { return sharedCategory_; }
   // The advert of one advert object, or none when its "TYPE" is not this kind's.
   Advert createAdClientAdvert(const nlohmann::json& advertObject) const;
   static Advert createAdClientAdvert(char bannerType, const nlohmann::json& advertObject);
@@ -77,6 +112,8 @@ class AdClientBannerController {
   const AdvertList& getDefaultAdClientAdverts() const { return defaultAdClientAdverts_; }
   const AdvertList& getAdClientAdverts() const { return adClientAdverts_; }
   AdvertList getCurrentAdClientAdverts() const { return currentList(); }
+  size_t getCurrentAdvertCount() const { return currentList().size(); }
+  Advert getCurrentAdvertAt(size_t index) const { return index < currentList().size() ? currentList()[index] : nullptr; }
   int32_t getCurrentAdvertIndex() const { return currentAdvertIndex_; }
   const std::string& getCurrentFilterCategory() const { return currentFilterCategory_; }
 
@@ -94,6 +131,8 @@ class AdClientBannerController {
   // Each advert with a positive weight, as many times as its (capped)
   // weight, scaled down to kMaxRotationPlaces in all.
   static void appendWeighted(const AdvertList& unique, AdvertList& rotation);
+  static void shuffle(AdvertList& adverts, const RandomNumber& random);
+  void setFilterCategory(std::string category);
   static bool isShownBySibling(const AdClientAdvert& advert, const AdvertList& siblingAdverts);
   // Adds the resource images the default adverts name and the image folder lacks.
   void copyDefaultImages() const;
@@ -112,6 +151,8 @@ class AdClientBannerController {
   AdvertList filteredAdClientAdverts_;
   int32_t currentAdvertIndex_ = -1;
   std::string currentFilterCategory_;
+  // currentFilterCategory_, for the parse queue.
+  std::shared_ptr<SharedCategory> sharedCategory_ = std::make_shared<SharedCategory>();
 };
 
 }  // namespace kestrova

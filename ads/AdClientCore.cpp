@@ -17,6 +17,7 @@
 #include "platform/ui/NotificationCenter.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -181,20 +182,48 @@ void AdClientCore::readSmartBannerData() { loadSmartBannerFile({}); }
 
 void AdClientCore::loadSmartBannerFile(std::function<void()> loaded) {
   installJSONFile();
+  if (loaded) whenAdvertsRead_.push_back(std::move(loaded));
   // Read on the parse queue: a large file never holds up the screens, which
-  // show what the controllers hold until the file's adverts are in.
+  // show what the controllers hold until the file's adverts are in. A later
+  // read supersedes this one (at launch the registry names the default copy
+  // just after the client's start has asked for a read): only the last is
+  // loaded, and one that has not begun yet is not made at all.
+  const uint64_t generation = latestRead_->fetch_add(1) + 1;
+  // The controllers' rotations are made there too, for the category each is
+  // filtered to when the file is in: the main thread only takes them in.
   std::weak_ptr<AdClientCore> weak = shared_from_this();
   ParseQueue::handOver(
-      [live = getSmartBannerJSONFilePath(), copy = defaultDatabaseBannersFilePath_] {
-        return SmartBannerFile::read(live, copy);
+      [live = getSmartBannerJSONFilePath(), copy = defaultDatabaseBannersFilePath_, latest = latestRead_, generation,
+       banners = RotationSource::of(bannerController_), popups = RotationSource::of(popupController_)] {
+        FileRead read;
+        if (generation != latest->load()) return read;
+        read.contents = SmartBannerFile::read(live, copy);
+        if (read.contents.outcome != SmartBannerFile::Outcome::Loaded) return read;
+        const auto now = static_cast<int64_t>(Clock::current());
+        read.banners = banners.make(std::move(read.contents.banners), now);
+        read.popups = popups.make(std::move(read.contents.popups), now);
+        return read;
       },
-      [weak, loaded = std::move(loaded)](SmartBannerFile::Contents contents) {
+      [weak, generation](FileRead read) {
         auto self = weak.lock();
         if (!self) return;
-        SmartBannerFile::apply(std::move(contents), self->bannerController_, self->popupController_);
+        if (generation != self->latestRead_->load()) return ParseQueue::release(std::move(read));
+        if (SmartBannerFile::isLoaded(read.contents)) {
+          self->bannerController_.takeRotation(std::move(read.banners));
+          self->popupController_.takeRotation(std::move(read.popups));
+        }
         NotificationCenter::defaultCenter().post(AdvertsReadNotification, static_cast<const AdClient*>(self.get()));
-        if (loaded) loaded();
+        for (const auto& done : std::exchange(self->whenAdvertsRead_, {})) done();
       });
+}
+
+AdClientCore::RotationSource AdClientCore::RotationSource::of(const AdClientBannerController& controller) {
+  return RotationSource{controller.randomSource(), controller.sharedFilterCategory()};
+}
+
+AdClientBannerController::Rotation AdClientCore::RotationSource::make(AdClientBannerController::AdvertList adverts,
+                                                                      int64_t now) const {
+  return AdClientBannerController::makeRotation(std::move(adverts), now, category->get(), random);
 }
 
 void AdClientCore::installJSONFile() {
@@ -306,6 +335,12 @@ AdClient::Advert AdClientCore::nextAdvert(char kind, int64_t listingId, const Ad
 }
 
 AdClient::AdvertList AdClientCore::currentAdverts(char kind) { return controller(kind).getCurrentAdClientAdverts(); }
+
+size_t AdClientCore::currentAdvertCount(char kind) { return controller(kind).getCurrentAdvertCount(); }
+
+AdClient::Advert AdClientCore::currentAdvertAt(char kind, size_t index) {
+  return controller(kind).getCurrentAdvertAt(index);
+}
 
 int32_t AdClientCore::currentAdvertIndex(char kind) { return controller(kind).getCurrentAdvertIndex(); }
 

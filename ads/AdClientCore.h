@@ -4,6 +4,7 @@
 #include "ads/AdClientCallBack.h"
 #include "ads/AdClientWebViewPresenter.h"
 #include "ads/DownloadSmartBannerFilesDelegate.h"
+#include "ads/SmartBannerFile.h"
 #include "engine/AdClient.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -12,6 +13,7 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/LocationManager.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -125,15 +127,33 @@ class AdClientCore : public AdClient,
   Advert findAdvert(int64_t listingId, char kind) override;
   Advert nextAdvert(char kind, int64_t listingId, const AdvertList& siblingAdverts) override;
   AdvertList currentAdverts(char kind) override;
+  size_t currentAdvertCount(char kind) override;
+  Advert currentAdvertAt(char kind, size_t index) override;
   int32_t currentAdvertIndex(char kind) override;
   void sendAdvertLiveTracking(const Advert& advert, char kind, const std::string& action) override;
 
  private:
   explicit AdClientCore(Collaborators collaborators);
   // Installs a downloaded file, then reads the smart-banner file on the parse
-  // queue and loads its adverts; `loaded` runs once they are in.
+  // queue and loads its adverts; `loaded` runs once they are in (those of a
+  // later read, when one supersedes this one).
   void loadSmartBannerFile(std::function<void()> loaded);
   AdClientBannerController& controller(char kind) { return kind == 'b' ? bannerController_ : popupController_; }
+
+  // What the parse queue needs to make a controller's rotation.
+  struct RotationSource {
+    AdClientBannerController::RandomNumber random;
+    std::shared_ptr<const AdClientBannerController::SharedCategory> category;
+
+    static RotationSource of(const AdClientBannerController& controller);
+    AdClientBannerController::Rotation make(AdClientBannerController::AdvertList adverts, int64_t now) const;
+  };
+  // A smart-banner file read, with the controllers' rotations made of it.
+  struct FileRead {
+    SmartBannerFile::Contents contents;
+    AdClientBannerController::Rotation banners;
+    AdClientBannerController::Rotation popups;
+  };
   std::shared_ptr<TrackerDatabase> tracker() const;
 
   Collaborators collaborators_;
@@ -154,6 +174,11 @@ class AdClientCore : public AdClient,
   // Counts the fixes looked up, so an answer about an older fix is dropped.
   uint64_t lookupGeneration_ = 0;
   bool smartBannerUpdateNeeded_ = false;
+  // Counts the reads of the smart-banner file asked for; the parse queue
+  // skips a read that a later one superseded before it began.
+  std::shared_ptr<std::atomic<uint64_t>> latestRead_ = std::make_shared<std::atomic<uint64_t>>(0);
+  // What waits for the adverts of the reads in flight.
+  std::vector<std::function<void()>> whenAdvertsRead_;
 };
 
 }  // namespace kestrova

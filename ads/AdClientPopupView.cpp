@@ -80,16 +80,16 @@ bool AdClientPopupView::setUpPopup() {
 
 int32_t AdClientPopupView::displayAdvertAtIndex(int32_t index) {
   if (!adClient_) return -1;
-  const AdClient::AdvertList adverts = adClient_->getCurrentAdClientAdverts('p');
-  if (index < 0 || static_cast<size_t>(index) >= adverts.size()) return -1;
-  current_ = std::dynamic_pointer_cast<AdClientAdvertPopup>(adverts[static_cast<size_t>(index)]);
+  auto advert = adClient_->getCurrentAdvertAt('p', index);
+  if (!advert) return -1;
+  current_ = std::dynamic_pointer_cast<AdClientAdvertPopup>(std::move(advert));
   return setUpPopup() ? current_->advertId : -1;
 }
 
 int32_t AdClientPopupView::getCurrentAdvertId() const { return current_ ? current_->advertId : -1; }
 
 int32_t AdClientPopupView::getCurrentAdvertCount() const {
-  return adClient_ ? static_cast<int32_t>(adClient_->getCurrentAdClientAdverts('p').size()) : 0;
+  return adClient_ ? adClient_->getCurrentAdvertCount('p') : 0;
 }
 
 int32_t AdClientPopupView::getCurrentAdvertIndex() const {

@@ -93,12 +93,16 @@ SmartBannerFile::Contents SmartBannerFile::read(const std::filesystem::path& liv
   return contents;
 }
 
-SmartBannerFile::Outcome SmartBannerFile::apply(Contents contents, AdClientBannerController& banners,
-                                                AdClientBannerController& popups) {
+bool SmartBannerFile::isLoaded(const Contents& contents) {
   if (contents.outcome == Outcome::UnsupportedVersion) {
     Log::info("Ignoring smart-banner file of version {}", contents.version);
   }
-  if (contents.outcome != Outcome::Loaded) return contents.outcome;
+  return contents.outcome == Outcome::Loaded;
+}
+
+SmartBannerFile::Outcome SmartBannerFile::apply(Contents contents, AdClientBannerController& banners,
+                                                AdClientBannerController& popups) {
+  if (!isLoaded(contents)) return contents.outcome;
   banners.readAdverts(std::move(contents.banners));
   popups.readAdverts(std::move(contents.popups));
   return Outcome::Loaded;

@@ -39,6 +39,9 @@ class SmartBannerFile {
   // not a JSON object (an empty `defaultCopy` means there is none), and makes
   // the adverts of "BANNERAD" and of "POPUP". Touches no controller.
   static Contents read(const std::filesystem::path& liveFile, const std::filesystem::path& defaultCopy);
+  // Whether the contents are the adverts of a usable file; a file of a
+  // version out of range is logged.
+  static bool isLoaded(const Contents& contents);
   // Loads the banners into `banners` and then the pop-ups into `popups`
   // when the file was loaded; otherwise the controllers keep what they hold.
   static Outcome apply(Contents contents, AdClientBannerController& banners, AdClientBannerController& popups);

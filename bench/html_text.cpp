@@ -1,6 +1,7 @@
 // Reading a web page the largest the page loader takes (4 MiB) into text,
 // lines and links: an ordinary page, and pages built to be slow to read
-// (every tag a script, a quote left open, '>' inside every quoted value).
+// (every tag a script, a quote left open, '>' inside every quoted value,
+// text of nothing but character references, known and not).
 
 #include "platform/ui/HtmlText.h"
 
@@ -52,6 +53,12 @@ void BM_AngleInEveryQuotedValue(benchmark::State& state) {
   readPage(state, page);
 }
 BENCHMARK(BM_AngleInEveryQuotedValue)->Unit(benchmark::kMillisecond);
+
+void BM_EveryCharacterAReference(benchmark::State& state) {
+  static const std::string page = repeated("&#x2019;&eacute;&#99999999999;&nosuchname;&#233");
+  readPage(state, page);
+}
+BENCHMARK(BM_EveryCharacterAReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,10 @@
 //   SmartBannerReply      a smart-banner reply of 100,000 adverts (35 MB)
 //   BeaconsAtLaunch       the ad client made with 200,000 beacon groups stored
 //   BeaconsArriving       a beacon rules reply of 200,000 groups (13 MB)
+//   AdvertsAtLaunch       the ad client started as at launch, with a stored
+//                         smart-banner file of 100,000 pop-up adverts (and a
+//                         few banners) for the open location, until a strip
+//                         and a pop-up take an advert of the file
 //   ClassifiedsAtLaunch   the home screen's feed controller made and its new
 //                         classifieds counted, with a classifieds section of
 //                         100,000 items (30 MB) stored, until the count is in
@@ -23,7 +27,9 @@
 // time until the data was in use. Run with --benchmark_repetitions to see the
 // spread; the machine is shared, so single figures are noisy.
 #include "ads/AdClientCore.h"
+#include "ads/AdClientPopupView.h"
 #include "ads/BeaconManager.h"
+#include "engine/AdClient.h"
 #include "detail/DbDetailViewData.h"
 #include "detail/DetailViewController.h"
 #include "engine/ContactsDBController.h"
@@ -192,6 +198,64 @@ void BM_BeaconsArriving(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BeaconsArriving)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A launch with a large stored smart-banner file: the client starts (which
+// reads the file), the registry hands it the default file's path and the open
+// location's category, as at launch; then a banner strip and the pop-up view
+// each take an advert, as the first keys on the home and list screens do.
+void BM_AdvertsAtLaunch(benchmark::State& state) {
+  constexpr const char* kLocation = "benchtown";
+  for (auto _ : state) {
+    Root root;
+    test::SmartBannerFileBuilder file;
+    for (size_t i = 0; i < 5; ++i) {
+      auto banner = test::SmartBannerFileBuilder::advert(static_cast<int32_t>(i + 1), "BANNER");
+      banner.weight(1).categories({kLocation}).text("Banner " + std::to_string(i + 1), "Call us today");
+      file.banner(banner);
+    }
+    for (size_t i = 0; i < kAdverts; ++i) {
+      auto popup = test::SmartBannerFileBuilder::advert(static_cast<int32_t>(9000 + i), "POPUP");
+      popup.weight(1).categories({kLocation}).image("R_0320_0480", fmt::format("popup-{}.png", i));
+      file.popup(popup);
+    }
+    store(AdClient::getSmartBannerJSONFilePath(), file.json().dump());
+    const auto defaultCopy = FileLocations::root() / "default-banners.json";
+    store(defaultCopy, test::SmartBannerFileBuilder().json().dump());
+    UserDefaults::standard().setDate(AdClientCore::kUpdateAttemptedKey, Clock::current());  // no update due
+    HttpTransport transport;
+    AdClientCore::Collaborators collaborators;
+    collaborators.installedLocationNames = [] { return std::vector<std::string>{kLocation}; };
+    collaborators.transport = &transport;
+    AdClient::installFactory(AdClientCore::factory(collaborators));
+    std::shared_ptr<AdClient> client;
+    bool asked = false;
+    bool shown = false;
+    measure(state,
+            [&] {
+              client = AdClient::sharedAdClient();
+              client->setOptions({{"databaseBannersFilePath", defaultCopy.string()}});
+              client->filterBannersToCategory(kLocation, false);
+            },
+            [&] {
+              auto core = std::static_pointer_cast<AdClientCore>(client);
+              if (asked || !core || core->getPopupController().getUniqueAdClientAdverts().size() != kAdverts) return shown;
+              asked = true;
+              RunLoop::main().post([&client, &shown] {
+                benchmark::DoNotOptimize(client->getNextAdClientAdvert('b', -1, {}));
+                // The list screen's pop-up: how many there are, the current one, the next.
+                auto popup = AdClientPopupView::make(Rect(0, 0, 320, 480), client);
+                benchmark::DoNotOptimize(popup->getCurrentAdvertCount());
+                benchmark::DoNotOptimize(popup->displayAdvertAtIndex(std::max(0, popup->getCurrentAdvertIndex())));
+                benchmark::DoNotOptimize(popup->showNext(-1));
+                shown = true;
+              });
+              return false;
+            });
+    client.reset();
+    AdClient::installFactory({});
+  }
+}
+BENCHMARK(BM_AdvertsAtLaunch)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- The feed ----
 

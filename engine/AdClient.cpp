@@ -2,6 +2,8 @@
 
 #include "platform/foundation/FileLocations.h"
 
+#include <algorithm>
+#include <climits>
 #include <mutex>
 
 namespace kestrova {
@@ -84,6 +86,15 @@ AdClient::Advert AdClient::getNextAdClientAdvert(char kind, int64_t listingId, c
 
 AdClient::AdvertList AdClient::getCurrentAdClientAdverts(char kind) {
   return isAdvertKind(kind) ? currentAdverts(kind) : AdvertList{};
+}
+
+int32_t AdClient::getCurrentAdvertCount(char kind) {
+  if (!isAdvertKind(kind)) return 0;
+  return static_cast<int32_t>(std::min<size_t>(currentAdvertCount(kind), INT32_MAX));
+}
+
+AdClient::Advert AdClient::getCurrentAdvertAt(char kind, int32_t index) {
+  return isAdvertKind(kind) && index >= 0 ? currentAdvertAt(kind, static_cast<size_t>(index)) : nullptr;
 }
 
 int32_t AdClient::getCurrentAdvertIndex(char kind) { return isAdvertKind(kind) ? currentAdvertIndex(kind) : -1; }

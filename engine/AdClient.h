@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,10 @@ class AdClient {
   Advert findAd(int64_t listingId, char kind);
   Advert getNextAdClientAdvert(char kind, int64_t listingId, const AdvertList& siblingAdverts);
   AdvertList getCurrentAdClientAdverts(char kind);
+  // The current list's length, and its advert at `index` (none past the end),
+  // without a copy of a list that may hold many thousands.
+  int32_t getCurrentAdvertCount(char kind);
+  Advert getCurrentAdvertAt(char kind, int32_t index);
   int32_t getCurrentAdvertIndex(char kind);
   void sendAdvertLiveTrackingToServer(const Advert& advert, char kind, const std::string& action);
 
@@ -105,6 +110,12 @@ class AdClient {
   virtual Advert findAdvert(int64_t listingId, char kind) = 0;
   virtual Advert nextAdvert(char kind, int64_t listingId, const AdvertList& siblingAdverts) = 0;
   virtual AdvertList currentAdverts(char kind) = 0;
+  // By default from currentAdverts; a client of long lists answers without the copy.
+  virtual size_t currentAdvertCount(char kind) { return currentAdverts(kind).size(); }
+  virtual Advert currentAdvertAt(char kind, size_t index) {
+    const AdvertList adverts = currentAdverts(kind);
+    return index < adverts.size() ? adverts[index] : nullptr;
+  }
   virtual int32_t currentAdvertIndex(char kind) = 0;
   virtual void sendAdvertLiveTracking(const Advert& advert, char kind, const std::string& action) = 0;
 };

@@ -413,7 +413,7 @@ void LumoPagesController::filterLumoPagesForLocation(const std::optional<std::st
   currentLocation_ = location;
 
   const int64_t now = currentSecond();
-  if (!narrowing_ || !narrowing_->holdsAt(masterLumoPagesInfoList_, location, now)) {
+  if (!narrowing_ || !narrowing_->holdsAt(location, now)) {
     ParseQueue::release(std::move(narrowing_));
     narrowing_ = LumoPagesNarrowing::of(masterLumoPagesInfoList_, location, now);
   }

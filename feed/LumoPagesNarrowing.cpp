@@ -16,16 +16,12 @@ LumoPagesNarrowing LumoPagesNarrowing::of(const std::vector<LumoPagesInfoPtr>& i
   });
   std::stable_sort(narrowing.items_.begin(), narrowing.items_.end(),
                    [](const LumoPagesInfoPtr& a, const LumoPagesInfoPtr& b) { return a->compareSortDefault(*b) < 0; });
+  narrowing.nextChange_ = nextChangeAfter(items, location, second);
   return narrowing;
 }
 
-bool LumoPagesNarrowing::holdsAt(const std::vector<LumoPagesInfoPtr>& items, const std::optional<std::string>& location,
-                                 int64_t second) const {
-  if (location != location_) return false;
-  if (second == second_) return true;
-  return std::none_of(items.begin(), items.end(), [&](const LumoPagesInfoPtr& info) {
-    return isAtLocation(*info, location) && isActiveAt(*info, second) != isActiveAt(*info, second_);
-  });
+bool LumoPagesNarrowing::holdsAt(const std::optional<std::string>& location, int64_t second) const {
+  return location == location_ && second >= second_ && second < nextChange_;
 }
 
 int64_t LumoPagesNarrowing::nextChangeAfter(const std::vector<LumoPagesInfoPtr>& items,

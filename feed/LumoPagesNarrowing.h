@@ -22,10 +22,11 @@ class LumoPagesNarrowing {
   static LumoPagesNarrowing of(const std::vector<LumoPagesInfoPtr>& items, const std::optional<std::string>& location,
                                int64_t second);
 
-  // Whether narrowing the same `items` to `location` at `second` gives this
-  // again: the same location, and no item there starts or ends in between.
-  bool holdsAt(const std::vector<LumoPagesInfoPtr>& items, const std::optional<std::string>& location,
-               int64_t second) const;
+  // Whether narrowing the same items to `location` at `second` gives this
+  // again: the same location, and a second from the one it was made at until
+  // an item there starts or ends (an earlier second is narrowed again).
+  // Answered from what was found when it was made, whatever the length.
+  bool holdsAt(const std::optional<std::string>& location, int64_t second) const;
 
   const std::vector<LumoPagesInfoPtr>& items() const { return items_; }
   const std::unordered_map<int32_t, int32_t>& filterCounts() const { return filterCounts_; }
@@ -56,6 +57,8 @@ class LumoPagesNarrowing {
  private:
   std::optional<std::string> location_;
   int64_t second_ = 0;
+  // The first second after second_ at which an item at the location starts or ends.
+  int64_t nextChange_ = INT64_MAX;
   std::vector<LumoPagesInfoPtr> items_;
   std::unordered_map<int32_t, int32_t> filterCounts_;
 };

@@ -29,31 +29,35 @@ float LumoPagesClassifiedsRows::textWidth(float tableWidth, bool premium, bool p
   return tableWidth - (premium ? (pad ? 48 : 24) : 0);
 }
 
-void LumoPagesClassifiedsRows::append(char kind, LumoPagesInfoPtr item, int32_t filterNumber) {
+void LumoPagesClassifiedsRows::append(char kind, uint32_t item, int32_t filterNumber) {
   kinds_.push_back(kind);
-  items_.push_back(std::move(item));
+  rowItems_.push_back(item);
   filterNumbers_.push_back(filterNumber);
 }
 
 void LumoPagesClassifiedsRows::build(const LumoPagesController& controller) {
-  kinds_.clear();
   items_.clear();
+  rowItems_.clear();
+  kinds_.clear();
   filterNumbers_.clear();
   heights_.clear();
   measuredWidth_ = -1;
+  const int64_t count = std::min<int64_t>(controller.getLumoPagesCount(), kNoItem);
+  items_.reserve(static_cast<size_t>(std::max<int64_t>(count, 0)));
   bool previousOrdinary = false;
-  const int64_t count = controller.getLumoPagesCount();
   for (int64_t j = 0; j < count; ++j) {
-    const auto info = controller.getLumoPagesInfoAtIndex(j);
+    auto info = controller.getLumoPagesInfoAtIndex(j);
     if (!info) continue;
     const bool premium = isPremium(*info);
-    if (j > 0 && previousOrdinary && !premium) append(kSeparator, nullptr, -1);
-    if (premium) append(kPremiumTop, info, -1);
-    append(kTitle, info, -1);
-    for (size_t k = 0; k < info->taggedParentLumoPagesFilters.size(); ++k) append(kFilter, info, static_cast<int32_t>(k));
-    if (!info->info.empty() || !info->imageNames.empty()) append(kInfo, info, -1);
-    if (premium) append(kPremiumBottom, info, -1);
+    const auto item = static_cast<uint32_t>(items_.size());
+    if (j > 0 && previousOrdinary && !premium) append(kSeparator, kNoItem, -1);
+    if (premium) append(kPremiumTop, item, -1);
+    append(kTitle, item, -1);
+    for (size_t k = 0; k < info->taggedParentLumoPagesFilters.size(); ++k) append(kFilter, item, static_cast<int32_t>(k));
+    if (!info->info.empty() || !info->imageNames.empty()) append(kInfo, item, -1);
+    if (premium) append(kPremiumBottom, item, -1);
     previousOrdinary = !premium;
+    items_.push_back(std::move(info));
   }
 }
 
@@ -64,22 +68,22 @@ bool LumoPagesClassifiedsRows::isItemRow(size_t row) const {
 
 float LumoPagesClassifiedsRows::height(size_t row, float tableWidth, const Metrics& metrics) {
   if (row >= kinds_.size()) return 0;
-  if (tableWidth != measuredWidth_ || heights_.size() != kinds_.size()) measure(tableWidth, metrics);
+  if (tableWidth != measuredWidth_ || heights_.size() != kinds_.size()) {
+    heights_.assign(kinds_.size(), -1.0f);
+    measuredWidth_ = tableWidth;
+  }
+  if (heights_[row] < 0) {
+    heights_[row] = measuredHeight(row, tableWidth, metrics);
+    ++measuredRows_;
+  }
   return heights_[row];
-}
-
-void LumoPagesClassifiedsRows::measure(float tableWidth, const Metrics& metrics) {
-  heights_.resize(kinds_.size());
-  for (size_t row = 0; row < kinds_.size(); ++row) heights_[row] = measuredHeight(row, tableWidth, metrics);
-  measuredRows_ += kinds_.size();
-  measuredWidth_ = tableWidth;
 }
 
 float LumoPagesClassifiedsRows::measuredHeight(size_t row, float tableWidth, const Metrics& metrics) const {
   const char k = kinds_[row];
   if (k == kPremiumTop || k == kPremiumBottom) return 12;
   if (k == kSeparator) return metrics.pad ? 2 : 1;
-  const auto& info = items_[row];
+  const auto info = item(row);
   if (!info) return 0;
   const bool premium = isPremium(*info);
   if (k == kTitle) return textHeight(info->title, metrics.titleFont, titleWidth(tableWidth, premium, metrics.pad)) + 25;

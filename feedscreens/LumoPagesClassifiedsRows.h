@@ -17,9 +17,10 @@ class LumoPagesController;
 // or more) sits between a top and a bottom border row, and a thin separator
 // row stands between two ordinary items.
 //
-// Heights are in whole points for a table of a given width. Every row of the
-// list is measured once, at the first height asked for after a build (or at
-// a new width); later asks read what was measured.
+// Heights are in whole points for a table of a given width. A row is
+// measured when its height is first asked for after a build (or at a new
+// width), and later asks read what was measured: a table that asks only for
+// the rows it shows measures only those.
 class LumoPagesClassifiedsRows {
  public:
   static constexpr char kSeparator = 's';
@@ -54,7 +55,9 @@ class LumoPagesClassifiedsRows {
   size_t size() const { return kinds_.size(); }
   char kind(size_t row) const { return row < kinds_.size() ? kinds_[row] : '\0'; }
   // The row's item; none for a separator row or a row past the end.
-  LumoPagesInfoPtr item(size_t row) const { return row < items_.size() ? items_[row] : nullptr; }
+  LumoPagesInfoPtr item(size_t row) const {
+    return row < rowItems_.size() && rowItems_[row] != kNoItem ? items_[rowItems_[row]] : nullptr;
+  }
   // The tagged parent filter a filter row shows; -1 for every other row.
   int32_t filterNumber(size_t row) const { return row < filterNumbers_.size() ? filterNumbers_[row] : -1; }
   // Title, filter and info rows belong to their item.
@@ -70,13 +73,18 @@ class LumoPagesClassifiedsRows {
   std::vector<size_t> sameItemRows(size_t row) const;
 
  private:
-  void append(char kind, LumoPagesInfoPtr item, int32_t filterNumber);
-  void measure(float tableWidth, const Metrics& metrics);
+  static constexpr uint32_t kNoItem = UINT32_MAX;
+
+  void append(char kind, uint32_t item, int32_t filterNumber);
   float measuredHeight(size_t row, float tableWidth, const Metrics& metrics) const;
 
+  // The items in the list's order, and per row the index of its item there:
+  // a list of many items takes one reference to each, not one per row.
   std::vector<LumoPagesInfoPtr> items_;
+  std::vector<uint32_t> rowItems_;
   std::vector<char> kinds_;
   std::vector<int32_t> filterNumbers_;
+  // Per row: its height, or -1 until measured.
   std::vector<float> heights_;
   float measuredWidth_ = -1;
   size_t measuredRows_ = 0;

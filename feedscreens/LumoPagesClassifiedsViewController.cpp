@@ -21,6 +21,7 @@ void LumoPagesClassifiedsViewController::viewDidLoad() {
   auto& table = *lumoPagesTableView();
   table.setBackgroundColor(Color::white());
   table.setSeparatorStyle(TableView::SeparatorStyle::None);
+  table.setEstimatedRowHeight(kEstimatedRowHeight * (Application::shared().isPad() ? 2.0f : 1.0f));
   registerNibsAndSetFonts();
   setOptionsBackgroundColor(fontsAndColors().lightGrayBackgroundColor());
   setBackgroundColorForOptions();

@@ -28,6 +28,9 @@ class LumoPagesClassifiedsViewController : public LumoPagesViewController {
  public:
   static constexpr const char* kScreenNameSubmit = "Submit Classified";
   static constexpr const char* kSubmitPath = "/register/yp/formtoregister?classi";
+  // What an item's title, filter and info rows and the separators between
+  // items come to on average, in points on a phone.
+  static constexpr float kEstimatedRowHeight = 44;
 
   using LumoPagesViewController::LumoPagesViewController;
 

@@ -72,6 +72,8 @@ void LumoPagesViewController::viewDidLoad() {
 
   auto& itemTable = *layout_.lumoPagesTableView;
   itemTable.setTag(kItemTable);
+  // A feed of any length lays out as fast as a short one: rows are measured as they show.
+  itemTable.setEstimatedRowHeight(150 * (Application::shared().isPad() ? 2.0f : 1.0f));
   itemTable.setSeparatorStyle(TableView::SeparatorStyle::None);
   itemTable.setBackgroundColor(FontsAndColors::systemGray());
   itemTable.registerCell(LumoPagesTableViewCell::kReuseIdentifier, [] { return LumoPagesTableViewCell::make(); });

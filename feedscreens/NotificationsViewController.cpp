@@ -14,6 +14,8 @@ void NotificationsViewController::viewDidLoad() {
   auto& table = *lumoPagesTableView();
   table.setBackgroundColor(Color::white());
   table.setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+  table.setEstimatedRowHeight(Application::shared().isPad() ? NotificationsTableViewCell::kIPadRowHeight
+                                                            : NotificationsTableViewCell::kRowHeight);
   registerNibsAndSetFonts();
   setOptionsBackgroundColor(fontsAndColors().lightGrayBackgroundColor());
   setBackgroundColorForOptions();

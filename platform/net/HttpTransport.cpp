@@ -42,7 +42,6 @@ using SteadyClock = std::chrono::steady_clock;
 // cancels and time-outs.
 constexpr int kPollMilliseconds = 20;
 constexpr size_t kMaxHeaderFields = 200;
-constexpr int kMaxRedirects = 10;
 
 Error httpError(int64_t code, std::string message) { return Error(code, std::move(message), HttpError::kDomain); }
 

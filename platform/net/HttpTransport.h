@@ -23,6 +23,9 @@ namespace kestrova {
 // behind. Every request ends at its idle time-out or its overall deadline.
 class HttpTransport {
  public:
+  // A request follows at most this many redirects; one more fails it.
+  static constexpr int kMaxRedirects = 10;
+
   // The process's transport, started on first use.
   static HttpTransport& shared();
 

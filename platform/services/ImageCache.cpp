@@ -276,8 +276,25 @@ void ImageCache::cancel(Load& load) {
   auto& waiting = found->second.waiting;
   std::erase_if(waiting, [&](const std::shared_ptr<Load>& other) { return other.get() == &load; });
   if (!waiting.empty()) return;
+  // A row drawn again drops its view's load and asks for the same address
+  // in the same turn: the download stops only if no one has asked for it
+  // again by the end of the turn, so that ask waits for the request made.
+  std::weak_ptr<ImageCache> weak = self_;
+  RunLoop::main().post([weak, key = load.key_, id = found->second.id] {
+    if (auto cache = weak.lock()) cache->dropIfUnwanted(key, id);
+  });
+}
+
+void ImageCache::dropIfUnwanted(const std::string& key, uint64_t id) {
+  const auto found = downloads_.find(key);
+  if (found == downloads_.end() || found->second.id != id || !found->second.waiting.empty()) return;
   if (found->second.task) found->second.task->cancel();
   downloads_.erase(found);
+}
+
+size_t ImageCache::downloadsInProgress() const {
+  return static_cast<size_t>(
+      std::count_if(downloads_.begin(), downloads_.end(), [](const auto& entry) { return !entry.second.waiting.empty(); }));
 }
 
 // ---- Image views ----

@@ -35,8 +35,10 @@ class ImageView;
 // to an address that may be fetched as it stands (a hop is not upgraded).
 // Downloads go through the HTTP transport with its time-outs, and a reply
 // above kMaxImageBytes or that is no picture fails. Loads of one address
-// share one download; an address that failed answers with the same error,
-// without a request, for a while.
+// share one download, and an ask for an address already on its way waits for
+// that download, also when the loads that started it were cancelled earlier
+// in the same run-loop turn (a row drawn again); an address that failed
+// answers with the same error, without a request, for a while.
 //
 // Memory keeps the most recently used pictures up to a byte limit; the disk
 // store (ImageDiskStore) keeps them within its own cap. A picture fetched
@@ -63,7 +65,7 @@ class ImageCache {
   using Progress = std::function<void(int64_t received, int64_t expected)>;
 
   // One caller's load. Cancelling drops its completion, and stops the
-  // download when no other load waits for it.
+  // download at the end of the turn when no other load waits for it.
   class Load {
    public:
     const std::string& url() const { return url_; }
@@ -140,8 +142,8 @@ class ImageCache {
   size_t diskReads() const;
   // Whether the look over the disk store made at start has come in.
   bool isDiskScanned() const;
-  // Downloads on their way.
-  size_t downloadsInProgress() const { return downloads_.size(); }
+  // Downloads on their way that a load waits for.
+  size_t downloadsInProgress() const;
 
  private:
   struct Download {
@@ -176,6 +178,8 @@ class ImageCache {
   void failed(const std::string& url, uint64_t id, const Error& error);
   void progressed(const std::string& url, uint64_t id, int64_t received, int64_t expected);
   void cancel(Load& load);
+  // Stops the download `id` of `key` when no load waits for it any more.
+  void dropIfUnwanted(const std::string& key, uint64_t id);
   // Posts the outcome to the load's caller, unless it cancels first.
   static void finish(const std::shared_ptr<Load>& load, std::optional<Image> image, std::optional<Error> error);
 

@@ -88,6 +88,10 @@ std::vector<ImageDiskStore::Entry> ImageDiskStore::look(const std::filesystem::p
   return found;
 }
 
+void ImageDiskStore::waitForLook() const {
+  if (queue_) queue_->waitUntilAllOperationsAreFinished();
+}
+
 void ImageDiskStore::takeLook(std::vector<Entry> found, uint64_t generation) {
   queue_.reset();  // its one look is done
   if (generation != generation_) return;  // the folder was cleared since

@@ -70,6 +70,9 @@ class ImageDiskStore {
 
   // Whether the look made at opening has come in.
   bool isScanned() const { return scanned_; }
+  // Waits until the look made at opening has run on its queue; its result
+  // still comes in on the main loop (tests, to act between the two).
+  void waitForLook() const;
   // The bytes of the pictures known to be stored.
   uint64_t bytes() const { return bytes_; }
   // Pictures read back so far.

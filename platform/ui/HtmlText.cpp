@@ -1,6 +1,7 @@
 #include "platform/ui/HtmlText.h"
 
 #include "platform/foundation/AsciiText.h"
+#include "platform/ui/HtmlEntities.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,27 +12,6 @@ namespace {
 std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string decodeEntities(std::string_view text) {
-  static const std::pair<std::string_view, std::string_view> entities[] = {
-      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "}};
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    bool replaced = false;
-    if (text[i] == '&') {
-      for (const auto& [entity, value] : entities) {
-        if (text.substr(i, entity.size()) == entity) {
-          out += value;
-          i += entity.size();
-          replaced = true;
-          break;
-        }
-      }
-    }
-    if (!replaced) out += text[i++];
-  }
   return out;
 }
 
@@ -71,7 +51,7 @@ std::string attribute(std::string_view tag, std::string_view name) {
       while (i < tag.size() && !isSpace(tag[i])) ++i;
       value = tag.substr(valueStart, i - valueStart);
     }
-    if (found == name) return decodeEntities(value);
+    if (found == name) return HtmlEntities::decode(value);
   }
   return {};
 }
@@ -144,7 +124,7 @@ HtmlText HtmlText::parse(std::string_view html) {
     }
     const size_t next = html.find('<', i);
     const size_t end = next == std::string_view::npos ? html.size() : next;
-    page.appendText(decodeEntities(html.substr(i, end - i)));
+    page.appendText(HtmlEntities::decode(html.substr(i, end - i)));
     i = end;
   }
   page.breakLine();

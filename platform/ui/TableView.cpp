@@ -62,6 +62,11 @@ void TableView::setRowHeight(float height) {
   invalidate();
 }
 
+void TableView::setEstimatedRowHeight(float height) {
+  estimatedRowHeight_ = std::max(0.0f, height);
+  invalidate();
+}
+
 void TableView::setSectionHeaderHeight(float height) {
   headerHeight_ = height;
   invalidate();
@@ -88,6 +93,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> view) {
 
 void TableView::invalidate() {
   layoutValid_ = false;
+  ++layoutGeneration_;
   setNeedsLayout();
 }
 
@@ -106,6 +112,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 }
 
 void TableView::computeLayout() {
+  ++layoutGeneration_;
   layout_.clear();
   auto ds = dataSource();
   auto d = delegate();
@@ -144,6 +151,27 @@ void TableView::computeLayout() {
   if (contentOffset().y > maximumOffset().y) setContentOffset(Point{contentOffset().x, maximumOffset().y});
 }
 
+void TableView::placeSections(size_t first) {
+  const float width = frame().width();
+  float y = tableHeader_ ? tableHeader_->frame().height() : 0;
+  if (first > 0 && first <= layout_.size()) y = layout_[first - 1].footerY + layout_[first - 1].footerHeight;
+  for (size_t s = first; s < layout_.size(); ++s) {
+    SectionLayout& sl = layout_[s];
+    sl.headerY = y;
+    y += sl.headerHeight;
+    sl.rowsY = y;
+    y = sl.rowTop(sl.rowCount);
+    sl.footerY = y;
+    y += sl.footerHeight;
+  }
+  if (tableFooter_) {
+    tableFooter_->setFrame(Rect(0, y, width, tableFooter_->frame().height()));
+    y += tableFooter_->frame().height();
+  }
+  contentHeight_ = y;
+  setContentSize(Size{width, y});
+}
+
 float TableView::layOutRows(SectionLayout& section, int sectionIndex, TableViewDelegate* delegate, float y) {
   auto ds = dataSource();
   section.rowCount = static_cast<size_t>(std::max(0, ds->numberOfRows(*this, sectionIndex)));
@@ -158,6 +186,11 @@ float TableView::layOutRows(SectionLayout& section, int sectionIndex, TableViewD
     if (!delegate->answersRowHeights_) delegate = nullptr;
   }
   if (!delegate) return section.rowTop(section.rowCount);
+  if (estimatedRowHeight_ > 0) {
+    section.estimated.emplace(section.rowCount, estimatedRowHeight_);
+    section.estimated->measure(0, firstHeight.value_or(rowHeight_));
+    return section.rowTop(section.rowCount);
+  }
   section.rowY.reserve(section.rowCount);
   section.rowHeights.reserve(section.rowCount);
   for (size_t r = 0; r < section.rowCount; ++r) {
@@ -170,21 +203,28 @@ float TableView::layOutRows(SectionLayout& section, int sectionIndex, TableViewD
 }
 
 float TableView::SectionLayout::rowTop(size_t row) const {
+  if (estimated) return static_cast<float>(static_cast<double>(rowsY) + estimated->offsetOf(row));
   if (row < rowY.size()) return rowY[row];
   return static_cast<float>(static_cast<double>(rowsY) + static_cast<double>(row) * uniformRowHeight);
 }
 
 float TableView::SectionLayout::rowHeight(size_t row) const {
+  if (estimated) return row < estimated->size() ? estimated->height(row) : 0;
   return row < rowHeights.size() ? rowHeights[row] : uniformRowHeight;
 }
 
 size_t TableView::SectionLayout::rowsStartingBy(float y) const {
   if (!rowY.empty()) return static_cast<size_t>(std::upper_bound(rowY.begin(), rowY.end(), y) - rowY.begin());
   if (rowCount == 0 || y < rowsY) return 0;
-  if (uniformRowHeight <= 0) return rowCount;
-  const double estimate = std::floor((static_cast<double>(y) - rowsY) / uniformRowHeight) + 1;
-  size_t count = static_cast<size_t>(std::clamp(estimate, 0.0, static_cast<double>(rowCount)));
-  // The tops are rounded to float: settle the estimate against them.
+  size_t count = 0;
+  if (estimated) {
+    count = estimated->rowsStartingBy(static_cast<double>(y) - rowsY);
+  } else {
+    if (uniformRowHeight <= 0) return rowCount;
+    const double estimate = std::floor((static_cast<double>(y) - rowsY) / uniformRowHeight) + 1;
+    count = static_cast<size_t>(std::clamp(estimate, 0.0, static_cast<double>(rowCount)));
+  }
+  // The tops are rounded to float: settle the count against them.
   while (count > 0 && rowTop(count - 1) > y) --count;
   while (count < rowCount && rowTop(count) <= y) ++count;
   return count;
@@ -211,11 +251,96 @@ void TableView::recycleAll() {
   for (const auto& [indexPath, cell] : cells) recycle(indexPath, cell);
 }
 
+bool TableView::measureRow(size_t section, size_t row) {
+  if (section >= layout_.size()) return false;
+  const SectionLayout& sl = layout_[section];
+  if (!sl.estimated || row >= sl.rowCount || sl.estimated->isMeasured(row)) return false;
+  auto d = delegate();
+  const uint64_t generation = layoutGeneration_;
+  const auto height = d ? d->heightForRow(*this, {static_cast<int>(section), static_cast<int>(row)}) : std::nullopt;
+  if (generation != layoutGeneration_ || !layoutValid_) return false;  // reloaded meanwhile
+  layout_[section].estimated->measure(row, height.value_or(rowHeight_));
+  placeSections(section);
+  return true;
+}
+
+size_t TableView::measureRowsIn(float& top, float height) {
+  size_t measured = 0;
+  const uint64_t generation = layoutGeneration_;
+  for (size_t s = 0; s < layout_.size(); ++s) {
+    if (!layout_[s].estimated) continue;
+    if (layout_[s].rowsY >= top + height) break;
+    const size_t starting = layout_[s].rowsStartingBy(top);
+    // A row measured moves only the rows after it: each top is read afresh.
+    for (size_t r = starting == 0 ? 0 : starting - 1; r < layout_[s].rowCount && layout_[s].rowTop(r) < top + height;
+         ++r) {
+      const float rowTop = layout_[s].rowTop(r);
+      const float estimated = layout_[s].rowHeight(r);
+      if (rowTop + estimated <= top || !measureRow(s, r)) continue;
+      ++measured;
+      if (generation != layoutGeneration_) return measured;
+      // A row cut by the top edge grows or shrinks upward: what follows it stays where it showed.
+      if (rowTop < top) top += layout_[s].rowHeight(r) - estimated;
+    }
+  }
+  return measured;
+}
+
+size_t TableView::measureRowsAbove(IndexPath target, float space) {
+  size_t measured = 0;
+  const uint64_t generation = layoutGeneration_;
+  const auto targetSection = static_cast<size_t>(target.section);
+  const auto targetRow = static_cast<size_t>(target.row);
+  size_t s = targetSection;
+  size_t r = targetRow;
+  for (;;) {
+    while (r == 0) {
+      if (s == 0) return measured;
+      r = layout_[--s].rowCount;
+    }
+    --r;
+    const float gap = layout_[targetSection].rowTop(targetRow) - (layout_[s].rowTop(r) + layout_[s].rowHeight(r));
+    if (gap >= space) return measured;
+    measured += measureRow(s, r) ? 1 : 0;
+    if (generation != layoutGeneration_) return measured;
+  }
+}
+
+void TableView::measureRowsAtEnd() {
+  const uint64_t generation = layoutGeneration_;
+  for (size_t s = layout_.size(); s-- > 0;) {
+    for (size_t r = layout_[s].rowCount; r-- > 0;) {
+      if (layout_[s].rowTop(r) + layout_[s].rowHeight(r) <= maximumOffset().y) return;
+      measureRow(s, r);
+      if (generation != layoutGeneration_) return;
+    }
+  }
+}
+
+void TableView::measureRowsInView() {
+  // Each pass measures what the last one brought into view; a few settle it.
+  for (int pass = 0; pass < 8 && layoutValid_; ++pass) {
+    float top = bounds().minY();
+    measureRowsIn(top, bounds().height());
+    if (!layoutValid_) return;
+    if (top > maximumOffset().y) {
+      measureRowsAtEnd();
+      if (!layoutValid_) return;
+      top = maximumOffset().y;
+    }
+    top = std::max(top, minimumOffset().y);
+    if (top == bounds().minY()) return;
+    setContentOffset(Point{contentOffset().x, top});
+  }
+}
+
 void TableView::updateVisibleCells() {
   if (updatingCells_) return;
   updatingCells_ = true;
   auto keep = weak_from_this().lock();
   ensureLayout();
+  measureRowsInView();
+  if (!layoutValid_) ensureLayout();  // a delegate reloaded the table while its rows were measured
   const Rect viewport = bounds();
   std::set<IndexPath> wanted;
   for (size_t s = 0; s < layout_.size(); ++s) {
@@ -375,12 +500,14 @@ void TableView::applyUpdates(const std::vector<Update>& batch) {
   }
   std::vector<int> oldCounts;
   for (const auto& sl : layout_) oldCounts.push_back(static_cast<int>(sl.rowCount));
+  const auto measured = measuredRows();
   computeLayout();
   if (!countsAgree(batch, oldCounts)) {
     Log::error("A table's rows disagree with the rows inserted and deleted; the table is reloaded");
     reloadData();
     return;
   }
+  keepMeasuredRows(measured, batch, static_cast<int>(oldCounts.size()));
   auto old = std::move(visible_);
   visible_.clear();
   for (const auto& [indexPath, cell] : old) {
@@ -397,6 +524,36 @@ void TableView::applyUpdates(const std::vector<Update>& batch) {
   }
   alsoSelected_ = std::move(also);
   setNeedsLayout();
+}
+
+std::vector<std::pair<IndexPath, float>> TableView::measuredRows() const {
+  std::vector<std::pair<IndexPath, float>> measured;
+  for (size_t s = 0; s < layout_.size(); ++s) {
+    if (!layout_[s].estimated) continue;
+    layout_[s].estimated->forEachMeasured([&](size_t row, float height) {
+      measured.emplace_back(IndexPath{static_cast<int>(s), static_cast<int>(row)}, height);
+    });
+  }
+  return measured;
+}
+
+// Rows that an update moved keep the heights measured before it; inserted
+// and reloaded rows are measured again when they come into view.
+void TableView::keepMeasuredRows(const std::vector<std::pair<IndexPath, float>>& measured,
+                                 const std::vector<Update>& batch, int oldSections) {
+  bool kept = false;
+  for (const auto& [old, height] : measured) {
+    const auto moved = mapThroughUpdates(old, batch, oldSections);
+    if (!moved || static_cast<size_t>(moved->section) >= layout_.size()) continue;
+    SectionLayout& sl = layout_[static_cast<size_t>(moved->section)];
+    const auto row = static_cast<size_t>(moved->row);
+    if (!sl.estimated || row >= sl.rowCount || sl.estimated->isMeasured(row)) continue;
+    sl.estimated->measure(row, height);
+    kept = true;
+  }
+  if (!kept) return;
+  placeSections(0);
+  if (contentOffset().y > maximumOffset().y) setContentOffset(Point{contentOffset().x, maximumOffset().y});
 }
 
 int TableView::numberOfSections() {
@@ -484,22 +641,41 @@ std::shared_ptr<View> TableView::headerView(int section) {
                                                                         : nullptr;
 }
 
-void TableView::scrollToRow(IndexPath indexPath, ScrollPosition position, bool animated) {
-  const auto rect = rectForRow(indexPath);
-  if (!rect) return;
+float TableView::offsetShowing(const Rect& rect, ScrollPosition position) const {
   const float height = frame().height();
   const float current = contentOffset().y;
   float y = current;
   switch (position) {
-    case ScrollPosition::Top: y = rect->minY(); break;
-    case ScrollPosition::Middle: y = rect->minY() + rect->height() / 2 - height / 2; break;
-    case ScrollPosition::Bottom: y = rect->maxY() - height; break;
+    case ScrollPosition::Top: y = rect.minY(); break;
+    case ScrollPosition::Middle: y = rect.minY() + rect.height() / 2 - height / 2; break;
+    case ScrollPosition::Bottom: y = rect.maxY() - height; break;
     case ScrollPosition::None:
-      if (rect->minY() < current) y = rect->minY();
-      else if (rect->maxY() > current + height) y = rect->maxY() - height;
+      if (rect.minY() < current) y = rect.minY();
+      else if (rect.maxY() > current + height) y = rect.maxY() - height;
       break;
   }
-  y = std::clamp(y, minimumOffset().y, maximumOffset().y);
+  return std::clamp(y, minimumOffset().y, maximumOffset().y);
+}
+
+// Estimated rows above the row, where it will show, move it when they are
+// measured: they are measured first, from the row up, and then the rows below it.
+void TableView::scrollToRow(IndexPath indexPath, ScrollPosition position, bool animated) {
+  if (!validRow(indexPath)) return;
+  measureRow(static_cast<size_t>(indexPath.section), static_cast<size_t>(indexPath.row));
+  auto rect = rectForRow(indexPath);
+  if (!rect) return;
+  float y = offsetShowing(*rect, position);
+  if (measureRowsAbove(indexPath, rect->minY() - y) > 0) {
+    rect = rectForRow(indexPath);
+    if (!rect) return;
+    y = offsetShowing(*rect, position);
+  }
+  if (!layoutValid_) return;
+  measureRowsIn(y, frame().height());
+  if (layoutValid_ && y > maximumOffset().y) {
+    measureRowsAtEnd();
+    y = maximumOffset().y;
+  }
   setContentOffset(Point{contentOffset().x, y}, animated);
 }
 

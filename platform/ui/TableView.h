@@ -2,17 +2,21 @@
 
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ReusableCellPool.h"
+#include "platform/ui/RowHeightIndex.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -25,6 +29,13 @@ namespace kestrova {
 // rectForRow, indexPathForRowAtPoint and the content height alike. Rows of
 // one height (the delegate gives none) are placed by arithmetic, so a list
 // of any length lays out in time independent of its row count.
+//
+// With an estimated row height, the delegate's heights are asked for only as
+// rows come into view (or are scrolled to): the others count the estimate,
+// and each measurement corrects the rows after it and the content height.
+// Every answer (rects, points, visible rows, the content height) comes from
+// the same layout, estimates included; rows already measured keep their
+// heights through inserted, deleted and reloaded neighbours.
 class TableView : public ScrollView {
  public:
   enum class Style { Plain, Grouped };
@@ -51,6 +62,10 @@ class TableView : public ScrollView {
 
   float rowHeight() const { return rowHeight_; }
   void setRowHeight(float height);
+  // Above 0, a delegate's row heights are asked for only as rows come into
+  // view; 0 (the default) asks for every row's height at each layout.
+  float estimatedRowHeight() const { return estimatedRowHeight_; }
+  void setEstimatedRowHeight(float height);
   float sectionHeaderHeight() const { return headerHeight_; }
   void setSectionHeaderHeight(float height);
   float sectionFooterHeight() const { return footerHeight_; }
@@ -138,9 +153,12 @@ class TableView : public ScrollView {
     std::shared_ptr<View> headerView;
     size_t rowCount = 0;
     float rowsY = 0;             // the first row's top
-    float uniformRowHeight = 0;  // every row's height, unless rowHeights holds them
-    std::vector<float> rowY;     // per row, only when the delegate gives heights
+    float uniformRowHeight = 0;  // every row's height, unless rowHeights or estimated holds them
+    std::vector<float> rowY;     // per row, when the delegate gives every height at once
     std::vector<float> rowHeights;
+    // When the delegate gives heights and the table has an estimate: rows
+    // measured so far, the others estimated.
+    std::optional<RowHeightIndex> estimated;
     float footerY = 0;
     float footerHeight = 0;
     std::string footerTitle;
@@ -155,6 +173,32 @@ class TableView : public ScrollView {
   void computeLayout();
   // Lays out the rows of a section from `y`; the y below them.
   float layOutRows(SectionLayout& section, int sectionIndex, TableViewDelegate* delegate, float y);
+  // Places the sections from `first` on after the ones before it, then the
+  // table footer, and sets the content height. REQUIRES: no section from
+  // `first` on keeps a position per row (rowY).
+  void placeSections(size_t first);
+  // Asks the delegate for the height of a row that has only its estimate,
+  // and moves what follows it. False when the row had a height already.
+  bool measureRow(size_t section, size_t row);
+  // Measures the estimated rows of the view `height` high from `top`. A row
+  // cut by its top edge moves the edge by its change, so that the rows after
+  // it keep their place in the view. How many were measured.
+  size_t measureRowsIn(float& top, float height);
+  // Measures the estimated rows above `target` (from it upward) that end
+  // less than `space` above it; how many were measured.
+  size_t measureRowsAbove(IndexPath target, float space);
+  // Measures the rows at the content's end, from the last up, until those
+  // measured fill the view scrolled to the end.
+  void measureRowsAtEnd();
+  // Measures the rows in view; content that shrank below the offset pulls
+  // the view up to the content's end, measured.
+  void measureRowsInView();
+  // The offset that shows `rect` at `position`, within the content.
+  float offsetShowing(const Rect& rect, ScrollPosition position) const;
+  // The measured heights of the rows, for keeping them through an update.
+  std::vector<std::pair<IndexPath, float>> measuredRows() const;
+  void keepMeasuredRows(const std::vector<std::pair<IndexPath, float>>& measured, const std::vector<Update>& batch,
+                        int oldSections);
   void ensureLayout();
   void updateVisibleCells();
   void recycle(IndexPath indexPath, const std::shared_ptr<TableViewCell>& cell);
@@ -170,6 +214,7 @@ class TableView : public ScrollView {
   std::weak_ptr<TableViewDataSource> dataSource_;
   std::weak_ptr<TableViewDelegate> delegate_;
   float rowHeight_ = 44;
+  float estimatedRowHeight_ = 0;
   float headerHeight_ = 28;
   float footerHeight_ = 28;
   std::shared_ptr<View> tableHeader_;
@@ -186,6 +231,9 @@ class TableView : public ScrollView {
 
   std::vector<SectionLayout> layout_;
   bool layoutValid_ = false;
+  // Counts layouts made and dropped: a delegate's answer that reloaded the
+  // table meanwhile leaves a stale layout behind.
+  uint64_t layoutGeneration_ = 0;
   float contentHeight_ = 0;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
   ReusableCellPool<TableViewCell> pool_;

@@ -436,5 +436,45 @@ TEST_F(AdClientBannerControllerTest, LiveTrackingSkipsAdvertsWithoutId) {
   EXPECT_EQ(sender->events, (std::vector<std::pair<int32_t, std::string>>{{-1, "view"}}));
 }
 
+// A rotation made away from the controller (the parse queue makes a large
+// file's) loads as readAdverts loads the same adverts, shuffled alike; one
+// made for another category than the controller's own now is narrowed again.
+TEST_F(AdClientBannerControllerTest, ARotationMadeElsewhereLoadsAsReadingTheAdvertsDoes) {
+  SmartBannerFileBuilder file;
+  for (int id = 1; id <= 6; ++id) {
+    file.banner(SmartBannerFileBuilder::advert(id).weight(id % 3).categories({id % 2 ? "Springfield" : "All"}));
+  }
+  file.banner(SmartBannerFileBuilder::advert(7).categories({"Springfield"}).expires(1));  // over
+  const auto adverts = [&] { return AdClientBannerController::createAdverts('b', file.banners(), "", ""); };
+  struct Case {
+    std::string filter;        // the controller's filter
+    std::string madeFor;       // the filter the rotation was made for
+  };
+  for (const Case& c : {Case{"", ""}, Case{"Springfield", "Springfield"}, Case{"Shelbyville", "Springfield"},
+                        Case{"", "Springfield"}, Case{"Springfield", "All"}}) {
+    SCOPED_TRACE(c.filter + " / " + c.madeFor);
+    ScriptedRandom reading, making;
+    for (uint32_t k : {1u, 0u, 2u, 1u, 3u, 0u, 1u}) reading.answers->push_back(k), making.answers->push_back(k);
+    AdClientBannerController read('b', reading.source());
+    AdClientBannerController taken('b', making.source());
+    read.filterAdvertsToCategory(c.filter, true);
+    taken.filterAdvertsToCategory(c.filter, true);
+    read.readAdverts(adverts());
+    taken.takeRotation(AdClientBannerController::makeRotation(adverts(), now(), c.madeFor, making.source()));
+    EXPECT_EQ(ids(taken.getUniqueAdClientAdverts()), ids(read.getUniqueAdClientAdverts()));
+    std::vector<int32_t> current = ids(taken.getCurrentAdClientAdverts());
+    if (c.filter == c.madeFor) {
+      EXPECT_EQ(ids(taken.getAdClientAdverts()), ids(read.getAdClientAdverts()));
+      EXPECT_EQ(current, ids(read.getCurrentAdClientAdverts()));
+    }
+    std::vector<int32_t> expected = ids(read.getCurrentAdClientAdverts());
+    std::sort(current.begin(), current.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(current, expected);
+    EXPECT_EQ(taken.getCurrentAdvertCount(), expected.size());
+    EXPECT_EQ(taken.getCurrentFilterCategory(), c.filter);
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

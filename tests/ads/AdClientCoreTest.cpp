@@ -3,11 +3,15 @@
 #include "ads/BeaconManager.h"
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Operation.h"
+#include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NotificationCenter.h"
 #include "testkit/AdNetworkTest.h"
 #include "testkit/BeaconRuleSamples.h"
 
+#include <algorithm>
+#include <future>
 #include <set>
 
 namespace kestrova {
@@ -360,6 +364,43 @@ TEST_F(AdClientCoreTest, TheDefaultCopyIsReadWhenItsPathIsGivenAndNoLiveFileExis
   EXPECT_EQ(readNotices, 1);
   EXPECT_EQ(client->getDefaultDatabaseBannersFilePath(), copy);
   EXPECT_EQ(ids(client->getAllAdClientAdverts()), std::vector<int32_t>{55});
+}
+
+// At launch the client's start asks for the file, and at once the registry
+// names the default copy and the open location: only the last read is made
+// and loaded, filtered to the location, and what waited for the first runs
+// when the last is in.
+TEST_F(AdClientCoreTest, AReadOfTheFileSupersededBeforeItIsInIsNeitherMadeNorLoaded) {
+  SmartBannerFileBuilder live;
+  for (int id = 1; id <= 4; ++id) {
+    live.banner(SmartBannerFileBuilder::advert(id).categories({id % 2 ? "Springfield" : "Shelbyville"}));
+    live.popup(SmartBannerFileBuilder::advert(100 + id, "POPUP").categories({"Springfield"}));
+  }
+  ASSERT_TRUE(live.writeTo(AdClient::getSmartBannerJSONFilePath()));
+  const fs::path copy = root() / "Documents/data/SmartBannerDatabasesDefaultJSONFiles/3000/databaseBanners";
+  ASSERT_TRUE(SmartBannerFileBuilder().banner(SmartBannerFileBuilder::advert(55)).writeTo(copy));
+  std::promise<void> gate;
+  ParseQueue::shared().addOperation([held = gate.get_future().share()](const Operation&) { held.wait(); });
+  int readNotices = 0;
+  NotificationCenter::defaultCenter().addObserver(this, AdClient::AdvertsReadNotification, nullptr,
+                                                  [&readNotices](const Notification&) { ++readNotices; });
+  AdClient::installFactory(AdClientCore::factory(collaborators()));
+  auto client = std::dynamic_pointer_cast<AdClientCore>(AdClient::sharedAdClient());
+  ASSERT_TRUE(client);
+  client->setOptions({{"databaseBannersFilePath", copy.string()}});
+  client->filterBannersToCategory("Springfield", false);
+  gate.set_value();
+  settleParsing();
+  NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_EQ(readNotices, 1);
+  EXPECT_EQ(ids(client->getBannerController().getUniqueAdClientAdverts()), (std::vector<int32_t>{1, 2, 3, 4}));
+  std::vector<int32_t> current = ids(client->getCurrentAdClientAdverts('b'));
+  std::sort(current.begin(), current.end());
+  EXPECT_EQ(current, (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(client->getCurrentAdvertCount('p'), 4);
+  EXPECT_EQ(client->getCurrentAdvertAt('p', 3), client->getCurrentAdClientAdverts('p')[3]);
+  EXPECT_EQ(client->getCurrentAdvertAt('p', 4), nullptr);
+  EXPECT_EQ(client->getCurrentAdvertAt('x', 0), nullptr);
 }
 
 TEST_F(AdClientCoreTest, TheBuiltInDefaultAdvertsAndTheirImagesLoad) {

@@ -5,6 +5,7 @@
 #include "engine/ContactsDBController.h"
 #include "testkit/AdNetworkTest.h"
 #include "testkit/LocationBuilder.h"
+#include "testkit/SmartBannerFileBuilder.h"
 
 #include <atomic>
 #include <thread>
@@ -49,6 +50,41 @@ TEST_F(AdClientStartThreadsTest, QueuesOpeningLocationsGetTheClientTheRootBuilt)
   EXPECT_EQ(sameClient.load(), 20);
   EXPECT_TRUE(waitForRequests(test::AdNetworkServer::kSmartBannerPath));
   EXPECT_EQ(fieldsOf(network().requestsTo(test::AdNetworkServer::kSmartBannerPath)[0]).at("categories"), "alpha");
+}
+
+// A stored file's rotations are made on the parse queue, with the client's
+// own random source and the category its controllers are filtered to, while
+// the main thread goes on filtering and picking adverts: once they are in,
+// each current list holds what its category asks for.
+TEST_F(AdClientStartThreadsTest, RotationsAreMadeOnTheParseQueueWhileTheMainThreadFiltersAndPicks) {
+  test::SmartBannerFileBuilder file;
+  for (int id = 1; id <= 2000; ++id) {
+    file.banner(test::SmartBannerFileBuilder::advert(id).categories({id % 2 ? "alpha" : "beta"}));
+    file.popup(test::SmartBannerFileBuilder::advert(10'000 + id, "POPUP").categories({id % 3 ? "alpha" : "beta"}));
+  }
+  ASSERT_TRUE(file.writeTo(AdClient::getSmartBannerJSONFilePath()));
+  AdClientCore::Collaborators collaborators;
+  collaborators.transport = &transport();
+  collaborators.geocoder = std::make_shared<Geocoder>();
+  collaborators.installedLocationNames = [] { return std::vector<std::string>{"alpha"}; };
+  AdClient::installFactory(AdClientCore::factory(collaborators));
+  const auto client = std::dynamic_pointer_cast<AdClientCore>(AdClient::sharedAdClient());
+  ASSERT_NE(client, nullptr);
+  int turn = 0;
+  ASSERT_TRUE(waitFor([&] {
+    client->filterBannersToCategory(++turn % 2 ? "alpha" : "beta", false);
+    client->getNextAdClientAdvert('b', -1, {});
+    client->getNextAdClientAdvert('p', -1, {});
+    return client->getPopupController().getUniqueAdClientAdverts().size() == 2000;
+  }));
+  for (const char kind : {'b', 'p'}) {
+    const auto& controller = kind == 'b' ? client->getBannerController() : client->getPopupController();
+    const std::string category = controller.getCurrentFilterCategory();
+    ASSERT_FALSE(category.empty());
+    const auto current = controller.getCurrentAdClientAdverts();
+    ASSERT_FALSE(current.empty());
+    for (const auto& advert : current) EXPECT_TRUE(advert->matchesCategory(category)) << kind << " " << advert->advertId;
+  }
 }
 
 }  // namespace

@@ -113,7 +113,11 @@ TEST_F(LumoPagesClassifiedsViewControllerTest, HeightsComeFromTheMeasuredTextsRo
   EXPECT_EQ(screen->imageWidth(), 100);
   EXPECT_EQ(screen->imageHeight(), 75);
   auto& table = *screen->lumoPagesTableView();
-  const auto height = [&](int row) { return table.rectForRow({0, row})->height(); };
+  // A row is measured as it comes into view.
+  const auto height = [&](int row) {
+    table.scrollToRow({0, row}, TableView::ScrollPosition::None, false);
+    return table.rectForRow({0, row})->height();
+  };
   // The rule: 0.5 x the font size a character, 1.2 x the size a line.
   EXPECT_EQ(height(0), 12);  // border
   EXPECT_EQ(height(12), 1);  // separator
@@ -125,6 +129,27 @@ TEST_F(LumoPagesClassifiedsViewControllerTest, HeightsComeFromTheMeasuredTextsRo
   const size_t measured = rows.measuredRowCount();
   for (int i = 0; i < 3; ++i) table.reloadData(), table.layoutIfNeeded();
   EXPECT_EQ(rows.measuredRowCount(), measured);  // measured once per reload, not per ask
+}
+
+// A long list is measured as it shows: opening it measures the rows of one
+// screen, and scrolling to its end those of one more.
+TEST_F(LumoPagesClassifiedsViewControllerTest, OpeningALongListMeasuresTheRowsInSightOnly) {
+  auto sale = section(kForSale);
+  for (int32_t id = 1; id <= 3000; ++id) {
+    sale.item(LumoPagesItemBuilder(id).title("Item " + std::to_string(id)).info("Details").at(kEverywhere));
+  }
+  storeFeed({}, {sale});
+  auto screen = openForSale();
+  const auto& rows = screen->rows();
+  auto& table = *screen->lumoPagesTableView();
+  ASSERT_EQ(rows.size(), 3000u * 3 - 1);
+  const size_t inSight = table.indexPathsForVisibleRows().size();
+  EXPECT_GT(inSight, 0u);
+  EXPECT_LE(rows.measuredRowCount(), inSight + 1);
+  table.scrollToRow({0, static_cast<int>(rows.size()) - 1}, TableView::ScrollPosition::Bottom, false);
+  EXPECT_EQ(table.indexPathsForVisibleRows().back().row, static_cast<int>(rows.size()) - 1);
+  EXPECT_LE(rows.measuredRowCount(), 2 * (inSight + 1) + 2);
+  EXPECT_FLOAT_EQ(table.rectForRow({0, static_cast<int>(rows.size()) - 1})->maxY(), table.contentHeight());
 }
 
 TEST_F(LumoPagesClassifiedsViewControllerTest, OnAPadTitlesAreMeasuredAtTheirLabelsOwnWidth) {

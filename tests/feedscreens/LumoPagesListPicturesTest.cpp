@@ -78,6 +78,16 @@ class LumoPagesListPicturesTest : public test::FeedScreenTest {
       return test::ImageRoute().reply(request.path);
     });
   }
+  // Every picture whose name starts with "held" is answered only once
+  // releasePictures() is called, whatever size it is asked at.
+  void holdPicturesNamedHeld() {
+    auto released = held_.emplace_back().get_future().share();
+    server_.server().route(std::string(test::ImageRoute::kPrefix) + "*",
+                           [released](const test::LoopbackServer::Request& request) {
+                             if (request.path.find("/held") != std::string::npos) released.wait();
+                             return test::ImageRoute().reply(request.path);
+                           });
+  }
   void releasePictures() {
     for (auto& promise : held_) promise.set_value();
     held_.clear();
@@ -146,6 +156,26 @@ TEST_F(LumoPagesListPicturesTest, APictureThatFailedIsNotAskedForAtEveryRedraw) 
     stack_->pop(false);
     drain();
   }
+}
+
+// A picture still on its way when the list is drawn again (a keystroke in
+// the search bar redraws every row in sight) is not asked for again: the
+// row's new ask waits for the request already made.
+TEST_F(LumoPagesListPicturesTest, APictureStillArrivingIsAskedForOnceHoweverOftenItsRowIsDrawn) {
+  holdPicturesNamedHeld();
+  storeFeed({magazine({"held-harbour"})});
+  open(std::make_shared<LumoPagesViewController>(kPictureNews, nullptr));
+  ASSERT_TRUE(waitFor([&] { return pictureRequests().size() == 1; }));
+  tap("Find");
+  for (const char* typed : {"i", "t", "e", "m", " "}) type(typed);
+  releasePictures();
+  ASSERT_TRUE(waitFor([&] { return text().find("(picture held-harbour.jpg)") != std::string::npos; })) << text();
+  ASSERT_TRUE(waitFor([] { return ImageCache::shared()->downloadsInProgress() == 0; }));
+  // The first request reached the server before the typing began; any other
+  // made since and not dropped at once would be there too.
+  const auto requests = pictureRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests.begin()->second, 1u) << requests.begin()->first;
 }
 
 // A picture that arrives after its list was left (popped, or covered by an

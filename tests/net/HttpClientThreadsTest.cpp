@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace kestrova {
@@ -361,6 +362,36 @@ TEST_F(HttpClientTest, RedirectsEndAndStayOnHttp) {
     settle(outcome);
     EXPECT_EQ(outcome.failures, 1);
     EXPECT_EQ(outcome.error.code, c.code);
+  }
+}
+
+// A chain of exactly the allowed number of hops is followed to its end; one
+// hop more fails the request without its last reply.
+TEST_F(HttpClientTest, ARedirectChainOfTheAllowedLengthEndsAndOneHopMoreFails) {
+  // /chain/N redirects to /chain/N-1; /chain/0 answers.
+  server_.route("/chain/*", [this](const LoopbackServer::Request& request) {
+    const int left = std::stoi(request.path.substr(std::string("/chain/").size()));
+    if (left == 0) return LoopbackServer::Reply::with(200, "the end");
+    return LoopbackServer::Reply::with(302).header("Location", server_.url("/chain/" + std::to_string(left - 1)));
+  });
+  for (const int hops : {HttpTransport::kMaxRedirects, HttpTransport::kMaxRedirects + 1}) {
+    SCOPED_TRACE(hops);
+    const size_t before = server_.requests().size();
+    HttpRequest request;
+    request.url = server_.url("/chain/" + std::to_string(hops));
+    Outcome outcome;
+    transport_.start(request, record(outcome));
+    settle(outcome);
+    if (hops <= HttpTransport::kMaxRedirects) {
+      EXPECT_EQ(outcome.successes, 1);
+      EXPECT_EQ(outcome.response.body, "the end");
+      EXPECT_EQ(outcome.response.url, server_.url("/chain/0"));
+      EXPECT_EQ(server_.requests().size() - before, static_cast<size_t>(hops) + 1);
+    } else {
+      EXPECT_EQ(outcome.failures, 1);
+      EXPECT_EQ(outcome.error.code, HttpError::kTooManyRedirects);
+      EXPECT_EQ(server_.requests().size() - before, static_cast<size_t>(HttpTransport::kMaxRedirects) + 1);
+    }
   }
 }
 

@@ -105,6 +105,15 @@ TEST_F(HttpPageLoaderTest, APageIsDecodedByItsCharset) {
       {"an unknown label", "text/html; charset=no-such-set", "<p>Caf\xE9</p>", "Caf\u00E9"},
       {"UTF-8 named, broken bytes", "text/html; charset=utf-8", "<p>a\xE9" "b\xC3</p>", "a\uFFFDb\uFFFD"},
       {"a UTF-16 byte-order mark", "text/html", std::string("\xFF\xFE<\0p\0>\0\xE9\0", 10), "\u00E9"},
+      // The reply's label wins over the page's own (koi8-r would read "\u041F\u0440\u0438").
+      {"the reply's charset over a meta tag's", "text/html; charset=windows-1252",
+       "<meta charset='koi8-r'><p>\xF0\xD2\xC9</p>", "\u00F0\u00D2\u00C9"},
+      // Latin-1 is read as windows-1252: 0x93, 0x94 and 0x85 are quotes and
+      // an ellipsis, not C1 controls.
+      {"Latin-1 named by the reply, read as windows-1252", "text/html; charset=iso-8859-1",
+       "<p>\x93Hi\x94\x85</p>", "\u201CHi\u201D\u2026"},
+      {"Latin-1 named by a meta tag, read as windows-1252", "text/html", "<meta charset=\"ISO-8859-1\"><p>\x93Hi\x94</p>",
+       "\u201CHi\u201D"},
   };
   for (const auto& c : cases) {
     server_.answer("/page", LoopbackServer::Reply::with(200, c.body).type(c.type));

@@ -7,6 +7,7 @@
 #include "testkit/PlatformTest.h"
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -214,6 +215,27 @@ TEST_F(ImageCacheTest, TheDiskKeepsTheMostRecentlyUsedPicturesWithinItsCap) {
   EXPECT_LE(bytesOnDisk(), limits.diskBytes);
 }
 
+// A picture shown from memory is used as much as one read from disk: the
+// disk's cap removes the pictures used longest ago, not it.
+TEST_F(ImageCacheTest, APictureShownFromMemoryIsUsedOnDiskToo) {
+  const size_t one = loadNow(*makeCache(), url(64, 64, "measure.jpg")).image->bytes.size();
+  cache_->clearDisk();
+  ImageCache::Limits limits;  // memory keeps every picture
+  limits.diskBytes = one * 2 + one / 2;
+  auto cache = makeCache(limits);
+  ASSERT_TRUE(waitFor([&] { return cache->isDiskScanned(); }));
+  const std::string a = url(64, 64, "a.jpg"), b = url(64, 64, "b.jpg"), c = url(64, 64, "c.jpg");
+  ASSERT_TRUE(loadNow(*cache, a).image);
+  ASSERT_TRUE(loadNow(*cache, b).image);
+  ASSERT_TRUE(cache->imageFromMemory(ImageCache::cacheKey(a)));  // a is shown again
+  ASSERT_TRUE(loadNow(*cache, c).image);
+  cache.reset();
+  auto later = makeCache(limits);  // nothing in memory: what the disk kept
+  EXPECT_TRUE(later->isCached(a));
+  EXPECT_FALSE(later->isCached(b));
+  EXPECT_TRUE(later->isCached(c));
+}
+
 // At start the store is looked over: what is older than the age limit goes,
 // then what was stored longest ago until the rest fits the cap.
 TEST_F(ImageCacheTest, AtStartTheDiskDropsWhatIsTooOldThenWhatIsOverItsCap) {
@@ -326,6 +348,53 @@ TEST_F(ImageCacheTest, AnImageViewShowsThePlaceholderUntilItsLatestAddressArrive
   }
   ASSERT_TRUE(waitFor([&] { return ended.size() == 3; }));
   EXPECT_EQ(ended.back(), "late: late.jpg");
+}
+
+// A row drawn again clears its view and gives it the same address: while the
+// picture is on its way, that ask (and any other for the address) waits for
+// the request already made. A picture no one asks for again by the end of
+// the turn is dropped.
+TEST_F(ImageCacheTest, AskingAgainForAPictureOnItsWayWaitsForTheSameRequest) {
+  std::promise<void> release;
+  const auto held = release.get_future().share();
+  for (const char* name : {"held.jpg", "dropped.jpg"}) {
+    server_.route(std::string("/images/40x40/") + name, [held](const LoopbackServer::Request& request) {
+      held.wait();
+      return ImageRoute().reply(request.path);
+    });
+  }
+  const std::string address = url(40, 40, "held.jpg");
+  const Image placeholder = Image::named("placeholder.png", Size{40, 40});
+  int ended = 0;
+  const auto count = [&ended](const std::optional<Image>&, const std::optional<Error>&) { ++ended; };
+  auto view = std::make_shared<ImageView>(Rect(0, 0, 40, 40));
+  cache_->setImage(view, address, placeholder, count);
+  ASSERT_TRUE(server_.waitForRequests(1));
+  for (int redraw = 0; redraw < 5; ++redraw) {
+    cache_->clearImage(*view);  // a reused row's view
+    cache_->setImage(view, address, placeholder, count);
+    drain();
+  }
+  auto other = std::make_shared<ImageView>(Rect(0, 0, 40, 40));
+  cache_->setImage(other, address, placeholder, count);
+  cache_->load(address, count);
+  EXPECT_EQ(cache_->downloadsInProgress(), 1u);
+
+  auto gone = std::make_shared<ImageView>(Rect(0, 0, 40, 40));
+  cache_->setImage(gone, url(40, 40, "dropped.jpg"), placeholder, count);
+  ASSERT_TRUE(server_.waitForRequests(2));
+  cache_->clearImage(*gone);
+  drain();
+  EXPECT_EQ(cache_->downloadsInProgress(), 1u);  // the dropped one has stopped
+
+  release.set_value();
+  ASSERT_TRUE(waitFor([&] { return ended == 3; }));
+  EXPECT_EQ(view->image().name, "held.jpg");
+  EXPECT_EQ(other->image().name, "held.jpg");
+  EXPECT_EQ(server_.requests().size(), 2u);  // one each for held.jpg and dropped.jpg
+  waitFor([] { return false; }, 0.1);  // a late report of the dropped one would show here
+  EXPECT_EQ(ended, 3);
+  EXPECT_EQ(gone->image(), Image{});
 }
 
 TEST_F(ImageCacheTest, MemoryKeepsTheMostRecentlyUsedPicturesWithinItsLimit) {

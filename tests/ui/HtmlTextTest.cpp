@@ -41,6 +41,27 @@ TEST(HtmlTextTest, QuotedAttributeValuesKeepTheirTagWhole) {
   }
 }
 
+// The end of a script or style is found in any case: an upper-case <SCRIPT>
+// does not swallow the rest of the page.
+TEST(HtmlTextTest, AScriptOrStyleInAnyCaseEndsAtItsClosingTag) {
+  const auto page = HtmlText::parse(
+      "<P>before</P><SCRIPT type='text/javascript'>document.write('<p>x</p>');</SCRIPT><p>after</p>"
+      "<Style>p { color: red }</STYLE><p>end</p><script>var b;</Script ><p>last</p>");
+  EXPECT_EQ(page.lines(), (std::vector<std::string>{"before", "after", "end", "last"}));
+}
+
+// Pages write characters as references: numeric, and the named ones, in
+// text, in the title and in link addresses.
+TEST(HtmlTextTest, CharacterReferencesAreReadInTextTitlesAndLinks) {
+  const auto page = HtmlText::parse(
+      "<title>Caf&eacute; &amp; more</title><p>It&#x2019;s &#233;t&eacute; &ndash; &euro;5&hellip;</p>"
+      "<a href='/menu?a=1&amp;b=%C3%A9&#38;c'>Le menu &raquo;</a>");
+  EXPECT_EQ(page.title(), "Caf\u00E9 & more");
+  EXPECT_EQ(page.lines(), (std::vector<std::string>{"It\u2019s \u00E9t\u00E9 \u2013 \u20AC5\u2026", "Le menu \u00BB"}));
+  ASSERT_EQ(page.links().size(), 1u);
+  EXPECT_EQ(page.links()[0].url, "/menu?a=1&b=%C3%A9&c");
+}
+
 TEST(HtmlTextTest, BrokenInputGivesWhatItCan) {
   for (const char* html : {"", "<", "<a href=", "<a href=\"x", "text <b", "<script>never closed", "&amp", "<>x</>",
                            "<!-- open"}) {
