@@ -5,6 +5,7 @@
 #include "platform/foundation/SerialOperationQueue.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace kestrova {
@@ -143,16 +144,24 @@ bool LumoPagesSectionCache::isVersion(const StoredEntry& entry, std::string_view
 }
 
 void LumoPagesSectionCache::rememberStoredEntry(StoredEntry entry) {
+  // Freeing a large parsed section takes long: it happens after the lock is
+  // let go, so the main thread's look-ups never wait for it.
+  std::list<StoredEntry> dropped;
   std::lock_guard lock(mutex_);
   // One entry per section: its older versions are of no more use.
-  stored_.remove_if([&](const StoredEntry& old) { return old.sectionName == entry.sectionName; });
+  for (auto old = stored_.begin(); old != stored_.end();) {
+    const auto next = std::next(old);
+    if (old->sectionName == entry.sectionName) dropped.splice(dropped.end(), stored_, old);
+    old = next;
+  }
   stored_.push_front(std::move(entry));
-  if (stored_.size() > kCapacity) stored_.pop_back();
+  if (stored_.size() > kCapacity) dropped.splice(dropped.end(), stored_, std::prev(stored_.end()));
 }
 
 void LumoPagesSectionCache::clear() {
+  std::list<StoredEntry> dropped;
   std::lock_guard lock(mutex_);
-  stored_.clear();
+  dropped.swap(stored_);
 }
 
 }  // namespace kestrova
