@@ -32,6 +32,16 @@ AdClientBannerController::RandomNumber processRandom() {
 
 bool isFilter(const std::string& category) { return !category.empty() && category != "All"; }
 
+// The adverts of a rotation that match the category, in its order.
+AdClientBannerController::AdvertList inCategory(const AdClientBannerController::AdvertList& rotation,
+                                                const std::string& category) {
+  AdClientBannerController::AdvertList matching;
+  for (const auto& advert : rotation) {
+    if (advert->matchesCategory(category)) matching.push_back(advert);
+  }
+  return matching;
+}
+
 }  // namespace
 
 AdClientBannerController::AdClientBannerController(char bannerType, RandomNumber random)
@@ -116,9 +126,7 @@ AdClientBannerController::Rotation AdClientBannerController::makeRotation(Advert
   // As filterAdvertsToCategory does: shuffled again, then narrowed.
   made.category = category;
   shuffle(made.rotation, random);
-  for (const Advert& advert : made.rotation) {
-    if (advert->matchesCategory(category)) made.filtered.push_back(advert);
-  }
+  made.filtered = inCategory(made.rotation, category);
   return made;
 }
 
@@ -214,9 +222,7 @@ void AdClientBannerController::filterAdvertsToCategory(const std::string& catego
   shuffleAdvertArray(adClientAdverts_);
   setFilterCategory(isFilter(category) ? category : std::string());
   if (!isFiltered()) return;
-  for (const Advert& advert : adClientAdverts_) {
-    if (advert->matchesCategory(category)) filteredAdClientAdverts_.push_back(advert);
-  }
+  filteredAdClientAdverts_ = inCategory(adClientAdverts_, category);
   if (filteredAdClientAdverts_.empty()) filteredAdClientAdverts_ = defaultAdClientAdverts_;
 }
 
