@@ -76,8 +76,13 @@ void LumoPagesViewController::dismissButtonPressed() {
   dismissButton_->setHidden(true);
 }
 
+// Escape closes an open Sort, Show or Filter panel. The Close button that an
+// applied filter leaves over the list is no panel: Escape then leaves the list.
 bool LumoPagesViewController::accessibilityPerformEscape() {
-  if (!dismissButton_ || dismissButton_->isHidden()) return false;
+  if (!dismissButton_) return false;  // not loaded
+  const auto& l = layout_;
+  const bool panelOpen = !l.filterSubView->isHidden() || !l.sortTableView->isHidden() || !l.unreadFilterTableView->isHidden();
+  if (!panelOpen) return false;
   dismissButtonPressed();
   return true;
 }
