@@ -81,7 +81,10 @@ LumoPagesSectionBuilder magazine(const std::vector<std::string>& locations, int6
               tags({303, 404}), location);
     items.add("Café opens on Main Street", "Espresso, cakes and a reading corner. Opening week: free refills.",
               {"cafe", "cafe-inside", "cafe-terrace"}, tags({302, 403}), location, 1, "", "", 0, 0,
-              {{{"email", "hello@cafe.example", "Owner"}, {"quillary", "1", "Listing"}}});
+              {{{"phone", "555-0100 ext. 22", "Bookings"},
+                {"phone", "1-800-FLOWERS", "Flowers"},
+                {"email", "hello@cafe.example", "Owner"},
+                {"quillary", "1", "Listing"}}});
     items.add("Swimming lessons", "Courses for children and adults at the lake pool.", json::array(), tags({303, 402}),
               location);
     items.add("Jazz in the park", "Three bands on the bandstand; bring a blanket.", {"jazz"}, tags({301, 403}),
