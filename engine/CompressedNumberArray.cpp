@@ -1,6 +1,7 @@
 #include "engine/CompressedNumberArray.h"
 
 #include "engine/LocationFileError.h"
+#include "engine/PinnedFolder.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ std::optional<std::vector<uint32_t>> CompressedNumberArray::decompressArrayFromF
                                                                                     Error* error) {
   auto reader = FileReader::fileHandleForReadingAtPath(path, error);
   if (!reader) {
-    Log::error("Cannot open {} file for reading", path);
+    Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
     return std::nullopt;
   }
   return decompressArray(reader->body(), error);
@@ -190,7 +191,7 @@ std::unique_ptr<CompressedNumberArray> CompressedNumberArray::open(const std::st
 bool CompressedNumberArray::init(const std::string& path, Error* error) {
   fileReader_ = FileReader::fileHandleForReadingAtPath(path, error);
   if (!fileReader_) {
-    Log::error("Cannot open {} file for reading", path);
+    Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
     return false;
   }
   std::span<const uint8_t> body = fileReader_->body();

@@ -2,6 +2,7 @@
 
 #include "engine/DataReader.h"
 #include "engine/LocationFileError.h"
+#include "engine/PinnedFolder.h"
 #include "platform/foundation/Log.h"
 
 #include <cstring>
@@ -12,7 +13,7 @@ std::unique_ptr<CompressedRecords> CompressedRecords::open(const std::string& pa
   std::unique_ptr<CompressedRecords> group(new CompressedRecords());
   group->fileReader_ = FileReader::fileHandleForReadingAtPath(path, error);
   if (!group->fileReader_) {
-    Log::error("Cannot open {} file for reading", path);
+    Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
     return nullptr;
   }
   group->body_ = group->fileReader_->body();
@@ -21,7 +22,7 @@ std::unique_ptr<CompressedRecords> CompressedRecords::open(const std::string& pa
 }
 
 bool CompressedRecords::fail(const char* reason, Error* error) const {
-  Log::error("{} ({})", reason, fileReader_->path());
+  Log::error("{} ({})", reason, PinnedFolder::shownPath(fileReader_->path()));
   setError(error, LocationFileError::formatViolation(reason));
   return false;
 }

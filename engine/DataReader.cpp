@@ -1,6 +1,7 @@
 #include "engine/DataReader.h"
 
 #include "engine/LocationFileError.h"
+#include "engine/PinnedFolder.h"
 #include "platform/foundation/Log.h"
 
 #include <cstring>
@@ -23,7 +24,7 @@ bool DataReader::init(const std::string& path, std::shared_ptr<const StringManag
   stringManager_ = std::move(stringManager);
   fileReader_ = FileReader::fileHandleForReadingAtPath(path, error);
   if (!fileReader_) {
-    Log::error("Cannot open {} file for reading", path);
+    Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "engine/FileReader.h"
 
 #include "engine/LocationFileError.h"
+#include "engine/PinnedFolder.h"
 #include "platform/foundation/Log.h"
 
 #include <fcntl.h>
@@ -37,7 +38,7 @@ bool FileReader::open(const std::string& path, Error* error) {
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     if (fd >= 0) ::close(fd);
-    Log::error("Cannot open {} file for reading", path);
+    Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
     setError(error, LocationFileError::cannotOpen(path));
     return false;
   }
@@ -51,7 +52,7 @@ bool FileReader::open(const std::string& path, Error* error) {
   }
   ::close(fd);
   if (size >= kPrologueSize && !mapping_) {
-    Log::error("Cannot open {} file for reading", path);
+    Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
     setError(error, LocationFileError::cannotOpen(path));
     return false;
   }
@@ -60,7 +61,7 @@ bool FileReader::open(const std::string& path, Error* error) {
 
 bool FileReader::readPrologue(Error* error) {
   if (mappingSize_ < kPrologueSize) {
-    Log::error("Truncated {} file", path_);
+    Log::error("Truncated {} file", PinnedFolder::shownPath(path_));
     setError(error, LocationFileError::truncated(path_));
     closeFile();
     return false;
@@ -83,7 +84,7 @@ bool FileReader::readPrologue(Error* error) {
   fileFormat_ = u16At(bytes + 10);
   fileSize_ = u32At(bytes + 12);
   if (headerSize_ > mappingSize_) {
-    Log::error("Truncated {} file", path_);
+    Log::error("Truncated {} file", PinnedFolder::shownPath(path_));
     setError(error, LocationFileError::truncated(path_));
     closeFile();
     return false;

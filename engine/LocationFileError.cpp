@@ -1,5 +1,7 @@
 #include "engine/LocationFileError.h"
 
+#include "engine/PinnedFolder.h"
+
 #include <fmt/core.h>
 
 namespace kestrova {
@@ -14,19 +16,19 @@ Error makeError(int64_t code, std::string message) {
 }  // namespace
 
 Error LocationFileError::cannotOpen(std::string_view path) {
-  return makeError(kCannotOpen, fmt::format("Cannot open {} file for reading", path));
+  return makeError(kCannotOpen, fmt::format("Cannot open {} file for reading", PinnedFolder::shownPath(path)));
 }
 
 Error LocationFileError::bigEndian(std::string_view path) {
-  return makeError(kBigEndian, fmt::format("Big Endian not supported in {} file", path));
+  return makeError(kBigEndian, fmt::format("Big Endian not supported in {} file", PinnedFolder::shownPath(path)));
 }
 
 Error LocationFileError::unsupportedVersion(uint16_t version, std::string_view path) {
-  return makeError(kUnsupportedVersion, fmt::format("Unsupported version {} in {} file", version, path));
+  return makeError(kUnsupportedVersion, fmt::format("Unsupported version {} in {} file", version, PinnedFolder::shownPath(path)));
 }
 
 Error LocationFileError::truncated(std::string_view path) {
-  return makeError(kTruncated, fmt::format("Truncated {} file", path));
+  return makeError(kTruncated, fmt::format("Truncated {} file", PinnedFolder::shownPath(path)));
 }
 
 Error LocationFileError::formatViolation(std::string_view reason) {

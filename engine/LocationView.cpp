@@ -2,6 +2,7 @@
 
 #include "engine/CompressedNumberArray.h"
 #include "engine/ListingDB.h"
+#include "engine/PinnedFolder.h"
 #include "engine/YellowPagesIndex.h"
 #include "platform/foundation/Log.h"
 
@@ -96,14 +97,15 @@ LocationView::SortFiles LocationView::loadSortFiles(int32_t sortOrder) const {
   const bool recordsInRange =
       std::all_of(sorted->begin(), sorted->end(), [&](uint32_t record) { return record < maxRecords_; });
   if (sorted->size() > maxRecords_ || !recordsInRange) {
-    Log::error("Sort index {} does not fit the location's {} records", sortedPath, maxRecords_);
+    Log::error("Sort index {} does not fit the location's {} records", PinnedFolder::shownPath(sortedPath), maxRecords_);
     return files;
   }
   files.sorted = std::make_shared<const std::vector<uint32_t>>(std::move(*sorted));
   const auto reversedPath = db_.getFilePath(kReversedFileTypes[sortOrder]).string();
   auto reversed = CompressedNumberArray::decompressArrayFromFile(reversedPath);
   if (reversed && reversed->size() < maxRecords_) {
-    Log::error("Reverse sort index {} is shorter than the location's {} records", reversedPath, maxRecords_);
+    Log::error("Reverse sort index {} is shorter than the location's {} records", PinnedFolder::shownPath(reversedPath),
+               maxRecords_);
     reversed.reset();
   }
   if (reversed) files.reversed = std::make_shared<const std::vector<uint32_t>>(std::move(*reversed));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace kestrova {
 
@@ -10,7 +12,7 @@ namespace kestrova {
 // and later reads go through that handle ("/proc/self/fd/N/..."); a shared
 // lock on it tells the installer that the folder is still in use, so the
 // installer keeps a replaced folder until the last location reading it has
-// closed.
+// closed. Messages name the folder itself (shownPath), never the handle.
 class PinnedFolder {
  public:
   // When the folder cannot be opened, path() is the folder's own path.
@@ -24,6 +26,12 @@ class PinnedFolder {
 
   // True while some PinnedFolder of this process (or another) holds `folder`.
   static bool isInUse(const std::filesystem::path& folder);
+
+  // A path as error texts and log lines give it: one read through a pinned
+  // folder's handle names the folder it was pinned from instead
+  // (".../databases/demo/data/0700.dat"); any other path is given as it is.
+  // Safe on any thread.
+  static std::string shownPath(std::string_view path);
 
  private:
   int fd_ = -1;

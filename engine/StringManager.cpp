@@ -2,6 +2,7 @@
 
 #include "engine/LocationFileError.h"
 #include "engine/NumberArrayReader.h"
+#include "engine/PinnedFolder.h"
 #include "platform/foundation/Log.h"
 
 #include <fmt/core.h>
@@ -40,7 +41,7 @@ std::shared_ptr<StringManager> StringManager::create(const std::string& codePage
 std::unique_ptr<NumberArrayReader> StringManager::openTableFile(const std::string& path, Error* error) {
   auto reader = NumberArrayReader::open(path, error);
   if (reader && reader->valueBytesSize() > kMaxTableFileBytes) {
-    const std::string reason = fmt::format("Table file {} holds {} bytes for a table of 256 entries!", path,
+    const std::string reason = fmt::format("Table file {} holds {} bytes for a table of 256 entries!", PinnedFolder::shownPath(path),
                                            reader->valueBytesSize());
     Log::error("{}", reason);
     setError(error, LocationFileError::formatViolation(reason));

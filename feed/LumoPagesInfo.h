@@ -58,7 +58,7 @@ class LumoPagesInfo {
   std::string info;
   std::string location;  // "L00000000": shown at every location
   std::string premiumFooter;
-  std::string html;
+  std::optional<std::string> html;  // none when the item has no html at all; an empty text still counts
   std::vector<std::string> URLStrings;
   std::vector<std::string> imageNames;
   std::vector<int32_t> filterTags;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -41,7 +43,7 @@ struct ItemFields {
   std::string premiumFooter;
   std::string icon;
   std::string title;
-  std::string html;
+  std::optional<std::string> html;
   std::string info;
   std::vector<std::string> images;
   std::vector<int32_t> tags;
@@ -52,6 +54,11 @@ void readInteger(const json& object, std::string_view key, int32_t& into) {
 }
 
 void readText(const json& object, std::string_view key, std::string& into) {
+  if (const json* value = Value::member(object, key)) into = Value::text(*value, key);
+}
+
+// A text that may be absent, which is not the same as empty.
+void readText(const json& object, std::string_view key, std::optional<std::string>& into) {
   if (const json* value = Value::member(object, key)) into = Value::text(*value, key);
 }
 

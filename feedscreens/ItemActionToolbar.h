@@ -65,6 +65,11 @@ class ItemActionToolbar : public std::enable_shared_from_this<ItemActionToolbar>
   static constexpr std::string_view kUrlCharacters = "-._~:/?@!$&'()*+,;=";
   // The same for a query value, where "&", "+" and "=" would end or change it.
   static constexpr std::string_view kQueryValueCharacters = "-._~:/?@!$'()*,;";
+  // A telephone number holding one of these would give its address parts of
+  // its own (parameters, a query, a fragment, a path): it is not dialled.
+  static constexpr std::string_view kAddressPartCharacters = ";?#/";
+  // Kept as they are in a dialled number, as a listing's numbers keep them.
+  static constexpr std::string_view kDialCharacters = "-._~()+,*";
 
   // `screen` owns the returned toolbar and outlives it.
   static std::shared_ptr<ItemActionToolbar> make(ItemActionToolbarScreen& screen, std::shared_ptr<Toolbar> toolbar);
@@ -83,7 +88,9 @@ class ItemActionToolbar : public std::enable_shared_from_this<ItemActionToolbar>
   // line, info and the closing line, as paragraphs.
   static std::string shareText(const LumoPagesInfo& item);
   // The address a chosen link opens, or none when the link is unfit
-  // (the text kind gives the composer's recipient instead).
+  // (the text kind gives the composer's recipient instead). A number is
+  // dialled as written, escaped; one with nothing to dial or with a
+  // character of kAddressPartCharacters is unfit.
   static std::optional<std::string> telURL(std::string_view number);
   static std::optional<std::string> textRecipient(std::string_view number);
   static std::optional<std::string> mailAddress(std::string_view address);

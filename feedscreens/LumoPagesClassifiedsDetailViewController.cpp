@@ -131,8 +131,17 @@ void LumoPagesClassifiedsDetailViewController::viewWillLayoutSubviews() {
   const float tableHeight = bounds.height() - toolbarHeight;
   actionToolbar_->setFrame(Rect(0, tableHeight, bounds.width(), toolbarHeight));
   tableView_->setFrame(Rect(0, 0, bounds.width(), tableHeight));
+  placeMenuButtonAboveToolbar();
+}
+
+// On a phone the button keeps the layout resource's 8 points above the
+// toolbar; on a pad the doubled button stands directly on it (its top at
+// the toolbar's top less twice the phone button's height).
+void LumoPagesClassifiedsDetailViewController::placeMenuButtonAboveToolbar() {
   const Rect menu = menuButton_->frame();
-  menuButton_->setFrame(Rect(menu.minX(), tableHeight - menu.height() - 8, menu.width(), menu.height()));
+  const float gap = Application::shared().isPad() ? 0 : 8;
+  menuButton_->setFrame(
+      Rect(menu.minX(), actionToolbar_->frame().minY() - menu.height() - gap, menu.width(), menu.height()));
 }
 
 void LumoPagesClassifiedsDetailViewController::addRow(char type, int32_t filterNum) {

@@ -73,6 +73,7 @@ class LumoPagesClassifiedsDetailViewController : public ViewController,
   const Metrics& metrics() const { return metrics_; }
   const std::shared_ptr<TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<Toolbar>& actionToolbar() const { return actionToolbar_; }
+  const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
   const std::shared_ptr<ItemActionToolbar>& itemActionToolbar() const { return itemActionToolbar_; }
   const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
   LumoPagesInfoPtr currentItem() const;
@@ -117,6 +118,7 @@ class LumoPagesClassifiedsDetailViewController : public ViewController,
   void fillImageCell(TableView& table, TableViewCell& cell, IndexPath indexPath, const LumoPagesInfo& info);
   void addStepButton(View& content, float x, float y, bool next);
   void styleForPad();
+  void placeMenuButtonAboveToolbar();
 
   FontsAndColors fontsAndColors_{true};
   std::shared_ptr<LumoPagesController> lumoPagesController_;

@@ -88,12 +88,14 @@ void LumoPagesPhotoBrowser::setMenuButtonFrame() {
 void LumoPagesPhotoBrowser::revealSideMenu() { LinkClickController::revealSideMenu(*this); }
 
 // The view ends above the bottom safe-area inset when the application asks
-// for it. The toolbar stays at the view's bottom through every change of the
-// view's height (the navigation bar's, the safe area's, a rotation).
+// for it, before the viewer lays its pages out (they ask for their pictures
+// at their size). The toolbar stays at the view's bottom through every
+// change of the view's height (the navigation bar's, the safe area's, a
+// rotation).
 void LumoPagesPhotoBrowser::viewWillLayoutSubviews() {
+  if (actionToolbar_) safeArea_.apply(*view());
   QVPhotoBrowser::viewWillLayoutSubviews();
   if (!actionToolbar_) return;
-  safeArea_.apply(*view());
   Rect frame = actionToolbar_->frame();
   frame.origin.y = view()->frame().height() - frame.height();
   actionToolbar_->setFrame(frame);

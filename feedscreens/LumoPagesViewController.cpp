@@ -276,6 +276,10 @@ void LumoPagesViewController::viewWillLayoutSubviews() {
   const float menuWidth = l.menuButton->frame().width();
   const float barY = bounds.height() - toolbarHeight;
   l.optionsToolbar->setFrame(Rect(menuWidth + 14, barY, std::max(0.0f, width - menuWidth - 14), toolbarHeight));
+  // The menu button is centred on the toolbar at every layout, on a pad too:
+  // the pad's own placing (raised by its old height less 12 points) assumes
+  // a button above the toolbar, and beside this bottom toolbar it would put
+  // the doubled button past the screen's bottom.
   l.menuButton->setFrame(Rect(l.menuButton->frame().minX(), barY + (toolbarHeight - l.menuButton->frame().height()) / 2,
                               menuWidth, l.menuButton->frame().height()));
   const Rect content(0, 0, width, subHeight);

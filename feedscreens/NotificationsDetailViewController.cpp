@@ -181,8 +181,8 @@ void NotificationsDetailViewController::updatePage() {
   // item object looks the same (the list re-read its section).
   itemActionToolbar_->update(info.get());
   if (!info) return;
-  if (!info->html.empty()) {
-    showHtml(info->html);
+  if (info->html && !info->html->empty()) {
+    showHtml(*info->html);
   } else {
     showPlain(*info);
   }
@@ -224,7 +224,7 @@ std::vector<ActivityViewController::Item> NotificationsDetailViewController::sha
     return items;
   }
   items.emplace_back(ItemActionToolbar::shareText(*item));
-  if (!item->html.empty()) items.emplace_back(item->html);
+  if (item->html) items.emplace_back(*item->html);
   std::optional<Image> picture;
   if (imageWidth_ >= 1 && imageHeight_ >= 1) {
     auto& cache = *ImageCache::shared();

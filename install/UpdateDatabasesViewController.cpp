@@ -279,8 +279,13 @@ std::shared_ptr<TableViewCell> UpdateDatabasesViewController::cellForRow(TableVi
   const bool installed = entry->isInstalled();
   const float size = isPad() ? 36 : 18;
   Label& text = cell->textLabel();
-  // A strip belongs to the location it was opened for, not to the cell.
-  if (text.text() != entry->displayName) removeStrips(*cell);
+  // A strip belongs to the location it was opened for, not to the cell; a
+  // strip kept over a reload offers what the location's place allows now.
+  if (text.text() != entry->displayName) {
+    removeStrips(*cell);
+  } else if (cell->contentView()->viewWithTag(LocationOptionStrip::kTag)) {
+    addStrip(*cell, *entry);
+  }
   text.setText(entry->displayName);
   text.setTextColor(installed ? fontsAndColors_.mediumBlueColor() : fontsAndColors_.grayTextColor(false));
   text.setFont(FontsAndColors::font(installed ? fontsAndColors_.semiBoldFontName() : fontsAndColors_.fontName(), size));
@@ -484,12 +489,18 @@ void UpdateDatabasesViewController::openStripAt(const IndexPath& row) {
   const Entry entry = entryAt(row);
   auto cell = databaseTableView_ ? databaseTableView_->cellForRow(row) : nullptr;
   if (!entry || !cell) return;  // a row with no cell on screen gets no strip
-  removeStrips(*cell);          // one strip a row
+  addStrip(*cell, *entry);
+}
+
+// The buttons follow the location's place in the order now: a strip is built
+// anew whenever that may have changed.
+void UpdateDatabasesViewController::addStrip(TableViewCell& cell, const DownloadDatabaseInfo& entry) {
+  removeStrips(cell);  // one strip a row
   auto locations = registry();
   const bool pad = isPad();
-  const auto items = LocationOptionStrip::itemsFor(entry->isInstalled(), databaseIndexOf(entry->name),
+  const auto items = LocationOptionStrip::itemsFor(entry.isInstalled(), databaseIndexOf(entry.name),
                                                    locations ? locations->getNumberDatabases() : 0, pad);
-  const Rect rowBounds = cell->bounds();
+  const Rect rowBounds = cell.bounds();
   auto strip =
       std::make_shared<View>(LocationOptionStrip::frame(items.size(), rowBounds.width(), rowBounds.height(), pad));
   strip->setTag(LocationOptionStrip::kTag);
@@ -524,7 +535,7 @@ void UpdateDatabasesViewController::openStripAt(const IndexPath& row) {
     });
     strip->addSubview(button);
   }
-  cell->contentView()->addSubview(strip);
+  cell.contentView()->addSubview(strip);
 }
 
 void UpdateDatabasesViewController::closeButtonPressed(View& sender) {

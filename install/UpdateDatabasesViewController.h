@@ -121,6 +121,7 @@ class UpdateDatabasesViewController : public ViewController,
   void reloadRowOf(const DownloadDatabaseInfo& entry);
   ActiveDownload* activeDownloadOf(const DownloadDatabaseInfo& entry);
   void openStripAt(const IndexPath& row);
+  void addStrip(TableViewCell& cell, const DownloadDatabaseInfo& entry);
   static void removeStrips(TableViewCell& cell);
   void offerSwitchTo(const DownloadDatabaseInfo& entry);
   void reopen(const std::optional<std::string>& databaseName);

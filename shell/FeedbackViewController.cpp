@@ -69,22 +69,26 @@ void FeedbackViewController::loadView() {
   const float inputX = 96;
   const float inputWidth = screen.width - inputX - 10;
   auto label = [](float y, const char* text) { return std::make_shared<Label>(Rect(10, y, 80, 30), text); };
-  auto field = [&](float y, const char* placeholder) {
+  // Each input is named by the caption beside it: its placeholder only says
+  // whether it must be filled.
+  auto field = [&](float y, const char* caption, const char* placeholder) {
     auto input = std::make_shared<TextField>(Rect(inputX, y, inputWidth, 30));
     input->setPlaceholder(placeholder);
+    input->setAccessibilityLabel(caption);
     return input;
   };
   subjectLabel_ = label(10, "Subject");
-  subjectTextField_ = field(10, "Optional");
+  subjectTextField_ = field(10, "Subject", "Optional");
   messageLabel_ = label(52, "Message");
   messageTextView_ = std::make_shared<TextView>(Rect(inputX, 52, inputWidth, 120));
+  messageTextView_->setAccessibilityLabel("Message");
   nameLabel_ = label(184, "Name");
-  nameTextField_ = field(184, "Required");
+  nameTextField_ = field(184, "Name", "Required");
   emailLabel_ = label(226, "Email");
-  emailTextField_ = field(226, "Required");
+  emailTextField_ = field(226, "Email", "Required");
   emailTextField_->setKeyboardType(TextField::KeyboardType::Email);
   phoneLabel_ = label(268, "Phone");
-  phoneTextField_ = field(268, "Optional");
+  phoneTextField_ = field(268, "Phone", "Optional");
   phoneTextField_->setKeyboardType(TextField::KeyboardType::Phone);
   for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
            subjectLabel_, subjectTextField_, messageLabel_, messageTextView_, nameLabel_, nameTextField_, emailLabel_,

@@ -15,6 +15,8 @@
 #include "shell/SessionTokenStore.h"
 #include "shell/WebSites.h"
 
+#include <algorithm>
+
 namespace kestrova {
 namespace {
 
@@ -78,7 +80,7 @@ void LoginWebViewController::viewDidLoad() {
   if (Application::shared().isPad()) {
     MenuButton::enlargeForPad(*menuButton_, 8, 8);
   }
-  loginWebView_ = std::make_shared<WebView>(Rect(0, 0, view()->bounds().width(), loginToolbar_->frame().minY() - 1));
+  loginWebView_ = std::make_shared<WebView>(webViewFrame());
   loginWebView_->setNavigationDelegate(sharedAs<WebViewNavigationDelegate>());
   view()->insertSubview(loginWebView_, 0);
   menuButton_->addTarget(Control::Event::TouchUpInside, [this](Control&) { revealSideMenu(); });
@@ -111,6 +113,21 @@ void LoginWebViewController::viewWillAppear(bool) {
 void LoginWebViewController::viewDidAppear(bool) {
   FirebaseAnalyticsTracker::updateScreenName(kScreenName, "LoginWebViewController");
   FirebaseAnalyticsTracker::updateUserProperty(FirebaseAnalyticsTracker::kSectionNameProperty, "None");
+}
+
+// The navigation bar and the safe area leave the view shorter than the
+// screen: the toolbar keeps to the view's bottom and the page ends 1 point
+// above it.
+void LoginWebViewController::viewWillLayoutSubviews() {
+  safeArea_.apply(*view());
+  const Rect bounds = view()->bounds();
+  const float toolbarHeight = loginToolbar_->frame().height();
+  loginToolbar_->setFrame(Rect(0, bounds.height() - toolbarHeight, bounds.width(), toolbarHeight));
+  if (loginWebView_) loginWebView_->setFrame(webViewFrame());
+}
+
+Rect LoginWebViewController::webViewFrame() {
+  return Rect(0, 0, view()->bounds().width(), std::max(0.0f, loginToolbar_->frame().minY() - 1));
 }
 
 void LoginWebViewController::getAllowedSitesFromServer() {

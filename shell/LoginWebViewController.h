@@ -13,6 +13,7 @@
 #include "shell/GoogleLoginAccessDelegate.h"
 #include "shell/LinkForwardingScreen.h"
 #include "shell/LoginInfoDownloadDelegate.h"
+#include "shell/SafeAreaLayout.h"
 #include "shell/SideMenuToggle.h"
 
 #include <memory>
@@ -89,6 +90,7 @@ class LoginWebViewController : public ViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
+  void viewWillLayoutSubviews() override;
 
   // Web view.
   void decidePolicy(WebView& webView, const NavigationAction& action,
@@ -107,6 +109,8 @@ class LoginWebViewController : public ViewController,
   bool isSuccessPage(const std::string& address) const;
   bool isApprovalPage(const std::string& address) const;
   bool decide(const NavigationAction& action);
+  // From the view's top to 1 point above the toolbar.
+  Rect webViewFrame();
   void navigationFailed();
   void handOverApprovalCode(const nlohmann::json& page);
   void close();
@@ -117,6 +121,7 @@ class LoginWebViewController : public ViewController,
   std::optional<std::string> browserURL_;
   bool displayLoginAlertAndExit_ = false;
   SideMenuToggle sideMenu_;
+  SafeAreaLayout safeArea_;
 
   std::shared_ptr<WebView> loginWebView_;
   std::shared_ptr<Toolbar> loginToolbar_;

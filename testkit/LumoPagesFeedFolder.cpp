@@ -81,7 +81,10 @@ LumoPagesSectionBuilder magazine(const std::vector<std::string>& locations, int6
               tags({303, 404}), location);
     items.add("Café opens on Main Street", "Espresso, cakes and a reading corner. Opening week: free refills.",
               {"cafe", "cafe-inside", "cafe-terrace"}, tags({302, 403}), location, 1, "", "", 0, 0,
-              {{{"email", "hello@cafe.example", "Owner"}, {"quillary", "1", "Listing"}}});
+              {{{"phone", "555-0100 ext. 22", "Bookings"},
+                {"phone", "1-800-FLOWERS", "Flowers"},
+                {"email", "hello@cafe.example", "Owner"},
+                {"quillary", "1", "Listing"}}});
     items.add("Swimming lessons", "Courses for children and adults at the lake pool.", json::array(), tags({303, 402}),
               location);
     items.add("Jazz in the park", "Three bands on the bandstand; bring a blanket.", {"jazz"}, tags({301, 403}),
@@ -129,8 +132,9 @@ LumoPagesSectionBuilder jobs(const std::vector<std::string>& locations, int64_t 
 }
 
 // Notices for every location: one in html with links of each kind the page
-// tells apart, one plain with a picture, one plain without.
-LumoPagesSectionBuilder notices(int64_t now) {
+// tells apart (with a message id, a message the home screen's strip shows),
+// one plain with a picture, one plain without.
+LumoPagesSectionBuilder notices(int64_t now, int32_t messageId) {
   LumoPagesSectionBuilder section(LumoPagesFeedFolder::kNoticesSection);
   section.imageUrl(1, originTemplate());
   const std::string html =
@@ -144,7 +148,9 @@ LumoPagesSectionBuilder notices(int64_t now) {
     item.set("dateStart", now - 2 * kDay).set("dateEnd", now + 30 * kDay).at(kEverywhere);
     return item;
   };
-  section.item(notice(4001, 1, "Summer sale", "Half price on Saturday.").set("html", html))
+  auto sale = notice(4001, 1, "Summer sale", "Half price on Saturday.").set("html", html);
+  if (messageId > 0) sale.set("messageId", messageId);
+  section.item(sale)
       .item(notice(4002, 2, "New opening hours", "We open at eight from Monday.").images({"hours"}))
       .item(notice(4003, 3, "Road works", "Main Street is closed on Tuesday."));
   return section;
@@ -166,7 +172,7 @@ std::optional<std::string> served(const fs::path& file, const std::string& origi
 }  // namespace
 
 void LumoPagesFeedFolder::write(const fs::path& folder, const std::vector<std::string>& locations, int64_t now,
-                                uint32_t seed) {
+                                uint32_t seed, int32_t messageId) {
   std::mt19937 random(seed);
   const std::string tag = "feed-" + std::to_string(now);
   LumoPagesHeaderBuilder header;
@@ -177,7 +183,7 @@ void LumoPagesFeedFolder::write(const fs::path& folder, const std::vector<std::s
       .notifications(kNoticesSection, sectionAddress(kNoticesSection));
   store(folder / "header.json", header.text());
   for (auto section : {magazine(locations, now, random), forSale(locations, now, random), jobs(locations, now, random),
-                       notices(now)}) {
+                       notices(now, messageId)}) {
     const auto name = section.document()["data"]["sectionName"].get<std::string>();
     section.eTag(name + "-" + tag);
     store(folder / "sections" / (name + ".json"), section.text());

@@ -32,9 +32,11 @@ class LumoPagesFeedFolder {
   static constexpr const char* kNoticesSection = "Notices";
 
   // Writes the feed for the locations (database names), dated around `now`
-  // (seconds since 1970).
+  // (seconds since 1970). With a `messageId` (1 or more) the html notice is
+  // also a pushed message of that id, which the home screen's in-app strip
+  // shows.
   static void write(const std::filesystem::path& folder, const std::vector<std::string>& locations, int64_t now,
-                    uint32_t seed = 1);
+                    uint32_t seed = 1, int32_t messageId = 0);
   // Serves the folder's header, sections and pictures on the server; false
   // when the folder holds no header.
   static bool attach(LoopbackServer& server, const std::filesystem::path& folder);

@@ -8,13 +8,15 @@
 // the correction form's proposals and prints each one ("correction: " and
 // its fields as JSON), and with --feed serves the LumoPages feed in
 // FEEDFOLDER (written with kestrova-feedgen): header, sections and pictures.
-// Point the download, API and product web host roles of
-// "servers.json" at it (printed below).
+// As the ad server it takes the push-message action reports and prints each
+// one ("push message ID ACTION"). Point the download, API, product web host
+// and ad server roles of "servers.json" at it (printed below).
 
 #include "testkit/CorrectionsRoute.h"
 #include "testkit/ListingRecordRoute.h"
 #include "testkit/LocationDownloadServer.h"
 #include "testkit/LumoPagesFeedFolder.h"
+#include "testkit/PushMessageActionsRoute.h"
 #include "tools/ToolUsage.h"
 
 #include <charconv>
@@ -91,9 +93,16 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     });
     corrections.attach(server.server());
+    kestrova::test::PushMessageActionsRoute pushActions([&printing](const std::string& line) {
+      std::lock_guard lock(printing);
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+    pushActions.attach(server.server());
     auto servers = server.serversJson();
     servers.update(kestrova::test::ListingRecordRoute::serversJson(server.server()));
     servers.update(kestrova::test::CorrectionsRoute::serversJson(server.server()));
+    servers.update(kestrova::test::PushMessageActionsRoute::serversJson(server.server()));
     {
       std::lock_guard lock(printing);
       std::printf("\nservers.json: %s\n", servers.dump().c_str());

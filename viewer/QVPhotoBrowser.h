@@ -242,6 +242,7 @@ class QVPhotoBrowser : public ViewController, public ScrollViewDelegate {
 
   void performLayout();
   void layoutVisiblePages();
+  void layOutFirstPages(size_t currentIndex);
   void tilePages();
   void recyclePage(const std::shared_ptr<QVZoomingScrollView>& page);
   void addPage(size_t index);
@@ -331,6 +332,11 @@ class QVPhotoBrowser : public ViewController, public ScrollViewDelegate {
   bool statusBarShouldBeHidden_ = false;
   bool hasBelongedToViewController_ = false;
   bool performingLayout_ = false;
+  // Pages are made from the first layout pass on, and the photos asked for
+  // before it (for the title, the action button) are asked for again then,
+  // so that each asks for its picture at the size the view is laid out at,
+  // not at the size it loaded at.
+  bool laidOut_ = false;
   bool rotating_ = false;
   bool viewHasAppearedInitially_ = false;
   bool skipNextPagingScrollViewPositioning_ = false;

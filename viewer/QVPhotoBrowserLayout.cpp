@@ -145,6 +145,7 @@ void QVPhotoBrowser::layoutVisiblePages() {
   if (!skipNextPagingScrollViewPositioning_) pagingScrollView_->setFrame(frameForPagingScrollView());
   skipNextPagingScrollViewPositioning_ = false;
   pagingScrollView_->setContentSize(contentSizeForPagingScrollView());
+  if (!laidOut_) layOutFirstPages(indexPriorToLayout);
   for (const auto& page : visiblePages_) {
     const size_t index = page->index();
     page->setFrame(frameForPageAtIndex(index));
@@ -165,6 +166,18 @@ void QVPhotoBrowser::layoutVisiblePages() {
   performingLayout_ = false;
 }
 
+// The pages have their size now. Photos asked for before (for the title,
+// the action button) were sized for the view as it loaded and have loaded
+// nothing: their slots are emptied, so the data source is asked again, at
+// the pages' size.
+void QVPhotoBrowser::layOutFirstPages(size_t currentIndex) {
+  laidOut_ = true;
+  photos_.assign(photos_.size(), nullptr);
+  filledSlots_.clear();
+  pagingScrollView_->setContentOffset(contentOffsetForPageAtIndex(currentIndex));
+  tilePages();
+}
+
 // ---- Tiling ----
 
 std::pair<size_t, size_t> QVPhotoBrowser::pageRange(const Rect& bounds, size_t count) {
@@ -182,7 +195,7 @@ std::pair<size_t, size_t> QVPhotoBrowser::pageRange(const Rect& bounds, size_t c
 }
 
 void QVPhotoBrowser::tilePages() {
-  if (pagingScrollView_->bounds().width() <= 0) return;
+  if (!laidOut_ || pagingScrollView_->bounds().width() <= 0) return;
   const auto [firstIndex, lastIndex] = pageRange(pagingScrollView_->bounds(), numberOfPhotos());
   std::vector<std::shared_ptr<QVZoomingScrollView>> keep;
   for (const auto& page : visiblePages_) {

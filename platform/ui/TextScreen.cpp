@@ -23,6 +23,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -410,6 +411,12 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::opti
     return;
   }
   if (describe(view, block.lines)) {
+    if (takesTapsAsWhole(view)) {
+      std::vector<Line> drawn = std::move(block.lines);
+      targets_.resize(block.firstTarget);
+      block.lines.clear();
+      describeAsButton(view, drawn, view.isUserInteractionEnabled(), block.lines);
+    }
     block.endTarget = targets_.size();
     blocks.push_back(std::move(block));
     return;
@@ -726,6 +733,28 @@ void TextScreen::describeControl(Control& control, std::vector<Line>& lines) {
   std::vector<Line> inner;
   for (const auto& child : control.subviews()) renderTree(*child, inner);
   targets_.resize(base);
+  describeAsButton(control, inner, control.acceptsTouches(), lines);
+}
+
+// A page, a label or a picture that a single tap acts on (the home screen's
+// notification strip) is pressed as a whole, as a control is; inside a
+// control the control is the button.
+bool TextScreen::takesTapsAsWhole(const View& view) {
+  if (!dynamic_cast<const WebView*>(&view) && !dynamic_cast<const Label*>(&view) &&
+      !dynamic_cast<const ImageView*>(&view)) {
+    return false;
+  }
+  for (const View* above = view.superview(); above; above = above->superview()) {
+    if (dynamic_cast<const Control*>(above)) return false;
+  }
+  const auto& recognizers = view.gestureRecognizers();
+  return std::any_of(recognizers.begin(), recognizers.end(), [](const auto& recognizer) {
+    const auto* tap = dynamic_cast<const TapGestureRecognizer*>(recognizer.get());
+    return tap && tap->isEnabled() && tap->numberOfTapsRequired() == 1;
+  });
+}
+
+void TextScreen::describeAsButton(View& view, const std::vector<Line>& inner, bool enabled, std::vector<Line>& lines) {
   std::vector<std::string> parts;
   std::string name;
   for (const auto& line : inner) {
@@ -733,12 +762,11 @@ void TextScreen::describeControl(Control& control, std::vector<Line>& lines) {
     parts.push_back(line.text);
     name += (name.empty() ? "" : " | ") + line.text;
   }
-  if (name.empty()) name = control.accessibilityLabel();
+  if (name.empty()) name = view.accessibilityLabel();
   if (name.empty()) return;
-  const bool enabled = control.acceptsTouches();
-  const int target = addTarget(TargetKind::Button, name, {&control}, [control = shared(&control)] {
-    Window* window = control->window();
-    const Rect frame = control->frameInWindow();
+  const int target = addTarget(TargetKind::Button, name, {&view}, [view = shared(&view)] {
+    Window* window = view->window();
+    const Rect frame = view->frameInWindow();
     return window && window->tap(Point{frame.minX() + frame.width() / 2, frame.minY() + frame.height() / 2});
   }, enabled);
   if (parts.size() > 1) {

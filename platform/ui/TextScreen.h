@@ -38,7 +38,8 @@ class Window;
 // ("> "); a later target on a line is marked by a ">" just before it. A
 // disabled control is drawn in parentheses and keeps its place among the
 // targets; a bar button tinted with a colour that shows nothing is left out. A field is pressed by its name (its accessibility label, else its
-// placeholder). A control of a kind of its own (an advert strip) is one
+// placeholder). A control of a kind of its own (an advert strip), and a page,
+// label or picture that takes a single tap (the notification strip), is one
 // button named by the text it shows. A row that shows nothing is left out. A
 // scroll view shows only what lies within it, with "... more above" and
 // "... more below" where its content goes on. A text longer than the longest
@@ -146,6 +147,10 @@ class TextScreen {
   void renderTable(TableView& table, std::vector<Line>& lines);
   void describeRangeSlider(RangeSlider& range, std::vector<Line>& lines);
   void describeControl(Control& control, std::vector<Line>& lines);
+  static bool takesTapsAsWhole(const View& view);
+  // One button "[line one | line two]" for a view pressed as a whole, named
+  // by what it shows, else by its accessibility label; pressing it taps its middle.
+  void describeAsButton(View& view, const std::vector<Line>& inner, bool enabled, std::vector<Line>& lines);
   static void addOtherName(Target& target, const std::string& name);
   void renderPage(WebView& web, std::vector<Line>& lines);
   void renderAlert(AlertController& alert, std::vector<Line>& out);

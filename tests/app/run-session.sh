@@ -13,6 +13,8 @@
 #   #! offer NAME DISPLAY NAME     a location the download service offers; with
 #                                  any, kestrova-devserver serves them and the
 #                                  home's servers.json points at it
+#   #! feedgen OPTIONS             more kestrova-feedgen options for the feed
+#                                  set up after this line (e.g. --message-id 41)
 #   #! feed NAME...                a LumoPages feed for the locations of these
 #                                  database names (kestrova-feedgen, beside
 #                                  LOCGEN), served by kestrova-devserver
@@ -43,6 +45,7 @@ mkdir -p "$home"
 
 seed=1
 locgen_options=()
+feedgen_options=()
 settings=()
 offered=0
 feed_args=()
@@ -60,7 +63,7 @@ while IFS= read -r line; do
       read -r _ _ names <<<"$line"
       generate=()
       for name in $names; do generate+=(--location "$name"); done
-      "$(dirname "$locgen")/kestrova-feedgen" "$work/feed" "${generate[@]}" >/dev/null
+      "$(dirname "$locgen")/kestrova-feedgen" "$work/feed" "${generate[@]}" "${feedgen_options[@]}" >/dev/null
       feed_args=(--feed "$work/feed")
       ;;
     "#! favorite "*)
@@ -80,6 +83,9 @@ while IFS= read -r line; do
       ;;
     "#! locgen "*)
       read -r -a locgen_options <<<"${line#"#! locgen "}"
+      ;;
+    "#! feedgen "*)
+      read -r -a feedgen_options <<<"${line#"#! feedgen "}"
       ;;
     "#! listingfetch "*)
       read -r _ _ first second <<<"$line"

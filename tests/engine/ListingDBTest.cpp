@@ -8,6 +8,8 @@
 #include "testkit/RecordingAdClientTest.h"
 #include "testkit/StringArrayWriter.h"
 
+#include <fstream>
+
 namespace kestrova {
 namespace {
 
@@ -227,6 +229,29 @@ TEST_F(ListingDBTest, MissingStringArrayIsReportedOnce) {
   const auto errors = CrashReporter::shared().recordedErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].code, 1001);
+}
+
+// Files are opened through the location folder's pinned handle, but error
+// texts, log lines and crash records name the folder itself.
+TEST_F(ListingDBTest, MessagesNameTheLocationsFolderNotItsHandle) {
+  const auto named = [&](const char* file) { return (folder() / file).string(); };
+  Error error;
+  EXPECT_EQ(build(threeListings().without(0x07), &error), nullptr);
+  EXPECT_EQ(error.message, "Cannot open " + named("0700.dat") + " file for reading");
+
+  std::filesystem::remove_all(folder());
+  auto db = build(threeListings().without(0x19));
+  ASSERT_NE(db, nullptr);
+  std::ofstream(folder() / "2300.dat", std::ios::binary | std::ios::trunc) << "cut";
+  ASSERT_TRUE(db->getActualRecord(1));
+  EXPECT_EQ(db->getActualRecord(1)->firstName(), "");
+  EXPECT_TRUE(db->getAllNamesIndex().empty());
+  const auto errors = CrashReporter::shared().recordedErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].message, "Truncated " + named("2300.dat") + " file");
+  EXPECT_TRUE(logged("Truncated " + named("2300.dat") + " file"));
+  EXPECT_TRUE(logged("Cannot open " + named("1900.dat") + " file for reading"));
+  for (const auto& line : logLines()) EXPECT_EQ(line.find("/proc/self/fd"), std::string::npos) << line;
 }
 
 TEST_F(ListingDBTest, PhoneNumberJoinsHeaderEntryAndFooter) {

@@ -182,7 +182,10 @@ TEST_F(ItemActionToolbarTest, EachChooserKindHandsItsLinkOverAndRecordsIt) {
     std::string opened;  // the URL opened; empty when a composer is presented instead
   };
   const std::vector<Case> cases = {
-      {K::Phone, "+1 (709) 555-0142", "Call", "Call Harbour Café", "dial", "tel:+17095550142"},
+      {K::Phone, "+1 (709) 555-0142", "Call", "Call Harbour Café", "dial", "tel:+1%20(709)%20555-0142"},
+      {K::Phone, "555-0100 ext. 22", "Call", "Call Harbour Café", "dial", "tel:555-0100%20ext.%2022"},
+      {K::Phone, "1-800-FLOWERS", "Call", "Call Harbour Café", "dial", "tel:1-800-FLOWERS"},
+      {K::Phone, "12+34 & 5=6", "Call", "Call Harbour Café", "dial", "tel:12+34%20%26%205%3D6"},
       {K::Website, "https://harbour.example/menu", "Web", "Visit Harbour Café Website", "web",
        "https://harbour.example/menu"},
       {K::Website, "harbour.example", "Web", "Visit Harbour Café Website", "web", "http://harbour.example"},
@@ -254,8 +257,7 @@ TEST_F(ItemActionToolbarTest, UnfitLinksOpenNothingButTheChoiceIsRecorded) {
     std::string button;
   };
   const std::vector<Case> cases = {
-      {LumoPagesLinkKind::Phone, "555;postd=1", "Call"},   {LumoPagesLinkKind::Phone, "12+34", "Call"},
-      {LumoPagesLinkKind::Phone, "call me", "Call"},       {LumoPagesLinkKind::Phone, "+", "Call"},
+      {LumoPagesLinkKind::Sms, "12+34", "Text"},           {LumoPagesLinkKind::Sms, "call me", "Text"},
       {LumoPagesLinkKind::Sms, "555?body=hi", "Text"},     {LumoPagesLinkKind::Email, "a@b.c?bcc=x@y.z", "Email"},
       {LumoPagesLinkKind::Email, "a@b.c,x@y.z", "Email"}, {LumoPagesLinkKind::Email, "a@b.c&cc=x", "Email"},
   };
@@ -272,6 +274,20 @@ TEST_F(ItemActionToolbarTest, UnfitLinksOpenNothingButTheChoiceIsRecorded) {
     }
   }
   EXPECT_EQ(trackerRows().size(), 2 * cases.size());
+}
+
+// A number that would give the address parts of its own, or that holds
+// nothing to dial, makes no call: nothing opens and no "dial" is recorded.
+TEST_F(ItemActionToolbarTest, NumbersThatCannotBeDialledMakeNoCallAndRecordNothing) {
+  for (const std::string number : {"555;postd=1", "555?x=1", "555#9", "555/1", "+", " - ", ""}) {
+    SCOPED_TRACE(number);
+    showItem(itemWith({{LumoPagesLinkKind::Phone, {number}}}));
+    auto sheet = tapForChooser("Call");
+    ASSERT_TRUE(sheet && sheet->press(0));
+    EXPECT_TRUE(Application::shared().openedURLs().empty());
+    EXPECT_EQ(presented(), nullptr);
+  }
+  EXPECT_TRUE(trackerRows().empty());
 }
 
 TEST_F(ItemActionToolbarTest, MailWithoutAMailAccountOpensAMailtoAddress) {

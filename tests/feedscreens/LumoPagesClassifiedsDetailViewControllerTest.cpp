@@ -188,6 +188,18 @@ TEST_F(LumoPagesClassifiedsDetailViewControllerTest, OnAPadEveryConstantButTheSc
   EXPECT_EQ(m.tagFont.size, 36);
   EXPECT_EQ(m.infoFont.size, 32);
   EXPECT_EQ(page->actionToolbar()->frame().height(), 88);
+  // The doubled menu button stands directly on the doubled toolbar.
+  const Rect menu = page->menuButton()->frame();
+  EXPECT_EQ(menu.size, (Size{64, 64}));
+  EXPECT_EQ(menu.maxY(), page->actionToolbar()->frame().minY());
+}
+
+TEST_F(LumoPagesClassifiedsDetailViewControllerTest, OnAPhoneTheMenuButtonKeepsEightPointsAboveTheToolbar) {
+  auto page = openPages(0);
+  ASSERT_TRUE(page);
+  const Rect menu = page->menuButton()->frame();
+  EXPECT_EQ(menu.size, (Size{32, 32}));
+  EXPECT_EQ(menu.maxY(), page->actionToolbar()->frame().minY() - 8);
 }
 
 // The toolbar follows the item on screen; the same item's return rebuilds nothing.

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 namespace kestrova {
 namespace {
 
@@ -140,6 +143,35 @@ TEST_F(LumoPagesPhotoBrowserTest, TappingAnItemOpensTheViewerOverTheListsItems) 
   auto second = std::dynamic_pointer_cast<QVPhoto>(*list_->photoAtIndexWithImageIndex(*browser, 0, 1));
   EXPECT_EQ(pictureName(second), "bow.jpg");
   EXPECT_FALSE(second->placeholder());
+}
+
+// Each page asks for its picture at the size it is laid out at, the first
+// ones too, so going away and coming back fetches nothing at another size.
+TEST_F(LumoPagesPhotoBrowserTest, EveryPictureIsAskedForAtItsLaidOutSizeOnly) {
+  auto browser = openItem(0);
+  ASSERT_TRUE(browser);
+  const auto askedNow = [&](size_t index) {
+    return std::dynamic_pointer_cast<QVPhoto>(*list_->photoAtIndexWithImageIndex(*browser, index, 0))->photoURL();
+  };
+  EXPECT_EQ(photo(*browser, 0)->photoURL(), askedNow(0));
+  EXPECT_EQ(photo(*browser, 1)->photoURL(), askedNow(1));
+  for (const int dx : {1, 1, -1, -1}) {
+    ASSERT_TRUE(browser->pagingScrollView()->swipePage(dx, 0));
+    loaded();
+  }
+  ASSERT_EQ(browser->currentIndex(), 0u);
+  EXPECT_EQ(photo(*browser, 0)->photoURL(), askedNow(0));
+  // The pictures fetched besides the list's thumbnails: one size each.
+  std::map<std::string, std::set<std::string>> sizes;
+  const std::string listSize = std::to_string(list_->urlImageWidth()) + "x" + std::to_string(list_->urlImageHeight());
+  for (const auto& request : server_.server().requests()) {
+    if (!request.path.starts_with(test::ImageRoute::kPrefix)) continue;
+    const std::string rest = request.path.substr(std::string(test::ImageRoute::kPrefix).size());
+    const std::string size = rest.substr(0, rest.find('/'));
+    if (size != listSize) sizes[rest.substr(rest.find('/') + 1)].insert(size);
+  }
+  EXPECT_EQ(sizes.size(), 2u) << "deck.jpg and cod.jpg";
+  for (const auto& [name, asked] : sizes) EXPECT_EQ(asked.size(), 1u) << name;
 }
 
 // A premium item's page starts from the thumbnail the list fetched for its

@@ -533,6 +533,11 @@ TEST_F(LumoPagesViewControllerTest, SegmentsSpinnerAndToolbarTakeTheirLookOnTheP
     const Rect toolbar = screen->optionsToolbar()->frame();
     EXPECT_EQ(toolbar.height(), pad ? 88 : 44);
     EXPECT_EQ(toolbar.maxY(), view.height());
+    // The menu button stands beside the toolbar, centred on it, inside the view.
+    const Rect menu = screen->layout().menuButton->frame();
+    EXPECT_EQ(menu.height(), pad ? 60 : 30);
+    EXPECT_FLOAT_EQ(menu.minY() + menu.height() / 2, toolbar.minY() + toolbar.height() / 2);
+    EXPECT_LE(menu.maxY(), view.height());
     stack_->pop(false);
     drain();
   }

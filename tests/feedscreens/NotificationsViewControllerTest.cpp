@@ -67,6 +67,14 @@ class NotificationsViewControllerTest : public test::FeedScreenTest {
     for (int i = 0; i < 3; ++i) marks.push_back(!row(inbox, i)->unreadIconImageView()->isHidden());
     return marks;
   }
+  // The texts among the items a share offers, in order.
+  static std::vector<std::string> texts(const std::vector<ActivityViewController::Item>& items) {
+    std::vector<std::string> out;
+    for (const auto& item : items) {
+      if (const auto* text = std::get_if<std::string>(&item)) out.push_back(*text);
+    }
+    return out;
+  }
   std::shared_ptr<NotificationsDetailViewController> topPage() {
     return std::dynamic_pointer_cast<NotificationsDetailViewController>(stack_->topViewController());
   }
@@ -313,6 +321,32 @@ TEST_F(NotificationsViewControllerTest, ShareOffersTheTextTheHtmlOnceAndThePrevi
   items = page->shareItems(plain.get());
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(std::get<Image>(items[1]).name, "hours.jpg");
+}
+
+// An html that is an empty text is still the notice's html and is shared,
+// though the page shows the notice plain; a notice without any html shares none.
+TEST_F(NotificationsViewControllerTest, AnEmptyHtmlIsSharedAndAMissingOneIsNot) {
+  auto list = section(kNotices);
+  list.item(LumoPagesItemBuilder(1).title("Empty page").info("Nothing in html").set("html", "").set("defaultOrder", 1)
+                .at(kEverywhere))
+      .item(LumoPagesItemBuilder(2).title("No page").info("No html at all").set("defaultOrder", 2).at(kEverywhere));
+  storeFeed({}, {}, {list});
+  auto inbox = open(std::make_shared<NotificationsViewController>(kNotices, nullptr));
+  inbox->displayDetailForLumoPagesInfoAtIndex(0, false);
+  drain();
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->notificationWebView()->isHidden());  // nothing to show in a web view
+  const auto empty = page->currentItem();
+  ASSERT_TRUE(empty && empty->html);
+  EXPECT_EQ(texts(page->shareItems(empty.get())), (std::vector<std::string>{ItemActionToolbar::shareText(*empty), ""}));
+
+  page->swipedLeft();
+  drain();
+  const auto none = page->currentItem();
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->html);
+  EXPECT_EQ(texts(page->shareItems(none.get())), (std::vector<std::string>{ItemActionToolbar::shareText(*none)}));
 }
 
 }  // namespace

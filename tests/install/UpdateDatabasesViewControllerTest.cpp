@@ -338,6 +338,38 @@ TEST_F(UpdateDatabasesViewControllerTest, StripMovesALocationAndFollowsIt) {
   EXPECT_EQ(cell(1)->contentView()->viewWithTag(Strip::kTag), nullptr);
 }
 
+// A strip left open while another location moves past it offers what its
+// location's new place allows. Beta, the only row in its state (a newer
+// version is offered), keeps its cell and so its strip over the reload;
+// moved last, it offers no Down.
+TEST_F(UpdateDatabasesViewControllerTest, AStripKeptOverAMoveOffersItsNewPlacesButtons) {
+  install(town("alpha", "Alpha"), "alpha");
+  install(town("beta", "Beta Bay"), "beta");
+  install(town("gamma", "Gamma"), "gamma");
+  auto registry = freshRegistry();
+  startService();
+  openScreen();
+  listResult({entry("alpha", 100, 2024, 100, 2024), entry("beta", 101, 2024, 100, 2024),
+              entry("gamma", 100, 2024, 100, 2024)});
+  const auto offers = [&](int row) {
+    std::string names;
+    for (const char* name : {"Up", "Down", "Delete", "Info", "Close"}) {
+      if (button(row, name)) names += std::string(names.empty() ? "" : " ") + name;
+    }
+    return names;
+  };
+  button(1, "Options")->tap();
+  ASSERT_EQ(offers(1), "Up Down Delete Info Close");
+  button(2, "Options")->tap();
+  button(2, "Up")->tap();
+  ASSERT_EQ(rowNames(), (std::vector<std::string>{"alpha", "gamma", "beta"}));
+  EXPECT_EQ(offers(1), "Up Down Delete Info Close");  // gamma's strip followed it
+  ASSERT_NE(cell(2)->contentView()->viewWithTag(Strip::kTag), nullptr);
+  EXPECT_EQ(offers(2), "Up Delete Info Close");
+  button(2, "Up")->tap();
+  EXPECT_EQ(registry->dbList(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+}
+
 // The sheet deletes the location it was opened for, even when the rows moved
 // while it was open; the current location is opened again.
 TEST_F(UpdateDatabasesViewControllerTest, DeleteActsOnTheNameTakenWhenTheSheetOpened) {

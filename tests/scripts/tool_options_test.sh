@@ -34,6 +34,7 @@ cases=(
   "kestrova-feedgen | --help | 0 | out"
   "kestrova-feedgen | --bogus | 2 | err"
   "kestrova-feedgen | out --location demo --seed -1 | 2 | err"
+  "kestrova-feedgen | out --location demo --message-id 0 | 2 | err"
   "kestrova-devserver | --help | 0 | out"
   "kestrova-devserver | --bogus | 2 | err"
   "kestrova-devserver | here --port 0 | 2 | err"

@@ -4,6 +4,7 @@
 #include "platform/net/ServerConfiguration.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ScreenDriver.h"
 #include "shell/FeedbackViewController.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/PresentedAlerts.h"
@@ -118,6 +119,28 @@ TEST_F(FeedbackViewControllerTest, TheHelpDeskReceivesTheFormAndTheDeviceAndSucc
   ASSERT_TRUE(alert->press("OK"));
   EXPECT_FALSE(onTop());
   EXPECT_TRUE(frontStack()->transitions().back().animated);
+}
+
+// A person names each input by the caption beside it, as the screen reads.
+TEST_F(FeedbackViewControllerTest, APersonFillsTheFormByItsCaptions) {
+  ScreenDriver driver(window());
+  Error error;
+  const std::pair<const char*, const char*> typed[] = {{"Subject", "Wrong number"},
+                                                       {"Message", "Please check"},
+                                                       {"Name", "Ann"},
+                                                       {"Email", "ann@example.com"},
+                                                       {"Phone", "555"}};
+  for (const auto& [caption, text] : typed) {
+    SCOPED_TRACE(caption);
+    ASSERT_TRUE(driver.tap(caption, &error)) << error.message << "\n" << driver.draw();
+    ASSERT_TRUE(driver.type(text, &error)) << error.message;
+  }
+  EXPECT_EQ(screen_->subjectTextField()->text(), "Wrong number");
+  EXPECT_EQ(screen_->messageTextView()->text(), "Please check");
+  EXPECT_EQ(screen_->nameTextField()->text(), "Ann");
+  EXPECT_EQ(screen_->emailTextField()->text(), "ann@example.com");
+  EXPECT_EQ(screen_->phoneTextField()->text(), "555");
+  EXPECT_TRUE(screen_->hasRequiredFields());
 }
 
 TEST_F(FeedbackViewControllerTest, SubjectAndDeviceTokenWhenGiven) {

@@ -1,3 +1,4 @@
+#include "platform/ui/ScreenDriver.h"
 #include "shell/DisplayedNotificationMessageIds.h"
 #include "testkit/LumoPagesFeedServer.h"
 #include "tests/shell/HomeScreenTest.h"
@@ -80,6 +81,25 @@ TEST_F(HomeNotificationStripTest, TapOpensTheItemInTheNotificationsList) {
   EXPECT_EQ(made[0].arguments["inAppNotif"], true);
   EXPECT_EQ(made[0].arguments["hasLocation"], false);
   EXPECT_FALSE(frontStack()->transitions().back().animated);
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(pushes(), (std::vector<Push>{{"7", "received_in_app"}, {"7", "opened_in_app"}}));
+}
+
+// A person sees the strip as one button beside its Close and presses it as
+// any other, in a script or the terminal.
+TEST_F(HomeNotificationStripTest, APersonPressesTheStripByWhatItShows) {
+  storeInbox(LumoPagesSectionBuilder("Inbox").item(notice(7, 70, "Road works")));
+  freshRegistry();
+  launch();
+  ASSERT_TRUE(shown());
+  ScreenDriver driver(window());
+  const std::string screen = driver.draw();
+  EXPECT_NE(screen.find("\n  [Road works | Details]\n  [Close]\n"), std::string::npos) << screen;
+  Error error;
+  ASSERT_TRUE(driver.tap("Road works", &error)) << error.message;
+  const auto made = services().madeOf("NotificationsViewController");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].arguments["lumoPagesId"], 7);
   EXPECT_FALSE(shown());
   EXPECT_EQ(pushes(), (std::vector<Push>{{"7", "received_in_app"}, {"7", "opened_in_app"}}));
 }

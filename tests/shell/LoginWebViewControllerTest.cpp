@@ -2,6 +2,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScreenDriver.h"
 #include "shell/GoogleLoginAccess.h"
 #include "shell/LoginInfoDownload.h"
 #include "shell/LoginWebViewController.h"
@@ -142,6 +143,32 @@ TEST_F(LoginWebViewControllerTest, ARefusedLinkIsOpenedInTheBrowserOnceTheAlertI
   drain();
   EXPECT_EQ(web().url(), "https://kestrova.invalid/help");
   EXPECT_TRUE(screen_->backButton()->isEnabled());
+}
+
+// Below the navigation bar the view is shorter than the screen: the toolbar
+// keeps to the view's bottom, in the window, with the whole page above it,
+// and a person goes back and forward through it.
+TEST_F(LoginWebViewControllerTest, TheHistoryToolbarIsOnScreenUnderThePage) {
+  open();
+  const Rect view = screen_->view()->bounds();
+  ASSERT_LT(view.height(), Application::shared().screenSize().height);
+  const Rect bar = screen_->loginToolbar()->frame();
+  EXPECT_EQ(bar.maxY(), view.height());
+  EXPECT_EQ(bar.width(), view.width());
+  EXPECT_EQ(web().frame(), Rect(0, 0, view.width(), bar.minY() - 1));
+  EXPECT_LE(screen_->loginToolbar()->frameInWindow().maxY(), window()->bounds().height());
+
+  const std::string first = web().url();
+  web().tapLink("https://kestrova.invalid/help");
+  drain();
+  ScreenDriver driver(window());
+  const std::string shown = driver.draw();
+  EXPECT_NE(shown.find("\n  [Previous Page] (Next Page)\n"), std::string::npos) << shown;
+  Error error;
+  ASSERT_TRUE(driver.tap("Previous Page", &error)) << error.message;
+  EXPECT_EQ(web().url(), first);
+  ASSERT_TRUE(driver.tap("Next Page", &error)) << error.message;
+  EXPECT_EQ(web().url(), "https://kestrova.invalid/help");
 }
 
 TEST_F(LoginWebViewControllerTest, TheServersListReplacesTheHostsAndKeepsTheBuiltInPages) {

@@ -8,6 +8,7 @@
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/WebView.h"
 #include "tests/ui/UiTest.h"
 
 namespace kestrova {
@@ -101,6 +102,44 @@ TEST_F(TextScreenTargetsTest, AControlOfItsOwnKindIsOneButtonNamedByWhatItShows)
   EXPECT_NE(driver.draw().find("  (Call us today | Best in town)\n"), std::string::npos);
   EXPECT_FALSE(tap("Call us today"));
   EXPECT_EQ(advert->taps, 3);
+}
+
+// A page, label or picture that a single tap acts on (the home screen's
+// notification strip) is one button named by what it shows; a view whose tap
+// needs more taps, or is switched off, stays text, and inside a control of
+// its own kind the control is the button.
+TEST_F(TextScreenTargetsTest, AViewThatTakesASingleTapIsOneButtonNamedByWhatItShows) {
+  int taps = 0;
+  const auto tapped = [&taps] { return std::make_shared<TapGestureRecognizer>([&taps](GestureRecognizer&) { ++taps; }); };
+  auto page = std::make_shared<WebView>(Rect(0, 0, 375, 50));
+  page->loadHTMLString("<html><body><p>Summer sale<br>Half price</p></body></html>", "");
+  page->addGestureRecognizer(tapped());
+  auto caption = std::make_shared<Label>(Rect(0, 60, 375, 20), "Tap three times");
+  auto tripleTap = tapped();
+  tripleTap->setNumberOfTapsRequired(3);
+  caption->addGestureRecognizer(tripleTap);
+  auto off = std::make_shared<Label>(Rect(0, 90, 375, 20), "Switched off");
+  auto offTap = tapped();
+  offTap->setEnabled(false);
+  off->addGestureRecognizer(offTap);
+  auto advert = std::make_shared<Strip>(Rect(0, 120, 375, 40));
+  advert->setUp({});
+  auto advertPage = std::make_shared<WebView>(Rect(0, 0, 375, 40));
+  advertPage->loadHTMLString("<p>Call us today</p>", "");
+  advertPage->addGestureRecognizer(tapped());
+  advert->addSubview(advertPage);
+  for (const std::shared_ptr<View>& view : std::initializer_list<std::shared_ptr<View>>{page, caption, off, advert}) {
+    screen->view()->addSubview(view);
+  }
+  drain();
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(), "  ==  ==\n  [Summer sale | Half price]\n  Tap three times\n  Switched off\n  [Call us today]\n");
+  ASSERT_EQ(driver.targets().size(), 2u);
+  for (const char* name : {"Summer sale | Half price", "Summer sale", "Half price"}) EXPECT_TRUE(tap(name)) << name;
+  EXPECT_EQ(taps, 3);
+  EXPECT_FALSE(tap("Tap three times"));
+  EXPECT_TRUE(tap("Call us today"));
+  EXPECT_EQ(taps, 4);  // the advert's page took the tap in its middle
 }
 
 // Tiles whose cells show a badge and a title and are named by the title.
