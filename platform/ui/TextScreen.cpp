@@ -529,9 +529,10 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     lines.push_back(std::move(line));
     return true;
   }
+  // A tab bar reads as segments do: every tab can be pressed, the selected one between stars.
   if (auto* tabs = dynamic_cast<TabBar*>(&view)) {
     Line line;
-    line.add("(");
+    line.add("<");
     for (size_t i = 0; i < tabs->items().size(); ++i) {
       const TabBarItem& item = tabs->items()[i];
       std::string title = item.title;
@@ -541,7 +542,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
       line.add(!item.enabled ? "(" + title + ")" : selected ? "*" + title + "*" : title,
                addTarget(TargetKind::Tab, item.title, {tabs, static_cast<long>(i)}, [tabs = shared(tabs), i] { return tabs->tapItem(i); }, item.enabled));
     }
-    line.add(" )");
+    line.add(" >");
     lines.push_back(std::move(line));
     return true;
   }
