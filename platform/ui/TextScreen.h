@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/IndexPath.h"
 
 #include <cstddef>
 #include <functional>
@@ -144,6 +145,11 @@ class TextScreen {
   Line describeBar(NavigationBar& navBar);
   void addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item);
   void renderTable(TableView& table, std::vector<Line>& lines);
+  // Whether a row out of sight shows anything: one that shows nothing is not drawn.
+  bool rowShowsSomething(TableView& table, IndexPath indexPath);
+  // Whether the rows before (`step` -1) or after (+1) those in sight show
+  // anything, reading a few of them; past those the list is taken to go on.
+  bool moreRows(TableView& table, const std::vector<IndexPath>& visible, int step);
   void describeRangeSlider(RangeSlider& range, std::vector<Line>& lines);
   void describeControl(Control& control, std::vector<Line>& lines);
   static void addOtherName(Target& target, const std::string& name);
