@@ -40,11 +40,13 @@ class Window;
 // disabled control is drawn in parentheses and keeps its place among the
 // targets; a bar button tinted with a colour that shows nothing is left out. A field is pressed by its name (its accessibility label, else its
 // placeholder). A control of a kind of its own (an advert strip) is one
-// button named by the text it shows. A row that shows nothing is left out. A
-// scroll view shows only what lies within it, with "... more above" and
-// "... more below" where its content goes on. A text longer than the longest
-// one asked for (a terminal's window holds only so much) is cut, and ends in
-// "...".
+// button named by the text it shows. A row that shows nothing is left out; a
+// row that does nothing when pressed (TableViewDelegate::rowResponds) is read
+// without its number and is no target. A scroll view shows only what lies
+// within it, with "... more above" and "... more below" where its content
+// goes on (a list's, where rows that would be drawn lie). A text longer than
+// the longest one asked for (a terminal's window holds only so much) is cut,
+// and ends in "...".
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
