@@ -106,6 +106,7 @@ void DetailViewController::viewDidLoad() {
       screen->recordNavigateAction(static_cast<SegmentedControl&>(control).selectedSegmentIndex());
     }
   });
+  attachPagingSwipes();
   const auto wire = [weak](Button& button, void (DetailViewController::*action)()) {
     button.addTarget(Control::Event::TouchUpInside, [weak, action](Control&) {
       if (auto screen = weak.lock()) ((*screen).*action)();
@@ -254,6 +255,7 @@ void DetailViewController::drawRecord(bool force) {
   nameLabel_->setText(DetailDisplayTexts::upperCased(texts_.fullName));
   segmentedControls_->setSegmentEnabled(position != 0, 0);
   segmentedControls_->setSegmentEnabled(position + 1 != detailViewData_->numListingIds(), 1);
+  enablePagingSwipes();
   showNextBanners();
   detailsTableView_->reloadData();
 }

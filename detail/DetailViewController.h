@@ -38,6 +38,7 @@ class LumoPagesInfo;
 class LumoPagesSectionInfo;
 class RecordClass;
 class ShareListing;
+class SwipeGestureRecognizer;
 class Timer;
 class TrackerDatabase;
 
@@ -111,7 +112,8 @@ class DetailViewController : public ViewController,
   // Walks the feed's sections for the items that name the shown listing.
   void setLumoPagesLinks();
   void addTracking(const std::string& action);
-  // Pages: segment 1 the next listing, segment 0 the previous one.
+  // Pages: segment 1 the next listing, segment 0 the previous one. A swipe
+  // pages as the segments do: left to the next listing, right to the previous.
   void recordNavigateAction(int segment);
 
   // Contact actions, each on the shown listing: the phone of kind 2 (main)
@@ -205,6 +207,7 @@ class DetailViewController : public ViewController,
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath indexPath) override;
   std::optional<float> heightForRow(TableView& table, IndexPath indexPath) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override;
+  bool rowResponds(TableView& table, IndexPath indexPath) override;
 
   // Reports.
   void listingDownloadDone(const ListingDownloadResult& result) override;
@@ -285,6 +288,10 @@ class DetailViewController : public ViewController,
   void leaveWithoutListing();
   // The footer shows only with a listing to act on.
   void showFooter();
+  // The swipes that press the Previous and Next segments, taken by the
+  // screen only while their segment can be pressed.
+  void attachPagingSwipes();
+  void enablePagingSwipes();
 
   std::shared_ptr<DetailViewData> detailViewData_;
   std::shared_ptr<RecordClass> currentRecord_;
@@ -343,6 +350,8 @@ class DetailViewController : public ViewController,
   std::shared_ptr<Button> favoritesButton_;
   std::shared_ptr<Button> menuButton_;
   std::shared_ptr<SegmentedControl> segmentedControls_;
+  std::shared_ptr<SwipeGestureRecognizer> previousSwipe_;
+  std::shared_ptr<SwipeGestureRecognizer> nextSwipe_;
   std::shared_ptr<Label> nameLabel_;
   std::shared_ptr<AdClientBannerView> topBannerAd_;
   std::shared_ptr<AdClientBannerView> bottomBannerAd_;

@@ -81,6 +81,21 @@ void DetailViewController::didSelectRow(TableView& table, IndexPath indexPath) {
   }
 }
 
+// A tap on the neighbourhood, spouse, company or memo row, or on a spacer,
+// only stores "Clicked": nothing a person sees happens.
+bool DetailViewController::rowResponds(TableView&, IndexPath indexPath) {
+  const auto row = static_cast<size_t>(indexPath.row);
+  if (!currentRecord_ || row >= rows_.codes.size()) return false;
+  switch (rows_.codes[row]) {
+    case DetailRowList::kNeighborhood:
+    case DetailRowList::kSpouse:
+    case DetailRowList::kCompany:
+    case DetailRowList::kMemo:
+    case DetailRowList::kSpacer: return false;
+    default: return true;
+  }
+}
+
 // --- Actions ---
 
 bool DetailViewController::isPhoneKind(int64_t kind) {

@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ContactsStore.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "shell/AppDelegateState.h"
 #include "shell/ListingDetailServices.h"
 #include "shell/LocationInstallServices.h"
@@ -208,6 +209,28 @@ void DetailViewController::recordNavigateAction(int segment) {
   if (detailViewData_->currentIndex() != currentRecordIndex_) cancelOverlay();
   if (detailViewData_->dbChanged()) bindBanners(detailViewData_->getDbAdClient(dbInfoPointer()));
   drawRecord(false);
+}
+
+void DetailViewController::attachPagingSwipes() {
+  using Direction = SwipeGestureRecognizer::Direction;
+  std::weak_ptr<SegmentedControl> segments = segmentedControls_;
+  const auto swipe = [&segments](Direction direction, size_t segment) {
+    auto recognizer = std::make_shared<SwipeGestureRecognizer>([segments, segment](GestureRecognizer&) {
+      if (auto control = segments.lock()) control->tapSegment(segment);
+    });
+    recognizer->setDirection(direction);
+    return recognizer;
+  };
+  // The listing follows the finger: a swipe left brings the next one in.
+  nextSwipe_ = swipe(Direction::Left, 1);
+  previousSwipe_ = swipe(Direction::Right, 0);
+  view()->addGestureRecognizer(nextSwipe_);
+  view()->addGestureRecognizer(previousSwipe_);
+}
+
+void DetailViewController::enablePagingSwipes() {
+  if (previousSwipe_) previousSwipe_->setEnabled(segmentedControls_->isSegmentEnabled(0));
+  if (nextSwipe_) nextSwipe_->setEnabled(segmentedControls_->isSegmentEnabled(1));
 }
 
 void DetailViewController::alertDidDismissWithButtonIndex(AlertController& alert, int index) {

@@ -106,6 +106,8 @@ class UpdateDatabasesViewController : public ViewController,
   std::optional<float> heightForHeader(TableView& table, int section) override;
   std::shared_ptr<View> viewForHeader(TableView& table, int section) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override;
+  // Selecting a row only deselects it; the buttons in it act.
+  bool rowResponds(TableView&, IndexPath) override { return false; }
 
   // Requests.
   void updatesDownloadRequestDone(const UpdatesDownloadResult& result) override;

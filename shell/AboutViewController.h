@@ -50,6 +50,8 @@ class AboutViewController : public ViewController,
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath indexPath) override;
   std::optional<float> heightForRow(TableView& table, IndexPath indexPath) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override;
+  // Only the web address opens something; the other rows are there to read.
+  bool rowResponds(TableView&, IndexPath indexPath) override { return indexPath.section == kAddressSection; }
 
  private:
   FontsAndColors fontsAndColors_{true};

@@ -107,6 +107,8 @@ class InfoViewController : public ViewController,
   std::shared_ptr<View> viewForHeader(TableView& table, int section) override;
   std::optional<float> heightForHeader(TableView& table, int section) override;
   std::optional<float> heightForRow(TableView& table, IndexPath indexPath) override;
+  // The rows are there to read: pressing one does nothing.
+  bool rowResponds(TableView&, IndexPath) override { return false; }
 
  private:
   void fillAboutCell();

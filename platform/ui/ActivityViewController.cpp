@@ -13,10 +13,13 @@ namespace {
 
 constexpr float RowHeight = 30;
 
+// A picture reads as pictures do elsewhere on the screen, "(picture NAME
+// WxH)", not in the brackets of something to press.
 std::string describe(const ActivityViewController::Item& item) {
   if (const auto* text = std::get_if<std::string>(&item)) return *text;
   const Image& image = std::get<Image>(item);
-  return fmt::format("[picture {}x{}]", image.size.width, image.size.height);
+  const std::string name = image.name.empty() ? std::string() : image.name + " ";
+  return fmt::format("(picture {}{}x{})", name, image.size.width, image.size.height);
 }
 
 }  // namespace

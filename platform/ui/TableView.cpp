@@ -622,6 +622,23 @@ std::shared_ptr<TableViewCell> TableView::cellForRow(IndexPath indexPath) {
   return it == visible_.end() ? nullptr : it->second;
 }
 
+void TableView::readCellOutOfSight(IndexPath indexPath, const std::function<void(TableViewCell&)>& read) {
+  layoutIfNeeded();
+  auto ds = dataSource();
+  if (!ds || visible_.count(indexPath) || !validRow(indexPath)) return;
+  auto keep = weak_from_this().lock();
+  const uint64_t generation = layoutGeneration_;
+  std::shared_ptr<TableViewCell> cell = ds->cellForRow(*this, indexPath);
+  if (!cell || cell->superview()) return;
+  const auto rect = generation == layoutGeneration_ && layoutValid_ ? rectForRow(indexPath) : std::nullopt;
+  if (rect) {
+    cell->setFrame(Rect(0, 0, rect->width(), rect->height()));
+    cell->layoutIfNeeded();
+    read(*cell);
+  }
+  if (!cell->reuseIdentifier().empty()) pool_.enqueue(cell);
+}
+
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
   for (const auto& [indexPath, visible] : visible_) {
     if (visible.get() == &cell) return indexPath;

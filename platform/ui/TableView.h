@@ -123,6 +123,11 @@ class TableView : public ScrollView {
   std::vector<std::shared_ptr<TableViewCell>> visibleCells();
   // The cell of a visible row; none otherwise.
   std::shared_ptr<TableViewCell> cellForRow(IndexPath indexPath);
+  // Hands `read` the cell of a row out of sight, made by the data source as
+  // scrolling to the row would make it, then puts it back in the reuse pool;
+  // the delegate is told of no display. For reading what a row would show.
+  // Nothing is handed for a visible row, or a cell the data source shows elsewhere.
+  void readCellOutOfSight(IndexPath indexPath, const std::function<void(TableViewCell&)>& read);
   std::optional<IndexPath> indexPathForCell(const TableViewCell& cell);
   // Header and footer texts and views as laid out.
   std::string headerTitle(int section);

@@ -536,9 +536,10 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     lines.push_back(std::move(line));
     return true;
   }
+  // A tab bar reads as segments do: every tab can be pressed, the selected one between stars.
   if (auto* tabs = dynamic_cast<TabBar*>(&view)) {
     Line line;
-    line.add("(");
+    line.add("<");
     for (size_t i = 0; i < tabs->items().size(); ++i) {
       const TabBarItem& item = tabs->items()[i];
       std::string title = item.title;
@@ -548,7 +549,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
       line.add(!item.enabled ? "(" + title + ")" : selected ? "*" + title + "*" : title,
                addTarget(TargetKind::Tab, item.title, {tabs, static_cast<long>(i)}, [tabs = shared(tabs), i] { return tabs->tapItem(i); }, item.enabled));
     }
-    line.add(" )");
+    line.add(" >");
     lines.push_back(std::move(line));
     return true;
   }
@@ -787,7 +788,11 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   const auto visible = table.indexPathsForVisibleRows();
   const Rect viewport = table.bounds();
   auto tablePtr = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
-  if (table.contentOffset().y > table.minimumOffset().y) lines.push_back({"  ... more above", -1});
+  const auto delegate = table.delegate();
+  // The marks count rows as they are drawn: a row that shows nothing is no more to see.
+  if (table.contentOffset().y > table.minimumOffset().y && moreRows(table, visible, -1)) {
+    lines.push_back({"  ... more above", -1});
+  }
   const size_t firstTarget = targets_.size();
   int flatBase = 0;
   for (int s = 0; s < table.numberOfSections(); ++s) {
@@ -808,21 +813,28 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       auto cell = table.cellForRow(ip);
       if (!cell) continue;
       // The row comes first among its targets, then the controls in its cell.
-      // While the list is edited, pressing a row that can go deletes it.
+      // While the list is edited, pressing a row that can go deletes it. A
+      // row that does nothing when pressed is read without its number, and
+      // only the controls in it are pressed.
       auto dataSource = table.dataSource();
       const bool deletable = table.isEditing() && dataSource && dataSource->canEditRow(table, ip);
-      const int row = deletable
-                          ? addTarget(TargetKind::Button, "Delete", {&table, flatBase + ip.row}, [tablePtr, ip] { return tablePtr->swipeToDelete(ip); })
-                          : addTarget(TargetKind::Row, {}, {&table, flatBase + ip.row}, [tablePtr, ip] { return tablePtr->tapRow(ip); });
+      const bool pressable = deletable || (table.allowsSelection() && (!delegate || delegate->rowResponds(table, ip)));
+      const size_t before = targets_.size();
+      int row = -1;
+      if (deletable) {
+        row = addTarget(TargetKind::Button, "Delete", {&table, flatBase + ip.row}, [tablePtr, ip] { return tablePtr->swipeToDelete(ip); });
+      } else if (pressable) {
+        row = addTarget(TargetKind::Row, {}, {&table, flatBase + ip.row}, [tablePtr, ip] { return tablePtr->tapRow(ip); });
+      }
       const bool selected = table.indexPathForSelectedRow() == ip;
       Line line;
-      line.add(fmt::format("#{}{} ", flatBase + ip.row, selected ? "*" : ""), row);
+      if (pressable) line.add(fmt::format("#{}{} ", flatBase + ip.row, selected ? "*" : ""), row);
       std::vector<Line> inner;
       renderTree(*cell, inner);
       // A row that shows nothing (a spacer between groups) is nothing to read or press.
       const bool accessory = cell->accessoryType() != TableViewCell::Accessory::None;
-      if (inner.empty() && !accessory && !deletable && row + 1 == static_cast<int>(targets_.size())) {
-        targets_.pop_back();
+      if (inner.empty() && !accessory && !deletable && targets_.size() == before + (pressable ? 1 : 0)) {
+        targets_.resize(before);
         continue;
       }
       std::string text;
@@ -831,8 +843,8 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
         line.add(inner[i]);
         text += (i ? " | " : "") + inner[i].text;
       }
-      if (!deletable) targets_[static_cast<size_t>(row)].label = text;
-      targets_[static_cast<size_t>(row)].current = selected;
+      if (pressable && !deletable) targets_[static_cast<size_t>(row)].label = text;
+      if (pressable) targets_[static_cast<size_t>(row)].current = selected;
       if (cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator) line.add(" >");
       if (cell->accessoryType() == TableViewCell::Accessory::Checkmark) line.add(" (v)");
       if (deletable) line.add(" [Delete]");
@@ -841,7 +853,47 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
     flatBase += table.numberOfRows(s);
   }
   setScroller(firstTarget, table);
-  if (table.contentOffset().y < table.maximumOffset().y) lines.push_back({"  ... more below", -1});
+  if (table.contentOffset().y < table.maximumOffset().y && moreRows(table, visible, 1)) {
+    lines.push_back({"  ... more below", -1});
+  }
+}
+
+bool TextScreen::rowShowsSomething(TableView& table, IndexPath indexPath) {
+  auto dataSource = table.dataSource();
+  if (table.isEditing() && dataSource && dataSource->canEditRow(table, indexPath)) return true;  // [Delete]
+  bool shows = true;  // a row that cannot be read is taken to show something
+  table.readCellOutOfSight(indexPath, [&](TableViewCell& cell) {
+    const size_t base = targets_.size();
+    const Rect clip = clip_;
+    const auto primaryTable = primaryTable_;
+    const auto primaryScrollView = primaryScrollView_;
+    clip_ = cell.frame();
+    std::vector<Line> inner;
+    renderTree(cell, inner);
+    clip_ = clip;
+    primaryTable_ = primaryTable;
+    primaryScrollView_ = primaryScrollView;
+    targets_.resize(base);
+    shows = !inner.empty() || cell.accessoryType() != TableViewCell::Accessory::None;
+  });
+  return shows;
+}
+
+bool TextScreen::moreRows(TableView& table, const std::vector<IndexPath>& visible, int step) {
+  constexpr int kRowsRead = 8;
+  if (visible.empty()) return true;
+  IndexPath at = step < 0 ? visible.front() : visible.back();
+  for (int read = 0; read < kRowsRead; ++read) {
+    // The row next to `at`, across sections.
+    at.row += step;
+    while (at.row < 0 || at.row >= table.numberOfRows(at.section)) {
+      at.section += step;
+      if (at.section < 0 || at.section >= table.numberOfSections()) return false;
+      at.row = step < 0 ? table.numberOfRows(at.section) - 1 : 0;
+    }
+    if (rowShowsSomething(table, at)) return true;
+  }
+  return true;
 }
 
 void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {

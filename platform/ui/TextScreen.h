@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/IndexPath.h"
 
 #include <cstddef>
 #include <functional>
@@ -40,11 +41,13 @@ class Window;
 // targets; a bar button tinted with a colour that shows nothing is left out. A field is pressed by its name (its accessibility label, else its
 // placeholder). A control of a kind of its own (an advert strip), and a page,
 // label or picture that takes a single tap (the notification strip), is one
-// button named by the text it shows. A row that shows nothing is left out. A
-// scroll view shows only what lies within it, with "... more above" and
-// "... more below" where its content goes on. A text longer than the longest
-// one asked for (a terminal's window holds only so much) is cut, and ends in
-// "...".
+// button named by the text it shows. A row that shows nothing is left out; a
+// row that does nothing when pressed (TableViewDelegate::rowResponds) is read
+// without its number and is no target. A scroll view shows only what lies
+// within it, with "... more above" and "... more below" where its content
+// goes on (a list's, where rows that would be drawn lie). A text longer than
+// the longest one asked for (a terminal's window holds only so much) is cut,
+// and ends in "...".
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
@@ -145,6 +148,11 @@ class TextScreen {
   Line describeBar(NavigationBar& navBar);
   void addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item);
   void renderTable(TableView& table, std::vector<Line>& lines);
+  // Whether a row out of sight shows anything: one that shows nothing is not drawn.
+  bool rowShowsSomething(TableView& table, IndexPath indexPath);
+  // Whether the rows before (`step` -1) or after (+1) those in sight show
+  // anything, reading a few of them; past those the list is taken to go on.
+  bool moreRows(TableView& table, const std::vector<IndexPath>& visible, int step);
   void describeRangeSlider(RangeSlider& range, std::vector<Line>& lines);
   void describeControl(Control& control, std::vector<Line>& lines);
   static bool takesTapsAsWhole(const View& view);

@@ -11,6 +11,8 @@
 #include "engine/RecordClass.h"
 #include "platform/services/StoreReview.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenDriver.h"
+#include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TextMeasurer.h"
 #include "testkit/DetailScreenTest.h"
 #include "feed/LumoPagesController.h"
@@ -24,6 +26,10 @@
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
 
 namespace kestrova {
 namespace {
@@ -179,6 +185,111 @@ TEST_F(DetailViewControllerTest, PagingEnablesSegmentsAndTracksEachNewPositionOn
   EXPECT_EQ(screen->currentRecord()->lastName(), "Evans");
   EXPECT_EQ(count(trackerXml(), "<action>view</action>"), 3u);
   EXPECT_EQ(StoreReview::requestCount(), 1u);
+}
+
+// The rows that do nothing when pressed (neighbourhood, spouse, company, memo)
+// are read without a number and are no target; a tap on one still stores
+// "Clicked", and the rows that act keep their numbers.
+TEST_F(DetailViewControllerTest, RowsThatDoNothingWhenPressedAreReadButNotPressed) {
+  install();
+  auto screen = showPosition(0);
+  auto& table = *screen->detailsTableView();
+  ScreenDriver driver(window());
+  std::string drawn;
+  std::vector<std::string> labels;
+  // Through the whole list, a page at a time.
+  for (float offset = table.minimumOffset().y;; offset += table.bounds().height() / 2) {
+    table.setContentOffset(Point{0, std::min(offset, table.maximumOffset().y)});
+    drawn += driver.draw();
+    for (const auto& target : driver.targets()) labels.push_back(target.label);
+    if (offset >= table.maximumOffset().y) break;
+  }
+  for (const char* line : {"\n  Neighborhood | Downtown\n", "\n  Spouse | Al\n", "\n  Company | Adams & Co\n",
+                           "\n  Open late\n", "\n  #0 Office | ", "\n  #3 12 Main St  | Springfield, IL 62701 | [Map]\n",
+                           "\n  #17 Categories | Pizza\n"}) {
+    EXPECT_NE(drawn.find(line), std::string::npos) << line << drawn;
+  }
+  for (const char* label : {"Neighborhood | Downtown", "Spouse | Al", "Company | Adams & Co", "Open late"}) {
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+  }
+  const auto& codes = screen->tableDataCodes();
+  const auto rowOf = [&codes](int32_t code) {
+    return IndexPath{0, static_cast<int>(std::find(codes.begin(), codes.end(), code) - codes.begin())};
+  };
+  for (const int32_t code : {R::kNeighborhood, R::kSpouse, R::kCompany, R::kMemo, R::kSpacer}) {
+    EXPECT_FALSE(screen->rowResponds(table, rowOf(code))) << code;
+  }
+  for (const int32_t code : {R::kMainPhone, R::kAddress, R::kEmail, R::kWebsite, R::kCategory, R::kMap}) {
+    EXPECT_TRUE(screen->rowResponds(table, rowOf(code))) << code;
+  }
+  ASSERT_TRUE(table.tapRow(rowOf(R::kCompany)));
+  EXPECT_EQ(RecentDatabase().getRecentList(std::string(RecentDatabase::kClicked)).listingIds, std::vector<int32_t>{101});
+}
+
+// Right shows the next listing and Left the previous one, as the Next and
+// Previous segments do; at the first listing Left says that nothing moves.
+TEST_F(DetailViewControllerTest, LeftAndRightPageAsThePreviousAndNextSegmentsDo) {
+  install();
+  auto screen = showPosition(0);
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  EXPECT_NE(terminal.frame().find("== Detail == < (Previous) | Next >"), std::string::npos) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Right, ""});
+  EXPECT_EQ(screen->currentRecord()->lastName(), "Baker");
+  EXPECT_NE(terminal.frame().find("\n  BAKER\n"), std::string::npos) << terminal.frame();
+  EXPECT_EQ(terminal.frame().find("! "), std::string::npos) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Left, ""});
+  EXPECT_EQ(screen->currentRecord()->lastName(), "Adams");
+  terminal.handle({TerminalDriver::Key::Left, ""});
+  EXPECT_EQ(screen->currentRecord()->lastName(), "Adams");
+  EXPECT_NE(terminal.frame().find("! Nothing moves for that swipe"), std::string::npos) << terminal.frame();
+
+  screen->detailViewData()->setCurrentIndex(4);
+  screen->drawRecord(false);
+  terminal.handle({TerminalDriver::Key::Right, ""});  // the last listing
+  EXPECT_EQ(screen->currentRecord()->lastName(), "Evans");
+  EXPECT_NE(terminal.frame().find("! Nothing moves for that swipe"), std::string::npos) << terminal.frame();
+}
+
+// A listing whose rows past the screen are only the gap and the empty map:
+// "more below" and "more above" appear only where scrolling shows a row not
+// drawn before.
+TEST_F(DetailViewControllerTest, TheMarksAgreeWithTheRowsThatAreDrawn) {
+  auto fox = listing(106, "Fox", "");
+  fox.companyName = "Fox Insurance";
+  fox.phones = {phone(12175550106, "Fax")};
+  fox.houseNumber = "7";
+  fox.streetName = "Center St";
+  fox.city = "Greenville";
+  fox.state = "SC";
+  fox.zip = "29601";
+  fox.email = "fox@example.com";
+  fox.webSite = "www.fox.example";
+  fox.yellowPagesCategories = {2};
+  install({fox});
+  auto screen = showPosition(5);
+  ASSERT_EQ(screen->currentRecord()->lastName(), "Fox");
+  auto& table = *screen->detailsTableView();
+  ASSERT_LT(table.contentOffset().y, table.maximumOffset().y);  // the list scrolls
+  ScreenDriver driver(window());
+  const auto rowLines = [](const std::string& drawn) {
+    std::set<std::string> rows;
+    std::istringstream lines(drawn);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" | ") != std::string::npos) rows.insert(line);
+    }
+    return rows;
+  };
+  const std::string top = driver.draw();
+  table.setContentOffset(table.maximumOffset());
+  const std::string bottom = driver.draw();
+  const auto topRows = rowLines(top), bottomRows = rowLines(bottom);
+  const bool newBelow = std::any_of(bottomRows.begin(), bottomRows.end(), [&](const auto& r) { return !topRows.count(r); });
+  const bool newAbove = std::any_of(topRows.begin(), topRows.end(), [&](const auto& r) { return !bottomRows.count(r); });
+  EXPECT_EQ(top.find("... more below") != std::string::npos, newBelow) << top << bottom;
+  EXPECT_EQ(bottom.find("... more above") != std::string::npos, newAbove) << top << bottom;
+  EXPECT_EQ(top.find("... more above"), std::string::npos) << top;
+  EXPECT_EQ(bottom.find("... more below"), std::string::npos) << bottom;
 }
 
 // Paging onto a listing of another installed location binds both banners

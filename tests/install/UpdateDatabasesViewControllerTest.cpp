@@ -3,6 +3,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/CircularProgressView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenDriver.h"
 #include "shell/AppSettings.h"
 #include "shell/InfoViewController.h"
 #include "shell/UserDefaultsKeys.h"
@@ -164,6 +165,28 @@ TEST_F(UpdateDatabasesViewControllerTest, RowsFollowTheirStatesAndTheirButtons) 
   button(0, "Installed")->tap();
   EXPECT_EQ(shownAlert(), nullptr);
   EXPECT_TRUE(screen->activeDownloads().empty());
+}
+
+// Selecting a location's row only deselects it: the row is read without a
+// number and is not pressed, while its buttons are.
+TEST_F(UpdateDatabasesViewControllerTest, ARowIsReadAndOnlyItsButtonsArePressed) {
+  install(town("inst", "Installed Town", 7, 2020), "inst");
+  freshRegistry();
+  startService();
+  openScreen();
+  listResult({entry("inst", 7, 2020, 7, 2020), entry("new", 1, 2020, -1, -1)});
+  ScreenDriver driver(window());
+  const std::string drawn = driver.draw();
+  EXPECT_NE(drawn.find("\n  Town inst | [Installed] | [Options]\n  Town new | [Download] | [Options]\n"),
+            std::string::npos)
+      << drawn;
+  for (const auto& target : driver.targets()) {
+    EXPECT_NE(target.kind, TextScreen::TargetKind::Row) << target.label;
+  }
+  Error error;
+  EXPECT_FALSE(driver.tap("Town new", &error));
+  ASSERT_TRUE(driver.tap("Options", &error)) << error.message;
+  EXPECT_NE(driver.draw().find("[Close]"), std::string::npos) << driver.draw();
 }
 
 // Two downloads at once: both show progress, both are installed as they

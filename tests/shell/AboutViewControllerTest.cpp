@@ -1,6 +1,7 @@
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScreenDriver.h"
 #include "shell/AboutViewController.h"
 #include "testkit/ShellScreenTest.h"
 
@@ -35,6 +36,22 @@ TEST_F(AboutViewControllerTest, ShowsTheRunningVersionAndOpensOnlyTheAddressRow)
   EXPECT_EQ(AnalyticsClient::shared().screens().back().screenName, "About");
   EXPECT_EQ(AnalyticsClient::shared().userProperty("SectionName"), "None");
   EXPECT_EQ(about->view()->gestureRecognizers().size(), 1u);  // the container's pan
+}
+
+// Of the rows only the web address opens something: it alone is pressed.
+TEST_F(AboutViewControllerTest, OnlyTheAddressRowIsPressed) {
+  show(std::make_shared<AboutViewController>());
+  ScreenDriver driver(window());
+  const std::string drawn = driver.draw();
+  EXPECT_NE(drawn.find("\n  #3 https://kestrova.invalid/\n"), std::string::npos) << drawn;
+  std::vector<std::string> rows;
+  for (const auto& target : driver.targets()) {
+    if (target.kind == TextScreen::TargetKind::Row) rows.push_back(target.label);
+  }
+  EXPECT_EQ(rows, std::vector<std::string>{"https://kestrova.invalid/"}) << drawn;
+  Error error;
+  ASSERT_TRUE(driver.tap("https://kestrova.invalid/", &error)) << error.message;
+  EXPECT_EQ(Application::shared().openedURLs(), (std::vector<std::string>{"https://kestrova.invalid/"}));
 }
 
 TEST_F(AboutViewControllerTest, OnAPadEverythingIsTwiceTheSize) {

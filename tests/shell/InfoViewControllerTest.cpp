@@ -1,6 +1,7 @@
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScreenDriver.h"
 #include "shell/InfoViewController.h"
 #include "testkit/ByteWriter.h"
 #include "testkit/LocationFileWriter.h"
@@ -162,6 +163,19 @@ TEST_F(InfoViewControllerTest, AnInstalledLocationsFactsAndStatistics) {
   EXPECT_EQ(table.rectForRow({2, 0})->height(), 59);
   EXPECT_EQ(registry->getLastOpenedDatabaseIndex(), current);  // the current location is left alone
   EXPECT_EQ(AnalyticsClient::shared().screens().back().screenName, "Info");
+}
+
+// The rows are there to read: none is pressed, nor drawn with a number.
+TEST_F(InfoViewControllerTest, TheRowsAreReadNotPressed) {
+  installLocation("lakeside", LocationBuilder().displayName("Lakeside").listing("Smith", "Ann"));
+  auto registry = freshRegistry();
+  auto info = open(std::make_shared<InfoViewController>(registry->getIndexForDatabaseName("lakeside")));
+  ScreenDriver driver(window());
+  const std::string drawn = driver.draw();
+  EXPECT_NE(drawn.find("\n  Total records | 1\n"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find('#'), std::string::npos) << drawn;
+  ASSERT_EQ(driver.targets().size(), 1u);
+  EXPECT_EQ(driver.targets()[0].label, "Back");
 }
 
 TEST_F(InfoViewControllerTest, ExpiredLocationsAndCurrentVersions) {

@@ -37,7 +37,11 @@ TEST_F(ActivityViewControllerTest, ShowsItsItemsOverTheScreenAndReportsThePerson
   const std::string text = driver.draw();
   EXPECT_NE(text.find("Offer of the week"), std::string::npos) << text;
   const Size shown = screen->view()->bounds().size;  // the screen's area below the navigation bar
-  EXPECT_NE(text.find(fmt::format("[picture {}x{}]", shown.width, shown.height)), std::string::npos) << text;
+  // The picture is read, not offered as something to press.
+  const std::string picture = fmt::format("(picture {} {}x{})", ViewSnapshot::ImageName, shown.width, shown.height);
+  EXPECT_NE(text.find("\n  " + picture + "\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[picture"), std::string::npos) << text;
+  for (const auto& target : driver.targets()) EXPECT_EQ(target.label.find("picture"), std::string::npos);
 
   Error error;
   ASSERT_TRUE(driver.tap("Mail", &error)) << error.message;

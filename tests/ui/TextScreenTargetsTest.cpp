@@ -11,6 +11,8 @@
 #include "platform/ui/WebView.h"
 #include "tests/ui/UiTest.h"
 
+#include <set>
+
 namespace kestrova {
 namespace {
 
@@ -41,7 +43,9 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     return cell;
   }
   void didSelectRow(TableView&, IndexPath ip) override { selected.push_back(ip.row); }
+  bool rowResponds(TableView&, IndexPath ip) override { return !inert.count(ip.row); }
   std::vector<int> selected;
+  std::set<int> inert;  // rows that do nothing a person notices when pressed
 
  private:
   std::vector<std::string> texts_;
@@ -62,6 +66,59 @@ TEST_F(TextScreenTargetsTest, ARowThatShowsNothingIsNeitherDrawnNorATarget) {
   ASSERT_TRUE(driver.activate(1, &error)) << error.message;
   ASSERT_TRUE(driver.row(1, &error)) << error.message;
   EXPECT_EQ(rows->selected, (std::vector<int>{2, 1}));
+}
+
+// A row that does nothing a person notices when pressed is read without its
+// number and is no target; the rows around it keep theirs. A table that
+// takes no selection has no row to press.
+TEST_F(TextScreenTargetsTest, ARowThatDoesNothingWhenPressedIsReadButNotATarget) {
+  auto rows = std::make_shared<Rows>(std::vector<std::string>{"Phone", "Company | Acme", "Map"});
+  rows->inert = {1};
+  auto table = std::make_shared<TableView>(Rect(0, 0, 375, 400));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen->view()->addSubview(table);
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(), "  ==  ==\n  #0 Phone\n  Company | Acme\n  #2 Map\n");
+  ASSERT_EQ(driver.targets().size(), 2u);
+  EXPECT_EQ(driver.targets()[1].label, "Map");
+  EXPECT_FALSE(tap("Company | Acme"));
+  EXPECT_FALSE(tap("Acme"));
+
+  table->setAllowsSelection(false);
+  EXPECT_EQ(driver.draw(), "  ==  ==\n  Phone\n  Company | Acme\n  Map\n");
+  EXPECT_TRUE(driver.targets().empty());
+}
+
+// Rows as tall as the list shows three of: "more above" and "more below"
+// count only rows that would be drawn, so rows that show nothing past the
+// ones in sight are no more to see.
+TEST_F(TextScreenTargetsTest, TheMarksCountOnlyRowsThatShowSomething) {
+  const auto draw = [this](const std::vector<std::string>& texts, float offset) {
+    auto rows = std::make_shared<Rows>(texts);
+    auto table = std::make_shared<TableView>(Rect(0, 0, 375, 132));
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    screen->view()->addSubview(table);
+    table->setContentOffset(Point{0, offset});
+    const std::string drawn = ScreenDriver(window()).draw();
+    table->removeFromSuperview();
+    return drawn;
+  };
+  const struct {
+    std::vector<std::string> texts;
+    float offset;
+    const char* drawn;
+  } cases[] = {
+      {{"Pizza", "Sushi", "Tacos", "", ""}, 0, "  ==  ==\n  #0 Pizza\n  #1 Sushi\n  #2 Tacos\n"},
+      {{"Pizza", "Sushi", "Tacos", "", "Wraps"}, 0, "  ==  ==\n  #0 Pizza\n  #1 Sushi\n  #2 Tacos\n    ... more below\n"},
+      // Scrolled by less than a row: Pizza is still in sight.
+      {{"Pizza", "Sushi", "Tacos", "", ""}, 20, "  ==  ==\n  #0 Pizza\n  #1 Sushi\n  #2 Tacos\n"},
+      {{"", "", "Pizza", "Sushi", "Tacos"}, 88, "  ==  ==\n  #2 Pizza\n  #3 Sushi\n  #4 Tacos\n"},
+      {{"", "Bagels", "Pizza", "Sushi", "Tacos"}, 88,
+       "  ==  ==\n    ... more above\n  #2 Pizza\n  #3 Sushi\n  #4 Tacos\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(draw(c.texts, c.offset), c.drawn) << c.drawn;
 }
 
 // A control of a kind of its own, as an advert strip is: what it shows, with

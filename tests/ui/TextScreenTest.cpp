@@ -116,7 +116,32 @@ TEST_F(TextScreenTest, DrawsControlsAndAWebPage) {
             "  (Send)\n"
             "  Welcome\n"
             "  [Open]\n"
-            "  ( *All* | New (3) )\n");
+            "  < *All* | New (3) >\n");
+}
+
+// A tab bar whose tabs all work reads as segments do, with nothing in the
+// parentheses of a control that cannot be used now; only a disabled tab is.
+TEST_F(TextScreenTest, ATabBarIsDrawnAsUsableAndOnlyADisabledTabInParentheses) {
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  auto tabs = std::make_shared<TabBar>(Rect(0, 0, 375, 49));
+  TabBarItem name, phone, popups;
+  name.title = "Name";
+  phone.title = "Phone";
+  popups.title = "Popup Ad";
+  popups.enabled = false;
+  tabs->setItems({name, phone, popups});
+  tabs->setSelectedIndex(0);
+  screen->view()->addSubview(tabs);
+
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(), "  ==  ==\n  < *Name* | Phone | (Popup Ad) >\n");
+  ASSERT_EQ(driver.targets().size(), 3u);
+  EXPECT_TRUE(driver.targets()[1].enabled);
+  EXPECT_FALSE(driver.targets()[2].enabled);
+  ASSERT_TRUE(driver.tap("Phone", nullptr));
+  EXPECT_EQ(tabs->selectedIndex(), 1);
+  EXPECT_EQ(driver.draw(), "  ==  ==\n  < Name | *Phone* | (Popup Ad) >\n");
 }
 
 // A grid item is pressed by its cell's name when it has one, else by its text;
@@ -432,6 +457,23 @@ TEST_F(TextScreenTest, ControlCharactersInDrawnTextsAreEscaped) {
   std::istringstream script("tap \"\x1b[2J\"\n");
   EXPECT_FALSE(runner.run(script, &error));
   EXPECT_FALSE(hasControls(out.str())) << out.str();
+}
+
+// A text that reverses what follows it (a file name made to read as another,
+// "invoice_\u202Efdp.exe") is drawn with its bidirectional controls escaped,
+// in a page as in a label.
+TEST_F(TextScreenTest, BidirectionalControlsInDrawnTextsAreEscaped) {
+  const std::string hostile = "invoice_\xE2\x80\xAE" "fdp.exe \xE2\x81\xA7x\xE2\x81\xA9 \xE2\x80\x8F";
+  const std::string shown = "invoice_\\u202Efdp.exe \\u2067x\\u2069 \\u200F";
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  screen->view()->addSubview(std::make_shared<Label>(Rect(0, 0, 300, 20), hostile));
+  auto web = std::make_shared<WebView>(Rect(0, 30, 375, 300));
+  screen->view()->addSubview(web);
+  web->loadHTMLString("<p>" + hostile + "</p>", "https://own.example/");
+  drain();
+
+  EXPECT_EQ(TextScreen(window()).render(), "  ==  ==\n  " + shown + "\n  " + shown + "\n");
 }
 
 }  // namespace
