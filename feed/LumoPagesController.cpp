@@ -310,6 +310,8 @@ void LumoPagesController::setLumoPagesSectionsFromHeaderFile(bool downloaded) {
   }
   const auto storedTag = LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerTagFile());
   const bool changed = !storedTag || !header->eTag || *header->eTag != *storedTag;
+  // Every controller reads the stored header when it is made: its tag file is
+  // written only when the tag changed.
   if (header->eTag && changed) LumoPagesFeedFiles::replace(LumoPagesFeedFiles::headerTagFile(), *header->eTag);
   // The parsed header is shared: this controller's sections are its own objects.
   lumoPagesSections_.clear();
