@@ -1,4 +1,4 @@
-// Keystrokes in a Voru Dodev category of about 50,000 listings (the Business
+// Keystrokes in a Voru Dodev category of about 50,000 listings (the Commercial
 // filter of a generated 200,000-listing location with Smart Replace rules),
 // end to end: the keystroke on the main thread, the word search over the
 // category's view on the screen's queue, the hand-over with the ranking of
@@ -39,7 +39,7 @@ using namespace kestrova;
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kListings = 200'000;
-constexpr int32_t kBusinessFilter = 2;  // generated locations: a quarter of the listings
+constexpr int32_t kCommercialFilter = 1;  // generated locations: the businesses, a quarter of the listings
 const char* const kTexts[] = {"p", "pi", "piz", "pizza", "pizza g", "golden p", "acme pl"};
 
 double millisecondsSince(Clock::time_point start) {
@@ -66,7 +66,7 @@ CategoryScreen& categoryScreen() {
     ContactsDBController::install(category.registry);
     category.registry->openDatabaseName("bench200k");
     // As the categories screen leaves it: the view narrowed to the category.
-    category.registry->getDB()->setSortFilterOrder(0, kBusinessFilter, 0);
+    category.registry->getDB()->setSortFilterOrder(0, kCommercialFilter, 0);
     category.screen = BluePagesDetailViewController::make();
     const Size size = Application::shared().screenSize();
     category.window = Window::make(Rect(0, 0, size.width, size.height));

@@ -310,6 +310,8 @@ void LumoPagesController::setLumoPagesSectionsFromHeaderFile(bool downloaded) {
   }
   const auto storedTag = LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerTagFile());
   const bool changed = !storedTag || !header->eTag || *header->eTag != *storedTag;
+  // Every controller reads the stored header when it is made: its tag file is
+  // written only when the tag changed.
   if (header->eTag && changed) LumoPagesFeedFiles::replace(LumoPagesFeedFiles::headerTagFile(), *header->eTag);
   // The parsed header is shared: this controller's sections are its own objects.
   lumoPagesSections_.clear();
@@ -657,8 +659,12 @@ void LumoPagesController::forEachSectionOfType(int32_t sectionType, Visit visit,
       if (parsed && parsed->file) {
         visit(*section, *parsed->file, *stamp);
       } else if (!parsed && !remembered(*section, *stamp)) {
-        readForWalk(name);
-        continue;
+        const auto arrived = arrivedWalkReads_.find(name);
+        if (arrived == arrivedWalkReads_.end() || arrived->second.stamp != *stamp) {
+          readForWalk(name);
+          continue;
+        }
+        visit(*section, *arrived->second.file, *stamp);
       }
     }
     if (auto delegate = delegate_.lock()) delegate->lumoPagesFileRead(section->sectionName);
@@ -669,19 +675,25 @@ void LumoPagesController::readForWalk(const std::string& sectionName, bool index
   if (!walkReads_.insert(sectionName).second) return;  // asked for already
   std::weak_ptr<LumoPagesController> weak = weak_from_this();
   ParseQueue::handOver(
-      [sectionName, file = *LumoPagesFeedFiles::sectionFile(sectionName), indexLinks] {
+      [sectionName, file = *LumoPagesFeedFiles::sectionFile(sectionName), indexLinks]() -> std::optional<ArrivedRead> {
         if (indexLinks) {
           LumoPagesSectionCache::shared().indexStored(sectionName, file);
-        } else {
-          LumoPagesSectionCache::shared().parseStored(sectionName, file);
+          return std::nullopt;
         }
-        return true;
+        // Taken before the read: a file replaced meanwhile is not taken for this version.
+        const auto stamp = FileStamp::of(file);
+        const auto parsed = LumoPagesSectionCache::shared().parseStored(sectionName, file);
+        if (!stamp || !parsed || !parsed->file) return std::nullopt;
+        return ArrivedRead{*stamp, parsed->file};
       },
-      [weak, sectionName](bool) {
+      [weak, sectionName](std::optional<ArrivedRead> arrived) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self) return ParseQueue::release(std::move(arrived));
         self->walkReads_.erase(sectionName);
+        if (arrived) self->arrivedWalkReads_.insert_or_assign(sectionName, std::move(*arrived));
         if (auto delegate = self->delegate_.lock()) delegate->lumoPagesFileRead(sectionName);
+        // Let go once reported, and freed off the main thread: it may be a large section.
+        if (auto held = self->arrivedWalkReads_.extract(sectionName)) ParseQueue::release(std::move(held.mapped()));
       });
 }
 

@@ -292,6 +292,15 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   int32_t readsInProgress_ = 0;
   uint64_t readGeneration_ = 0;
   std::unordered_set<std::string> walkReads_;
+  // A section file a walk's read brought in, held while its arrival is
+  // reported: the walk that the report starts takes it from here when the
+  // section cache has let it go meanwhile (the parse queue reads ahead of
+  // the reports), so no section is read twice.
+  struct ArrivedRead {
+    FileStamp stamp;
+    std::shared_ptr<const LumoPagesSectionFile> file;
+  };
+  std::unordered_map<std::string, ArrivedRead> arrivedWalkReads_;
   // By section name, for the sections of the header in use.
   std::unordered_map<std::string, WalkMemo<int32_t>> newCounts_;
   std::unordered_map<std::string, WalkMemo<std::vector<LumoPagesInfoPtr>>> activeCopies_;

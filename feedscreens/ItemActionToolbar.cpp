@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
+#include "shell/LinkClickController.h"
 #include "shell/ListingDetailServices.h"
 #include "shell/WebSites.h"
 
@@ -259,8 +260,13 @@ void ItemActionToolbar::openListings(const LumoPagesInfo& item) {
   const std::vector<uint32_t> ids = listingIds(item.quillaryLinks);
   if (ids.empty()) return;
   addTracking("quillary");
-  FirebaseAnalyticsTracker::logLinkToSectionEvent("Quillary", screen_.listingLinkSource(), idText(item), item.title,
-                                                  std::to_string(static_cast<int32_t>(ids.front())), "");
+  LinkClickController::LinkToSectionEvent event;
+  event.sectionName = "Quillary";
+  event.sourceScreenName = screen_.listingLinkSource();
+  event.sourceListingId = idText(item);
+  event.sourceListingName = item.title;
+  event.linkedId = std::to_string(static_cast<int32_t>(ids.front()));  // the id's bits read signed: -4, not 4294967292
+  LinkClickController::sendLinkToSectionEvent(event);
   auto services = ListingDetailServices::shared();
   NavigationController* stack = screen_.toolbarHostScreen().navigationController();
   if (!services || !stack) return;

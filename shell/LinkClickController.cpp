@@ -46,12 +46,7 @@ bool LinkClickController::viewLumoPagesSection(const std::optional<std::string>&
                                                int32_t lumoPagesId, bool suppressGoogleEventTracking,
                                                bool inAppNotif, const std::string& sourceScreenName) {
   if (!suppressGoogleEventTracking) {
-    const LinkToSectionEvent event = linkToSectionEvent(sectionName, sourceScreenName, lumoPagesId);
-    FirebaseAnalyticsTracker::logLinkToSectionEvent(event.sectionName, event.sourceScreenName,
-                                                    event.sourceListingId.value_or(""),
-                                                    event.sourceListingName.value_or(""),
-                                                    event.linkedId.value_or(""), event.linkedListingName.value_or(""));
-    if (observer()) observer()(event);
+    sendLinkToSectionEvent(linkToSectionEvent(sectionName, sourceScreenName, lumoPagesId));
   }
   if (sectionType < static_cast<int32_t>(LumoPagesScreens::Kind::Magazine) ||
       sectionType > static_cast<int32_t>(LumoPagesScreens::Kind::Notifications)) {
@@ -72,6 +67,14 @@ LinkClickController::LinkToSectionEvent LinkClickController::linkToSectionEvent(
   event.sourceScreenName = sourceScreenName;
   if (lumoPagesId >= 0) event.linkedId = std::to_string(lumoPagesId);
   return event;
+}
+
+void LinkClickController::sendLinkToSectionEvent(const LinkToSectionEvent& event) {
+  FirebaseAnalyticsTracker::logLinkToSectionEvent(event.sectionName, event.sourceScreenName,
+                                                  event.sourceListingId.value_or(""),
+                                                  event.sourceListingName.value_or(""), event.linkedId.value_or(""),
+                                                  event.linkedListingName.value_or(""));
+  if (observer()) observer()(event);
 }
 
 void LinkClickController::setEventObserver(EventObserver eventObserver) { observer() = std::move(eventObserver); }

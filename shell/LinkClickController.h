@@ -19,14 +19,15 @@ class ViewController;
 // installed seam nothing is pushed (and the answer is what it would be).
 class LinkClickController {
  public:
-  // The analytics event a section link sends (the wrapper records nothing; the
-  // observer lets tests see what was sent).
+  // The analytics event a section link, or the item toolbar's listing link,
+  // sends (the wrapper records nothing; the observer lets tests see what was
+  // sent).
   struct LinkToSectionEvent {
     std::string sectionName;  // every blank removed
     std::string sourceScreenName;
     std::optional<std::string> sourceListingId;
     std::optional<std::string> sourceListingName;
-    std::optional<std::string> linkedId;  // the item id as decimal text; none when negative
+    std::optional<std::string> linkedId;  // the item id as decimal text, none when negative; or the listing id, signed
     std::optional<std::string> linkedListingName;
     bool operator==(const LinkToSectionEvent&) const = default;
   };
@@ -55,6 +56,8 @@ class LinkClickController {
 
   static LinkToSectionEvent linkToSectionEvent(const std::optional<std::string>& sectionName,
                                                const std::string& sourceScreenName, int32_t lumoPagesId);
+  // Sends a link event (a section link's, or the item toolbar's listing link's).
+  static void sendLinkToSectionEvent(const LinkToSectionEvent& event);
   // Tests only: told of every link event sent. An empty observer removes it.
   static void setEventObserver(EventObserver observer);
 

@@ -237,16 +237,17 @@ class LocationBuilder::Writer {
         filters.row({uint64_t{i + 1}, uint64_t{i}, uint64_t{1}, uint64_t{f.category}, uint64_t{f.nameId}, f.name,
                      uint64_t{f.whitePages}, uint64_t{f.bluePages}});
       }
-    } else if (b_.bluePagesFiltersHidden_) {
-      // The Voru Dodev column, with no filter shown there.
-      filters.column(0x0403, 1);
-      filters.row({uint64_t{1}, uint64_t{0}, uint64_t{1}, uint64_t{1}, uint64_t{1}, std::string("Residential"), uint64_t{0}});
-      filters.row({uint64_t{2}, uint64_t{1}, uint64_t{1}, uint64_t{2}, uint64_t{2}, std::string("Business"), uint64_t{0}});
-      filters.row({uint64_t{3}, uint64_t{2}, uint64_t{1}, uint64_t{3}, uint64_t{4}, std::string("Government"), uint64_t{0}});
     } else {
-      filters.row({uint64_t{1}, uint64_t{0}, uint64_t{1}, uint64_t{1}, uint64_t{1}, std::string("Residential")});
-      filters.row({uint64_t{2}, uint64_t{1}, uint64_t{1}, uint64_t{2}, uint64_t{2}, std::string("Business")});
-      filters.row({uint64_t{3}, uint64_t{2}, uint64_t{1}, uint64_t{3}, uint64_t{4}, std::string("Government")});
+      // Commercial listings (the businesses) and residential ones (the
+      // people), each filter's name id the kind it keeps; both are listed in
+      // the Voru Dodev too unless hidden, which the kinds are not without
+      // the column saying so.
+      filters.column(0x0403, 1);
+      const uint64_t inBluePages = b_.bluePagesFiltersHidden_ ? 0 : 1;
+      filters.row({uint64_t{1}, uint64_t{0}, uint64_t{1}, uint64_t{BuiltListing::kCommercial}, uint64_t{1},
+                   std::string("Commercial"), inBluePages});
+      filters.row({uint64_t{2}, uint64_t{1}, uint64_t{1}, uint64_t{BuiltListing::kResidential}, uint64_t{3},
+                   std::string("Residential"), inBluePages});
     }
     file(0x07, 0, filters.body());
 
@@ -564,16 +565,17 @@ class LocationBuilder::Writer {
         if (!t[field].empty()) texts.insert(t[field]);
       return static_cast<uint32_t>(texts.size());
     };
+    // Entry k counts the listings of category k, the code a filter keeps.
     std::array<uint32_t, 16> filterTotals{};
     for (uint32_t r = 0; r < count(); ++r) {
-      const uint32_t category = at(r).category;
-      if (category >= 1 && category <= 3) ++filterTotals[category - 1];
+      const uint32_t category = at(r).category & 0x3F;
+      if (category < filterTotals.size()) ++filterTotals[category];
     }
     RowFileWriter stats;
     auto number = [](uint32_t v) { return ByteWriter().u32(v).str(); };
     stats.item(0x0101, number(count())).item(0x0201, number(distinct(0))).item(0x0202, number(distinct(1)));
     stats.item(0x0203, number(distinct(2))).item(0x0301, number(distinct(3))).item(0x0401, number(distinct(5)));
-    for (uint16_t k = 0; k < 3; ++k) stats.item(static_cast<uint16_t>(0x0900 + k), number(filterTotals[k]));
+    for (uint16_t k = 0; k < filterTotals.size(); ++k) stats.item(static_cast<uint16_t>(0x0900 + k), number(filterTotals[k]));
     file(0x61, 0, stats.body());
     StringArrayWriter warning;
     warning.add(toCodePage(b_.warning_));
@@ -813,14 +815,14 @@ BuiltListing generatedListing(std::mt19937& random, size_t i, int32_t firstId, s
   if (business) {
     const BusinessKind& kind = kCompanyKinds[random() % std::size(kCompanyKinds)];
     l.companyName = std::string(pick(random, kCompanyWords)) + " " + kind.word;
-    l.category = 2;
+    l.category = BuiltListing::kCommercial;
     l.webSite = "www.example.com/" + std::to_string(i);
     l.email = "info" + std::to_string(i) + "@example.com";
     l.yellowPagesCategories = {kind.category};
   } else {
     l.lastName = lastNameSpread().pick(random);
     l.firstName = firstNameSpread().pick(random);
-    l.category = random() % 50 == 0 ? 14 : 1;
+    l.category = random() % 50 == 0 ? BuiltListing::kUnregistered : BuiltListing::kResidential;
     if (random() % 3 == 0) {
       const auto& titles = kTitles[random() % std::size(kTitles)];
       l.title = titles[0];

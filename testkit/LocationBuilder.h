@@ -21,8 +21,13 @@ struct BuiltListing {
     bool whatsApp = false;
   };
 
+  // Record categories a location's filters keep.
+  static constexpr uint32_t kCommercial = 1;     // a business, listed with its Yellow Pages categories
+  static constexpr uint32_t kResidential = 3;    // a person or a household
+  static constexpr uint32_t kUnregistered = 14;  // a listing whose numbers are shown only as the location allows
+
   int32_t listingDbId = 0;  // 0: the builder numbers listings 1000, 1001, ...
-  uint32_t category = 1;    // 0-63; 14 marks an unregistered listing
+  uint32_t category = kCommercial;  // 0-63
   uint32_t displayStyle = 0;
   std::string companyName, lastName, firstName, spouseName, maidenName;
   std::string title, spouseTitle, suffix;
@@ -63,13 +68,12 @@ class LocationBuilder {
   // The header's record count, instead of the number of listings.
   LocationBuilder& recordCount(int32_t value) { recordCountOverride_ = value; return *this; }
   LocationBuilder& pages(bool white, bool yellow, bool blue);
-  // Marks every filter as not shown in the Voru Dodev (by default the
-  // Business filter is).
+  // Marks every filter as not shown in the Voru Dodev (by default both are).
   LocationBuilder& hideFiltersFromBluePages() { bluePagesFiltersHidden_ = true; return *this; }
   // A row of the filter table, in table order: the records' category it
   // narrows to, its name id and name, and whether the White Pages and the
-  // Voru Dodev list it. Without any, the location has Residential (1),
-  // Business (2) and Government (3).
+  // Voru Dodev list it. Without any, the location has Commercial (category
+  // 1, name id 1) and Residential (category 3, name id 3).
   LocationBuilder& filter(uint32_t category, uint32_t nameId, std::string name, bool whitePages, bool bluePages) {
     filters_.push_back({category, nameId, std::move(name), whitePages, bluePages});
     return *this;
@@ -120,8 +124,9 @@ class LocationBuilder {
   LocationBuilder& listing(std::string lastName, std::string firstName);
 
   // A location of `count` listings (at most kMaxGeneratedListings), the same
-  // for the same seed. Each kind of business is listed under a Yellow Pages
-  // category of its own. Listing ids are server-wide, so each seed has a
+  // for the same seed: a quarter businesses (commercial), the rest people
+  // (residential, one in fifty unregistered). Each kind of business is listed
+  // under a Yellow Pages category of its own. Listing ids are server-wide, so each seed has a
   // range of its own: listing i is firstGeneratedListingId(seed) + 3i.
   static LocationBuilder generated(size_t count, uint32_t seed);
 

@@ -14,7 +14,7 @@ namespace {
 // of the category.
 class BluePagesSearchThreadsTest : public test::VoruDodevScreenTest {
  protected:
-  static constexpr int kBusinessRow = 0;  // generated locations: Business, then Government
+  static constexpr int kCommercialRow = 0;  // generated locations: Commercial, then Residential
 
   void SetUp() override {
     VoruDodevScreenTest::SetUp();
@@ -36,7 +36,7 @@ class BluePagesSearchThreadsTest : public test::VoruDodevScreenTest {
 };
 
 TEST_F(BluePagesSearchThreadsTest, TheLastTextsMatchesWin) {
-  openCategory(kBusinessRow);
+  openCategory(kCommercialRow);
   const int32_t business = listings->currentDb()->getCurrentFilter();
   for (int round = 0; round < 3; ++round) {
     for (const char c : std::string("pizza h")) {

@@ -108,8 +108,8 @@ TEST_F(ListControlsTest, TheFilterSheetNarrowsTheViewAndReRunsTheSearch) {
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->alertTitle(), "Filter");
   EXPECT_EQ(sheet->tag(), ListViewController::kFilterSheet);
-  EXPECT_EQ(buttonTitles(*sheet), (Texts{"All (Current)", "Commercial", "Mosdos", "Shuls", "Cancel"}));
-  ASSERT_TRUE(sheet->press("Shuls"));  // filter code 3: the residential listings
+  EXPECT_EQ(buttonTitles(*sheet), (Texts{"All (Current)", "Commercial", "Residential", "Cancel"}));
+  ASSERT_TRUE(sheet->press("Residential"));  // filter code 3: the residential listings
   settle();
   EXPECT_EQ(screen->db()->getCurrentFilter(), 3);
   EXPECT_EQ(screen->filterButton()->image(Button::State::Normal).name, "filter_selected-26.png");
@@ -117,8 +117,8 @@ TEST_F(ListControlsTest, TheFilterSheetNarrowsTheViewAndReRunsTheSearch) {
   EXPECT_EQ(shownIds(), (std::vector<int32_t>{ListFixtureLocation::kSmithJohn, ListFixtureLocation::kVanJoslin}));
 
   sheet = openFilterSheet();
-  EXPECT_EQ(buttonTitles(*sheet), (Texts{"All", "Commercial", "Mosdos", "Shuls (Current)", "Cancel"}));
-  sheet->press("Shuls (Current)");  // the filter shown: nothing changes
+  EXPECT_EQ(buttonTitles(*sheet), (Texts{"All", "Commercial", "Residential (Current)", "Cancel"}));
+  sheet->press("Residential (Current)");  // the filter shown: nothing changes
   settle();
   EXPECT_EQ(shownIds().size(), 2u);
 

@@ -232,7 +232,7 @@ TEST_F(ListViewControllerTest, AListingLinkPutsBackTheLocationAndViewShownBefore
   open();
   screen->sortTabBar()->tapItem(2);  // Street
   screen->filterButton()->tap();
-  shownAlert()->press("Shuls");
+  shownAlert()->press("Residential");
   drain();
   ASSERT_EQ(screen->db()->getCurrentFilter(), 3);
 

@@ -1,12 +1,16 @@
 #include "testkit/LocationBuilder.h"
 
 #include "engine/ListingDB.h"
+#include "engine/FilterInfo.h"
+#include "engine/FilterReader.h"
 #include "engine/ListingDbIdToDbIndex.h"
+#include "engine/StatsReader.h"
 #include "engine/YellowPagesCategoryReader.h"
 #include "platform/foundation/FileLocations.h"
 #include "testkit/PlatformTest.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -90,6 +94,54 @@ TEST_F(LocationBuilderTest, GeneratedBusinessesAreListedUnderTheirKindsCategory)
     }
   }
   EXPECT_EQ(kindsListed.size(), categoryOfKind.size());
+}
+
+// A generated location's filters keep what their kinds name: Commercial the
+// businesses (each with its Yellow Pages category), Residential the people;
+// only unregistered people are in neither. Both are Voru Dodev categories too. The statistics count each filter's listings under its code.
+TEST_F(LocationBuilderTest, GeneratedFiltersKeepWhatTheirKindsName) {
+  LocationBuilder::generated(600, 4).build(root() / "loc");
+  auto db = ListingDB::open(root() / "loc");
+  ASSERT_NE(db, nullptr);
+  const struct Case {
+    int32_t nameId;  // the kind, which names the filter on screen
+    std::string name;
+    int32_t category;
+    int32_t inVoruDodev;
+    bool businesses;
+  } cases[] = {{1, "Commercial", 1, 1, true}, {3, "Residential", 3, 1, false}};
+  const FilterReader& filters = db->getFilterReader();
+  ASSERT_EQ(filters.getCount(), static_cast<int>(std::size(cases)));
+  const auto statistics = db->getStatistics();
+  ASSERT_NE(statistics, nullptr);
+  int64_t kept = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const FilterInfo* filter = filters.getDataP(static_cast<int>(i));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->nameId(), c.nameId);
+    EXPECT_EQ(filter->defaultNameText(), c.name);
+    EXPECT_EQ(filter->getCategoryCode(0), c.category);
+    EXPECT_EQ(filter->showInBluePages(), c.inVoruDodev);
+    db->setFilter(c.category);
+    EXPECT_GT(db->getNumRecords(), 100);
+    EXPECT_EQ(statistics->getTotalFilters(c.category), db->getNumRecords());
+    kept += db->getNumRecords();
+    for (int64_t position = 0; position < db->getNumRecords(); ++position) {
+      const auto listing = db->getRecord(position);
+      ASSERT_TRUE(listing);
+      EXPECT_EQ(listing->category(), c.category);
+      EXPECT_EQ(!listing->companyName().empty(), c.businesses) << listing->listingDbId();
+      EXPECT_EQ(listing->lastName().empty(), c.businesses) << listing->listingDbId();
+      EXPECT_EQ(listing->yellowPagesCategories()[0] != 0, c.businesses) << listing->listingDbId();
+    }
+  }
+  db->setFilter(static_cast<int32_t>(test::BuiltListing::kUnregistered));
+  EXPECT_EQ(kept + db->getNumRecords(), db->getMaxRecords());
+  for (int64_t position = 0; position < db->getNumRecords(); ++position) {
+    EXPECT_FALSE(db->getRecord(position)->lastName().empty());
+  }
 }
 
 TEST_F(LocationBuilderTest, GeneratedListingsReadBackWithUniquePhones) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <set>
 
 namespace kestrova {
@@ -145,6 +147,23 @@ TEST_F(LumoPagesDownloadTest, WithoutAStoredHeaderTagTheNextControllerFetchesEve
   // The tag is stored now: the next controller fetches nothing.
   auto next = makeController();
   EXPECT_EQ(next->getDownloadsInProgress(), 0);
+}
+
+// Every controller reads the stored header when it is made; one whose tag is
+// the stored tag leaves the tag file as it is.
+TEST_F(LumoPagesDownloadTest, AControllerOverAStoredHeaderLeavesItsTagFileUntouched) {
+  storeHeader(header());
+  auto first = makeController();
+  settleParsing();
+  const auto tagFile = *LumoPagesController::getLumoPagesEtagFilePath(std::nullopt);
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(tagFile, longAgo);
+  auto second = makeController();
+  settleParsing();
+  EXPECT_EQ(second->getLumoPagesSections().size(), 3u);
+  EXPECT_TRUE(std::filesystem::last_write_time(tagFile) == longAgo) << "the tag file was written again";
+  EXPECT_EQ(storedFile(tagFile), "header-1");
+  EXPECT_TRUE(server_->paths().empty());
 }
 
 TEST_F(LumoPagesDownloadTest, HeaderReplies) {

@@ -461,31 +461,50 @@ TEST_F(LumoPagesQueryTest, ItemsActiveNowAcrossTheSectionsOfAType) {
   EXPECT_TRUE(controller_->getLumoPagesInfoListForDate(0, "LSPRING", 9).empty());
 }
 
-// A walk over more sections of a type than the section cache holds, asked
-// again at every read it causes (as the home screen does), reads each
-// section once and ends with every section counted; what each section gave
-// is kept while its file, the location, the viewed items and the time hold.
-TEST_F(LumoPagesQueryTest, AWalkOverMoreSectionsThanTheCacheHoldsEnds) {
-  const int sections = static_cast<int>(LumoPagesSectionCache::kCapacity) + 4;
+// A walk over the sections of a type, asked again at every read it causes
+// (as the home screen does), reads each section once and ends with every
+// section counted, whether the section cache holds them all (exactly as many
+// as it holds, or fewer once the list's current section takes a place in it)
+// or not; what each section gave is kept while its file, the location, the
+// viewed items and the time hold.
+TEST_F(LumoPagesQueryTest, AWalkReadsEachSectionOnceWhateverTheCacheHolds) {
+  const int capacity = static_cast<int>(LumoPagesSectionCache::kCapacity);
   const struct Case {
     int32_t type;
+    int sections;
+    bool currentSection;
     const char* what;
-  } cases[] = {{2, "new classifieds counted"}, {3, "notices active now listed"}};
+  } cases[] = {
+      {2, capacity, false, "new classifieds counted, as many sections as the cache holds"},
+      {3, capacity, false, "notices active now listed, as many sections as the cache holds"},
+      {3, capacity, true, "notices active now listed, as many sections as the cache holds, beside the list's own"},
+      {2, capacity + 4, false, "new classifieds counted, more sections than the cache holds"},
+      {3, capacity + 4, false, "notices active now listed, more sections than the cache holds"},
+      {3, capacity + 4, true, "notices active now listed, more sections than the cache holds, beside the list's own"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    LumoPagesSectionCache::shared().clear();
+    const int32_t firstId = 10000 * c.sections;  // items of their own: a view recorded before counts for none
     LumoPagesHeaderBuilder header;
-    for (int i = 0; i < sections; ++i) {
+    header.magazine("Dining", "https://feed.example.test/dining");
+    for (int i = 0; i < c.sections; ++i) {
       const std::string name = "Walked" + std::to_string(i);
       if (c.type == 2) header.classifieds(name, "https://feed.example.test/" + name);
       if (c.type == 3) header.notifications(name, "https://feed.example.test/" + name);
       storeSection(name, LumoPagesSectionBuilder(name)
-                             .item(LumoPagesItemBuilder(100 * i + 1).at("LSPRING"))
-                             .item(LumoPagesItemBuilder(100 * i + 2).dates(0, kNow + 60).at("L00000000")));
+                             .item(LumoPagesItemBuilder(firstId + 100 * i).at("LSPRING"))
+                             .item(LumoPagesItemBuilder(firstId + 100 * i + 1).dates(0, kNow + 60).at("L00000000")));
     }
     storeHeader(header);
     auto controller = makeController();
+    if (c.currentSection) {
+      controller->setSection("Dining");  // read into the cache as a list's section is
+      settleParsing();
+    }
     size_t found = 0;
     int walks = 0;
+    int reads = 0;
     bool walking = false;  // the reports of a walk's own sections start no walk
     const auto walk = [&] {
       walking = true;
@@ -495,32 +514,36 @@ TEST_F(LumoPagesQueryTest, AWalkOverMoreSectionsThanTheCacheHoldsEnds) {
       walking = false;
     };
     // Bounded: a walk that reads again what it read before would go on for ever.
-    const int enough = 4 * sections;
+    const int enough = 4 * c.sections;
     delegate().onFileRead = [&](const std::optional<std::string>&) {
-      if (!walking && walks < enough) walk();
+      if (walking) return;
+      ++reads;  // a section read for the walk is in
+      if (walks < enough) walk();
     };
     const auto walkToTheEnd = [&] {
       walks = 0;
+      reads = 0;
       walk();
       settleParsing();
       return walks < enough;
     };
     EXPECT_TRUE(walkToTheEnd()) << "the walk goes on reading";
-    EXPECT_EQ(found, 2u * sections);
+    EXPECT_EQ(reads, c.sections);
+    EXPECT_EQ(found, 2u * c.sections);
 
     // Asked again: nothing read, the same answer.
     walk();
     EXPECT_EQ(ParseQueue::shared().operationCount(), 0u);
-    EXPECT_EQ(found, 2u * sections);
+    EXPECT_EQ(found, 2u * c.sections);
     // Once the second items end, they are no longer there; a view recorded counts at once.
     clock().set(kNow + 61);
     EXPECT_TRUE(walkToTheEnd());
-    EXPECT_EQ(found, 1u * sections);
+    EXPECT_EQ(found, 1u * c.sections);
     if (c.type == 2) {
       const LumoPagesSectionInfo classifieds("any", "", 2);
-      controller->getLumoPagesDatabase().insertListingIntoLumoPagesDatabase(1, 10, &classifieds);
+      controller->getLumoPagesDatabase().insertListingIntoLumoPagesDatabase(firstId, 10, &classifieds);
       EXPECT_TRUE(walkToTheEnd());
-      EXPECT_EQ(found, 1u * sections - 1);
+      EXPECT_EQ(found, 1u * c.sections - 1);
     }
     delegate().onFileRead = nullptr;
     clock().set(kNow);

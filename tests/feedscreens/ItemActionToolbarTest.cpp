@@ -9,6 +9,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toolbar.h"
+#include "shell/LinkClickController.h"
 #include "shell/WebSites.h"
 #include "testkit/PresentedAlerts.h"
 #include "testkit/ShellScreenTest.h"
@@ -72,6 +73,7 @@ class ItemActionToolbarTest : public ShellScreenTest {
     toolbar_ = ItemActionToolbar::make(*screen_, std::make_shared<Toolbar>());
   }
   void TearDown() override {
+    LinkClickController::setEventObserver({});
     MessageComposeViewController::setCanSendText(true);
     MailComposeViewController::setCanSendMail(true);
     setIdiom(DeviceIdiom::Phone);
@@ -322,6 +324,27 @@ TEST_F(ItemActionToolbarTest, ComposersAttachTheScreensLoadedPicture) {
     EXPECT_EQ(composer->attachments()[0].fileName, "image.png");
     EXPECT_EQ(composer->attachments()[0].data, screen_->attachment->bytes);
     ASSERT_TRUE(composer->send());
+  }
+}
+
+// The listing link's analytics event names the first listing by its signed id.
+TEST_F(ItemActionToolbarTest, TheListingLinksEventNamesTheListingBySignedId) {
+  std::vector<LinkClickController::LinkToSectionEvent> events;
+  LinkClickController::setEventObserver([&](const auto& event) { events.push_back(event); });
+  const struct Case {
+    std::string link;
+    std::string logged;
+  } cases[] = {{"-4", "-4"}, {"812", "812"}, {"4294967295", "2147483647"}, {"-2147483648", "-2147483648"}};
+  for (const auto& c : cases) {
+    events.clear();
+    showItem(itemWith({{LumoPagesLinkKind::Quillary, {c.link, "5"}}}));
+    ASSERT_TRUE(button("Quillary")->tap());
+    ASSERT_EQ(events.size(), 1u) << c.link;
+    EXPECT_EQ(events[0].sectionName, "Quillary");
+    EXPECT_EQ(events[0].sourceScreenName, "Lumo Pages");
+    EXPECT_EQ(events[0].sourceListingId, "4711");
+    EXPECT_EQ(events[0].sourceListingName, "Harbour Café");
+    EXPECT_EQ(events[0].linkedId, c.logged) << c.link;
   }
 }
 

@@ -1,9 +1,13 @@
 #include "platform/foundation/SerialOperationQueue.h"
 #include "testkit/PlatformTest.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <mutex>
@@ -11,6 +15,34 @@
 
 namespace kestrova {
 namespace {
+
+// How long an operation waits to be told to stop, and a test for an operation
+// to start: far more than either takes on a loaded machine under the
+// sanitizers, and a broken cancel fails in seconds instead of hanging.
+constexpr auto kPatience = std::chrono::seconds(5);
+
+// Whether `condition` holds within kPatience.
+bool soon(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// Writes the failures recorded so far on standard error: what a child process
+// of a death test finds wrong is seen only there.
+void writeFailuresToStandardError() {
+  const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  for (int i = 0; i < result->total_part_count(); ++i) {
+    const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+    if (part.failed()) {
+      std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                   part.message());
+    }
+  }
+}
 
 class SerialOperationQueueTest : public test::PlatformTest {
  protected:
@@ -70,14 +102,13 @@ TEST_F(SerialOperationQueueTest, CancelStopsTheRunningAndSkipsTheWaiting) {
   std::atomic<bool> waitingRan{false};
   auto running = queue.addOperation([&](const Operation& op) {
     started = true;
-    while (!op.isCancelled()) std::this_thread::yield();
-    sawCancel = true;
+    sawCancel = soon([&] { return op.isCancelled(); });
   });
   auto waiting = queue.addOperation([&](const Operation&) { waitingRan = true; });
-  while (!started) std::this_thread::yield();
+  ASSERT_TRUE(soon([&] { return started.load(); })) << "the operation did not start";
   queue.cancelAllOperations();
   queue.waitUntilAllOperationsAreFinished();
-  EXPECT_TRUE(sawCancel);
+  EXPECT_TRUE(sawCancel) << "the running operation was not told to stop";
   EXPECT_FALSE(waitingRan);
   EXPECT_TRUE(running->isCancelled() && running->isFinished());
   EXPECT_TRUE(waiting->isCancelled() && waiting->isFinished());
@@ -113,16 +144,15 @@ void SerialOperationQueueTest::checkShuttingDownEveryQueue() {
   first->addOperation([&](const Operation&) {
     started = true;
     // A block that does not see its operation asks the queue.
-    while (!SerialOperationQueue::currentOperationIsCancelled()) std::this_thread::yield();
-    sawCancel = true;
+    sawCancel = soon([] { return SerialOperationQueue::currentOperationIsCancelled(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // still running when the cancel came
     returned = true;
   });
   first->addOperation([&](const Operation&) { waitingRan = true; });
-  while (!started) std::this_thread::yield();
+  ASSERT_TRUE(soon([&] { return started.load(); })) << "the first queue's operation did not start";
 
   SerialOperationQueue::shutDownAll();
-  EXPECT_TRUE(sawCancel);
+  EXPECT_TRUE(sawCancel) << "the running operation was not told to stop";
   EXPECT_TRUE(returned);  // waited for
   EXPECT_FALSE(waitingRan);
   EXPECT_TRUE(first->isShutDown());
@@ -148,6 +178,7 @@ TEST_F(SerialOperationQueueTest, ShuttingDownEveryQueueWaitsForTheRunningAndTake
   EXPECT_EXIT(
       {
         checkShuttingDownEveryQueue();
+        writeFailuresToStandardError();
         std::exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");

@@ -27,7 +27,7 @@ class ShellLinkTargetsTest : public test::ShellScreenTest {
   }
 };
 
-// Every screen of this part answers links through a router bound to itself,
+// Every screen of the shell answers links through a router bound to itself,
 // naming itself as the source, and its menu button toggles the menu.
 TEST_F(ShellLinkTargetsTest, ScreensForwardLinksToARouterBoundToThem) {
   test::LoopbackServer server;

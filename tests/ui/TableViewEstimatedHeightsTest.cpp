@@ -169,6 +169,22 @@ TEST_F(TableViewEstimatedHeightsTest, TheEndOfAListSmallerThanEstimatedStaysInRe
   EXPECT_EQ(visible.size(), 60u);  // 600 points of 10-point rows
 }
 
+// A row as high as the estimate is measured all the same: scrolling down
+// and back asks for each row's height once, however often the view is laid out.
+TEST_F(TableViewEstimatedHeightsTest, ARowAsHighAsTheEstimateIsMeasuredOnce) {
+  auto rows = std::make_shared<UnevenRows>();
+  rows->heights = {std::vector<float>(200, 44)};
+  auto table = tableOver(rows, 44);
+  for (const float offset : {0.0f, 300.0f, 1200.0f, 300.0f, 0.0f}) {
+    table->setContentOffset({0, offset});
+    table->layoutIfNeeded();
+    table->setNeedsLayout();
+    table->layoutIfNeeded();
+  }
+  EXPECT_GT(rows->measuredOnce().size(), 30u);  // the rows of every view on the way
+  EXPECT_EQ(rows->measured.size(), rows->measuredOnce().size());
+}
+
 // Rows measured before an update keep their heights through it: only the
 // reloaded row is measured again, and rows moved by an insertion are not.
 TEST_F(TableViewEstimatedHeightsTest, MeasuredRowsKeepTheirHeightsThroughUpdates) {
