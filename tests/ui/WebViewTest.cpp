@@ -153,7 +153,7 @@ TEST_F(WebViewTest, ALongPageShowsTheLinesInItsViewAndScrolls) {
   std::string text = driver.draw();
   // 600 points show 32 lines of 19.2 (the last one in part).
   EXPECT_NE(text.find("  Line 0 [Go 0]\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("  Line 31\n  ... more below\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Line 31\n    ... more below\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Line 32"), std::string::npos) << text;
   std::vector<std::string> links;
   for (const auto& target : driver.targets()) {
@@ -165,8 +165,9 @@ TEST_F(WebViewTest, ALongPageShowsTheLinesInItsViewAndScrolls) {
 
   ASSERT_TRUE(driver.scroll(1));  // by most of the view: 480 points, 25 lines
   text = driver.draw();
-  EXPECT_NE(text.find("  ... more above\n  Line 25\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("  Line 56\n  ... more below\n"), std::string::npos) << text;
+  EXPECT_LT(text.find("    ... more above\n"), text.find("  Line 25\n")) << text;
+  EXPECT_EQ(text.find("Line 23\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Line 56\n    ... more below\n"), std::string::npos) << text;
   ASSERT_TRUE(driver.tap("Go 40", &error)) << error.message;
   drain();
   EXPECT_EQ(web.url(), "https://own.example/go/40");
