@@ -4,6 +4,7 @@
 #include "platform/ui/TextMeasurer.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace kestrova {
 namespace {
@@ -44,34 +45,43 @@ std::pair<size_t, size_t> PageLines::placedOn(size_t n) const {
   return {static_cast<size_t>(first - placed_.begin()), static_cast<size_t>(end - placed_.begin())};
 }
 
-std::string PageLines::text(size_t n) const {
-  const auto& lines = page_->lines();
-  if (n >= lines.size()) return "[" + aloneText(page_->links()[alone_[n - lines.size()]]) + "]";
-  const std::string& line = lines[n];
-  const auto [first, end] = placedOn(n);
+std::string PageLines::text(size_t n, size_t most) const {
+  // One byte past `most` tells the caller that the line goes on.
+  const size_t budget = most == std::string::npos ? most : most + 1;
   std::string drawn;
-  drawn.reserve(line.size() + 2 * (end - first));
+  const auto put = [&drawn, budget](std::string_view piece) { drawn.append(piece.substr(0, budget - drawn.size())); };
+  const auto& lines = page_->lines();
+  if (n >= lines.size()) {
+    put("[");
+    put(aloneText(page_->links()[alone_[n - lines.size()]]));
+    put("]");
+    return drawn;
+  }
+  const std::string_view line = lines[n];
+  const auto [first, end] = placedOn(n);
   size_t from = 0;
-  for (size_t p = first; p < end; ++p) {
+  for (size_t p = first; p < end && drawn.size() < budget; ++p) {
     const HtmlText::Link& link = page_->links()[placed_[p]];
-    drawn.append(line, from, link.at - from);
-    drawn += '[';
-    drawn.append(link.text);
-    drawn += ']';
+    put(line.substr(from, link.at - from));
+    put("[");
+    put(link.text);
+    put("]");
     from = link.at + link.text.size();
   }
-  drawn.append(line, from);
+  put(line.substr(from));
   return drawn;
 }
 
-std::vector<PageLines::Placed> PageLines::links(size_t n) const {
+std::vector<PageLines::Placed> PageLines::links(size_t n, size_t most) const {
   const auto& lines = page_->lines();
   if (n >= lines.size()) return {{alone_[n - lines.size()], 0}};
   const auto [first, end] = placedOn(n);
   std::vector<Placed> out;
   for (size_t p = first; p < end; ++p) {
     // Each link before this one on the line added its two brackets.
-    out.push_back({placed_[p], page_->links()[placed_[p]].at + 2 * (p - first)});
+    const size_t at = page_->links()[placed_[p]].at + 2 * (p - first);
+    if (at > most) break;
+    out.push_back({placed_[p], at});
   }
   return out;
 }

@@ -29,9 +29,11 @@ class PageLines {
 
   const HtmlText& page() const { return *page_; }
   size_t size() const { return page_->lines().size() + alone_.size(); }
-  // Line n as drawn, and the links drawn on it, left to right.
-  std::string text(size_t n) const;
-  std::vector<Placed> links(size_t n) const;
+  // Line n as drawn, and the links drawn on it, left to right, read no
+  // further than a little past the first `most` bytes (a line of megabytes
+  // costs what is shown of it).
+  std::string text(size_t n, size_t most = std::string::npos) const;
+  std::vector<Placed> links(size_t n, size_t most = std::string::npos) const;
   // The lines [first, end) that reach into [top, bottom) when the page is
   // laid out `width` points wide (0 or less: its lines unwrapped).
   std::pair<size_t, size_t> linesIn(float top, float bottom, float width) const;

@@ -831,11 +831,10 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
   if (first > 0) lines.push_back({"  ... more above", -1});
   const size_t firstTarget = targets_.size();
   for (size_t n = first; n < end; ++n) {
-    const std::string text = page.text(n);
-    const std::string drawn = shown(text);
+    const std::string drawn = shown(page.text(n, longestText_));
     Line line;
     size_t from = 0;
-    for (const PageLines::Placed& placed : page.links(n)) {
+    for (const PageLines::Placed& placed : page.links(n, longestText_)) {
       if (placed.at >= drawn.size()) break;  // cut off with the rest of a text too long to show
       const HtmlText::Link& link = page.page().links()[placed.link];
       const std::string label = link.text.empty() ? link.url : link.text;
@@ -851,11 +850,10 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
     lines.push_back(std::move(line));
   }
   setScroller(firstTarget, web);
-  if (end < page.size()) {
-    lines.push_back({"  ... more below", -1});
-    if (!primaryScrollView_.lock()) primaryScrollView_ = shared(static_cast<ScrollView*>(&web));
+  if (end < page.size()) lines.push_back({"  ... more below", -1});
+  if ((first > 0 || end < page.size()) && !primaryScrollView_.lock()) {
+    primaryScrollView_ = shared(static_cast<ScrollView*>(&web));
   }
-  if (first > 0 && !primaryScrollView_.lock()) primaryScrollView_ = shared(static_cast<ScrollView*>(&web));
 }
 
 void TextScreen::renderAlert(AlertController& alert, std::vector<Line>& out) {

@@ -6,6 +6,7 @@
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -172,6 +173,24 @@ TEST_F(WebViewTest, ALongPageShowsTheLinesInItsViewAndScrolls) {
   drain();
   EXPECT_EQ(web.url(), "https://own.example/go/40");
   EXPECT_EQ(web.contentOffset().y, 0);
+}
+
+// A line of megabytes is read only as far as a window shows it: it is cut
+// with "...", and the links past the cut are neither drawn nor pressed.
+TEST_F(WebViewTest, ALineOfMegabytesIsCutWhereTheWindowEnds) {
+  std::string html = "<p>";
+  for (int n = 0; n < 100'000; ++n) html += "word <a href='/l" + std::to_string(n) + "'>link" + std::to_string(n) + "</a> ";
+  screen->web->loadHTMLString(html + "</p>", "https://own.example/");
+  ASSERT_TRUE(waitFor([this] { return !screen->web->isLoading(); }));
+  ScreenDriver driver(window());
+  driver.setLongestText(4096);
+  const std::string text = driver.draw();
+  EXPECT_LT(text.size(), 4200u);
+  EXPECT_NE(text.find("...\n"), std::string::npos) << text.substr(text.size() - 100);
+  const auto links = std::count_if(driver.targets().begin(), driver.targets().end(),
+                                   [](const auto& target) { return target.kind == TextScreen::TargetKind::Link; });
+  EXPECT_GT(links, 200);
+  EXPECT_LT(links, 400);
 }
 
 // In the terminal, the cursor walks the page's links and, past the last one
