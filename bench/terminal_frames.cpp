@@ -107,19 +107,20 @@ struct Terminal {
   }
 };
 
-// Down and up over the rows after the first, the long one in sight throughout.
+// Down and up over the rows after the first, the long one in sight
+// throughout; on a page, over its links and on into it.
 void walk(benchmark::State& state, Terminal& terminal, const char* shown = "Seats left") {
   using Key = TerminalDriver::Key;
   for (int i = 0; i < 3; ++i) terminal.press(Key::Down);
   int step = 0;
-  int withTitle = 0;
+  int withText = 0;
   for (auto _ : state) {
     const Key key = (step++ / 3) % 2 == 0 ? Key::Down : Key::Up;
-    withTitle += terminal.press(key).find(shown) != std::string::npos;
+    withText += terminal.press(key).find(shown) != std::string::npos;
   }
   state.SetLabel(std::to_string(state.range(0)) + " bytes");
-  // The share of frames that showed the long title (1: every one).
-  state.counters["title_shown"] = static_cast<double>(withTitle) / static_cast<double>(std::max(step, 1));
+  // The share of frames that showed the long text, a title or a page's (1: every one).
+  state.counters["text_shown"] = static_cast<double>(withText) / static_cast<double>(std::max(step, 1));
 }
 
 void BM_KeyOnAListWithALongTitle(benchmark::State& state) {

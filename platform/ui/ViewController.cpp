@@ -256,5 +256,4 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   }
 }
 
-
 }  // namespace kestrova
