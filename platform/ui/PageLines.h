@@ -15,7 +15,8 @@ namespace kestrova {
 // load: the page's lines with each link in brackets where its text stands,
 // then a line of its own for each other link (its text, or its address when
 // it has none), and where each line starts at a width, so that a frame finds
-// the lines in sight without walking the others. Main thread only.
+// the lines in sight without walking the others. Made on any thread (a
+// large page's on the parse queue), then used on the main thread only.
 class PageLines {
  public:
   // A link drawn on a line: its index in the page's links, and where its
