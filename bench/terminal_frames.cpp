@@ -13,17 +13,23 @@
 // row's height from its text), and that list's rows measured again.
 #include "bench/QuietBenchmarkMain.h"
 #include "feed/LumoPagesController.h"
+#include "feed/LumoPagesInfo.h"
 #include "feedscreens/LumoPagesClassifiedsViewController.h"
 #include "feedscreens/LumoPagesViewController.h"
+#include "feedscreens/NotificationsDetailViewController.h"
+#include "feedscreens/NotificationsViewController.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TerminalDriver.h"
+#include "platform/ui/URLRequest.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
+#include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -100,19 +107,20 @@ struct Terminal {
   }
 };
 
-// Down and up over the rows after the first, the long one in sight throughout.
-void walk(benchmark::State& state, Terminal& terminal) {
+// Down and up over the rows after the first, the long one in sight
+// throughout; on a page, over its links and on into it.
+void walk(benchmark::State& state, Terminal& terminal, const char* shown = "Seats left") {
   using Key = TerminalDriver::Key;
   for (int i = 0; i < 3; ++i) terminal.press(Key::Down);
   int step = 0;
-  int withTitle = 0;
+  int withText = 0;
   for (auto _ : state) {
     const Key key = (step++ / 3) % 2 == 0 ? Key::Down : Key::Up;
-    withTitle += terminal.press(key).find("Seats left") != std::string::npos;
+    withText += terminal.press(key).find(shown) != std::string::npos;
   }
   state.SetLabel(std::to_string(state.range(0)) + " bytes");
-  // The share of frames that showed the long title (1: every one).
-  state.counters["title_shown"] = static_cast<double>(withTitle) / static_cast<double>(std::max(step, 1));
+  // The share of frames that showed the long text, a title or a page's (1: every one).
+  state.counters["text_shown"] = static_cast<double>(withText) / static_cast<double>(std::max(step, 1));
 }
 
 void BM_KeyOnAListWithALongTitle(benchmark::State& state) {
@@ -130,6 +138,21 @@ void BM_KeyUnderALongScreenTitle(benchmark::State& state) {
 // An item id no section has: the screens read their stored file and download nothing.
 constexpr int32_t kNoItem = 999'999'999;
 const long kTitleBytes[] = {20, 1 << 20, 10 << 20};
+constexpr const char* kNotices = "Notices";
+constexpr size_t kNoticeBytes = 8'000'000;
+constexpr size_t kWebPageBytes = 4u << 20;
+
+// Paragraphs of a page, `bytes` long, a link in every tenth.
+std::string bigPage(size_t bytes) {
+  std::string html = "<html><head><title>Big page</title></head><body>";
+  html.reserve(bytes + 200);
+  for (int n = 0; html.size() < bytes; ++n) {
+    html += "<p>Seats left for the regional final, bring a scarf and a flask of tea ";
+    if (n % 10 == 0) html += "<a href=\"https://feed.example.test/seat/" + std::to_string(n) + "\">Seat " + std::to_string(n) + "</a>";
+    html += "</p>\n";
+  }
+  return html + "</body></html>";
+}
 
 void store(const std::filesystem::path& file, const std::string& text) {
   if (!FileLocations::createFolder(file.parent_path()) || !FileLocations::writeAtomically(file, text)) std::abort();
@@ -157,6 +180,7 @@ struct FeedRoot {
       header.magazine(sectionName("News", bytes), "https://feed.example.test/news")
           .classifieds(sectionName("Sale", bytes), "https://feed.example.test/sale");
     }
+    header.notifications(kNotices, "https://feed.example.test/notices");
     store(LumoPagesController::getLumoPagesJSONHeaderFilePath(), header.text());
     store(*LumoPagesController::getLumoPagesEtagFilePath(std::nullopt), "header-1");
     for (const long bytes : kTitleBytes) {
@@ -165,14 +189,18 @@ struct FeedRoot {
         store(*LumoPagesController::getLumoPagesJSONFilePath(sectionName(kind, bytes)), sectionText(sectionName(kind, bytes), title));
       }
     }
+    const auto notice = test::LumoPagesItemBuilder(1).title("Big notice").info("Read on").set("html", bigPage(kNoticeBytes)).at(LumoPagesInfo::kEveryLocation);
+    store(*LumoPagesController::getLumoPagesJSONFilePath(kNotices), test::LumoPagesSectionBuilder(kNotices).item(notice).text());
   }
 };
+
+void makeFeedRoot() { static FeedRoot root; }
 
 // The feed's list of that kind over the section whose first title is
 // `bytes` long, pushed and shown with its items in.
 template <typename Screen>
 std::shared_ptr<Screen> openFeedList(const std::shared_ptr<NavigationController>& stack, const char* kind, long bytes) {
-  static FeedRoot root;
+  makeFeedRoot();
   auto screen = std::make_shared<Screen>(sectionName(kind, bytes), nullptr, kNoItem, false);
   stack->push(screen, false);
   const bool listed = RunLoop::main().runUntil(
@@ -213,11 +241,59 @@ void BM_ClassifiedsRowsMeasured(benchmark::State& state) {
   state.SetLabel(std::to_string(state.range(0)) + " bytes");
 }
 
+// The notice's page, opened from the inbox: the cursor walks its links.
+void BM_KeyOnABigNoticePage(benchmark::State& state) {
+  makeFeedRoot();
+  auto stack = NavigationController::make(std::make_shared<ViewController>());
+  Terminal terminal(stack);
+  auto inbox = std::make_shared<NotificationsViewController>(kNotices, nullptr, kNoItem, false);
+  stack->push(inbox, false);
+  const bool listed = RunLoop::main().runUntil([&inbox] { return inbox->lumoPagesTableView()->numberOfRows(0) >= 1; }, 120);
+  if (!listed || !inbox->lumoPagesTableView()->tapRow({0, 0}) || stack->viewControllers().size() < 3) {
+    state.SkipWithError("the notice did not open");
+    return;
+  }
+  auto page = std::dynamic_pointer_cast<NotificationsDetailViewController>(stack->topViewController());
+  // A page this large is reduced to its text off the main thread, before its load ends.
+  if (!page || !RunLoop::main().runUntil([&page] { return !page->notificationWebView()->isLoading(); }, 120)) {
+    state.SkipWithError("the notice's page did not load");
+    return;
+  }
+  walk(state, terminal, "Seats left");
+}
+
+// A screen that shows one web page.
+class PageScreen : public ViewController {
+ public:
+  void viewDidLoad() override {
+    web = std::make_shared<WebView>(view()->bounds());
+    view()->addSubview(web);
+    web->load(URLRequest::get("https://pages.example.test/big"));
+  }
+
+  std::shared_ptr<WebView> web;
+};
+
+void BM_KeyOnABigWebPage(benchmark::State& state) {
+  const std::string page = bigPage(kWebPageBytes);
+  WebView::setPageSource([&page](const URLRequest&) -> std::optional<std::string> { return page; });
+  auto screen = std::make_shared<PageScreen>();
+  Terminal terminal(NavigationController::make(screen));
+  if (!RunLoop::main().runUntil([&screen] { return screen->web && !screen->web->isLoading(); }, 120)) {
+    state.SkipWithError("the page did not load");
+    return;
+  }
+  walk(state, terminal, "Seats left");
+  WebView::resetForTests();
+}
+
 BENCHMARK(BM_KeyOnAListWithALongTitle)->Arg(20)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyUnderALongScreenTitle)->Arg(20)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyOnTheMagazineList)->Arg(20)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyOnTheClassifiedsList)->Arg(20)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassifiedsRowsMeasured)->Arg(20)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyOnABigNoticePage)->Arg(kNoticeBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyOnABigWebPage)->Arg(kWebPageBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrova

@@ -316,7 +316,7 @@ void LumoPagesController::setLumoPagesSectionsFromHeaderFile(bool downloaded) {
   // The parsed header is shared: this controller's sections are its own objects.
   lumoPagesSections_.clear();
   newCounts_.clear();
-  activeCopies_.clear();
+  activeItems_.clear();
   lumoPagesSections_.reserve(header->sections.size());
   for (const auto& section : header->sections) {
     lumoPagesSections_.push_back(std::make_shared<LumoPagesSectionInfo>(*section));
@@ -764,31 +764,26 @@ std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForDate(
   filterLumoPagesForLocation(location);
   std::vector<LumoPagesInfoPtr> active;
   const int64_t now = currentSecond();
-  const bool rememberCopies =
+  const bool rememberItems =
       std::count_if(lumoPagesSections_.begin(), lumoPagesSections_.end(), [&](const LumoPagesSectionInfoPtr& section) {
         return section->sectionType == sectionType;
       }) > static_cast<std::ptrdiff_t>(LumoPagesSectionCache::kCapacity);
-  if (!rememberCopies) activeCopies_.clear();
+  if (!rememberItems) activeItems_.clear();
   forEachSectionOfType(
       sectionType,
       [&](const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file, const FileStamp& stamp) {
-        // Copies: the read file is shared by every controller.
-        std::vector<LumoPagesInfoPtr> copies;
-        for (const auto& info : activeAt(file, location)) {
-          auto copy = std::make_shared<LumoPagesInfo>(*info);
-          copy->taggedParentLumoPagesFilters.clear();
-          copy->taggedChildLumoPagesFilters.clear();
-          copies.push_back(std::move(copy));
-        }
-        active.insert(active.end(), copies.begin(), copies.end());
+        // The read file's own items, shared and never changed: a text of
+        // megabytes is not copied for a look at which notice is due.
+        std::vector<LumoPagesInfoPtr> items = activeAt(file, location);
+        active.insert(active.end(), items.begin(), items.end());
         // Kept only where the section cache cannot hold every section of the type.
-        if (!rememberCopies) return;
-        activeCopies_[*section.sectionName] = {
-            stamp, location, 0, now, LumoPagesNarrowing::nextChangeAfter(file.items, location, now), std::move(copies)};
+        if (!rememberItems) return;
+        activeItems_[*section.sectionName] = {
+            stamp, location, 0, now, LumoPagesNarrowing::nextChangeAfter(file.items, location, now), std::move(items)};
       },
       [&](const LumoPagesSectionInfo& section, const FileStamp& stamp) {
-        const auto memo = activeCopies_.find(*section.sectionName);
-        if (memo == activeCopies_.end() || !memo->second.holds(stamp, location, 0, now)) return false;
+        const auto memo = activeItems_.find(*section.sectionName);
+        if (memo == activeItems_.end() || !memo->second.holds(stamp, location, 0, now)) return false;
         active.insert(active.end(), memo->second.value.begin(), memo->second.value.end());
         return true;
       });

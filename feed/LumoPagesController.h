@@ -193,7 +193,9 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // section and lists stay as they are.
   std::optional<std::vector<LumoPagesInfoPtr>> getLumoPagesInfoListForQuillaryListingDbIdInSection(
       const std::string& sectionName, int32_t listingDbId);
-  // Items active now; `date` is not consulted, the clock is.
+  // Items active now; `date` is not consulted, the clock is. The items are
+  // those of the read section files, shared with every reader and with the
+  // section cache (their tagged filters too): read them, never change them.
   std::vector<LumoPagesInfoPtr> getLumoPagesInfoListForDate(TimeInterval date,
                                                             const std::optional<std::string>& location,
                                                             int32_t sectionType);
@@ -303,7 +305,7 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   std::unordered_map<std::string, ArrivedRead> arrivedWalkReads_;
   // By section name, for the sections of the header in use.
   std::unordered_map<std::string, WalkMemo<int32_t>> newCounts_;
-  std::unordered_map<std::string, WalkMemo<std::vector<LumoPagesInfoPtr>>> activeCopies_;
+  std::unordered_map<std::string, WalkMemo<std::vector<LumoPagesInfoPtr>>> activeItems_;
 };
 
 }  // namespace kestrova

@@ -22,8 +22,9 @@ namespace kestrova {
 // and parses a stored file once, the main thread asks whether that version is
 // read already, and a reply checked and stored is remembered under the stamp
 // of the file it was written to. The parsed files are shared: a controller
-// that keeps items takes a clone or copies, so no two controllers ever share
-// an item or a filter. Safe to use from the main thread and the parse queue
+// that keeps items to filter and narrow takes a clone or copies, so no two
+// controllers ever share a filter they change; a query that only reads
+// (the items active now) hands out the file's own items. Safe to use from the main thread and the parse queue
 // at once.
 class LumoPagesSectionCache {
  public:

@@ -21,7 +21,8 @@ class AlertControllerDelegate {
 
 // An alert or action sheet: a title, a message and ordered buttons. Pressing a
 // button dismisses it, then runs the button's handler and tells the delegate
-// the button's index. Presenting it does not hide the screen below.
+// the button's index. Presenting it does not hide the screen below; asked
+// for while another screen is in front, it waits for its turn.
 class AlertController : public ViewController {
  public:
   enum class Style { Alert, ActionSheet };
@@ -36,6 +37,7 @@ class AlertController : public ViewController {
 
   AlertController(std::string title, std::string message, Style style);
   static std::shared_ptr<AlertController> make(std::string title, std::string message, Style style = Style::Alert);
+  bool waitsForItsTurn() const override { return true; }
   // An alert whose one button, "OK", cancels it.
   static std::shared_ptr<AlertController> okAlert(std::string title, std::string message);
   // The older alert form: the cancel button (if any) is index 0, the others follow.

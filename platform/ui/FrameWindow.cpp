@@ -1,8 +1,10 @@
 #include "platform/ui/FrameWindow.h"
 
+#include "platform/foundation/AsciiText.h"
 #include "platform/ui/TextWrap.h"
 
 #include <algorithm>
+#include <string>
 
 namespace kestrova {
 
@@ -34,6 +36,40 @@ std::string_view FrameWindow::continuationIndent(std::string_view line) {
   return line.size() > 4 && line.substr(2, 2) == "| " ? kBordered : std::string_view("    ");
 }
 
+std::vector<std::string> FrameWindow::wrapped(std::string_view line, int columns, int rows) {
+  return TextWrap::wrap(line, columns, continuationIndent(line), static_cast<size_t>(std::max(rows, 1)));
+}
+
+std::vector<std::string> FrameWindow::titleBar(std::string_view line, int columns, int rows) {
+  const auto fits = [&](std::string_view text) { return wrapped(text, columns, rows + 1).size() <= static_cast<size_t>(rows); };
+  const size_t open = line.find("== ");
+  const size_t close = line.rfind(" ==");
+  if (fits(line) || open == std::string_view::npos || close == std::string_view::npos || close < open + 3) {
+    return wrapped(line, columns, rows);
+  }
+  const std::string_view before = line.substr(0, open + 3);
+  const std::string_view title = line.substr(open + 3, close - open - 3);
+  const std::string_view after = line.substr(close);
+  const auto cutAt = [&](size_t kept) {
+    return std::string(before).append(title.substr(0, kept)).append(TextWrap::kCutMark).append(after);
+  };
+  if (!fits(cutAt(0))) return wrapped(line, columns, rows);  // the buttons alone are too many
+  // The longest start of the title that keeps the bar within the rows; no
+  // more of it than the rows could hold is tried.
+  size_t low = 0;
+  size_t high = std::min(title.size(), static_cast<size_t>(std::max(rows, 1)) * static_cast<size_t>(std::max(columns, 1)) * 4);
+  while (low < high) {
+    const size_t middle = low + (high - low + 1) / 2;
+    if (fits(cutAt(middle))) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  while (low > 0 && isUtf8Continuation(title[low])) --low;
+  return wrapped(cutAt(low), columns, rows);
+}
+
 std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int rows) {
   rows = std::max(rows, 1);
   const int headRows = std::max(rows / 2, 1);
@@ -42,16 +78,15 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
   int cursorFirst = -1, cursorEnd = -1, presentedFirst = -1;
   for (size_t i = 0; i < frame.lines.size(); ++i) {
     // No line shows more rows than the window has: the rest is not wrapped.
-    const int most = i == 0 ? headRows : rows;
-    auto wrapped = TextWrap::wrap(frame.lines[i], columns, continuationIndent(frame.lines[i]), static_cast<size_t>(most));
+    auto rowsOfLine = i == 0 ? titleBar(frame.lines[i], columns, headRows) : wrapped(frame.lines[i], columns, rows);
     auto& into = i == 0 ? head : body;
     const int at = static_cast<int>(into.size());
     if (static_cast<int>(i) == frame.cursorLine && i > 0) {
       cursorFirst = at;
-      cursorEnd = at + static_cast<int>(wrapped.size());
+      cursorEnd = at + static_cast<int>(rowsOfLine.size());
     }
     if (static_cast<int>(i) == frame.presentedFrom && i > 0) presentedFirst = at;
-    into.insert(into.end(), std::make_move_iterator(wrapped.begin()), std::make_move_iterator(wrapped.end()));
+    into.insert(into.end(), std::make_move_iterator(rowsOfLine.begin()), std::make_move_iterator(rowsOfLine.end()));
   }
   const int room = rows - static_cast<int>(head.size());
   const int total = static_cast<int>(body.size());

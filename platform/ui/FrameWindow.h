@@ -9,7 +9,8 @@ namespace kestrova {
 // The part of a drawn frame that fits a terminal window. Lines are wrapped to
 // the window's width, each to at most the window's height (a longer one is
 // cut there, so a line of megabytes costs what a window of it does); the
-// first line (the title bar) always stays on top in at most half the window,
+// first line (the title bar) always stays on top in at most half the window
+// (a title too long for that is cut, so the bar's buttons stay in sight),
 // the cursor's line is always in sight, and so is the part of the frame that
 // is presented on top (an alert, a sheet) when it fits. Where lines are left
 // out, a mark says so. Between frames the window keeps its place and moves
@@ -34,6 +35,10 @@ class FrameWindow {
  private:
   // How a line's wrapped rows after its first start.
   static std::string_view continuationIndent(std::string_view line);
+  static std::vector<std::string> wrapped(std::string_view line, int columns, int rows);
+  // The title bar in at most `rows` rows: the title between "== " and " =="
+  // cut as far as that needs.
+  static std::vector<std::string> titleBar(std::string_view line, int columns, int rows);
   // Body rows shown from `top` in `room` rows, the marks taking their rows.
   static int shownFrom(int top, int room, int total);
   // The first body row to show.

@@ -128,6 +128,7 @@ HtmlText HtmlText::parse(std::string_view html) {
     i = end;
   }
   page.breakLine();
+  page.checkLinkPlaces();
   return page;
 }
 
@@ -167,17 +168,28 @@ void HtmlText::handleTag(std::string_view tag) {
   }
   if (name == "a") {
     if (!closing) {
-      links_.push_back({{}, attribute(tag, "href")});
+      links_.push_back({{}, attribute(tag, "href"), lines_.size(), current_.size()});
       inLink_ = true;
     } else if (inLink_) {
       inLink_ = false;
-      auto& text = links_.back().text;
+      Link& link = links_.back();
+      auto& text = link.text;
       while (!text.empty() && text.back() == ' ') text.pop_back();
-      while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+      const size_t leading = std::min(text.find_first_not_of(' '), text.size());
+      text.erase(0, leading);
+      link.at += leading;
     }
     return;
   }
   if (isBlock(name)) breakLine();
+}
+
+void HtmlText::checkLinkPlaces() {
+  for (Link& link : links_) {
+    const bool there = !link.text.empty() && link.line < lines_.size() && link.at <= lines_[link.line].size() &&
+                       lines_[link.line].compare(link.at, link.text.size(), link.text) == 0;
+    if (!there) link.line = link.at = kNowhere;
+  }
 }
 
 std::string HtmlText::text() const {

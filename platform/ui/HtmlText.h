@@ -11,9 +11,14 @@ namespace kestrova {
 // input, however broken, gives some result.
 class HtmlText {
  public:
+  static constexpr size_t kNowhere = static_cast<size_t>(-1);
   struct Link {
     std::string text;
     std::string url;
+    // Where the text stands whole: line `line` of lines(), from byte `at`;
+    // kNowhere for a link without text or whose text runs over lines.
+    size_t line = kNowhere;
+    size_t at = kNowhere;
   };
 
   static HtmlText parse(std::string_view html);
@@ -27,6 +32,8 @@ class HtmlText {
   void appendText(std::string_view text);
   void breakLine();
   void handleTag(std::string_view tag);
+  // Keeps the places of the links whose text stands there whole.
+  void checkLinkPlaces();
 
   std::string title_;
   std::vector<std::string> lines_;

@@ -10,6 +10,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -261,7 +262,8 @@ bool ScreenDriver::scroll(ScrollView& scrolled, int direction) {
   if (direction == 0) return false;
   auto keep = scrolled.weak_from_this().lock();
   // A form in a scroll view goes no further than its last shown view.
-  const bool form = !dynamic_cast<TableView*>(&scrolled) && !dynamic_cast<CollectionView*>(&scrolled);
+  const bool form = !dynamic_cast<TableView*>(&scrolled) && !dynamic_cast<CollectionView*>(&scrolled) &&
+                    !dynamic_cast<WebView*>(&scrolled);
   const float page = std::max(scrolled.bounds().height() * 0.8f, 1.0f);
   const float from = scrolled.contentOffset().y;
   float high = scrolled.maximumOffset().y;

@@ -8,10 +8,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/HtmlText.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageLines.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/RangeSlider.h"
@@ -896,37 +898,41 @@ bool TextScreen::moreRows(TableView& table, const std::vector<IndexPath>& visibl
   return true;
 }
 
+// Only the page's lines within the view are walked, as a list's rows; a
+// link is drawn in brackets where its text stands in the page.
 void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
-  const HtmlText page = web.page();
-  const size_t first = lines.size();
-  if (web.isLoading() && page.lines().empty()) lines.push_back({"(loading...)", -1});
+  const PageLines& page = web.pageLines();
+  if (web.isLoading() && page.page().lines().empty()) lines.push_back({"(loading...)", -1});
   if (const auto& error = web.lastError()) lines.push_back({"(The page could not be loaded: " + error->message + ")", -1});
-  for (const auto& line : page.lines()) lines.push_back({shown(line), -1});
-  // A link is drawn in brackets where its text stands in the page.
-  size_t at = first;
-  long linkNumber = 0;
-  for (const auto& link : page.links()) {
-    const std::string text = link.text.empty() ? link.url : link.text;
-    if (text.empty()) continue;  // a picture that links nowhere: nothing to read or press
-    const int target = addTarget(TargetKind::Link, text, {&web, linkNumber++}, [web = shared(&web), url = link.url] {
-      web->tapLink(url);
-      return true;
-    });
-    bool placed = false;
-    for (size_t i = at; i < lines.size() && !placed && !link.text.empty(); ++i) {
-      const size_t pos = lines[i].text.find(link.text);
-      if (pos == std::string::npos) continue;
-      lines[i].text.replace(pos, link.text.size(), "[" + link.text + "]");
-      for (auto& spot : lines[i].spots) {
-        if (spot.at > pos) spot.at += 2;
-      }
-      lines[i].spots.push_back({pos, target});
-      std::sort(lines[i].spots.begin(), lines[i].spots.end(), [](const Spot& a, const Spot& b) { return a.at < b.at; });
-      lines[i].target = lines[i].spots.front().target;
-      at = i;
-      placed = true;
+  const Rect visible = web.bounds();
+  // A view of no height shows its page whole.
+  const auto [first, end] = visible.height() > 0 ? page.linesIn(visible.minY(), visible.maxY(), visible.width())
+                                                 : std::pair<size_t, size_t>{0, page.size()};
+  if (first > 0) lines.push_back({"  ... more above", -1});
+  const size_t firstTarget = targets_.size();
+  for (size_t n = first; n < end; ++n) {
+    const std::string drawn = shown(page.text(n, longestText_));
+    Line line;
+    size_t from = 0;
+    for (const PageLines::Placed& placed : page.links(n, longestText_)) {
+      if (placed.at >= drawn.size()) break;  // cut off with the rest of a text too long to show
+      const HtmlText::Link& link = page.page().links()[placed.link];
+      const std::string label = link.text.empty() ? link.url : link.text;
+      line.add(drawn.substr(from, placed.at - from));
+      line.add("", addTarget(TargetKind::Link, label, {&web, static_cast<long>(placed.link)},
+                             [web = shared(&web), url = link.url] {
+                               web->tapLink(url);
+                               return true;
+                             }));
+      from = placed.at;
     }
-    if (!placed) lines.push_back({"[" + text + "]", target});
+    line.add(drawn.substr(from));
+    lines.push_back(std::move(line));
+  }
+  setScroller(firstTarget, web);
+  if (end < page.size()) lines.push_back({"  ... more below", -1});
+  if ((first > 0 || end < page.size()) && !primaryScrollView_.lock()) {
+    primaryScrollView_ = shared(static_cast<ScrollView*>(&web));
   }
 }
 

@@ -31,8 +31,8 @@ class Window;
 // (back button, title, bar buttons), then the screen's views in reading order
 // (labels, [buttons], {fields}, the search bar, segments and tabs, range
 // sliders with their nudge buttons, (pictures) that carry an accessibility
-// label, table rows numbered #0, #1, ... across sections, a web page's text
-// and [links]), the toolbar, the side menu first when it is revealed, and
+// label, table rows numbered #0, #1, ... across sections, the lines of a web
+// page within its view with its [links]), the toolbar, the side menu first when it is revealed, and
 // alerts and sheets on top with numbered buttons. While an alert is up only
 // its buttons can be pressed. Views side by side on one row share a line (a
 // switch beside its name). Every line starts with two columns for the cursor

@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -133,32 +134,54 @@ void ViewController::present(const std::shared_ptr<ViewController>& screen, bool
                              std::function<void()> completion) {
   if (!screen || screen.get() == this) return;
   ViewController* host = presentationHost();
+  // Alerts that wait keep their order: a new one goes after them.
+  if (screen->waitsForItsTurn() && (host->presented_ || !host->waiting_.empty())) {
+    const bool asked = host->presented_ == screen ||
+                       std::any_of(host->waiting_.begin(), host->waiting_.end(),
+                                   [&screen](const Waiting& waiting) { return waiting.screen == screen; });
+    if (!asked) host->waiting_.push_back({screen, animated, std::move(completion)});
+    host->presentNextWaiting();
+    return;
+  }
   if (host->presented_) {
     Log::warning("A screen is already presented; the new presentation is ignored");
     return;
   }
+  host->presentNow(screen, animated, std::move(completion));
+}
+
+void ViewController::presentNow(const std::shared_ptr<ViewController>& screen, bool animated,
+                                std::function<void()> completion) {
   if (screen->presenting_.lock() || screen->parent()) {
     Log::warning("The screen to present is already shown elsewhere; ignored");
     return;
   }
   Application::shared().recordPresented(screen);
-  const bool visible = host->isVisible();
+  const bool visible = isVisible();
   const bool covers = screen->presentationStyle_ == PresentationStyle::FullScreen;
-  host->presented_ = screen;
-  screen->presenting_ = host->weak_from_this();
+  presented_ = screen;
+  screen->presenting_ = weak_from_this();
   screen->beingPresented_ = true;
   screen->loadViewIfNeeded();
   if (visible) {
-    if (covers) host->beginAppearanceTransition(false, animated);
+    if (covers) beginAppearanceTransition(false, animated);
     screen->beginAppearanceTransition(true, animated);
   }
   screen->attachPresentedView();
   if (visible) {
     screen->endAppearanceTransition();
-    if (covers) host->endAppearanceTransition();
+    if (covers) endAppearanceTransition();
   }
   screen->beingPresented_ = false;
   if (completion) completion();
+}
+
+void ViewController::presentNextWaiting() {
+  while (!presented_ && !waiting_.empty()) {
+    Waiting next = std::move(waiting_.front());
+    waiting_.pop_front();
+    presentNow(next.screen, next.animated, std::move(next.completion));
+  }
 }
 
 void ViewController::attachPresentedView() {
@@ -224,6 +247,13 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   }
   screen->beingDismissed_ = false;
   if (completion) completion();
+  // What the dismissal's own handlers present comes first; an alert that
+  // waited comes after, once nothing else is in front.
+  if (!host->waiting_.empty()) {
+    RunLoop::main().post([weak = host->weak_from_this()] {
+      if (auto waiter = weak.lock()) waiter->presentNextWaiting();
+    });
+  }
 }
 
 }  // namespace kestrova

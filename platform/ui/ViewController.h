@@ -4,6 +4,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,9 +53,14 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   NavigationController* navigationController();
   SlideOutContainer* slideOutContainer();
 
-  // Modal presentation. A screen presents from the top of its containers; a
-  // second presentation from the same screen is refused, as on the phone.
+  // Modal presentation. A screen presents from the top of its containers.
+  // While that presents another screen, an alert asked for waits and is
+  // shown, in the order asked, once the screen in front has gone (its
+  // completion runs then); any other presentation is refused, as on the phone.
   void present(const std::shared_ptr<ViewController>& screen, bool animated, std::function<void()> completion = {});
+  // Whether this screen, asked to be presented while another is in front,
+  // waits for its turn (an alert) rather than being refused.
+  virtual bool waitsForItsTurn() const { return false; }
   void dismiss(bool animated, std::function<void()> completion = {});
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
@@ -127,8 +133,18 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setView(std::shared_ptr<View> view);
 
  private:
+  struct Waiting {
+    std::shared_ptr<ViewController> screen;
+    bool animated = false;
+    std::function<void()> completion;
+  };
+
   ViewController* presentationHost();
   void attachPresentedView();
+  // REQUIRES: this screen is a presentation host with nothing presented.
+  void presentNow(const std::shared_ptr<ViewController>& screen, bool animated, std::function<void()> completion);
+  // Presents the first screen waiting for its turn, once nothing is in front.
+  void presentNextWaiting();
 
   std::string nibName_;
   std::shared_ptr<View> view_;
@@ -141,6 +157,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::vector<std::shared_ptr<ViewController>> children_;
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
+  std::deque<Waiting> waiting_;  // asked for while presented_ was in front
   PresentationStyle presentationStyle_ = PresentationStyle::FullScreen;
   std::weak_ptr<BarButtonItem> anchorItem_;
   std::weak_ptr<View> anchorView_;

@@ -1,11 +1,12 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/TextMeasurer.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace kestrova {
 namespace {
@@ -72,6 +73,21 @@ bool isInside(const std::filesystem::path& file, const std::filesystem::path& fo
 
 std::string WebView::url() const { return index_ >= 0 ? history_[static_cast<size_t>(index_)].url : std::string(); }
 std::string WebView::html() const { return index_ >= 0 ? history_[static_cast<size_t>(index_)].html : std::string(); }
+
+const PageLines& WebView::pageLines() const {
+  if (!pageLines_) {
+    ++pageParses_;
+    const std::string_view shown = index_ >= 0 ? std::string_view(history_[static_cast<size_t>(index_)].html) : "";
+    pageLines_ = std::make_shared<const PageLines>(std::make_shared<const HtmlText>(HtmlText::parse(shown)));
+  }
+  return *pageLines_;
+}
+
+void WebView::layoutSubviews() {
+  if (index_ < 0) return;
+  const float width = bounds().width();
+  setContentSize(Size{width, pageLines().height(width)});
+}
 
 void WebView::load(const URLRequest& request) {
   navigate({NavigationAction{request, NavigationAction::Type::Other, request.url, true}, std::nullopt, std::nullopt});
@@ -202,16 +218,38 @@ void WebView::finish(const Pending& pending, uint64_t id, std::optional<LoadedPa
     if (auto d = delegate_.lock()) d->didFailProvisionalNavigation(*this, error);
     return;
   }
+  if (page->html.size() <= kLargePageBytes) return commit(pending, std::move(*page), nullptr);
+  // A large page is reduced to its text on the parse queue; it is shown, and
+  // its load ends, once that is back.
+  auto html = std::make_shared<std::string>(std::move(page->html));
+  std::weak_ptr<View> weak = weak_from_this();
+  ParseQueue::handOver(
+      [html]() -> std::shared_ptr<const PageLines> {
+        return std::make_shared<const PageLines>(std::make_shared<const HtmlText>(HtmlText::parse(*html)));
+      },
+      [weak, pending, id, html, url = std::move(page->url)](std::shared_ptr<const PageLines> lines) mutable {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (!self || id != self->latest_) return;
+        ++self->pageParses_;
+        self->commit(pending, LoadedPage{std::move(url), std::move(*html)}, std::move(lines));
+      });
+}
+
+void WebView::commit(const Pending& pending, LoadedPage page, std::shared_ptr<const PageLines> lines) {
+  auto keep = weak_from_this().lock();
   if (pending.historyTarget >= 0 && pending.historyTarget < static_cast<int>(history_.size())) {
     index_ = pending.historyTarget;
-    history_[static_cast<size_t>(index_)].html = std::move(page->html);
+    history_[static_cast<size_t>(index_)].html = std::move(page.html);
   } else if (pending.action.type == NavigationAction::Type::Reload && index_ >= 0) {
-    history_[static_cast<size_t>(index_)].html = std::move(page->html);
+    history_[static_cast<size_t>(index_)].html = std::move(page.html);
   } else {
     history_.resize(static_cast<size_t>(index_ + 1));
-    history_.push_back({std::move(page->url), std::move(page->html)});
+    history_.push_back({std::move(page.url), std::move(page.html)});
     index_ = static_cast<int>(history_.size()) - 1;
   }
+  pageLines_ = std::move(lines);  // else read when it is first asked for
+  setContentOffset(Point{0, 0});
+  setNeedsLayout();
   if (auto d = delegate_.lock()) d->didCommitNavigation(*this);
   loading_ = false;
   if (auto d = delegate_.lock()) d->didFinishNavigation(*this);
@@ -247,16 +285,9 @@ void WebView::resetForTests() {
 }
 
 Size WebView::sizeThatFits(Size available) const {
-  const Font font = Font::system(16);
-  const HtmlText content = page();
-  float width = available.width;
-  if (width <= 0) {
-    width = frame().width();
-    for (const auto& line : content.lines()) width = std::max(width, TextMeasurer::size(line, font, 0, 1).width);
-  }
-  float height = 0;
-  for (const auto& line : content.lines()) height += TextMeasurer::size(line, font, width).height;
-  return Size{width, height};
+  const PageLines& lines = pageLines();
+  const float width = available.width > 0 ? available.width : std::max(frame().width(), lines.widestLine());
+  return Size{width, lines.pageHeight(width)};
 }
 
 std::string WebView::resolve(const std::string& href, const std::string& base) {

@@ -2,8 +2,9 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/ui/HtmlText.h"
+#include "platform/ui/PageLines.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/URLRequest.h"
-#include "platform/ui/View.h"
 #include "platform/ui/WebViewNavigationDelegate.h"
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,12 @@ namespace kestrova {
 // one), or, for http and https addresses, the installed page loader (the
 // application's loads through its HTTP client). Scripts are answered from a
 // table tests fill.
-class WebView : public View {
+//
+// The page shown is reduced to its text and links once per load (a large
+// page on the parse queue, before its load ends). The view
+// scrolls over it as a page does: its content is the page's lines laid out
+// at its width (PageLines), and a new page starts at the top.
+class WebView : public ScrollView {
  public:
   using PageSource = std::function<std::optional<std::string>(const URLRequest&)>;
   // A page from the network: the address that answered (after redirects) and its text.
@@ -39,8 +45,10 @@ class WebView : public View {
   using ScriptCompletion = std::function<void(const nlohmann::json& result, const Error* error)>;
   static constexpr int64_t NotAvailableError = -1009;
   static constexpr int64_t AccessDeniedError = -1102;
+  // A page larger than this is reduced to its text off the main thread.
+  static constexpr size_t kLargePageBytes = 256 * 1024;
 
-  using View::View;
+  using ScrollView::ScrollView;
 
   void setNavigationDelegate(std::weak_ptr<WebViewNavigationDelegate> delegate) { delegate_ = std::move(delegate); }
 
@@ -58,7 +66,12 @@ class WebView : public View {
   // The page shown.
   std::string url() const;
   std::string html() const;
-  HtmlText page() const { return HtmlText::parse(html()); }
+  // The page's text and links; parsed on first use, once per load.
+  const HtmlText& page() const { return pageLines().page(); }
+  // The page's lines as the text presentation draws them.
+  const PageLines& pageLines() const;
+  // How many pages this view has parsed.
+  int pageParses() const { return pageParses_; }
   std::string title() const { return page().title(); }
   bool isLoading() const { return loading_; }
   // Why the last load failed; cleared when a load starts.
@@ -78,6 +91,8 @@ class WebView : public View {
   // natural width, that of its widest line unwrapped, but never narrower
   // than the view, as a page reports its content size.
   Size sizeThatFits(Size available) const override;
+  // The content follows the page and the view's width.
+  void layoutSubviews() override;
 
   // A person's tap on a link in the page (relative addresses resolve against the
   // page), or a form submission.
@@ -103,6 +118,8 @@ class WebView : public View {
   // The page now, or none with the error; `loadLater` set when the page loader must fetch it.
   std::optional<std::string> fetch(const Pending& pending, Error* error, bool* loadLater) const;
   void finish(const Pending& pending, uint64_t id, std::optional<LoadedPage> page, const Error& error);
+  // Shows the page: `lines` when it was parsed already.
+  void commit(const Pending& pending, LoadedPage page, std::shared_ptr<const PageLines> lines);
 
   std::weak_ptr<WebViewNavigationDelegate> delegate_;
   std::vector<Entry> history_;
@@ -111,6 +128,8 @@ class WebView : public View {
   std::optional<Error> lastError_;
   bool scriptsEnabled_ = true;
   uint64_t latest_ = 0;
+  mutable std::shared_ptr<const PageLines> pageLines_;  // of the page shown; made on first use
+  mutable int pageParses_ = 0;
 };
 
 }  // namespace kestrova

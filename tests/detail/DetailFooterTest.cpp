@@ -251,6 +251,29 @@ TEST_F(DetailFooterTest, TheCorrectionFormGetsTheShownListingAndItsLocation) {
   EXPECT_EQ(frontStack()->topViewController(), made[0].made);
 }
 
+// The refusal's alert comes a moment after "Don't Allow"; when the person
+// has opened the share sheet meanwhile, it comes once the sheet goes.
+TEST_F(DetailFooterTest, TheRefusalWaitsForTheShareSheetOpenedMeanwhile) {
+  install();
+  auto screen = showListing(901);
+  screen->buttonExportAction();
+  auto prompt = test::PresentedAlerts::shown();
+  ASSERT_TRUE(prompt);
+  ASSERT_TRUE(prompt->press(ContactsStore::kDenyTitle));  // answered on another thread
+  screen->buttonShareContact();
+  auto sheet = test::PresentedAlerts::shown();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->alertTitle(), "Share Methods");
+  ContactsStore::waitForAccessAnswers();
+  drain();
+  EXPECT_EQ(test::PresentedAlerts::shown(), sheet);
+  Error error;
+  ASSERT_TRUE(ScreenDriver(window()).back(&error)) << error.message;  // the sheet's Cancel
+  EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()),
+            "Cannot Export Contact|Please update your Privacy settings to allow this application access to your "
+            "Contacts.");
+}
+
 // A failed fetch tells the person and leaves no empty listing behind.
 TEST_F(DetailFooterTest, AListingThatCannotBeFetchedIsToldAndLeft) {
   install();

@@ -461,6 +461,24 @@ TEST_F(LumoPagesQueryTest, ItemsActiveNowAcrossTheSectionsOfAType) {
   EXPECT_TRUE(controller_->getLumoPagesInfoListForDate(0, "LSPRING", 9).empty());
 }
 
+// The items active now are the read section's own, not copies: a notice
+// whose text is megabytes long is not copied each time the home screen
+// looks for the one that is due.
+TEST_F(LumoPagesQueryTest, ItemsActiveNowAreSharedWithTheReadSection) {
+  storeSection("Inbox", LumoPagesSectionBuilder("Inbox")
+                            .item(LumoPagesItemBuilder(10).info(std::string(1 << 20, 'x')).at("L00000000")));
+  controller_->getLumoPagesInfoListForDate(0, "LSPRING", 3);
+  settleParsing();
+  const auto active = controller_->getLumoPagesInfoListForDate(0, "LSPRING", 3);
+  ASSERT_EQ(active.size(), 1u);
+  const auto parsed = LumoPagesSectionCache::shared().parsedStored(
+      "Inbox", *LumoPagesController::getLumoPagesJSONFilePath("Inbox"));
+  ASSERT_TRUE(parsed && parsed->file);
+  ASSERT_EQ(parsed->file->items.size(), 1u);
+  EXPECT_EQ(active[0], parsed->file->items[0]);
+  EXPECT_EQ(controller_->getLumoPagesInfoListForDate(0, "LSPRING", 3), active);
+}
+
 // A walk over the sections of a type, asked again at every read it causes
 // (as the home screen does), reads each section once and ends with every
 // section counted, whether the section cache holds them all (exactly as many

@@ -95,5 +95,61 @@ TEST_F(AlertControllerTest, ASecondAlertStacksOnTheFirst) {
   EXPECT_FALSE(first->press("Nope"));
 }
 
+// Alerts a screen asks for while another screen is in front wait, and come
+// in the order asked, each once the one before has gone; each one's
+// completion runs when it comes. A screen that is not an alert is refused,
+// as before.
+TEST_F(AlertControllerTest, AlertsAskedForWhileAScreenIsInFrontWaitAndComeInOrder) {
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  auto sheet = AlertController::actionSheet("Share Methods", {}, "Cancel", "", {"Mail"});
+  screen->present(sheet, true);
+  std::vector<std::string> came;
+  auto first = AlertController::okAlert("First", "");
+  auto second = AlertController::okAlert("Second", "");
+  screen->present(first, true, [&came] { came.push_back("First"); });
+  screen->present(second, true, [&came] { came.push_back("Second"); });
+  screen->present(first, true);  // asked again: it still comes once
+  screen->present(std::make_shared<ViewController>(), true);
+  drain();
+  EXPECT_EQ(topAlert(), sheet);
+  EXPECT_TRUE(came.empty());
+
+  ASSERT_TRUE(sheet->press("Cancel"));
+  drain();
+  EXPECT_EQ(topAlert(), first);
+  EXPECT_EQ(came, std::vector<std::string>{"First"});
+  ASSERT_TRUE(first->press("OK"));
+  drain();
+  EXPECT_EQ(topAlert(), second);
+  ASSERT_TRUE(second->press("OK"));
+  drain();
+  EXPECT_EQ(topAlert(), nullptr);
+  EXPECT_EQ(came, (std::vector<std::string>{"First", "Second"}));
+  const auto& log = Application::shared().presentedLog();
+  EXPECT_EQ(log, (std::vector<std::shared_ptr<ViewController>>{sheet, first, second}));
+}
+
+// What a button of the screen in front presents as it goes (a sheet's
+// composer) comes first; the alert that waited comes once that goes too.
+TEST_F(AlertControllerTest, WhatTheGoingScreenPresentsComesBeforeAWaitingAlert) {
+  auto screen = std::make_shared<ViewController>();
+  show(NavigationController::make(screen));
+  auto composer = std::make_shared<ViewController>();
+  auto sheet = AlertController::make("Share Methods", "", AlertController::Style::ActionSheet);
+  sheet->addButton("Mail", AlertController::ButtonStyle::Default,
+                   [screen, composer](AlertController&, int) { screen->present(composer, true); });
+  screen->present(sheet, true);
+  auto waiting = AlertController::okAlert("Cannot Export Contact", "");
+  screen->present(waiting, true);
+  ASSERT_TRUE(sheet->press("Mail"));
+  drain();
+  EXPECT_EQ(Application::shared().keyWindow()->topViewController(), composer);
+  EXPECT_FALSE(waiting->isShown());
+  composer->dismiss(true);
+  drain();
+  EXPECT_EQ(topAlert(), waiting);
+}
+
 }  // namespace
 }  // namespace kestrova

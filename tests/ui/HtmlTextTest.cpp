@@ -72,5 +72,25 @@ TEST(HtmlTextTest, BrokenInputGivesWhatItCan) {
   EXPECT_EQ(HtmlText::parse("<a href=x>go").links()[0].url, "x");
 }
 
+// Each link knows where its text stands in the lines, so the page's
+// presentation draws it there without searching; a link whose text runs
+// over lines, or that has none, stands nowhere.
+TEST(HtmlTextTest, LinksKnowWhereTheirTextStands) {
+  const auto page = HtmlText::parse(
+      "<p>Go <a href=/a>to A </a>or <a href=/b>B</a></p><p><a href=/c>C<br>D</a></p><a href=/e><img></a>");
+  EXPECT_EQ(page.lines(), (std::vector<std::string>{"Go to A or B", "C", "D"}));
+  struct Place {
+    size_t line;
+    size_t at;
+  };
+  const Place places[] = {{0, 3}, {0, 11}, {HtmlText::kNowhere, HtmlText::kNowhere}, {HtmlText::kNowhere, HtmlText::kNowhere}};
+  ASSERT_EQ(page.links().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(page.links()[i].line, places[i].line) << i;
+    EXPECT_EQ(page.links()[i].at, places[i].at) << i;
+  }
+  EXPECT_EQ(page.links()[0].text, "to A");
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -1,4 +1,5 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -101,6 +102,33 @@ TEST_F(TerminalWindowTest, TheKeysStandOnTheWindowsLastRow) {
   rows = rowsOf(driver.frame());
   ASSERT_EQ(rows.size(), 24u) << driver.frame();
   EXPECT_EQ(rows[23], "! No back button on the screen");
+}
+
+// A title of ten lines' worth takes at most half of an 8-row window: it is
+// cut, and the bar's buttons after it and the cursor's line stay in sight.
+TEST_F(TerminalWindowTest, ALongTitleTakesAtMostHalfTheWindow) {
+  auto titled = std::make_shared<LongScreen>();
+  std::string title;
+  for (int i = 0; i < 10; ++i) title += std::string(79, static_cast<char>('a' + i)) + " ";
+  titled->setTitle(title);
+  titled->navigationItem().setRightBarButtonItem(BarButtonItem::titled("Edit"));
+  auto stack = NavigationController::make(std::make_shared<ViewController>());
+  show(stack);
+  stack->push(titled, false);
+  drain();
+  TerminalDriver driver(window(), out);
+  driver.setWindowSize({80, 8});
+  const std::vector<std::string> landings = {"[< Back]", ">[Edit]", "> [Choice 0]", "> [Choice 1]"};
+  for (const auto& landing : landings) {
+    const auto rows = rowsOf(driver.frame());
+    ASSERT_LE(rows.size(), 8u) << driver.frame();
+    // The bar ends with its button, within the window's upper half.
+    const auto barEnd = std::find_if(rows.begin(), rows.end(), [](const std::string& row) { return row.find("[Edit]") != std::string::npos; });
+    ASSERT_NE(barEnd, rows.end()) << driver.frame();
+    EXPECT_LT(barEnd - rows.begin(), 4) << driver.frame();
+    EXPECT_NE(driver.frame().find(landing), std::string::npos) << landing << "\n" << driver.frame();
+    driver.handle({TerminalDriver::Key::Down, ""});
+  }
 }
 
 // Through a pseudo-terminal: the driver reads the window's size and draws

@@ -1,9 +1,16 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/ui/ScreenDriver.h"
+#include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TextScreen.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -87,6 +94,119 @@ TEST_F(WebViewTest, APageFitsItsWidestLineOrTheGivenWidth) {
   web.loadHTMLString("", "");
   drain();
   EXPECT_EQ(web.sizeThatFits(Size{0, 0}), (Size{300, 0}));
+}
+
+// A page of `count` lines ("Line n"), a link on every tenth ("Go n").
+std::string numberedPage(int count) {
+  std::string html;
+  for (int n = 0; n < count; ++n) {
+    html += "<p>Line " + std::to_string(n);
+    if (n % 10 == 0) html += " <a href='/go/" + std::to_string(n) + "'>Go " + std::to_string(n) + "</a>";
+    html += "</p>";
+  }
+  return html;
+}
+
+// The page is reduced to its text once per load, however often it is drawn,
+// measured, titled or looked at by keys in the terminal.
+TEST_F(WebViewTest, APageIsParsedOncePerLoad) {
+  auto& web = *screen->web;
+  web.loadHTMLString("<title>Big</title>" + numberedPage(100), "https://own.example/");
+  drain();
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  terminal.setWindowSize({80, 24});
+  for (int key = 0; key < 5; ++key) {
+    terminal.handle({TerminalDriver::Key::Down, ""});
+    terminal.frame();
+  }
+  EXPECT_EQ(web.title(), "Big");
+  web.sizeThatFits(Size{0, 0});
+  EXPECT_EQ(web.pageParses(), 1);
+  web.loadHTMLString("<p>Next page</p>", "https://own.example/");
+  drain();
+  terminal.frame();
+  EXPECT_EQ(web.page().lines(), std::vector<std::string>{"Next page"});
+  EXPECT_EQ(web.pageParses(), 2);
+
+  // A large page is reduced to its text on the parse queue, before its load ends.
+  const std::string large = numberedPage(20'000);
+  ASSERT_GT(large.size(), WebView::kLargePageBytes);
+  web.loadHTMLString(large, "https://own.example/");
+  ASSERT_TRUE(waitFor([&web] { return !web.isLoading(); }));
+  EXPECT_EQ(web.pageParses(), 3);
+  for (int key = 0; key < 3; ++key) {
+    terminal.handle({TerminalDriver::Key::Down, ""});
+    terminal.frame();
+  }
+  EXPECT_EQ(web.page().lines().size(), 20'000u);
+  EXPECT_EQ(web.pageParses(), 3);
+}
+
+// A page longer than its view shows the lines in the view, as a list shows
+// its rows: only their links can be pressed, and scrolling brings the next
+// ones; a new page starts at the top.
+TEST_F(WebViewTest, ALongPageShowsTheLinesInItsViewAndScrolls) {
+  auto& web = *screen->web;
+  web.loadHTMLString(numberedPage(100), "https://own.example/");
+  drain();
+  ScreenDriver driver(window());
+  std::string text = driver.draw();
+  // 600 points show 32 lines of 19.2 (the last one in part).
+  EXPECT_NE(text.find("  Line 0 [Go 0]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Line 31\n    ... more below\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Line 32"), std::string::npos) << text;
+  std::vector<std::string> links;
+  for (const auto& target : driver.targets()) {
+    if (target.kind == TextScreen::TargetKind::Link) links.push_back(target.label);
+  }
+  EXPECT_EQ(links, (std::vector<std::string>{"Go 0", "Go 10", "Go 20", "Go 30"}));
+  Error error;
+  EXPECT_FALSE(driver.tap("Go 40", &error));
+
+  ASSERT_TRUE(driver.scroll(1));  // by most of the view: 480 points, 25 lines
+  text = driver.draw();
+  EXPECT_LT(text.find("    ... more above\n"), text.find("  Line 25\n")) << text;
+  EXPECT_EQ(text.find("Line 23\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Line 56\n    ... more below\n"), std::string::npos) << text;
+  ASSERT_TRUE(driver.tap("Go 40", &error)) << error.message;
+  drain();
+  EXPECT_EQ(web.url(), "https://own.example/go/40");
+  EXPECT_EQ(web.contentOffset().y, 0);
+}
+
+// A line of megabytes is read only as far as a window shows it: it is cut
+// with "...", and the links past the cut are neither drawn nor pressed.
+TEST_F(WebViewTest, ALineOfMegabytesIsCutWhereTheWindowEnds) {
+  std::string html = "<p>";
+  for (int n = 0; n < 100'000; ++n) html += "word <a href='/l" + std::to_string(n) + "'>link" + std::to_string(n) + "</a> ";
+  screen->web->loadHTMLString(html + "</p>", "https://own.example/");
+  ASSERT_TRUE(waitFor([this] { return !screen->web->isLoading(); }));
+  ScreenDriver driver(window());
+  driver.setLongestText(4096);
+  const std::string text = driver.draw();
+  EXPECT_LT(text.size(), 4200u);
+  EXPECT_NE(text.find("...\n"), std::string::npos) << text.substr(text.size() - 100);
+  const auto links = std::count_if(driver.targets().begin(), driver.targets().end(),
+                                   [](const auto& target) { return target.kind == TextScreen::TargetKind::Link; });
+  EXPECT_GT(links, 200);
+  EXPECT_LT(links, 400);
+}
+
+// In the terminal, the cursor walks the page's links and, past the last one
+// in sight, on into the page.
+TEST_F(WebViewTest, TheTerminalCursorWalksIntoALongPage) {
+  screen->web->loadHTMLString(numberedPage(100), "https://own.example/");
+  drain();
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  terminal.setWindowSize({80, 24});
+  for (int n = 0; n <= 90; n += 10) {
+    EXPECT_NE(terminal.frame().find("> Line " + std::to_string(n) + " [Go " + std::to_string(n) + "]"),
+              std::string::npos)
+        << n << "\n" << terminal.frame();
+    terminal.handle({TerminalDriver::Key::Down, ""});
+  }
 }
 
 TEST_F(WebViewTest, ACancelledLinkLeavesThePageAndOpensTheBrowser) {
