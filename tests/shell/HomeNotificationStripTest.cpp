@@ -1,5 +1,6 @@
 #include "shell/DisplayedNotificationMessageIds.h"
 #include "testkit/LumoPagesFeedServer.h"
+#include "testkit/RecordingShellServices.h"
 #include "tests/shell/HomeScreenTest.h"
 
 namespace kestrova {
