@@ -6,7 +6,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WebViewNavigationDelegate.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <map>

@@ -3,6 +3,8 @@
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 
 namespace kestrova {
