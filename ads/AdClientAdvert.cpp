@@ -3,6 +3,8 @@
 #include "ads/SmartBannerFields.h"
 #include "platform/foundation/FileLocations.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace kestrova {

@@ -10,6 +10,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ParseQueue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <random>

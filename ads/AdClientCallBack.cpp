@@ -2,6 +2,8 @@
 
 #include "engine/ContactsDBController.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace kestrova {

@@ -12,6 +12,8 @@
 #include "platform/ui/ImageFile.h"
 #include "platform/ui/WebView.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "ads/AdClientLinks.h"
 #include "platform/ui/HtmlTemplate.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

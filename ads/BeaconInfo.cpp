@@ -2,6 +2,8 @@
 
 #include "ads/SmartBannerFields.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 

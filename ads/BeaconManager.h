@@ -7,7 +7,7 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/LocationManager.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <list>

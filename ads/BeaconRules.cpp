@@ -5,6 +5,8 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 

@@ -3,7 +3,7 @@
 #include "ads/BeaconInfo.h"
 #include "ads/BeaconRegionInfo.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <functional>

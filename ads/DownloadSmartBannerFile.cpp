@@ -8,6 +8,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ParseQueue.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

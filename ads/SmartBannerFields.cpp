@@ -1,5 +1,7 @@
 #include "ads/SmartBannerFields.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>

@@ -7,6 +7,8 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <mutex>
 
 namespace kestrova {

@@ -5,6 +5,8 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/net/HttpClient.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 
 UploadLocation::UploadLocation(std::shared_ptr<AdClient> adClient, HttpTransport& transport)

@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <sys/resource.h>
 

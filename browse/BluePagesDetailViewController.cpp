@@ -13,6 +13,7 @@
 #include "shell/AppSettings.h"
 #include "shell/ListingDetailServices.h"
 #include "shell/MenuButton.h"
+#include "shell/UserDefaultsKeys.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 #include "browse/ListViewController.h"
+#include "shell/UserDefaultsKeys.h"
 
 #include "ads/AdClientLinks.h"
 #include "ads/FirebaseAnalyticsTracker.h"

@@ -6,6 +6,8 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/LocationInstallServices.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

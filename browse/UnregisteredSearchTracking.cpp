@@ -6,6 +6,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/ServerConfiguration.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 

@@ -4,6 +4,8 @@
 #include "engine/ListingDB.h"
 #include "platform/ui/Application.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 
 // The location button opens the list of installed locations in place of the

@@ -3,7 +3,7 @@
 #include "detail/DownloadListingDelegate.h"
 #include "detail/ListingFetchWords.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <memory>

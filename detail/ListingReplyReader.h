@@ -3,7 +3,7 @@
 #include "detail/DetailDbInfo.h"
 #include "engine/RecordClass.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

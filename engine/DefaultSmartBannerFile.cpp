@@ -8,6 +8,7 @@
 #include "platform/net/ServerConfiguration.h"
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/YellowPagesCategoryReader.h"
 #include "platform/foundation/Error.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <atomic>

@@ -10,7 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileStamp.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstdint>

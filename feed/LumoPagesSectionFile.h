@@ -3,7 +3,7 @@
 #include "feed/LumoPagesFilter.h"
 #include "feed/LumoPagesInfo.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

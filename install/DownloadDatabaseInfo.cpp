@@ -4,6 +4,8 @@
 #include "engine/ListingDB.h"
 #include "install/ReplyValues.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 
 namespace kestrova {

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Device.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>

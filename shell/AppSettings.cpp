@@ -2,6 +2,10 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "shell/UserDefaultsKeys.h"
+
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -32,13 +36,21 @@ std::optional<int64_t> decimalText(const std::string& text) {
   return value;
 }
 
-}  // namespace
-
-const UserDefaultsKeys::Entry* AppSettings::entry(std::string_view key) {
+const UserDefaultsKeys::Entry* entry(std::string_view key) {
   const auto* found = UserDefaultsKeys::entryFor(key);
   if (!found) Log::warning("Settings: the key {} is not in the key table", key);
   return found;
 }
+
+}  // namespace
+
+UserDefaults& AppSettings::store() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
+
+bool AppSettings::contains(std::string_view key) const { return store().contains(std::string(key)); }
+
+int32_t AppSettings::recentMax() const { return static_cast<int32_t>(integer(UserDefaultsKeys::kRecentMax)); }
+
+bool AppSettings::isLoggedIn() const { return text(UserDefaultsKeys::kConfirmedSessionLoginToken).has_value(); }
 
 bool AppSettings::boolean(std::string_view key) const {
   const auto* e = entry(key);

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/UserDefaults.h"
-#include "shell/UserDefaultsKeys.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +11,8 @@
 #include <vector>
 
 namespace kestrova {
+
+class UserDefaults;
 
 // Typed reads and writes of the program's settings over the user-defaults
 // store, with the absent values of UserDefaultsKeys. A stored value of the
@@ -38,10 +38,10 @@ class AppSettings {
   std::optional<TimeInterval> date(std::string_view key) const;
   // An array; empty when absent or not a list.
   nlohmann::json list(std::string_view key) const;
-  bool contains(std::string_view key) const { return store().contains(std::string(key)); }
+  bool contains(std::string_view key) const;
 
   // Rules of particular keys.
-  int32_t recentMax() const { return static_cast<int32_t>(integer(UserDefaultsKeys::kRecentMax)); }
+  int32_t recentMax() const;
   // The "Clicked" recents are listed exactly when "RecentType" is "Actions".
   bool recentTypeIsActions() const;
   int32_t disclosureAgreed() const;
@@ -51,7 +51,7 @@ class AppSettings {
   // compare by integer value; anything else is skipped.
   std::vector<int64_t> displayedNotificationMessageIds() const;
   // Present "ConfirmedSessionLoginToken" = logged in.
-  bool isLoggedIn() const { return text(UserDefaultsKeys::kConfirmedSessionLoginToken).has_value(); }
+  bool isLoggedIn() const;
 
   // Writes. Every write reaches the store at once; synchronize() reports
   // whether the store is on disk.
@@ -63,11 +63,9 @@ class AppSettings {
   void remove(std::string_view key);
   bool synchronize();
 
-  UserDefaults& store() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
+  UserDefaults& store() const;
 
  private:
-  static const UserDefaultsKeys::Entry* entry(std::string_view key);
-
   UserDefaults* defaults_ = nullptr;
 };
 

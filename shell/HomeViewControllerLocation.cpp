@@ -7,6 +7,7 @@
 #include "shell/LocationInstallServices.h"
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 
 #include <cctype>
 

@@ -7,6 +7,7 @@
 #include "shell/NotificationStripPage.h"
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 

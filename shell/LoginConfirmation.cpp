@@ -6,6 +6,8 @@
 #include "shell/SessionToken.h"
 #include "shell/SessionTokenStore.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "shell/LoginInfoDownloadDelegate.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

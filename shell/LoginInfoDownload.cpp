@@ -7,6 +7,8 @@
 #include "platform/net/ServerConfiguration.h"
 #include "shell/SessionToken.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 

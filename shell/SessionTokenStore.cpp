@@ -2,9 +2,12 @@
 
 #include "ads/FirebaseAnalyticsTracker.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 #include "shell/AppSettings.h"
 #include "shell/SessionToken.h"
 #include "shell/UserDefaultsKeys.h"
+
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 namespace {
@@ -37,6 +40,8 @@ std::string message(const nlohmann::json& result) {
 }
 
 }  // namespace
+
+UserDefaults& SessionTokenStore::store() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
 
 std::optional<std::string> SessionTokenStore::submitted() const {
   return AppSettings(store()).text(UserDefaultsKeys::kSubmittedSessionLoginToken);

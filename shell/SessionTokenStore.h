@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/foundation/UserDefaults.h"
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
 
 namespace kestrova {
+
+class UserDefaults;
 
 // The life cycle of the two stored session tokens, shared by the home
 // screen, the log-in screens, the menu's log-out and the periodic update
@@ -49,7 +49,7 @@ class SessionTokenStore {
   void reportLoginStatus() const;
 
  private:
-  UserDefaults& store() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
+  UserDefaults& store() const;
   void storeNewSubmitted();
   void save();
 

@@ -1,5 +1,7 @@
 #include "testkit/CorrectionsRoute.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova::test {
 
 void CorrectionsRoute::attach(LoopbackServer& server) {

@@ -10,6 +10,8 @@
 #include "platform/services/MapSnapshotter.h"
 #include "platform/services/StoreReview.h"
 #include "testkit/ListingFetchFixture.h"
+#include "testkit/LumoPagesHeaderBuilder.h"
+#include "testkit/LumoPagesSectionBuilder.h"
 #include "testkit/RecordingAdClient.h"
 
 namespace kestrova::test {

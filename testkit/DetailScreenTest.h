@@ -3,8 +3,6 @@
 #include "engine/ContactsDBController.h"
 #include "platform/services/Geocoder.h"
 #include "testkit/LocationBuilder.h"
-#include "testkit/LumoPagesHeaderBuilder.h"
-#include "testkit/LumoPagesSectionBuilder.h"
 #include "testkit/ShellScreenTest.h"
 
 #include <memory>
@@ -16,6 +14,9 @@ class DetailViewData;
 }
 
 namespace kestrova::test {
+
+class LumoPagesHeaderBuilder;
+class LumoPagesSectionBuilder;
 
 // Fixture for the detail screens: the shell's screen fixture plus the
 // recording ad client, the test's fetch words, the fixture's advertising

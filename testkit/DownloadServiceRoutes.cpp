@@ -1,5 +1,7 @@
 #include "testkit/DownloadServiceRoutes.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 namespace kestrova::test {

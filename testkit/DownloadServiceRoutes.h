@@ -3,7 +3,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "testkit/LoopbackServer.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <mutex>

@@ -6,6 +6,8 @@
 #include "engine/RecordClass.h"
 #include "testkit/LocationFolders.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <charconv>
 

@@ -4,6 +4,8 @@
 #include "detail/ListingCipher.h"
 #include "detail/ListingFetchWords.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova::test {
 
 ListingRecordServer::ListingRecordServer() { server_.serveRole(ServerRole::ApiHost); }

@@ -3,7 +3,7 @@
 #include "platform/net/ServerConfiguration.h"
 #include "testkit/SelfSignedCertificate.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <condition_variable>
 #include <functional>

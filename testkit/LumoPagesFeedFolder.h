@@ -2,8 +2,6 @@
 
 #include "testkit/LoopbackServer.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -1,5 +1,7 @@
 #include "testkit/NestedJson.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova::test {
 
 std::string NestedJson::withNestedMember(const nlohmann::json& object, size_t depth) {

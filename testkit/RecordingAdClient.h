@@ -2,6 +2,8 @@
 
 #include "engine/AdClient.h"
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 #include <string>
 #include <vector>

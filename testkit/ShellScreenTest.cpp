@@ -4,6 +4,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/WebView.h"
+#include "testkit/RecordingShellServices.h"
 
 namespace kestrova::test {
 

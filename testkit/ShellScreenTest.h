@@ -6,11 +6,12 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegateState.h"
 #include "testkit/PlatformTest.h"
-#include "testkit/RecordingShellServices.h"
 
 #include <memory>
 
 namespace kestrova::test {
+
+class RecordingShellServices;
 
 // Fixture for the screens of the shell and the subsystems above it:
 // PlatformTest plus a fresh toolkit (phone screen, no records, no keyboard),

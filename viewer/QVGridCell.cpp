@@ -1,6 +1,7 @@
 #include "viewer/QVGridCell.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Notification.h"
 #include "platform/ui/NotificationCenter.h"
 #include "viewer/QVGridViewController.h"
 #include "viewer/QVPhoto.h"

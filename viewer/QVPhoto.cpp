@@ -8,6 +8,8 @@
 #include "platform/ui/ImageFile.h"
 #include "platform/ui/NotificationCenter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 
 namespace kestrova {

@@ -3,6 +3,7 @@
 #include "platform/foundation/DelayedCalls.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Notification.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "viewer/QVGridViewController.h"

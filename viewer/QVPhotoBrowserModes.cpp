@@ -1,5 +1,6 @@
 // The modes the viewer's options switch on: the thumbnail grid, selection
 // buttons, video pages, the Done button and swipe, and the progress overlay.
+#include "platform/ui/Notification.h"
 #include "viewer/QVPhotoBrowser.h"
 
 #include "platform/foundation/RunLoop.h"

@@ -3,6 +3,7 @@
 #include "platform/foundation/DelayedCalls.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Notification.h"
 #include "platform/ui/NotificationCenter.h"
 #include "viewer/QVPhoto.h"
 #include "viewer/QVPhotoBrowser.h"

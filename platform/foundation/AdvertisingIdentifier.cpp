@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdint>

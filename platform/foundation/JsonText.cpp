@@ -1,6 +1,7 @@
 #include "platform/foundation/JsonText.h"
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileLocations.h"
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 #include <plist/plist.h>
 
 #include <algorithm>

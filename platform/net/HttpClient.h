@@ -5,7 +5,7 @@
 #include "platform/net/HttpTask.h"
 #include "platform/net/HttpTransport.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <memory>

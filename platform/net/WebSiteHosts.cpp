@@ -5,6 +5,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/ServerConfiguration.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

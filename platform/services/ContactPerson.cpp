@@ -1,5 +1,7 @@
 #include "platform/services/ContactPerson.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

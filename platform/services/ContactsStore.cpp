@@ -8,6 +8,8 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <mutex>
 #include <optional>

@@ -9,6 +9,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -31,6 +33,8 @@ Application& Application::shared() {
 }
 
 void Application::post(const char* name) { NotificationCenter::defaultCenter().post(name, this); }
+
+bool Application::launch() { return launch(nlohmann::json::object()); }
 
 bool Application::launch(const nlohmann::json& options) {
   state_ = State::Inactive;
@@ -100,6 +104,8 @@ bool Application::openURL(const std::string& url) {
   }
   return canOpenURL(url);
 }
+
+bool Application::handleURL(const std::string& url) { return handleURL(url, nlohmann::json::object()); }
 
 bool Application::handleURL(const std::string& url, const nlohmann::json& options) {
   return delegate_ ? delegate_->openURL(*this, url, options) : false;

@@ -4,7 +4,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>
@@ -50,7 +50,8 @@ class Application {
   void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // The process entry's calls, in the phone's order.
-  bool launch(const nlohmann::json& options = nlohmann::json::object());
+  bool launch();  // with no launch options
+  bool launch(const nlohmann::json& options);
   void resignActive();
   void enterBackground();
   void enterForeground();
@@ -75,7 +76,8 @@ class Application {
   void noteHandedOver(std::string description) { handedOver_.push_back(std::move(description)); }
   const std::vector<std::string>& handedOver() const { return handedOver_; }
   // Hands a URL to the delegate as if another application had opened it.
-  bool handleURL(const std::string& url, const nlohmann::json& options = nlohmann::json::object());
+  bool handleURL(const std::string& url);  // with no options
+  bool handleURL(const std::string& url, const nlohmann::json& options);
   // Hands an activity to the delegate as the system does: it is continued
   // only when the delegate says it will continue activities of its type.
   bool continueUserActivity(const UserActivity& activity);

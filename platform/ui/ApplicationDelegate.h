@@ -3,7 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/ui/UserActivity.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,10 @@
 #include "platform/ui/Keyboard.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Notification.h"
 #include "platform/ui/NotificationCenter.h"
+
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 namespace {

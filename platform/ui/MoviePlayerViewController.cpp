@@ -5,6 +5,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NotificationCenter.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 
 MoviePlayerViewController::MoviePlayerViewController(std::string url) : url_(std::move(url)) {}

@@ -1,5 +1,9 @@
 #include "platform/ui/NotificationCenter.h"
 
+#include "platform/ui/Notification.h"
+
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace kestrova {
@@ -45,6 +49,10 @@ void NotificationCenter::post(const Notification& notification) {
     }
     if (stillObserving && *handler) (*handler)(notification);
   }
+}
+
+void NotificationCenter::post(std::string name, const void* sender) {
+  post(std::move(name), sender, nlohmann::json::object());
 }
 
 void NotificationCenter::post(std::string name, const void* sender, nlohmann::json userInfo) {

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace kestrova {
 
-// A notice posted in the process: a name, the object that sent it and details.
-struct Notification {
-  std::string name;
-  const void* sender = nullptr;
-  nlohmann::json userInfo = nlohmann::json::object();
-};
+struct Notification;
 
 // In-process notices. Observers run on the posting thread, in the order they
 // were added. An observer that names a sender gets only that sender's notices;
@@ -33,7 +29,8 @@ class NotificationCenter {
   // Removes the owner's observers of `name`, or all of them when `name` is empty.
   void removeObserver(const void* owner, const std::string& name = {});
   void post(const Notification& notification);
-  void post(std::string name, const void* sender = nullptr, nlohmann::json userInfo = nlohmann::json::object());
+  void post(std::string name, const void* sender = nullptr);  // with empty details
+  void post(std::string name, const void* sender, nlohmann::json userInfo);
   size_t observerCount() const;
   void reset();
 

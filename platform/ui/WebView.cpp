@@ -3,6 +3,8 @@
 #include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

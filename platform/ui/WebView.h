@@ -7,7 +7,7 @@
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/WebViewNavigationDelegate.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <map>

@@ -8,6 +8,7 @@
 #include "testkit/PlatformTest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <functional>

@@ -5,6 +5,7 @@
 #include "platform/foundation/SqliteConnection.h"
 #include "platform/ui/NavigationController.h"
 #include "testkit/ListingIdsScreenTest.h"
+#include "testkit/RecordingShellServices.h"
 
 #include <gtest/gtest.h>
 

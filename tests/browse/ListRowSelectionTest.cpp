@@ -2,6 +2,7 @@
 #include "engine/RecordClass.h"
 #include "platform/foundation/UserDefaults.h"
 #include "testkit/ListScreenTest.h"
+#include "testkit/RecordingShellServices.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "platform/ui/WebView.h"
 #include "shell/AppDelegateState.h"
 #include "testkit/ListScreenTest.h"
+#include "testkit/RecordingShellServices.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AppSettings.h"
+#include "shell/UserDefaultsKeys.h"
 #include "testkit/ListingIdsScreenTest.h"
 #include "testkit/PresentedAlerts.h"
+#include "testkit/RecordingShellServices.h"
 
 #include <gtest/gtest.h>
 

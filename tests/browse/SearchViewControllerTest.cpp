@@ -8,6 +8,7 @@
 #include "shell/FontsAndColors.h"
 #include "testkit/ListingIdsScreenTest.h"
 #include "testkit/PresentedAlerts.h"
+#include "testkit/RecordingShellServices.h"
 
 #include <gtest/gtest.h>
 

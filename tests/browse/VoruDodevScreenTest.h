@@ -4,6 +4,7 @@
 #include "browse/BluePagesViewController.h"
 #include "engine/RecordClass.h"
 #include "testkit/BrowseScreenTest.h"
+#include "testkit/RecordingShellServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "detail/DetailViewController.h"
+#include "testkit/RecordingShellServices.h"
 
 #include "browse/FavoritesDatabase.h"
 #include "detail/AddressFormatter.h"

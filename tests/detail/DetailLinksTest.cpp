@@ -1,4 +1,7 @@
 #include "detail/DetailViewController.h"
+#include "testkit/LumoPagesHeaderBuilder.h"
+#include "testkit/LumoPagesSectionBuilder.h"
+#include "testkit/RecordingShellServices.h"
 
 #include "browse/ListViewController.h"
 #include "detail/DetailRowList.h"

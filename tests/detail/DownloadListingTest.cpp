@@ -9,6 +9,8 @@
 #include "testkit/ListingRecordServer.h"
 #include "testkit/NestedJson.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

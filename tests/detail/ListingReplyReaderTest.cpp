@@ -3,6 +3,7 @@
 #include "testkit/ListingRecordServer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 

@@ -6,6 +6,8 @@
 #include "testkit/LocationFileWriter.h"
 #include "testkit/PlatformTest.h"
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 
 namespace kestrova {

@@ -1,4 +1,5 @@
 #include "feedscreens/ItemActionToolbar.h"
+#include "testkit/RecordingShellServices.h"
 
 #include "ads/TrackerDatabase.h"
 #include "feed/LumoPagesDatabase.h"

@@ -1,4 +1,5 @@
 #include "feedscreens/LumoPagesViewController.h"
+#include "testkit/RecordingShellServices.h"
 
 #include "feed/LumoPagesDatabase.h"
 #include "feedscreens/LumoPagesFilterRangeTableViewCell.h"

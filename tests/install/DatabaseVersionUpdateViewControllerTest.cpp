@@ -10,6 +10,8 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/ShellScreenTest.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

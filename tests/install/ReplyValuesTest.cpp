@@ -1,6 +1,7 @@
 #include "install/ReplyValues.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>

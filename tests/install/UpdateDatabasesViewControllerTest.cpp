@@ -1,6 +1,7 @@
 #include "install/LocationOptionStrip.h"
 #include "install/LocationRowState.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/CircularProgressView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenDriver.h"

@@ -1,6 +1,8 @@
 #include "platform/foundation/PropertyList.h"
 #include "testkit/PlatformTest.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <functional>
 

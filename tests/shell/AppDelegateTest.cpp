@@ -1,4 +1,5 @@
 #include "shell/AppDelegate.h"
+#include "testkit/RecordingShellServices.h"
 
 #include "ads/TrackerDatabase.h"
 #include "platform/foundation/AnalyticsClient.h"

@@ -1,6 +1,7 @@
 #include "platform/ui/ScreenDriver.h"
 #include "shell/DisplayedNotificationMessageIds.h"
 #include "testkit/LumoPagesFeedServer.h"
+#include "testkit/RecordingShellServices.h"
 #include "tests/shell/HomeScreenTest.h"
 
 namespace kestrova {

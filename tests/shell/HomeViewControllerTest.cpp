@@ -4,6 +4,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/HomeCollectionViewCell.h"
 #include "shell/SessionToken.h"
+#include "testkit/RecordingShellServices.h"
 #include "tests/shell/HomeScreenTest.h"
 
 namespace kestrova {

@@ -2,6 +2,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/LinkClickController.h"
 #include "shell/TipsViewController.h"
+#include "testkit/RecordingShellServices.h"
 #include "testkit/ShellScreenTest.h"
 
 #include <gtest/gtest.h>

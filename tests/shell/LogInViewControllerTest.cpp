@@ -1,5 +1,6 @@
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/services/GoogleSignIn.h"
 #include "platform/ui/Application.h"

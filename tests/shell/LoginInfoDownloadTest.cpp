@@ -6,6 +6,7 @@
 #include "testkit/PlatformTest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 // Named after the file: a unity build compiles it together with other tests.

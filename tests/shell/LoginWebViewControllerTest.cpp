@@ -1,4 +1,5 @@
 #include "platform/foundation/AnalyticsClient.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/ui/Application.h"

@@ -18,6 +18,7 @@
 #include "testkit/LoopbackServer.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/PresentedAlerts.h"
+#include "testkit/RecordingShellServices.h"
 #include "testkit/ShellLocationsTest.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "shell/AppSettings.h"
 #include "shell/SettingsViewController.h"
 #include "testkit/PresentedAlerts.h"
+#include "testkit/RecordingShellServices.h"
 #include "testkit/ShellScreenTest.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
 #include "shell/TipsViewController.h"
+#include "testkit/RecordingShellServices.h"
 #include "testkit/ShellScreenTest.h"
 
 #include <gtest/gtest.h>

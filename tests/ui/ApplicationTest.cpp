@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/ui/Notification.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/ui/AlertController.h"
@@ -7,6 +8,8 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TextMeasurer.h"
 #include "tests/ui/UiTest.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>

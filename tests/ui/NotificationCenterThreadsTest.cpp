@@ -1,3 +1,4 @@
+#include "platform/ui/Notification.h"
 #include "platform/ui/NotificationCenter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "platform/ui/Notification.h"
 #include "platform/ui/SearchBar.h"
 
 #include "platform/ui/Keyboard.h"

@@ -6,6 +6,8 @@
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>

@@ -1,3 +1,4 @@
+#include "platform/ui/Notification.h"
 #include "viewer/QVPhoto.h"
 
 #include "platform/ui/NotificationCenter.h"

@@ -6,6 +6,7 @@
 #include "viewer/QVCaptionView.h"
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 namespace {
