@@ -33,7 +33,7 @@ std::string cursorRow(const std::string& frame) {
   return {};
 }
 
-// Three buttons side by side; [B] goes when pressed.
+// Three buttons side by side; [B] asks in an alert whether it should go.
 class ThreeButtons : public ViewController {
  public:
   void loadView() override {
@@ -45,30 +45,39 @@ class ThreeButtons : public ViewController {
       view()->addSubview(button);
       x += 70;
     }
-    std::static_pointer_cast<Button>(view()->subviews()[1])->addTarget(Control::Event::TouchUpInside, [](Control& b) {
-      b.setHidden(true);
+    auto* b = static_cast<Button*>(view()->subviews()[1].get());
+    b->addTarget(Control::Event::TouchUpInside, [this, b](Control&) {
+      auto alert = AlertController::make("Remove B?", "");
+      alert->addButton("Yes", AlertController::ButtonStyle::Default, [b](AlertController&, int) { b->setHidden(true); });
+      alert->addButton("Cancel", AlertController::ButtonStyle::Cancel);
+      present(alert, true);
     });
   }
 };
 
 // A location's row: its name, [Installed] or [Download], and [Options],
-// which asks in an alert whether to delete it.
+// which opens the row's option strip with [Delete].
 class LocationCell : public TableViewCell {
  public:
   LocationCell() : TableViewCell(Style::Default, "location") {
-    name = std::make_shared<Label>(Rect(10, 0, 120, 40), "");
-    state = Button::make(Button::Type::System, Rect(140, 0, 100, 40));
-    options = Button::make(Button::Type::System, Rect(250, 0, 100, 40));
+    name = std::make_shared<Label>(Rect(10, 0, 100, 40), "");
+    state = Button::make(Button::Type::System, Rect(110, 0, 90, 40));
+    options = Button::make(Button::Type::System, Rect(200, 0, 80, 40));
     options->setTitle("Options");
-    for (const auto& view : std::vector<std::shared_ptr<View>>{name, state, options}) contentView()->addSubview(view);
+    remove = Button::make(Button::Type::System, Rect(280, 0, 80, 40));
+    remove->setTitle("Delete");
+    for (const auto& view : std::vector<std::shared_ptr<View>>{name, state, options, remove}) {
+      contentView()->addSubview(view);
+    }
   }
   std::shared_ptr<Label> name;
   std::shared_ptr<Button> state;
   std::shared_ptr<Button> options;
+  std::shared_ptr<Button> remove;
 };
 
-// The locations: installed ones first, then those only offered. Deleting an
-// installed one leaves it offered, at the end of the list.
+// The locations: installed ones first, then those only offered. [Delete]
+// asks in an alert; a deleted location stays offered, at the end of the list.
 class LocationsPage : public ViewController, public TableViewDataSource {
  public:
   struct Location {
@@ -76,6 +85,7 @@ class LocationsPage : public ViewController, public TableViewDataSource {
     bool installed;
   };
   std::vector<Location> locations{{"Alpha", true}, {"Demo", true}, {"Lakeside", false}};
+  std::string stripOpen;
   std::shared_ptr<TableView> table;
 
   void loadView() override {
@@ -92,8 +102,14 @@ class LocationsPage : public ViewController, public TableViewDataSource {
     const Location& location = locations[static_cast<size_t>(ip.row)];
     cell->name->setText(location.name);
     cell->state->setTitle(location.installed ? "Installed" : "Download");
+    cell->remove->setHidden(location.name != stripOpen);
     cell->options->removeTargets(Control::Event::TouchUpInside);
-    cell->options->addTarget(Control::Event::TouchUpInside, [this, name = location.name](Control&) { askToDelete(name); });
+    cell->options->addTarget(Control::Event::TouchUpInside, [this, name = location.name](Control&) {
+      stripOpen = name;
+      table->reloadData();
+    });
+    cell->remove->removeTargets(Control::Event::TouchUpInside);
+    cell->remove->addTarget(Control::Event::TouchUpInside, [this, name = location.name](Control&) { askToDelete(name); });
     return cell;
   }
 
@@ -109,6 +125,7 @@ class LocationsPage : public ViewController, public TableViewDataSource {
     Location gone{it->name, false};
     locations.erase(it);
     locations.push_back(gone);
+    stripOpen.clear();
     table->reloadData();
   }
 };
@@ -127,19 +144,23 @@ class TerminalLandingTest : public test::UiTest {
   }
 };
 
-// Of the two controls as near as each other on the line, the later one.
+// [B] removed by the alert it asked: of the two controls as near as each
+// other on its line, the later one.
 TEST_F(TerminalLandingTest, OfTwoControlsAsNearOnTheLineTheLaterOne) {
   show(NavigationController::make(std::make_shared<ThreeButtons>()));
   TerminalDriver driver(window(), out);
   moveTo(driver, "B");
   driver.handle({Key::Enter, ""});
+  ASSERT_NE(driver.frame().find("Remove B?"), std::string::npos) << driver.frame();
+  driver.handle({Key::Character, "1"});
   ASSERT_EQ(driver.frame().find("[B]"), std::string::npos) << driver.frame();
   EXPECT_EQ(underCursor(driver), "C") << driver.frame();
 }
 
-// A location deleted from its row's alert: once the alert closes the cursor
-// is on that location's line, wherever the row went, not on a control of
-// another row whose cell was its cell, nor on the back button.
+// A location deleted from the alert its row's [Delete] asked: the alert and
+// the [Delete] go, and the cursor goes to the nearest control on the
+// location's line, wherever the row went; not to a control of another row
+// whose cell was its cell, nor to the back button.
 TEST_F(TerminalLandingTest, AfterAnAlertDeletesARowsItemTheCursorStaysOnItsLine) {
   auto page = std::make_shared<LocationsPage>();
   auto stack = NavigationController::make(std::make_shared<ViewController>());
@@ -151,10 +172,12 @@ TEST_F(TerminalLandingTest, AfterAnAlertDeletesARowsItemTheCursorStaysOnItsLine)
     TerminalDriver driver(window(), out);
     moveTo(driver, "Options", name);
     driver.handle({Key::Enter, ""});
+    moveTo(driver, "Delete", name);
+    driver.handle({Key::Enter, ""});
     ASSERT_NE(driver.frame().find("Delete " + name + "?"), std::string::npos) << driver.frame();
     driver.handle({Key::Character, "1"});
-    const std::string row = cursorRow(driver.frame());
-    EXPECT_NE(row.find(name + " | [Download]"), std::string::npos) << driver.frame();
+    ASSERT_EQ(driver.frame().find("[Delete]"), std::string::npos) << driver.frame();
+    EXPECT_NE(cursorRow(driver.frame()).find(name + " | [Download]"), std::string::npos) << driver.frame();
     EXPECT_EQ(underCursor(driver), "Options") << driver.frame();
   }
 }
