@@ -4,9 +4,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/TextWrap.h"
 
 #include <poll.h>
@@ -61,34 +59,6 @@ class RawMode {
   bool active_ = false;
 };
 
-// The first part of a list row's line ("#3 Alpha Springs | [Options]" gives
-// "Alpha Springs"): what the row shows, whichever cell shows it. "" for a
-// line that is not a row.
-std::string rowOf(std::string_view line) {
-  line.remove_prefix(std::min<size_t>(2, line.size()));  // the cursor's columns
-  if (line.empty() || line.front() != '#') return {};
-  size_t at = 1;
-  while (at < line.size() && isAsciiDigit(line[at])) ++at;
-  if (at == 1) return {};
-  if (at < line.size() && line[at] == '*') ++at;
-  if (at >= line.size() || line[at] != ' ') return {};
-  line.remove_prefix(at + 1);
-  return std::string(line.substr(0, line.find(" | ")));
-}
-
-// Whether the target is an item of the list it is drawn in (a row, or a
-// row's [Delete] while the list is edited) rather than a control in a cell.
-bool isListItem(const TextScreen::Target& target) {
-  const auto scroller = target.scroller.lock();
-  if (const auto table = std::dynamic_pointer_cast<TableView>(scroller)) {
-    return target.identity.object == static_cast<const void*>(table.get());
-  }
-  if (const auto grid = std::dynamic_pointer_cast<CollectionView>(scroller)) {
-    return target.identity.object == static_cast<const void*>(grid.get());
-  }
-  return false;
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t start = 0; start < text.size();) {
@@ -124,66 +94,16 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
   driver_.setLongestText(std::max(cells * kBytesPerColumn, kLeast));
 }
 
-void TerminalDriver::draw() { lines_ = linesOf(driver_.draw()); }
-
-TerminalDriver::Place TerminalDriver::placeOf(const Target& target) const {
-  Place place{target.identity, target.label, {}, target.line, isListItem(target)};
-  if (target.line >= 0 && static_cast<size_t>(target.line) < lines_.size()) {
-    place.row = rowOf(lines_[static_cast<size_t>(target.line)]);
-  }
-  return place;
+void TerminalDriver::draw() {
+  const auto lines = linesOf(driver_.draw());
+  places_ = CursorPlaces(driver_.targets(), lines);
 }
 
 void TerminalDriver::setCursor(int index) {
   const auto& targets = driver_.targets();
   cursor_ = targets.empty() ? 0 : std::clamp(index, 0, static_cast<int>(targets.size()) - 1);
-  placed_.places.clear();
-  for (const auto& target : targets) placed_.places.push_back(placeOf(target));
+  placed_.places = places_.places();
   placed_.at = targets.empty() ? -1 : cursor_;
-}
-
-int TerminalDriver::find(const Place& place) const {
-  const auto& targets = driver_.targets();
-  int sameItem = -1, sameIdentity = -1;
-  for (size_t i = 0; i < targets.size(); ++i) {
-    const Place now = placeOf(targets[i]);
-    const bool identical = now.identity == place.identity;
-    if (identical && now.row == place.row) return static_cast<int>(i);
-    // The row that shows the same item, wherever it went; a control of it by its label.
-    if (sameItem < 0 && !place.row.empty() && now.row == place.row && now.listItem == place.listItem &&
-        (place.listItem || now.label == place.label)) {
-      sameItem = static_cast<int>(i);
-    }
-    // A list's row that shows something else now is still the row; a
-    // control in a cell that shows another row is not the control.
-    if (sameIdentity < 0 && identical && place.listItem) sameIdentity = static_cast<int>(i);
-  }
-  return sameItem >= 0 ? sameItem : sameIdentity;
-}
-
-int TerminalDriver::nearestRemaining(const Placing& placing) const {
-  const auto& places = placing.places;
-  if (placing.at < 0 || static_cast<size_t>(placing.at) >= places.size()) return -1;
-  const int count = static_cast<int>(places.size());
-  const int line = places[static_cast<size_t>(placing.at)].line;
-  // On the same line (whose targets follow one another), the nearest; the
-  // later one of two as near.
-  for (int distance = 1;; ++distance) {
-    bool onLine = false;
-    for (const int i : {placing.at + distance, placing.at - distance}) {
-      if (i < 0 || i >= count || places[static_cast<size_t>(i)].line != line) continue;
-      onLine = true;
-      if (const int at = find(places[static_cast<size_t>(i)]); at >= 0) return at;
-    }
-    if (!onLine) break;
-  }
-  for (int i = placing.at + 1; i < count; ++i) {
-    if (const int at = find(places[static_cast<size_t>(i)]); at >= 0) return at;
-  }
-  for (int i = placing.at - 1; i >= 0; --i) {
-    if (const int at = find(places[static_cast<size_t>(i)]); at >= 0) return at;
-  }
-  return -1;
 }
 
 void TerminalDriver::moveCursor(int delta) {
@@ -270,9 +190,10 @@ int TerminalDriver::firstLanding() const {
 }
 
 void TerminalDriver::remember(const Shown& shown, const Placing& placing) {
-  constexpr size_t MaxLandings = 32;
+  // Enough of the places about the cursor to find the nearest one left.
+  constexpr size_t MaxLandings = 32, KeptPlaces = 64;
   std::erase_if(landings_, [&shown](const auto& landing) { return landing.first == shown; });
-  landings_.emplace_back(shown, placing);
+  landings_.emplace_back(shown, placing.near(KeptPlaces));
   if (landings_.size() > MaxLandings) landings_.erase(landings_.begin());
 }
 
@@ -284,12 +205,10 @@ const TerminalDriver::Placing* TerminalDriver::recall(const Shown& shown) const 
 }
 
 int TerminalDriver::landingFor(const Placing& placing) const {
-  if (placing.at < 0 || static_cast<size_t>(placing.at) >= placing.places.size()) return firstLanding();
-  if (const int at = find(placing.places[static_cast<size_t>(placing.at)]); at >= 0) return at;
-  // The control under the cursor went: the nearest one still there, not
+  // When the control under the cursor went, the nearest one still there, not
   // whatever took its place (which may be the back button).
-  const int nearest = nearestRemaining(placing);
-  return nearest >= 0 ? nearest : firstLanding();
+  const int at = places_.landing(placing);
+  return at >= 0 ? at : firstLanding();
 }
 
 void TerminalDriver::land() {
@@ -378,17 +297,20 @@ TerminalDriver::KeyPress TerminalDriver::takeKey() {
   return key;
 }
 
-TerminalDriver::Acted TerminalDriver::actOnPendingKeys() {
+TerminalDriver::Acted TerminalDriver::actOnPendingKeys(bool* changed) {
   RunLoop& loop = RunLoop::main();
   bool landed = false;
   for (;;) {
     // What awaited work posts, it posts before it ends: the drain after the
     // loop no longer awaits it runs that too.
     if (loop.isAwaitingWork()) return Acted::Waiting;
-    if (loop.drain() > 0 || !landed) land();
+    const bool ran = loop.drain() > 0;
+    if (ran || !landed) land();
+    if (ran) *changed = true;
     landed = true;
     if (loop.isAwaitingWork()) return Acted::Waiting;
     if (pending_.empty()) return Acted::AllKeys;
+    *changed = true;
     if (!act(takeKey())) return Acted::Quit;
   }
 }
@@ -399,7 +321,8 @@ bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
   message_.clear();
   pending_.insert(pending_.end(), keys.begin(), keys.end());
   for (;;) {
-    switch (actOnPendingKeys()) {
+    bool changed = false;
+    switch (actOnPendingKeys(&changed)) {
       case Acted::Quit: pending_.clear(); return false;
       case Acted::AllKeys: return true;
       case Acted::Waiting:
@@ -504,12 +427,9 @@ int TerminalDriver::readKeys(int inputFd) {
     } else if (escapeDue_ && !keysWait && std::chrono::steady_clock::now() >= *escapeDue_) {
       takeHeldEscape();  // nothing came after it: it was the key
     }
-    const bool hadKeys = !pending_.empty();
-    if (actOnPendingKeys() == Acted::Quit) return 0;
-    if (hadKeys || loop.drain() > 0) {
-      land();
-      redraw();
-    }
+    bool changed = loop.drain() > 0;
+    if (actOnPendingKeys(&changed) == Acted::Quit) return 0;
+    if (changed) redraw();
   }
   return 0;
 }

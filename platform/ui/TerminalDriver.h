@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CursorPlaces.h"
 #include "platform/ui/FrameWindow.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalKeyReader.h"
@@ -48,17 +49,13 @@ class Window;
 // Where the cursor lands: a new screen, alert or sheet starts on its list's
 // current item, else on its first item; back on screens shown before (an
 // alert or sheet closed, a screen popped) it returns to the control it was
-// on; on the same screen it stays on its control while that is there. A
-// control in a list's row is that row's: it is found again in the row that
-// shows the same item (by the row's first part), wherever the row went, and
-// never in another row that reuses its cell. When the control goes (a
-// [Download] that turns into its progress, a deleted row, a location deleted
-// from an alert) the cursor goes to the nearest control still there: on the
-// same line (the later of two as near), else the next lines, else the lines
-// above. While a field has the keyboard the cursor stands on it. The screen
-// is drawn again after each key, whenever timers or work posted to the main
-// loop ran (at once: the loop's wait ends when work is posted) and when the
-// window changes size.
+// on; on the same screen it stays on its control while that is there. When
+// the control goes (a [Download] that turns into its progress, a deleted
+// row, a location deleted from an alert) the cursor goes to the nearest
+// control still there, its own row's first (CursorPlaces). While a field has
+// the keyboard the cursor stands on it. The screen is drawn again after each
+// key, whenever timers or work posted to the main loop ran (at once: the
+// loop's wait ends when work is posted) and when the window changes size.
 class TerminalDriver {
  public:
   using Key = TerminalKeyReader::Key;
@@ -90,30 +87,16 @@ class TerminalDriver {
 
  private:
   using Identity = TextScreen::Identity;
-  using Target = TextScreen::Target;
+  using Placing = CursorPlaces::Placing;
   using Shown = std::vector<const ViewController*>;
-  // A target of the drawing the cursor was put on: what it acts on, its
-  // label, the first part of the list row it is in ("" outside a list's
-  // rows), and its line.
-  struct Place {
-    Identity identity;
-    std::string label;
-    std::string row;
-    int line = -1;
-    bool listItem = false;
-  };
-  // The targets when the cursor was put, and where it was among them (-1: none).
-  struct Placing {
-    std::vector<Place> places;
-    int at = -1;
-  };
   enum class Acted { AllKeys, Waiting, Quit };
 
   // Handles one key, its message added to those of the keys before it.
   bool act(const KeyPress& key);
   // Acts on the keys held from a burst while the run loop awaits no work;
-  // the run loop has run what they posted when it returns.
-  Acted actOnPendingKeys();
+  // the run loop has run what they posted when it returns, and the cursor
+  // has landed. `changed` turns true when keys or work ran.
+  Acted actOnPendingKeys(bool* changed);
   // The next held key; characters for a field being typed into come as one.
   KeyPress takeKey();
   void say(const std::string& message);
@@ -130,22 +113,17 @@ class TerminalDriver {
   // From the last (first) target drawn in a list or scrolled form, scrolls it
   // and puts the cursor on the next (previous) target it brings into sight.
   bool walkIntoScrolled(int delta);
-  // Draws the screen for its targets, keeping its lines.
+  // Draws the screen for its targets, and takes them as places.
   void draw();
   // Puts the cursor on target `index` of the last drawing.
   void setCursor(int index);
-  Place placeOf(const Target& target) const;
   // Puts the cursor where it lands after an action or timers (see above).
   void land();
-  // Where the cursor lands on the last drawing for a placing made before.
+  // Where the cursor lands on the last drawing for a placing made before
+  // (CursorPlaces::landing()), else on the first landing.
   int landingFor(const Placing& placing) const;
   // Where a new screen's cursor starts: its list's current item, else the first.
   int firstLanding() const;
-  // The target of the last drawing that is the control of `place`; -1 when it went.
-  int find(const Place& place) const;
-  // The target of the last drawing nearest the placing's gone control that
-  // is still there (see above); -1 when none is.
-  int nearestRemaining(const Placing& placing) const;
   // Puts the cursor on the field that has the keyboard, if one has.
   void followFocus();
   void redraw();
@@ -155,9 +133,9 @@ class TerminalDriver {
   ScreenDriver driver_;
   std::ostream& out_;
   int cursor_ = 0;
+  // The places of the last drawing, and those when the cursor was last put.
+  CursorPlaces places_;
   Placing placed_;
-  // The lines of the last drawing made for its targets.
-  std::vector<std::string> lines_;
   Shown shown_;
   // Where the cursor was on screens shown before, the latest last.
   std::vector<std::pair<Shown, Placing>> landings_;
