@@ -385,10 +385,7 @@ bool TerminalDriver::readInput(int inputFd) {
   char buffer[4096];
   const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
   if (n <= 0) return false;
-  // A new burst: what the keys before could not do is done with.
-  message_.clear();
-  const auto keys = reader_.read(std::string_view(buffer, static_cast<size_t>(n)));
-  pending_.insert(pending_.end(), keys.begin(), keys.end());
+  takeKeys(reader_.read(std::string_view(buffer, static_cast<size_t>(n))));
   escapeDue_.reset();
   if (reader_.holdsLoneEscape()) escapeDue_ = std::chrono::steady_clock::now() + EscapeWait;
   return true;
@@ -396,7 +393,13 @@ bool TerminalDriver::readInput(int inputFd) {
 
 void TerminalDriver::takeHeldEscape() {
   escapeDue_.reset();
-  const auto keys = reader_.flush();
+  takeKeys(reader_.flush());
+}
+
+void TerminalDriver::takeKeys(const std::vector<KeyPress>& keys) {
+  if (keys.empty()) return;
+  // A new burst: what the keys before could not do is done with.
+  if (pending_.empty()) message_.clear();
   pending_.insert(pending_.end(), keys.begin(), keys.end());
 }
 

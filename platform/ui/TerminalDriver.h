@@ -108,6 +108,8 @@ class TerminalDriver {
   bool readInput(int inputFd);
   // Takes a held Escape, after which nothing came in its wait, as the key.
   void takeHeldEscape();
+  // Holds keys read to be acted on in turn.
+  void takeKeys(const std::vector<KeyPress>& keys);
   bool handleEditing(const KeyPress& key);
   void moveCursor(int delta);
   // From the last (first) target drawn in a list or scrolled form, scrolls it
