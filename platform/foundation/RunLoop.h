@@ -28,9 +28,9 @@ class Timer;
 // empty queue or a timer is scheduled from another thread, so such work is
 // run at once rather than when the wait ends.
 //
-// Such a loop also ends when asked from a signal handler (requestEnd()), and
-// holds keys that arrive together while work they wait for is under way on
-// another thread (isAwaitingWork()).
+// Such a loop also ends when asked from a signal handler (requestEnd()),
+// and learns whether work a key started on another thread, which the next
+// key must wait for, is still under way (isAwaitingWork()).
 class RunLoop {
  public:
   RunLoop();

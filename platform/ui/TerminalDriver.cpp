@@ -1,6 +1,5 @@
 #include "platform/ui/TerminalDriver.h"
 
-#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
