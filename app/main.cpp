@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StopSignals.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TerminalDriver.h"
@@ -87,13 +88,18 @@ int runTerminal() {
     std::fprintf(stderr, "kestrova: --terminal needs a terminal; use --script FILE otherwise\n");
     return 2;
   }
+  // From here to the end a SIGINT (Ctrl-C), SIGTERM or SIGHUP ends the run
+  // as "q" does, and the end below runs.
+  kestrova::StopSignals signals(kestrova::RunLoop::main());
   auto root = kestrova::CompositionRoot::build();
   logToFile();
   kestrova::TerminalDriver driver(launchWindow(*root), std::cout);
-  const int status = driver.run(STDIN_FILENO);
+  int status = driver.run(STDIN_FILENO);
   kestrova::Application::shared().terminate();
   root->shutDown();
   kestrova::Log::setSink({});
+  // Ended by a signal: the status a shell gives a program the signal ended.
+  if (const int number = signals.received(); number != 0) status = 128 + number;
   return status;
 }
 

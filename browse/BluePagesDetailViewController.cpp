@@ -102,7 +102,7 @@ void BluePagesDetailViewController::viewDidLoad() {
                      awakeCell<BluePagesDetailiPadTableViewCell>);
   table.setDataSource(sharedAs<TableViewDataSource>());
   table.setDelegate(sharedAs<TableViewDelegate>());
-  searchOperationQueue_ = std::make_unique<SerialOperationQueue>("voru-dodev-search");
+  searchOperationQueue_ = SerialOperationQueue::awaited("voru-dodev-search");
   viewedBannerAd_ = false;
   dbBeforeViewingBannerAd_ = currentDb_;
   sortBeforeViewingBannerAd_ = currentDb_ ? currentDb_->getSortOrder() : 0;

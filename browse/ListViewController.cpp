@@ -140,7 +140,7 @@ void ListViewController::viewDidLoad() {
   } else {
     layout_.popupAdButton->setHidden(true);
   }
-  searchOperationQueue_ = std::make_unique<SerialOperationQueue>("list-search");
+  searchOperationQueue_ = SerialOperationQueue::awaited("list-search");
 
   showExpiryNoticeIfDue();
   showDbSplashScreen_ = displayDbSplashScreen_ && db_ && !db_->getDbSplashScreen().empty() &&

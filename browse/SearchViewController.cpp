@@ -58,7 +58,7 @@ void SearchViewController::viewDidLoad() {
   setTitle(kTitle);
   layout_.bottomBannerAd->setDelegate(sharedAs<AdClientBannerViewDelegate>());
   viewJustLoaded_ = true;
-  searchOperationQueue_ = std::make_unique<SerialOperationQueue>("global-search");
+  searchOperationQueue_ = SerialOperationQueue::awaited("global-search");
   shownSearch_.reset();
   shownCount_ = 0;
 

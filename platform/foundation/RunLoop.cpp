@@ -42,6 +42,32 @@ void RunLoop::takeWake() {
   [[maybe_unused]] const ssize_t taken = ::read(wakeFd_.get(), &count, sizeof count);
 }
 
+void RunLoop::requestEnd() {
+  endRequested_.store(true);
+  signalWake();
+}
+
+void RunLoop::beginAwaitedWork() {
+  std::lock_guard lock(mutex_);
+  ++awaitedWork_;
+}
+
+void RunLoop::endAwaitedWork() {
+  bool last = false;
+  {
+    std::lock_guard lock(mutex_);
+    // A reset in between has forgotten the work already.
+    if (awaitedWork_ == 0) return;
+    last = --awaitedWork_ == 0;
+  }
+  if (last) signalWake();
+}
+
+bool RunLoop::isAwaitingWork() const {
+  std::lock_guard lock(mutex_);
+  return awaitedWork_ > 0;
+}
+
 std::shared_ptr<Timer> RunLoop::postAfter(TimeInterval seconds, Task task) {
   return Timer::scheduled(seconds, false, [task = std::move(task)](Timer&) { task(); }, *this);
 }
@@ -195,7 +221,9 @@ void RunLoop::reset() {
     timers.swap(timers_);
     owner_.reset();
     stopped_ = false;
+    awaitedWork_ = 0;
   }
+  endRequested_.store(false);
   takeWake();
   for (auto& [key, timer] : timers) timer->invalidate();
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UniqueFd.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,6 +27,10 @@ class Timer;
 // polls wakeFd() with them: it turns readable when a task is posted to an
 // empty queue or a timer is scheduled from another thread, so such work is
 // run at once rather than when the wait ends.
+//
+// Such a loop also ends when asked from a signal handler (requestEnd()),
+// and learns whether work a key started on another thread, which the next
+// key must wait for, is still under way (isAwaitingWork()).
 class RunLoop {
  public:
   RunLoop();
@@ -57,10 +62,24 @@ class RunLoop {
   // Makes wakeFd() unreadable again; call it before drain(), which runs the work.
   void takeWake();
 
+  // Asks the loop that polls wakeFd() to end its run (a SIGINT, SIGTERM or
+  // SIGHUP): isEndRequested() turns true and wakeFd() readable.
+  // Async-signal-safe.
+  void requestEnd();
+  bool isEndRequested() const { return endRequested_.load(); }
+
+  // Work on another thread whose result the next key acts on (a search as
+  // you type) is counted from when it is queued until it has handed its
+  // result to the loop; the last one to end makes wakeFd() readable.
+  void beginAwaitedWork();
+  void endAwaitedWork();
+  bool isAwaitingWork() const;
+
   // When the earliest valid timer is due, if any.
   std::optional<TimeInterval> nextTimerDue() const;
   bool isMainThread() const;
-  // Drops every queued task and timer (tests reset the loop between cases).
+  // Drops every queued task and timer, an asked end and the count of awaited
+  // work (tests reset the loop between cases).
   void reset();
   // None (the default) measures nothing. Set and cleared on the loop's thread.
   void setTaskTimer(TaskTimer timer) { taskTimer_ = std::move(timer); }
@@ -83,6 +102,9 @@ class RunLoop {
   std::optional<std::thread::id> owner_;
   TaskTimer taskTimer_;
   UniqueFd wakeFd_;
+  std::atomic<bool> endRequested_{false};
+  static_assert(std::atomic<bool>::is_always_lock_free, "requestEnd() runs in signal handlers");
+  size_t awaitedWork_ = 0;
 };
 
 // A one-shot or repeating timer on the main run loop. The loop keeps a

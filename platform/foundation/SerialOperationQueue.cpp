@@ -62,8 +62,15 @@ class SerialOperationQueue::Registry {
 };
 
 SerialOperationQueue::SerialOperationQueue(std::string name, RunLoop& mainLoop)
-    : name_(std::move(name)), mainLoop_(mainLoop), thread_([this] { work(); }) {
+    : SerialOperationQueue(std::move(name), mainLoop, false) {}
+
+SerialOperationQueue::SerialOperationQueue(std::string name, RunLoop& mainLoop, bool awaited)
+    : name_(std::move(name)), mainLoop_(mainLoop), awaited_(awaited), thread_([this] { work(); }) {
   Registry::shared().add(this);
+}
+
+std::unique_ptr<SerialOperationQueue> SerialOperationQueue::awaited(std::string name, RunLoop& mainLoop) {
+  return std::unique_ptr<SerialOperationQueue>(new SerialOperationQueue(std::move(name), mainLoop, true));
 }
 
 SerialOperationQueue::~SerialOperationQueue() {
@@ -100,6 +107,7 @@ void SerialOperationQueue::addOperation(std::shared_ptr<Operation> operation) {
       operation->finished_.store(true);
       return;
     }
+    if (awaited_) mainLoop_.beginAwaitedWork();
     waiting_.push_back(std::move(operation));
   }
   changed_.notify_all();
@@ -150,6 +158,8 @@ void SerialOperationQueue::work() {
       running_.reset();
     }
     changed_.notify_all();
+    // After its completion was posted: the loop finds the result once the work is no longer awaited.
+    if (awaited_) mainLoop_.endAwaitedWork();
   }
 }
 

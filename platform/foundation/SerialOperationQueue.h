@@ -21,6 +21,9 @@ namespace kestrova {
 class SerialOperationQueue {
  public:
   explicit SerialOperationQueue(std::string name, RunLoop& mainLoop = RunLoop::main());
+  // A queue whose work the main loop awaits (RunLoop::beginAwaitedWork()):
+  // a search a key started, whose results the next key acts on.
+  static std::unique_ptr<SerialOperationQueue> awaited(std::string name, RunLoop& mainLoop = RunLoop::main());
   // Shuts the queue down (see shutDown()).
   ~SerialOperationQueue();
 
@@ -53,6 +56,7 @@ class SerialOperationQueue {
 
  private:
   class Registry;
+  SerialOperationQueue(std::string name, RunLoop& mainLoop, bool awaited);
   void work();
 
   std::string name_;
@@ -63,6 +67,7 @@ class SerialOperationQueue {
   std::shared_ptr<Operation> running_;
   bool stopping_ = false;
   std::mutex joinMutex_;  // one shutDown() joins the thread; the others wait for it
+  const bool awaited_;
   std::thread thread_;
 };
 

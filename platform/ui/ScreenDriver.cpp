@@ -10,6 +10,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
@@ -240,8 +241,13 @@ bool ScreenDriver::actOnRow(int index, Error* error, const std::function<bool(Ta
 }
 
 bool ScreenDriver::row(int index, Error* error) {
-  return actOnRow(index, error, [](TableView& table, IndexPath ip) { return table.tapRow(ip); },
-                  "The row did not respond");
+  // While the list is edited, pressing a row that can go deletes it, as it
+  // does in the terminal (the row's [Delete]).
+  return actOnRow(index, error, [](TableView& table, IndexPath ip) {
+    const auto dataSource = table.dataSource();
+    if (table.isEditing() && dataSource && dataSource->canEditRow(table, ip)) return table.swipeToDelete(ip);
+    return table.tapRow(ip);
+  }, "The row did not respond");
 }
 
 bool ScreenDriver::swipe(int index, Error* error) {

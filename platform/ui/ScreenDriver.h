@@ -44,7 +44,8 @@ class ScreenDriver {
   // behind a presented screen, alert or sheet takes no taps; a touch on the
   // screen behind the open side menu closes the menu.
   bool tap(const std::string& title, Error* error);
-  // Row N of the first table, counted from 0 across sections.
+  // Presses row N of the first table, counted from 0 across sections; while
+  // the table is edited, a row that can be deleted is deleted.
   bool row(int index, Error* error);
   // Swipes row N of the first table to delete it.
   bool swipe(int index, Error* error);

@@ -17,7 +17,8 @@ class Window;
 //   tap "Title"    row 3    type "smi"    press 2    return    delete
 //   back           menu     wait 2        screen    scroll down    scroll up
 //   swipe left     swipe right     swipe up     swipe down
-//   swipe 3        (swipes row 3 to delete it)
+//   swipe 3        (swipes row 3 to delete it; `row 3` deletes it too while
+//                   the list is edited, as Enter on it does in the terminal)
 //   clear          (empties the field being edited)
 //   wait "TEXT"    (lets time pass until the screen shows TEXT, at most a minute)
 //   slide "Name" 35            (a slider to a value)

@@ -1,6 +1,5 @@
 #include "platform/ui/TerminalDriver.h"
 
-#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
@@ -13,17 +12,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kestrova {
 namespace {
 
-// The longest wait for input when the loop gives no wake descriptor.
+// The longest wait for input when the loop gives no wake descriptor, and
+// the wait then for work that keys await.
 constexpr int MaxPollMilliseconds = 1000;
+constexpr int MinPollMilliseconds = 10;
+// How long an Escape waits for the rest of a sequence it may start.
+constexpr std::chrono::milliseconds EscapeWait{50};
 // The keys, on the last row when there is no message; they fit 80 columns.
 constexpr const char* KeyHints = "Up/Down move, Enter press, <-/-> slide/page, / search, Esc back, m menu, q quit";
+constexpr const char* TypingHints = "Typing: Enter search/return, Esc stop typing, Up/Down leave, Ctrl-U clear";
 
 // Puts a terminal in raw mode for its lifetime.
 class RawMode {
@@ -48,31 +58,15 @@ class RawMode {
   bool active_ = false;
 };
 
-// A key's escape sequence is read whole: CSI ("ESC [", parameter and
-// intermediate bytes, one final byte) or SS3 ("ESC O" and one byte, the
-// arrows in application-cursor mode). The arrows are keys; Delete, Page Up,
-// Page Down, the function keys and the rest are left out, so none of their
-// bytes reach a field. An Escape not followed by '[' or 'O' is the key itself.
-size_t readEscape(std::string_view bytes, size_t at, std::vector<TerminalDriver::KeyPress>& keys) {
-  using Key = TerminalDriver::Key;
-  const size_t introducer = at + 1;
-  if (introducer >= bytes.size() || (bytes[introducer] != '[' && bytes[introducer] != 'O')) {
-    keys.push_back({Key::Escape, {}});
-    return at + 1;
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
   }
-  size_t end = introducer + 1;
-  if (bytes[introducer] == '[') {
-    // Parameter bytes 0x30-0x3F, then intermediate bytes 0x20-0x2F.
-    while (end < bytes.size() && bytes[end] >= 0x30 && bytes[end] <= 0x3f) ++end;
-    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2f) ++end;
-  }
-  if (end >= bytes.size()) return bytes.size();  // cut short: nothing to read as a key
-  const char last = bytes[end];
-  if (last < 0x40 || last > 0x7e) return end;  // not a sequence after all: the byte is read on its own
-  static const std::pair<char, Key> arrows[] = {{'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left}};
-  const auto arrow = std::find_if(std::begin(arrows), std::end(arrows), [last](const auto& a) { return a.first == last; });
-  if (arrow != std::end(arrows)) keys.push_back({arrow->second, {}});
-  return end + 1;
+  return lines;
 }
 
 }  // namespace
@@ -80,34 +74,14 @@ size_t readEscape(std::string_view bytes, size_t at, std::vector<TerminalDriver:
 TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out)
     : driver_(std::move(window)), out_(out), shown_(driver_.shownScreens()) {
   setWindowSize(size_);
-  driver_.draw();
+  draw();
   setCursor(firstLanding());
 }
 
 std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view bytes) {
-  std::vector<KeyPress> keys;
-  for (size_t i = 0; i < bytes.size();) {
-    const char c = bytes[i];
-    if (c == '\x1b') {
-      i = readEscape(bytes, i, keys);
-    } else if (c == '\r' || c == '\n') {
-      keys.push_back({Key::Enter, {}});
-      ++i;
-    } else if (c == 0x7f || c == '\b') {
-      keys.push_back({Key::Backspace, {}});
-      ++i;
-    } else if (c == '\x15') {
-      keys.push_back({Key::ClearField, {}});
-      ++i;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      ++i;  // other control keys
-    } else {
-      size_t end = i + 1;
-      while (end < bytes.size() && isUtf8Continuation(bytes[end])) ++end;
-      keys.push_back({Key::Character, std::string(bytes.substr(i, end - i))});
-      i = end;
-    }
-  }
+  TerminalKeyReader reader;
+  auto keys = reader.read(bytes);
+  for (auto& key : reader.flush()) keys.push_back(std::move(key));
   return keys;
 }
 
@@ -119,47 +93,20 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
   driver_.setLongestText(std::max(cells * kBytesPerColumn, kLeast));
 }
 
+void TerminalDriver::draw() {
+  const auto lines = linesOf(driver_.draw());
+  places_ = CursorPlaces(driver_.targets(), lines);
+}
+
 void TerminalDriver::setCursor(int index) {
   const auto& targets = driver_.targets();
   cursor_ = targets.empty() ? 0 : std::clamp(index, 0, static_cast<int>(targets.size()) - 1);
-  cursorIdentity_.reset();
-  if (!targets.empty()) cursorIdentity_ = targets[static_cast<size_t>(cursor_)].identity;
-  places_.clear();
-  for (const auto& target : targets) places_.push_back({target.identity, target.line});
-  placedAt_ = targets.empty() ? -1 : cursor_;
-}
-
-int TerminalDriver::nearestRemaining() const {
-  if (placedAt_ < 0 || static_cast<size_t>(placedAt_) >= places_.size()) return -1;
-  const auto& targets = driver_.targets();
-  const auto now = [&targets](const Place& place) {
-    const auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.identity == place.identity; });
-    return it == targets.end() ? -1 : static_cast<int>(it - targets.begin());
-  };
-  const int count = static_cast<int>(places_.size());
-  const int line = places_[static_cast<size_t>(placedAt_)].line;
-  // On the same line (whose targets follow one another), the nearest; the
-  // later one of two as near.
-  for (int distance = 1;; ++distance) {
-    bool onLine = false;
-    for (const int i : {placedAt_ + distance, placedAt_ - distance}) {
-      if (i < 0 || i >= count || places_[static_cast<size_t>(i)].line != line) continue;
-      onLine = true;
-      if (const int at = now(places_[static_cast<size_t>(i)]); at >= 0) return at;
-    }
-    if (!onLine) break;
-  }
-  for (int i = placedAt_ + 1; i < count; ++i) {
-    if (const int at = now(places_[static_cast<size_t>(i)]); at >= 0) return at;
-  }
-  for (int i = placedAt_ - 1; i >= 0; --i) {
-    if (const int at = now(places_[static_cast<size_t>(i)]); at >= 0) return at;
-  }
-  return -1;
+  placed_.places = places_.places();
+  placed_.at = targets.empty() ? -1 : cursor_;
 }
 
 void TerminalDriver::moveCursor(int delta) {
-  driver_.draw();
+  draw();
   const int count = static_cast<int>(driver_.targets().size());
   cursor_ = count == 0 ? 0 : std::clamp(cursor_, 0, count - 1);
   if (delta != 0 && count > 0 && walkIntoScrolled(delta)) return;
@@ -167,7 +114,7 @@ void TerminalDriver::moveCursor(int delta) {
   // screen can be reached; the cursor keeps its place on the screen.
   const bool pastEnd = (delta > 0 && cursor_ >= count - 1) || (delta < 0 && cursor_ <= 0);
   if (pastEnd && driver_.scroll(delta)) {
-    driver_.draw();
+    draw();
     setCursor(cursor_);
     return;
   }
@@ -191,7 +138,7 @@ bool TerminalDriver::walkIntoScrolled(int delta) {
     if (inScroller(j, scroller)) seen.push_back(driver_.targets()[static_cast<size_t>(j)].identity);
   }
   for (int page = 0; page < MaxPages && driver_.scroll(*scroller, delta); ++page) {
-    driver_.draw();
+    draw();
     const int now = static_cast<int>(driver_.targets().size());
     for (int k = 0; k < now; ++k) {
       const int j = delta > 0 ? k : now - 1 - k;
@@ -223,13 +170,13 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
       moveCursor(key.key == Key::Up ? -1 : 1);
       break;
   }
-  if (!ok) message_ = error.message;
+  if (!ok) say(error.message);
   return true;
 }
 
 void TerminalDriver::followFocus() {
   if (!driver_.isEditing()) return;
-  driver_.draw();
+  draw();
   for (size_t i = 0; i < driver_.targets().size(); ++i) {
     if (driver_.targets()[i].focused) setCursor(static_cast<int>(i));
   }
@@ -241,50 +188,56 @@ int TerminalDriver::firstLanding() const {
   return current == targets.end() ? 0 : static_cast<int>(current - targets.begin());
 }
 
-void TerminalDriver::remember(const Shown& shown, const Identity& identity) {
-  constexpr size_t MaxLandings = 32;
+void TerminalDriver::remember(const Shown& shown, const Placing& placing) {
+  // Enough of the places about the cursor to find the nearest one left.
+  constexpr size_t MaxLandings = 32, KeptPlaces = 64;
   std::erase_if(landings_, [&shown](const auto& landing) { return landing.first == shown; });
-  landings_.emplace_back(shown, identity);
+  landings_.emplace_back(shown, placing.near(KeptPlaces));
   if (landings_.size() > MaxLandings) landings_.erase(landings_.begin());
 }
 
-std::optional<TerminalDriver::Identity> TerminalDriver::recall(const Shown& shown) const {
+const TerminalDriver::Placing* TerminalDriver::recall(const Shown& shown) const {
   for (auto it = landings_.rbegin(); it != landings_.rend(); ++it) {
-    if (it->first == shown) return it->second;
+    if (it->first == shown) return &it->second;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+int TerminalDriver::landingFor(const Placing& placing) const {
+  // When the control under the cursor went, the nearest one still there, not
+  // whatever took its place (which may be the back button).
+  const int at = places_.landing(placing);
+  return at >= 0 ? at : firstLanding();
 }
 
 void TerminalDriver::land() {
   Shown shown = driver_.shownScreens();
-  driver_.draw();
-  const auto& targets = driver_.targets();
-  const auto find = [&targets](const std::optional<Identity>& identity) {
-    if (!identity) return -1;
-    const auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.identity == *identity; });
-    return it == targets.end() ? -1 : static_cast<int>(it - targets.begin());
-  };
+  draw();
   if (shown != shown_) {
-    if (cursorIdentity_) remember(shown_, *cursorIdentity_);
+    if (placed_.at >= 0) remember(shown_, placed_);
     shown_ = std::move(shown);
     window_.reset();
-    const int back = find(recall(shown_));
-    setCursor(back >= 0 ? back : firstLanding());
-  } else if (const int at = find(cursorIdentity_); at >= 0) {
-    setCursor(at);
-  } else if (cursorIdentity_) {
-    // The control under the cursor went: the nearest one still there, not
-    // whatever took its place (which may be the back button).
-    const int nearest = nearestRemaining();
-    setCursor(nearest >= 0 ? nearest : firstLanding());
+    const Placing* before = recall(shown_);
+    setCursor(before ? landingFor(*before) : firstLanding());
+  } else if (placed_.at >= 0) {
+    setCursor(landingFor(placed_));
   } else {
     setCursor(cursor_);
   }
   followFocus();
 }
 
+void TerminalDriver::say(const std::string& message) {
+  if (message.empty() || message_.find(message) != std::string::npos) return;
+  message_ += (message_.empty() ? "" : " / ") + message;
+}
+
 bool TerminalDriver::handle(const KeyPress& key) {
   message_.clear();
+  return act(key);
+}
+
+bool TerminalDriver::act(const KeyPress& key) {
   const bool alert = driver_.isAlertShown();
   if (!alert && driver_.isEditing()) {
     handleEditing(key);
@@ -300,7 +253,7 @@ bool TerminalDriver::handle(const KeyPress& key) {
     // points where the person wants to go: right shows the next page.
     case Key::Left:
     case Key::Right:
-      driver_.draw();
+      draw();
       if (driver_.isAdjustable(cursor_)) {
         ok = driver_.adjust(cursor_, key.key == Key::Left ? -1 : 1, &error);
       } else {
@@ -310,7 +263,7 @@ bool TerminalDriver::handle(const KeyPress& key) {
       }
       break;
     case Key::Enter:
-      driver_.draw();
+      draw();
       ok = driver_.activate(cursor_, &error);
       break;
     case Key::Escape: ok = driver_.back(&error); break;
@@ -327,36 +280,69 @@ bool TerminalDriver::handle(const KeyPress& key) {
       }
       break;
   }
-  if (!ok) message_ = error.message;
+  if (!ok) say(error.message);
   land();
   return true;
 }
 
-bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
-  for (size_t i = 0; i < keys.size(); ++i) {
-    KeyPress key = keys[i];
-    while (driver_.isEditing() && key.key == Key::Character && i + 1 < keys.size() &&
-           keys[i + 1].key == Key::Character) {
-      key.text += keys[++i].text;
-    }
-    if (!handle(key)) return false;
+TerminalDriver::KeyPress TerminalDriver::takeKey() {
+  KeyPress key = std::move(pending_.front());
+  pending_.pop_front();
+  if (key.key != Key::Character || !driver_.isEditing() || driver_.isAlertShown()) return key;
+  while (!pending_.empty() && pending_.front().key == Key::Character) {
+    key.text += pending_.front().text;
+    pending_.pop_front();
   }
-  return true;
+  return key;
+}
+
+TerminalDriver::Acted TerminalDriver::actOnPendingKeys(bool* changed) {
+  RunLoop& loop = RunLoop::main();
+  bool landed = false;
+  for (;;) {
+    // What awaited work posts, it posts before it ends: the drain after the
+    // loop no longer awaits it runs that too.
+    if (loop.isAwaitingWork()) return Acted::Waiting;
+    const bool ran = loop.drain() > 0;
+    if (ran || !landed) land();
+    if (ran) *changed = true;
+    landed = true;
+    if (loop.isAwaitingWork()) return Acted::Waiting;
+    if (pending_.empty()) return Acted::AllKeys;
+    *changed = true;
+    if (!act(takeKey())) return Acted::Quit;
+  }
+}
+
+bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
+  // Long enough for any search; the keys go on without it after that.
+  constexpr double kLongestWait = 120;
+  message_.clear();
+  pending_.insert(pending_.end(), keys.begin(), keys.end());
+  for (;;) {
+    bool changed = false;
+    switch (actOnPendingKeys(&changed)) {
+      case Acted::Quit: pending_.clear(); return false;
+      case Acted::AllKeys: return true;
+      case Acted::Waiting:
+        if (!RunLoop::main().runUntil([] { return !RunLoop::main().isAwaitingWork(); }, kLongestWait)) {
+          if (!pending_.empty()) act(takeKey());
+        }
+        break;
+    }
+  }
 }
 
 std::string TerminalDriver::frame() {
   FrameWindow::Frame drawn;
-  const std::string text = driver_.draw(cursor_);
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    drawn.lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  drawn.lines = linesOf(driver_.draw(cursor_));
   drawn.cursorLine = driver_.cursorLine();
   drawn.presentedFrom = driver_.presentedFrom();
+  // While a field is typed into, letters type: its own keys are offered.
+  const bool typing = driver_.isEditing() && !driver_.isAlertShown();
   // The last rows: the key hints, or the last message (at most a quarter of the window).
-  const auto last = TextWrap::wrap(message_.empty() ? KeyHints : "! " + ControlCharacters::escaped(message_),
+  const auto last = TextWrap::wrap(message_.empty() ? (typing ? TypingHints : KeyHints)
+                                                    : "! " + ControlCharacters::escaped(message_),
                                    size_.columns, "  ", static_cast<size_t>(std::max(1, size_.rows / 4)));
   const int rows = std::max(1, size_.rows - static_cast<int>(last.size()));
   std::string out;
@@ -374,47 +360,80 @@ void TerminalDriver::redraw() { out_ << "\x1b[H\x1b[2J" << frame() << std::flush
 
 int TerminalDriver::run(int inputFd) {
   RawMode raw(inputFd);
+  const int status = readKeys(inputFd);
+  // Whatever ended the run, what comes next (the shell's prompt) starts on
+  // a line of its own below the last frame.
+  out_ << "\n" << std::flush;
+  return status;
+}
+
+int TerminalDriver::pollTimeout(bool keysWait) const {
+  // Without a wake descriptor the loop looks for posted work after a while.
+  int timeout = RunLoop::main().wakeFd() >= 0 ? -1 : (keysWait ? MinPollMilliseconds : MaxPollMilliseconds);
+  const auto atMost = [&timeout](double seconds) {
+    const double ms = std::ceil(std::max(0.0, seconds) * 1000);
+    const int bounded = static_cast<int>(std::min(ms, double{std::numeric_limits<int>::max()}));
+    timeout = timeout < 0 ? bounded : std::min(timeout, bounded);
+  };
+  if (auto due = RunLoop::main().nextTimerDue()) atMost(*due - Clock::current());
+  if (escapeDue_ && !keysWait) atMost(std::chrono::duration<double>(*escapeDue_ - std::chrono::steady_clock::now()).count());
+  return timeout;
+}
+
+bool TerminalDriver::readInput(int inputFd) {
+  char buffer[4096];
+  const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  takeKeys(reader_.read(std::string_view(buffer, static_cast<size_t>(n))));
+  escapeDue_.reset();
+  if (reader_.holdsLoneEscape()) escapeDue_ = std::chrono::steady_clock::now() + EscapeWait;
+  return true;
+}
+
+void TerminalDriver::takeHeldEscape() {
+  escapeDue_.reset();
+  takeKeys(reader_.flush());
+}
+
+void TerminalDriver::takeKeys(const std::vector<KeyPress>& keys) {
+  if (keys.empty()) return;
+  // A new burst: what the keys before could not do is done with.
+  if (pending_.empty()) message_.clear();
+  pending_.insert(pending_.end(), keys.begin(), keys.end());
+}
+
+int TerminalDriver::readKeys(int inputFd) {
   TerminalSize resizes;
   RunLoop& loop = RunLoop::main();
   if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
   loop.drain();
   land();
   redraw();
-  for (;;) {
+  while (!loop.isEndRequested()) {
+    // While keys of a burst wait for work to end, no more input is read: the
+    // terminal holds it, and a burst is never more than one read.
+    const bool keysWait = !pending_.empty();
     // The wait ends at a key, a resize, posted work (a reply, a parse's
-    // result) or the next timer; without a wake descriptor, after a second.
-    int timeout = loop.wakeFd() >= 0 ? -1 : MaxPollMilliseconds;
-    if (auto due = loop.nextTimerDue()) {
-      const double wait = std::max(0.0, *due - Clock::current());
-      const int untilDue = static_cast<int>(std::min(std::ceil(wait * 1000), double{std::numeric_limits<int>::max()}));
-      timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
-    }
-    pollfd fds[3] = {{inputFd, POLLIN, 0}, {resizes.changeFd(), POLLIN, 0}, {loop.wakeFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, 3, timeout);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return 1;
-    }
-    if (fds[2].revents & POLLIN) loop.takeWake();
+    // result, the end of awaited work, an asked end), the next timer or the
+    // end of an Escape's wait.
+    pollfd fds[3] = {{keysWait ? -1 : inputFd, POLLIN, 0}, {resizes.changeFd(), POLLIN, 0}, {loop.wakeFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 3, pollTimeout(keysWait));
+    if (ready < 0 && errno != EINTR) return 1;
+    if (ready > 0 && (fds[2].revents & POLLIN)) loop.takeWake();
     if (resizes.takeChange()) {
       if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
       redraw();
     }
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
-      if (loop.drain() > 0) {
-        land();
-        redraw();
-      }
-      continue;
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      if (!readInput(inputFd)) return 0;
+    } else if (escapeDue_ && !keysWait && std::chrono::steady_clock::now() >= *escapeDue_) {
+      takeHeldEscape();  // nothing came after it: it was the key
     }
-    char buffer[4096];
-    const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
-    if (n <= 0) return 0;
-    if (!handleAll(parseKeys(std::string_view(buffer, static_cast<size_t>(n))))) return 0;
-    loop.drain();
-    land();
-    redraw();
+    bool changed = loop.drain() > 0;
+    if (actOnPendingKeys(&changed) == Acted::Quit) return 0;
+    if (changed) redraw();
   }
+  return 0;
 }
 
 }  // namespace kestrova

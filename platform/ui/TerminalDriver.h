@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/ui/CursorPlaces.h"
 #include "platform/ui/FrameWindow.h"
 #include "platform/ui/ScreenDriver.h"
+#include "platform/ui/TerminalKeyReader.h"
 #include "platform/ui/TerminalSize.h"
+#include "platform/ui/TextScreen.h"
 
+#include <chrono>
+#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -27,6 +32,14 @@ class Window;
 // and 'q' quits. While an alert or sheet is up, keys go to it rather than to a
 // field being edited.
 //
+// Keys that arrive together (a paste, a slow link) are acted on one at a
+// time, each once the run loop has run what the ones before posted and the
+// work it awaits is done (a search as you type), as if typed one by one;
+// characters typed together into a field are one text change. What a key of
+// them could not do stays on the last row with what the others could not.
+// The run ends at 'q', at the end of input, or when the run loop is asked to
+// end (a signal); the cursor is then left on a fresh line below the frame.
+//
 // The frame fits the terminal's window: lines are wrapped to its width and a
 // window of the frame is shown that holds the title bar and the cursor's line
 // (FrameWindow), with the key hints (or the last message) on the last row.
@@ -36,21 +49,17 @@ class Window;
 // Where the cursor lands: a new screen, alert or sheet starts on its list's
 // current item, else on its first item; back on screens shown before (an
 // alert or sheet closed, a screen popped) it returns to the control it was
-// on; on the same screen it stays on its control while that is there, and
-// when that goes (a [Download] that turns into its progress, a deleted row)
-// it goes to the nearest control still there: on the same line, else the
-// next lines, else the lines above. While a field has the keyboard the
-// cursor stands on it. The screen is drawn again after each key, whenever
-// timers or work posted to the main loop ran (at once: the loop's wait ends
-// when work is posted) and when the window changes size.
+// on; on the same screen it stays on its control while that is there. When
+// the control goes (a [Download] that turns into its progress, a deleted
+// row, a location deleted from an alert) the cursor goes to the nearest
+// control still there, its own row's first (CursorPlaces). While a field has
+// the keyboard the cursor stands on it. The screen is drawn again after each
+// key, whenever timers or work posted to the main loop ran (at once: the
+// loop's wait ends when work is posted) and when the window changes size.
 class TerminalDriver {
  public:
-  enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, ClearField, Character };
-  struct KeyPress {
-    Key key;
-    std::string text;
-    bool operator==(const KeyPress&) const = default;
-  };
+  using Key = TerminalKeyReader::Key;
+  using KeyPress = TerminalKeyReader::KeyPress;
 
   TerminalDriver(std::shared_ptr<Window> window, std::ostream& out);
 
@@ -59,65 +68,87 @@ class TerminalDriver {
   // megabytes costs a key what a window of it does.
   void setWindowSize(TerminalSize::Size size);
 
-  // Handles one key; false when it asks to quit.
+  // Handles one key now; false when it asks to quit.
   bool handle(const KeyPress& key);
-  // Handles keys read together: characters typed together into a field (a
-  // paste) are one text change. False when one asks to quit.
+  // Handles keys read together as the terminal does (see above), waiting for
+  // the work each key's successor awaits. False when one asks to quit.
   bool handleAll(const std::vector<KeyPress>& keys);
   // The screen with the cursor, as much as fits the window, and the key
   // hints or the last message on its last row; rows end in line breaks but
   // the last.
   std::string frame();
   int cursor() const { return cursor_; }
-  // Reads keys from the descriptor until 'q' or the end of input. Returns the exit status.
+  // Reads keys from the descriptor until 'q', the end of input or an asked
+  // end of the main run loop. Returns the exit status.
   int run(int inputFd);
 
-  // Splits raw terminal bytes into key presses (arrow escape sequences, Enter,
-  // Backspace, Ctrl-U, Escape, UTF-8 characters).
+  // The keys of complete input (TerminalKeyReader, what it holds at the end flushed).
   static std::vector<KeyPress> parseKeys(std::string_view bytes);
 
  private:
   using Identity = TextScreen::Identity;
+  using Placing = CursorPlaces::Placing;
   using Shown = std::vector<const ViewController*>;
-  // A target of the drawing the cursor was last put on, and its line.
-  struct Place {
-    Identity identity;
-    int line;
-  };
+  enum class Acted { AllKeys, Waiting, Quit };
 
+  // Handles one key, its message added to those of the keys before it.
+  bool act(const KeyPress& key);
+  // Acts on the keys held from a burst while the run loop awaits no work;
+  // the run loop has run what they posted when it returns, and the cursor
+  // has landed. `changed` turns true when keys or work ran.
+  Acted actOnPendingKeys(bool* changed);
+  // The next held key; characters for a field being typed into come as one.
+  KeyPress takeKey();
+  void say(const std::string& message);
+  // The run's loop; the exit status.
+  int readKeys(int inputFd);
+  // How long the run's loop may wait for input.
+  int pollTimeout(bool keysWait) const;
+  // Reads what the terminal sent; false at the end of input.
+  bool readInput(int inputFd);
+  // Takes a held Escape, after which nothing came in its wait, as the key.
+  void takeHeldEscape();
+  // Holds keys read to be acted on in turn.
+  void takeKeys(const std::vector<KeyPress>& keys);
   bool handleEditing(const KeyPress& key);
   void moveCursor(int delta);
   // From the last (first) target drawn in a list or scrolled form, scrolls it
   // and puts the cursor on the next (previous) target it brings into sight.
   bool walkIntoScrolled(int delta);
+  // Draws the screen for its targets, and takes them as places.
+  void draw();
   // Puts the cursor on target `index` of the last drawing.
   void setCursor(int index);
   // Puts the cursor where it lands after an action or timers (see above).
   void land();
+  // Where the cursor lands on the last drawing for a placing made before
+  // (CursorPlaces::landing()), else on the first landing.
+  int landingFor(const Placing& placing) const;
   // Where a new screen's cursor starts: its list's current item, else the first.
   int firstLanding() const;
-  // The target of the last drawing nearest the cursor's gone control that is
-  // still there (see above); -1 when none is.
-  int nearestRemaining() const;
   // Puts the cursor on the field that has the keyboard, if one has.
   void followFocus();
   void redraw();
-  void remember(const Shown& shown, const Identity& identity);
-  std::optional<Identity> recall(const Shown& shown) const;
+  void remember(const Shown& shown, const Placing& placing);
+  const Placing* recall(const Shown& shown) const;
 
   ScreenDriver driver_;
   std::ostream& out_;
   int cursor_ = 0;
-  std::optional<Identity> cursorIdentity_;
-  // The targets when the cursor was last put, and where it was among them.
-  std::vector<Place> places_;
-  int placedAt_ = -1;
+  // The places of the last drawing, and those when the cursor was last put.
+  CursorPlaces places_;
+  Placing placed_;
   Shown shown_;
   // Where the cursor was on screens shown before, the latest last.
-  std::vector<std::pair<Shown, Identity>> landings_;
+  std::vector<std::pair<Shown, Placing>> landings_;
   std::string message_;
   TerminalSize::Size size_;
   FrameWindow window_;
+  TerminalKeyReader reader_;
+  // Keys read together and not yet acted on.
+  std::deque<KeyPress> pending_;
+  // Until when a held Escape waits for the rest of a sequence.
+  std::optional<std::chrono::steady_clock::time_point> escapeDue_;
 };
 
 }  // namespace kestrova

@@ -1,9 +1,11 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SerialOperationQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <poll.h>
 
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -41,6 +43,51 @@ TEST(RunLoopWakeThreadsTest, WorkFromAnotherThreadMakesTheWakeDescriptorReadable
   EXPECT_FALSE(readable(loop.wakeFd()));
   theirs->invalidate();
   own->invalidate();
+}
+
+// Work on an awaited queue is awaited from when it is queued until its
+// completion is on the loop; its end wakes the loop, and the drain after it
+// runs the completion. A plain queue's work is not awaited.
+TEST(RunLoopWakeThreadsTest, AnAwaitedQueuesWorkIsAwaitedUntilItsResultIsOnTheLoop) {
+  RunLoop loop;
+  loop.drain();
+  auto awaited = SerialOperationQueue::awaited("awaited", loop);
+  SerialOperationQueue plain("plain", loop);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  bool completed = false;
+  auto operation = std::make_shared<BlockOperation>([released](const Operation&) { released.wait(); });
+  operation->completion = [&completed] { completed = true; };
+  plain.addOperation([released](const Operation&) { released.wait(); });
+  EXPECT_FALSE(loop.isAwaitingWork());
+  awaited->addOperation(operation);
+  EXPECT_TRUE(loop.isAwaitingWork());
+  EXPECT_FALSE(readable(loop.wakeFd()));
+  release.set_value();
+
+  pollfd woken{loop.wakeFd(), POLLIN, 0};
+  while (loop.isAwaitingWork()) ASSERT_EQ(::poll(&woken, 1, 60'000), 1);
+  EXPECT_TRUE(readable(loop.wakeFd()));
+  loop.takeWake();
+  EXPECT_FALSE(completed);
+  loop.drain();
+  EXPECT_TRUE(completed);
+  plain.shutDown();
+  awaited->shutDown();
+}
+
+// An end asked from a signal handler (async-signal-safe) makes the wake
+// descriptor readable; a reset forgets it.
+TEST(RunLoopWakeThreadsTest, AnAskedEndWakesTheLoop) {
+  RunLoop loop;
+  loop.drain();
+  EXPECT_FALSE(loop.isEndRequested());
+  std::thread([&loop] { loop.requestEnd(); }).join();
+  EXPECT_TRUE(loop.isEndRequested());
+  EXPECT_TRUE(readable(loop.wakeFd()));
+  loop.reset();
+  EXPECT_FALSE(loop.isEndRequested());
+  EXPECT_FALSE(readable(loop.wakeFd()));
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ if grep -q 'usage: kestrova' "$work/terminal"; then fail "the terminal got the u
 printf q | KESTROVA_HOME=$work/home80 timeout 120 script -qec "stty rows 24 cols 80; $kestrova" /dev/null >"$work/terminal80" ||
   fail "kestrova in an 80x24 terminal ended with status $?"
 grep -q '== Disclosure ==' "$work/terminal80" || fail "no screen was drawn in the 80x24 terminal"
+# The program leaves the cursor at the start of a fresh line below its last frame.
+[ "$(tail -c 2 "$work/terminal80" | od -An -tx1 | tr -d ' ')" = 0d0a ] ||
+  fail "the output does not end on a fresh line: $(tail -c 40 "$work/terminal80" | od -An -c)"
 export LC_ALL=C.UTF-8
 frames=0
 while IFS= read -r -d $'\f' frame; do
@@ -31,7 +34,7 @@ while IFS= read -r -d $'\f' frame; do
     if [ "${#row}" -gt 80 ]; then fail "a row of ${#row} columns: $row"; fi
   done <<<"$frame"
   if [ "$rows" -gt 24 ]; then fail "a frame of $rows rows"; fi
-done < <(sed -e 's/\r$//' -e 's/\x1b\[H\x1b\[2J/\f/g' "$work/terminal80"; printf '\f')
+done < <(head -c -2 "$work/terminal80" | sed -e 's/\r$//' -e 's/\x1b\[H\x1b\[2J/\f/g'; printf '\f')
 if [ "$frames" -lt 2 ]; then fail "no frame in the 80x24 terminal's output"; fi
 
 # Without one: the usage.

@@ -369,5 +369,18 @@ TEST_F(ScriptRunnerTest, RowsAreDeletedBySwipeOrInEditMode) {
   EXPECT_EQ(error.message, "line 1: No row 4");
 }
 
+// While the list is edited, `row N` does what Enter on the row does in the
+// terminal: a row that can go is deleted; one that cannot is pressed.
+TEST_F(ScriptRunnerTest, ARowPressedWhileTheListIsEditedIsDeleted) {
+  auto names = std::make_shared<DeletableNames>();
+  contacts->navigationController()->push(names, false);
+  ASSERT_TRUE(run("tap \"Edit\"\nrow 2\n"));
+  EXPECT_EQ(names->names, (std::vector<std::string>{"Keep", "Adams"}));
+  ASSERT_TRUE(run("row 0\n"));
+  EXPECT_EQ(names->names, (std::vector<std::string>{"Keep", "Adams"}));
+  ASSERT_TRUE(run("tap \"Done\"\nrow 1\n"));
+  EXPECT_EQ(names->names, (std::vector<std::string>{"Keep", "Adams"}));
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -1,7 +1,9 @@
 // The terminal's bytes read as keys: escape sequences are read whole, the
-// arrows in both cursor modes, and keys without a use add nothing to a field.
+// arrows in both cursor modes, keys cut by the end of a read are completed
+// by the next, and keys without a use add nothing to a field.
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TerminalKeyReader.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 
@@ -32,6 +34,7 @@ TEST(TerminalKeysTest, EscapeSequencesAreReadWhole) {
       {"F5 and F12", "\x1b[15~\x1b[24~", {}},
       {"F1 in its application form", "\x1bOP", {}},
       {"Home and End", "\x1b[H\x1b[F\x1b[1~\x1b[4~", {}},
+      {"the Linux console's F1 to F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {}},
       {"Escape alone", "\x1b", {{Key::Escape, ""}}},
       {"Escape then a letter", "\x1bq", {{Key::Escape, ""}, {Key::Character, "q"}}},
       {"two Escapes", "\x1b\x1b", {{Key::Escape, ""}, {Key::Escape, ""}}},
@@ -44,6 +47,60 @@ TEST(TerminalKeysTest, EscapeSequencesAreReadWhole) {
   for (const auto& c : cases) {
     EXPECT_EQ(TerminalDriver::parseKeys(c.bytes), c.keys) << c.name;
   }
+}
+
+// A key whose bytes come in two reads is read whole once the second comes:
+// a sequence or character cut at the end of a read is held for the next.
+TEST(TerminalKeysTest, AKeyCutAtTheEndOfAReadIsCompletedByTheNext) {
+  const std::string kilobytes(4093, 'x');
+  const struct {
+    const char* name;
+    std::vector<std::string> reads;
+    Keys keys;
+  } cases[] = {
+      {"an arrow after its introducer", {"\x1b[", "B"}, {{Key::Down, ""}}},
+      {"an arrow after its Escape", {"\x1b", "[B"}, {{Key::Down, ""}}},
+      {"an application-mode arrow", {"\x1bO", "A"}, {{Key::Up, ""}}},
+      {"an arrow with a modifier", {"\x1b[1;", "5A"}, {{Key::Up, ""}}},
+      {"a Linux console function key", {"\x1b[[", "A"}, {}},
+      {"Delete in three pieces", {"a\x1b", "[3", "~b"}, {{Key::Character, "a"}, {Key::Character, "b"}}},
+      {"a character", {"caf\xC3", "\xA9"},
+       {{Key::Character, "c"}, {Key::Character, "a"}, {Key::Character, "f"}, {Key::Character, "\xC3\xA9"}}},
+      {"Escape, then a letter", {"\x1b", "q"}, {{Key::Escape, ""}, {Key::Character, "q"}}},
+  };
+  for (const auto& c : cases) {
+    TerminalKeyReader reader;
+    Keys keys;
+    for (const auto& bytes : c.reads) {
+      for (auto& key : reader.read(bytes)) keys.push_back(key);
+    }
+    EXPECT_FALSE(reader.holds()) << c.name;
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
+
+  // Up after a burst that fills a read buffer of 4,096 bytes but its last two.
+  TerminalKeyReader reader;
+  const Keys first = reader.read(kilobytes + "\x1b[");
+  ASSERT_EQ(first.size(), kilobytes.size());
+  EXPECT_EQ(first.back(), (TerminalDriver::KeyPress{Key::Character, "x"}));
+  EXPECT_EQ(reader.read("A"), (Keys{{Key::Up, ""}}));
+}
+
+// An Escape with nothing after it waits for the next read; once the caller
+// has waited long enough for more, it is the key.
+TEST(TerminalKeysTest, AnEscapeAloneIsTheKeyOnceNothingFollows) {
+  TerminalKeyReader reader;
+  EXPECT_EQ(reader.read("a\x1b"), (Keys{{Key::Character, "a"}}));
+  EXPECT_TRUE(reader.holdsLoneEscape());
+  EXPECT_EQ(reader.flush(), (Keys{{Key::Escape, ""}}));
+  EXPECT_FALSE(reader.holds());
+  // A sequence cut short and never finished gives nothing.
+  EXPECT_EQ(reader.read("\x1b[12"), Keys{});
+  EXPECT_FALSE(reader.holdsLoneEscape());
+  EXPECT_EQ(reader.flush(), Keys{});
+  // Nor is a run of parameters longer than any key's held without end.
+  EXPECT_EQ(reader.read("\x1b[" + std::string(100, '1')), Keys{});
+  EXPECT_FALSE(reader.holds());
 }
 
 class TerminalKeysInAFieldTest : public test::UiTest {};

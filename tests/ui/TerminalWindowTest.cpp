@@ -6,6 +6,7 @@
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextWrap.h"
+#include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 
 #include <fcntl.h>
@@ -128,6 +129,70 @@ TEST_F(TerminalWindowTest, ALongTitleTakesAtMostHalfTheWindow) {
     EXPECT_LT(barEnd - rows.begin(), 4) << driver.frame();
     EXPECT_NE(driver.frame().find(landing), std::string::npos) << landing << "\n" << driver.frame();
     driver.handle({TerminalDriver::Key::Down, ""});
+  }
+}
+
+// What a key of a burst could not do stays on the last row after the keys
+// after it; the next burst starts afresh.
+TEST_F(TerminalWindowTest, WhatAKeyOfABurstCouldNotDoStaysOnTheLastRow) {
+  TerminalDriver driver(window(), out);
+  driver.setWindowSize({80, 24});
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b\x1b[B\x1b[B")));  // no back button: a message
+  auto rows = rowsOf(driver.frame());
+  EXPECT_EQ(rows.back(), "! No back button on the screen") << driver.frame();
+  EXPECT_NE(driver.frame().find("> [Choice 2]"), std::string::npos) << driver.frame();
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b[B")));
+  rows = rowsOf(driver.frame());
+  EXPECT_EQ(rows.back().substr(rows.back().size() - 6), "q quit") << driver.frame();
+}
+
+// While a field is typed into, letters type: the last row offers the
+// field's keys, not the menu's or quitting.
+TEST_F(TerminalWindowTest, WhileTypingTheKeysOfferedAreTheFields) {
+  auto contacts = std::make_shared<test::ContactsScreen>(std::vector<std::string>{"Adams", "Smith"});
+  show(NavigationController::make(contacts));
+  TerminalDriver driver(window(), out);
+  driver.setWindowSize({80, 24});
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("/S")));
+  ASSERT_TRUE(contacts->searchBar->isFirstResponder());
+  std::string last = rowsOf(driver.frame()).back();
+  EXPECT_EQ(last.find("q quit"), std::string::npos) << last;
+  EXPECT_EQ(last.find("m menu"), std::string::npos) << last;
+  EXPECT_NE(last.find("Esc stop typing"), std::string::npos) << last;
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b")));
+  last = rowsOf(driver.frame()).back();
+  EXPECT_NE(last.find("q quit"), std::string::npos) << last;
+}
+
+// However the run ends, by "q" or by the run loop asked to end (a signal),
+// what comes after it starts on a fresh line below the last frame.
+TEST_F(TerminalWindowTest, TheRunEndsOnAFreshLineBelowTheLastFrame) {
+  const struct {
+    const char* name;
+    bool asked;
+  } ends[] = {{"q", false}, {"an asked end", true}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.name);
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    Timer::scheduled(0, false, [master, asked = end.asked](Timer&) {
+      if (asked) {
+        RunLoop::main().requestEnd();
+      } else {
+        ASSERT_EQ(::write(master, "q", 1), 1);
+      }
+    });
+    std::ostringstream shown;
+    TerminalDriver driver(window(), shown);
+    EXPECT_EQ(driver.run(slave), 0);
+    ::close(slave);
+    ::close(master);
+    const std::string text = shown.str();
+    const size_t lastFrame = text.rfind("\x1b[H\x1b[2J");
+    ASSERT_NE(lastFrame, std::string::npos) << text;
+    const std::string keys = "q quit\n";
+    EXPECT_EQ(text.substr(text.size() - keys.size()), keys) << text.substr(lastFrame);
+    RunLoop::main().reset();
   }
 }
 

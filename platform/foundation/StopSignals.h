@@ -1,0 +1,35 @@
+#pragma once
+
+#include <signal.h>
+
+#include <csignal>
+#include <cstddef>
+#include <iterator>
+
+namespace kestrova {
+
+class RunLoop;
+
+// While one is alive, SIGINT, SIGTERM and SIGHUP end the loop's run as a
+// person's quit does (RunLoop::requestEnd()) instead of the process, so the
+// normal end runs: the application is told it terminates, what it holds is
+// saved, the workers are joined and the terminal gets its modes back. A
+// second one while that end runs ends the process at once. Only one is
+// alive at a time (the process's signal handlers are one).
+class StopSignals {
+ public:
+  explicit StopSignals(RunLoop& loop);
+  // Puts back the handlers there were before.
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // The first of the signals that came, or 0.
+  int received() const;
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction previous_[std::size(kSignals)] = {};
+};
+
+}  // namespace kestrova

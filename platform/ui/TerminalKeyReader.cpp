@@ -1,0 +1,111 @@
+#include "platform/ui/TerminalKeyReader.h"
+
+#include "platform/foundation/AsciiText.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
+namespace kestrova {
+namespace {
+
+using Key = TerminalKeyReader::Key;
+using KeyPress = TerminalKeyReader::KeyPress;
+
+// Where a key is cut by the end of the bytes: it is held for the next read.
+constexpr size_t kCut = std::string_view::npos;
+// A sequence longer than this is no key's: what came of it is dropped
+// rather than held without end.
+constexpr size_t kLongestSequence = 32;
+
+// A key's escape sequence is read whole: CSI ("ESC [", parameter and
+// intermediate bytes, one final byte), the Linux console's function keys
+// ("ESC [ [" and one letter) or SS3 ("ESC O" and one byte, the arrows in
+// application-cursor mode). The arrows are keys; the rest are left out. An
+// Escape not followed by '[' or 'O' is the key itself.
+size_t readEscape(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {
+  const size_t introducer = at + 1;
+  if (introducer >= bytes.size()) return kCut;
+  if (bytes[introducer] != '[' && bytes[introducer] != 'O') {
+    keys.push_back({Key::Escape, {}});
+    return at + 1;
+  }
+  size_t end = introducer + 1;
+  if (bytes[introducer] == '[') {
+    if (end < bytes.size() && bytes[end] == '[') return end + 1 < bytes.size() ? end + 2 : kCut;
+    // Parameter bytes 0x30-0x3F, then intermediate bytes 0x20-0x2F.
+    while (end < bytes.size() && bytes[end] >= 0x30 && bytes[end] <= 0x3f) ++end;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2f) ++end;
+  }
+  if (end >= bytes.size()) return end - at > kLongestSequence ? bytes.size() : kCut;
+  const char last = bytes[end];
+  if (last < 0x40 || last > 0x7e) return end;  // not a sequence after all: the byte is read on its own
+  static const std::pair<char, Key> arrows[] = {{'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left}};
+  const auto arrow = std::find_if(std::begin(arrows), std::end(arrows), [last](const auto& a) { return a.first == last; });
+  if (arrow != std::end(arrows)) keys.push_back({arrow->second, {}});
+  return end + 1;
+}
+
+// How many bytes a UTF-8 character that starts with `lead` has (1 for any other byte).
+size_t utf8Length(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  if (byte >= 0xF0 && byte <= 0xF7) return 4;
+  if (byte >= 0xE0) return byte <= 0xEF ? 3 : 1;
+  if (byte >= 0xC0) return 2;
+  return 1;
+}
+
+size_t readCharacter(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {
+  size_t end = at + 1;
+  while (end < bytes.size() && isUtf8Continuation(bytes[end])) ++end;
+  if (end == bytes.size() && end - at < utf8Length(bytes[at])) return kCut;
+  keys.push_back({Key::Character, std::string(bytes.substr(at, end - at))});
+  return end;
+}
+
+size_t readKey(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {
+  const char c = bytes[at];
+  if (c == '\x1b') return readEscape(bytes, at, keys);
+  if (c == '\r' || c == '\n') {
+    keys.push_back({Key::Enter, {}});
+  } else if (c == 0x7f || c == '\b') {
+    keys.push_back({Key::Backspace, {}});
+  } else if (c == '\x15') {
+    keys.push_back({Key::ClearField, {}});
+  } else if (static_cast<unsigned char>(c) >= 0x20) {
+    return readCharacter(bytes, at, keys);
+  }  // other control keys give nothing
+  return at + 1;
+}
+
+}  // namespace
+
+std::vector<KeyPress> TerminalKeyReader::read(std::string_view bytes) {
+  std::string joined;
+  if (!held_.empty()) {
+    joined = std::move(held_) + std::string(bytes);
+    held_.clear();
+    bytes = joined;
+  }
+  std::vector<KeyPress> keys;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t next = readKey(bytes, at, keys);
+    if (next == kCut) {
+      held_ = bytes.substr(at);
+      break;
+    }
+    at = next;
+  }
+  return keys;
+}
+
+std::vector<KeyPress> TerminalKeyReader::flush() {
+  const std::string held = std::exchange(held_, {});
+  if (held.empty()) return {};
+  if (held == "\x1b") return {{Key::Escape, {}}};
+  if (held.front() == '\x1b') return {};
+  return {{Key::Character, held}};
+}
+
+}  // namespace kestrova

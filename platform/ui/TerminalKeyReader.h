@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+// Turns the bytes a terminal sends into keys, one read after another: the
+// arrows' escape sequences, Enter, Backspace, Ctrl-U, Escape and UTF-8
+// characters. Other keys' sequences (Delete, Page Up, the function keys, also
+// the Linux console's) are read whole and give nothing, so none of their
+// bytes reach a field.
+//
+// A key may come in pieces (a slow link, or a read buffer that ends inside a
+// sequence): a sequence or character cut at the end of a read is held and
+// completed by the next read. An Escape with nothing after it may still
+// start a sequence; the reader holds it until the next read, or until the
+// caller has waited a moment for more and calls flush().
+class TerminalKeyReader {
+ public:
+  enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, ClearField, Character };
+  struct KeyPress {
+    Key key;
+    std::string text;
+    bool operator==(const KeyPress&) const = default;
+  };
+
+  // The keys the bytes complete, after those held from the read before.
+  std::vector<KeyPress> read(std::string_view bytes);
+  // Whether what is held is an Escape alone.
+  bool holdsLoneEscape() const { return held_ == "\x1b"; }
+  bool holds() const { return !held_.empty(); }
+  // What is held, taken as complete: an Escape alone is the key, a sequence
+  // cut short gives nothing, a character cut short is typed as it came.
+  std::vector<KeyPress> flush();
+
+ private:
+  std::string held_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,100 @@
+// The real application in a pseudo-terminal, ended each way a person ends a
+// terminal program: "q", Ctrl-C, SIGTERM (a kill) and SIGHUP (the terminal
+// closed). Each way the normal end runs: the advert counters held since the
+// launch reach the tracker store, the terminal gets its modes back, and the
+// shell's prompt comes on a fresh line.
+#include "engine/ContactsDBController.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/SqliteConnection.h"
+#include "platform/foundation/SqliteStatement.h"
+#include "platform/foundation/UserDefaults.h"
+#include "testkit/LocationBuilder.h"
+#include "testkit/PlatformTest.h"
+#include "testkit/PseudoTerminalChild.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kestrova {
+namespace {
+
+// Long enough for a launch under the sanitizers on a loaded machine.
+constexpr double kEndWait = 120;
+
+class TerminalEndTest : public test::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    home = root() / "home";
+    FileLocations::setRoot(home);
+    test::LocationBuilder::generated(120, 7).name("demo").displayName("Demo Town").build(
+        ContactsDBController::getFilePath("demo"));
+    auto defaults = UserDefaults::persistent(UserDefaults::defaultFile());
+    defaults->setInteger("DisclosureAgreed", 1);
+    defaults->setBool("DisplayTips", false);
+    defaults->setDate("DateUpdatesLastChecked", clock().now());
+    ASSERT_TRUE(defaults->synchronize());
+  }
+
+  // The rows of the banner adverts' counters in the tracker store.
+  int64_t bannerRows() const {
+    const auto file = home / "Documents" / "tracking" / "tracking.db";
+    if (!std::filesystem::exists(file)) return 0;
+    SqliteConnection connection(file);
+    SqliteStatement count(connection, "SELECT COUNT(*) FROM BANNER_TRACKER");
+    return count.step() ? count.columnInt64(0) : -1;
+  }
+
+  std::filesystem::path home;
+};
+
+TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {
+  const struct {
+    const char* name;
+    const char* typed;  // the key typed, or none
+    int signal;         // the signal sent, or the one the key brings, or 0
+  } ways[] = {
+      {"q", "q", 0},
+      {"Ctrl-C", "\x03", SIGINT},
+      {"SIGTERM", nullptr, SIGTERM},
+      {"SIGHUP", nullptr, SIGHUP},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    const int64_t rowsBefore = bannerRows();
+    test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
+    ASSERT_TRUE(program.started());
+    // The home screen with its text advert: a banner counted as shown.
+    ASSERT_TRUE(program.waitForScreen("Call us today", kEndWait)) << program.output();
+    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kEndWait)) << program.output();
+    if (way.typed) {
+      ASSERT_TRUE(program.type(way.typed));
+    } else {
+      ASSERT_TRUE(program.signal(way.signal));
+    }
+    const auto status = program.wait(kEndWait);
+    ASSERT_TRUE(status.has_value()) << program.screen();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    // Ended by a signal: the status a shell gives a program the signal ended.
+    EXPECT_EQ(WEXITSTATUS(*status), way.signal == 0 ? 0 : 128 + way.signal) << program.screen();
+    EXPECT_GT(bannerRows(), rowsBefore);
+    const auto modes = program.modes();
+    ASSERT_TRUE(modes.has_value());
+    EXPECT_EQ(modes->c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
+    // The last frame's last row is the key hints; a line break follows it.
+    const std::string output = program.output();
+    const std::string end = "q quit\r\n";
+    ASSERT_GE(output.size(), end.size());
+    EXPECT_EQ(output.substr(output.size() - end.size()), end) << program.screen();
+  }
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,92 @@
+// Keys typed into the real application in a pseudo-terminal: keys that come
+// in pieces or that the Linux console sends type nothing, and keys that come
+// in one burst act as if typed one by one.
+#include "engine/ContactsDBController.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UserDefaults.h"
+#include "testkit/LocationBuilder.h"
+#include "testkit/PlatformTest.h"
+#include "testkit/PseudoTerminalChild.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace kestrova {
+namespace {
+
+// Long enough for a launch or a search of a large location under the
+// sanitizers on a loaded machine.
+constexpr double kKeysWait = 120;
+
+class TerminalInputTest : public test::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    home = root() / "home";
+    FileLocations::setRoot(home);
+    auto defaults = UserDefaults::persistent(UserDefaults::defaultFile());
+    defaults->setInteger("DisclosureAgreed", 1);
+    defaults->setBool("DisplayTips", false);
+    defaults->setDate("DateUpdatesLastChecked", clock().now());
+    ASSERT_TRUE(defaults->synchronize());
+  }
+  // A location of that many listings, released today (the program reads the real time).
+  void install(size_t listings) {
+    const auto today = static_cast<int32_t>(
+        std::chrono::duration_cast<std::chrono::days>(std::chrono::system_clock::now().time_since_epoch()).count());
+    test::LocationBuilder::generated(listings, 7)
+        .name("demo")
+        .displayName("Demo Town")
+        .validDays(today, today + 365)
+        .build(ContactsDBController::getFilePath("demo"));
+  }
+
+  std::filesystem::path home;
+};
+
+// While the search bar is typed into: the Linux console's F1 to F5 type
+// nothing, nor does an arrow whose bytes come in two reads (it leaves the
+// field, as Down does).
+TEST_F(TerminalInputTest, KeysInPiecesAndTheConsolesFunctionKeysTypeNothing) {
+  install(120);
+  test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
+  ASSERT_TRUE(program.type("/ab"));
+  ASSERT_TRUE(program.waitForScreen("/ ab_", kKeysWait)) << program.screen();
+
+  // F1 to F5, then "z" and Down cut after its introducer: what was read is
+  // acted on (z is drawn) before the rest of Down is typed.
+  ASSERT_TRUE(program.type("\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[Ez\x1b["));
+  ASSERT_TRUE(program.waitForScreen("z_", kKeysWait)) << program.screen();
+  EXPECT_NE(program.screen().find("/ abz_"), std::string::npos) << program.screen();
+  ASSERT_TRUE(program.type("B/y"));
+  ASSERT_TRUE(program.waitForScreen("y_", kKeysWait)) << program.screen();
+  EXPECT_NE(program.screen().find("/ abzy_"), std::string::npos) << program.screen();
+
+  ASSERT_TRUE(program.type("\x1bq"));
+  EXPECT_TRUE(program.wait(kKeysWait).has_value());
+}
+
+// "/harbor", Escape, Down three times and Enter in one burst over a location
+// of 100,000 listings open the listing the search put first, as typed one by
+// one: the Downs and the Enter act on the search's results.
+TEST_F(TerminalInputTest, ABurstOfKeysActsOnTheResultsOfTheSearchItTyped) {
+  install(100'000);
+  test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
+  ASSERT_TRUE(program.type("/harbor\x1b\x1b[B\x1b[B\x1b[B\r"));
+  ASSERT_TRUE(program.waitForScreen("== Detail ==", kKeysWait)) << program.screen();
+  EXPECT_NE(program.screen().find("HARBOR"), std::string::npos) << program.screen();
+  ASSERT_TRUE(program.type("q"));
+  EXPECT_TRUE(program.wait(kKeysWait).has_value());
+}
+
+}  // namespace
+}  // namespace kestrova
