@@ -2,6 +2,8 @@
 
 #include "platform/foundation/ControlCharacters.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova::test {
 
 void PushMessageActionsRoute::attach(LoopbackServer& server) {

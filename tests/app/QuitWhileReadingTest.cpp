@@ -1,11 +1,8 @@
-#include "engine/ContactsDBController.h"
 #include "feed/LumoPagesController.h"
 #include "platform/foundation/FileLocations.h"
-#include "platform/foundation/UserDefaults.h"
-#include "testkit/LocationBuilder.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
-#include "testkit/PlatformTest.h"
+#include "tests/app/ProgramHomeTest.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -33,14 +30,11 @@ constexpr size_t kLargeSection = 60'000;  // items: read well after the last ste
 // workers stop and are waited for before anything they use is destroyed:
 // under the sanitizers a use after free at exit ends the run with a report
 // and a failure status.
-class QuitWhileReadingTest : public test::PlatformTest {
+class QuitWhileReadingTest : public test::ProgramHomeTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    home = root() / "home";
-    FileLocations::setRoot(home);
-    test::LocationBuilder::generated(120, 7).name("demo").displayName("Demo Town").build(
-        ContactsDBController::getFilePath("demo"));
+    ProgramHomeTest::SetUp();
+    demoLocation().build(demoFolder());
     // A local address nothing answers at: nothing leaves the machine.
     const std::string nowhere = "https://127.0.0.1:9/";
     const auto header = LumoPagesHeaderBuilder()
@@ -53,10 +47,7 @@ class QuitWhileReadingTest : public test::PlatformTest {
           LumoPagesSectionBuilder::generated("Big", kLargeSection).text());
     store(*LumoPagesController::getLumoPagesJSONFilePath("Sale"), LumoPagesSectionBuilder::generated("Sale", 20).text());
     store(*LumoPagesController::getLumoPagesJSONFilePath("Notices"), LumoPagesSectionBuilder::sample("Notices").text());
-    auto defaults = UserDefaults::persistent(UserDefaults::defaultFile());
-    defaults->setInteger("DisclosureAgreed", 1);
-    defaults->setBool("DisplayTips", false);
-    defaults->setDate("DateUpdatesLastChecked", clock().now());
+    auto defaults = launchPreferences();
     for (const char* suffix : {"Header", "Big", "Sale", "Notices"}) {
       defaults->setDate(std::string(LumoPagesController::kAttemptKeyPrefix) + suffix, clock().now());
     }
@@ -97,7 +88,6 @@ class QuitWhileReadingTest : public test::PlatformTest {
     return status;
   }
 
-  std::filesystem::path home;
 };
 
 TEST_F(QuitWhileReadingTest, TheApplicationEndsCleanlyWhileALargeSectionIsRead) {

@@ -3,14 +3,10 @@
 // closed). Each way the normal end runs: the advert counters held since the
 // launch reach the tracker store, the terminal gets its modes back, and the
 // shell's prompt comes on a fresh line.
-#include "engine/ContactsDBController.h"
-#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/SqliteConnection.h"
 #include "platform/foundation/SqliteStatement.h"
-#include "platform/foundation/UserDefaults.h"
-#include "testkit/LocationBuilder.h"
-#include "testkit/PlatformTest.h"
 #include "testkit/PseudoTerminalChild.h"
+#include "tests/app/ProgramHomeTest.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,19 +24,12 @@ namespace {
 // Long enough for a launch under the sanitizers on a loaded machine.
 constexpr double kEndWait = 120;
 
-class TerminalEndTest : public test::PlatformTest {
+class TerminalEndTest : public test::ProgramHomeTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    home = root() / "home";
-    FileLocations::setRoot(home);
-    test::LocationBuilder::generated(120, 7).name("demo").displayName("Demo Town").build(
-        ContactsDBController::getFilePath("demo"));
-    auto defaults = UserDefaults::persistent(UserDefaults::defaultFile());
-    defaults->setInteger("DisclosureAgreed", 1);
-    defaults->setBool("DisplayTips", false);
-    defaults->setDate("DateUpdatesLastChecked", clock().now());
-    ASSERT_TRUE(defaults->synchronize());
+    ProgramHomeTest::SetUp();
+    demoLocation().build(demoFolder());
+    ASSERT_TRUE(launchPreferences()->synchronize());
   }
 
   // The rows of the banner adverts' counters in the tracker store.
@@ -52,7 +41,6 @@ class TerminalEndTest : public test::PlatformTest {
     return count.step() ? count.columnInt64(0) : -1;
   }
 
-  std::filesystem::path home;
 };
 
 TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {

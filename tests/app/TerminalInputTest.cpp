@@ -1,12 +1,8 @@
 // Keys typed into the real application in a pseudo-terminal: keys that come
 // in pieces or that the Linux console sends type nothing, and keys that come
 // in one burst act as if typed one by one.
-#include "engine/ContactsDBController.h"
-#include "platform/foundation/FileLocations.h"
-#include "platform/foundation/UserDefaults.h"
-#include "testkit/LocationBuilder.h"
-#include "testkit/PlatformTest.h"
 #include "testkit/PseudoTerminalChild.h"
+#include "tests/app/ProgramHomeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,30 +19,19 @@ namespace {
 // sanitizers on a loaded machine.
 constexpr double kKeysWait = 120;
 
-class TerminalInputTest : public test::PlatformTest {
+class TerminalInputTest : public test::ProgramHomeTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    home = root() / "home";
-    FileLocations::setRoot(home);
-    auto defaults = UserDefaults::persistent(UserDefaults::defaultFile());
-    defaults->setInteger("DisclosureAgreed", 1);
-    defaults->setBool("DisplayTips", false);
-    defaults->setDate("DateUpdatesLastChecked", clock().now());
-    ASSERT_TRUE(defaults->synchronize());
+    ProgramHomeTest::SetUp();
+    ASSERT_TRUE(launchPreferences()->synchronize());
   }
   // A location of that many listings, released today (the program reads the real time).
   void install(size_t listings) {
     const auto today = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::days>(std::chrono::system_clock::now().time_since_epoch()).count());
-    test::LocationBuilder::generated(listings, 7)
-        .name("demo")
-        .displayName("Demo Town")
-        .validDays(today, today + 365)
-        .build(ContactsDBController::getFilePath("demo"));
+    demoLocation(listings).validDays(today, today + 365).build(demoFolder());
   }
 
-  std::filesystem::path home;
 };
 
 // While the search bar is typed into: the Linux console's F1 to F5 type
