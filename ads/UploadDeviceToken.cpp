@@ -6,6 +6,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 
 UploadDeviceToken::UploadDeviceToken(std::shared_ptr<AdClient> adClient, HttpTransport& transport)

@@ -14,6 +14,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/UserDefaultsKeys.h"
+#include "shell/UserDefaultsKeysEntry.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,6 +4,8 @@
 #include "shell/AppSettings.h"
 #include "shell/UserDefaultsKeys.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 
 nlohmann::json DisplayedNotificationMessageIds::load() {

@@ -3,6 +3,8 @@
 #include "shell/AppSettings.h"
 #include "shell/UserDefaultsKeys.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>

@@ -1,5 +1,9 @@
 #include "shell/UserDefaultsKeys.h"
 
+#include "shell/UserDefaultsKeysEntry.h"
+
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

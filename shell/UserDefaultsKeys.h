@@ -1,12 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -20,14 +16,8 @@ class UserDefaultsKeys {
  public:
   enum class Type { Text, Date, Integer, Boolean, List };
 
-  struct Entry {
-    std::string key;
-    Type type;
-    // What a reader assumes when the key is absent; null when "none".
-    nlohmann::json absent;
-    // For integers: stored values outside [first, second] read as absent.
-    std::optional<std::pair<int64_t, int64_t>> range;
-  };
+  // One key's spelling, type and absent value (shell/UserDefaultsKeysEntry.h).
+  struct Entry;
 
   static constexpr const char* kLastOpenedDb = "LastOpenedDb";
   static constexpr const char* kDateSmartBannerUpdateAttempted = "DateSmartBannerUpdateAttempted";

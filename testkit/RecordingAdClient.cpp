@@ -2,7 +2,12 @@
 
 #include "ads/AdClientAdvert.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova::test {
+
+RecordingAdClient::RecordingAdClient() = default;
+RecordingAdClient::~RecordingAdClient() = default;
 
 void RecordingAdClient::install() {
   AdClient::installFactory([] { return std::make_shared<RecordingAdClient>(); });
@@ -17,6 +22,12 @@ void RecordingAdClient::start() {
   // A start-up that asks for the shared client again must get this one.
   if (AdClient::sharedAdClient().get() != this) calls.push_back("start saw another instance");
 }
+
+void RecordingAdClient::setOptions(const nlohmann::json& o) { options.push_back(o); }
+
+nlohmann::json RecordingAdClient::getAppData(const std::vector<std::string>&) { return nlohmann::json::object(); }
+
+nlohmann::json RecordingAdClient::getLocationParams() { return nlohmann::json::object(); }
 
 void RecordingAdClient::sendPushNotificationLiveTrackingToServer(const std::string& notificationId,
                                                                  const std::string& action) {

@@ -2,7 +2,7 @@
 
 #include "engine/AdClient.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <set>
 #include <string>
@@ -20,6 +20,9 @@ class RecordingAdClient : public AdClient {
     bool force;
     bool operator==(const Filter&) const = default;
   };
+
+  RecordingAdClient();
+  ~RecordingAdClient() override;
 
   // Installs a factory that makes a fresh RecordingAdClient; returns nothing
   // until sharedAdClient() is first called, as the real one.
@@ -67,12 +70,12 @@ class RecordingAdClient : public AdClient {
   int32_t currentIndex = 0;
   int startCount = 0;
 
-  void setOptions(const nlohmann::json& o) override { options.push_back(o); }
-  nlohmann::json getAppData(const std::vector<std::string>&) override { return nlohmann::json::object(); }
+  void setOptions(const nlohmann::json& o) override;
+  nlohmann::json getAppData(const std::vector<std::string>&) override;
   AdvertList getAllAdClientAdverts() override { return adverts; }
   AdvertList getAllDefaultAdClientAdverts() override { return {}; }
   std::optional<Coordinate> getCurrentLocation() override { return std::nullopt; }
-  nlohmann::json getLocationParams() override { return nlohmann::json::object(); }
+  nlohmann::json getLocationParams() override;
   void sendPushNotificationLiveTrackingToServer(const std::string& notificationId, const std::string& action) override;
   void displayAdClientWebView(const std::string& url, bool includeDimensions, const std::string& title,
                               const std::string& info, const std::string& notificationId) override;

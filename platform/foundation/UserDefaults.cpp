@@ -5,6 +5,8 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 
 namespace kestrova {
@@ -29,6 +31,9 @@ double leadingNumber(const std::string& text) {
 }
 
 }  // namespace
+
+UserDefaults::UserDefaults(std::optional<std::filesystem::path> file)
+    : values_(std::make_unique<nlohmann::json>(nlohmann::json::object())), file_(std::move(file)) {}
 
 UserDefaults& UserDefaults::standard() {
   std::lock_guard lock(installMutex());
@@ -55,7 +60,7 @@ std::shared_ptr<UserDefaults> UserDefaults::persistent(std::filesystem::path fil
   Error error;
   auto values = PropertyList::readFile(file, &error);
   if (values && values->is_object()) {
-    defaults->values_ = std::move(*values);
+    *defaults->values_ = std::move(*values);
   } else {
     Log::error("User defaults {} are unreadable; starting empty: {}", file.string(), error.message);
   }
@@ -68,13 +73,13 @@ std::filesystem::path UserDefaults::defaultFile() {
 
 bool UserDefaults::contains(const std::string& key) const {
   std::lock_guard lock(mutex_);
-  return values_.contains(key);
+  return values_->contains(key);
 }
 
 std::optional<nlohmann::json> UserDefaults::object(const std::string& key) const {
   std::lock_guard lock(mutex_);
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::nullopt;
+  auto it = values_->find(key);
+  if (it == values_->end()) return std::nullopt;
   return *it;
 }
 
@@ -154,7 +159,7 @@ void UserDefaults::setObject(const std::string& key, nlohmann::json value) {
   if (value.is_null()) return remove(key);
   {
     std::lock_guard lock(mutex_);
-    values_[key] = std::move(value);
+    (*values_)[key] = std::move(value);
   }
   changed();
 }
@@ -162,7 +167,7 @@ void UserDefaults::setObject(const std::string& key, nlohmann::json value) {
 void UserDefaults::remove(const std::string& key) {
   {
     std::lock_guard lock(mutex_);
-    if (values_.erase(key) == 0) return;
+    if (values_->erase(key) == 0) return;
   }
   changed();
 }
@@ -219,7 +224,7 @@ void UserDefaults::saveIfChanged() {
 bool UserDefaults::synchronize(Error* error) {
   if (!file_) return true;
   std::lock_guard lock(mutex_);
-  auto bytes = PropertyList::serialize(values_, PropertyList::Format::Binary);
+  auto bytes = PropertyList::serialize(*values_, PropertyList::Format::Binary);
   if (!bytes) {
     setError(error, Error(1, "User defaults hold a value a property list cannot keep"));
     return false;

@@ -3,7 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -68,13 +68,13 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
  private:
   struct QueuedSave;
 
-  explicit UserDefaults(std::optional<std::filesystem::path> file) : file_(std::move(file)) {}
+  explicit UserDefaults(std::optional<std::filesystem::path> file);
   // Marks the store changed and queues its save on the main run loop, once.
   void changed();
   void saveIfChanged();
 
   mutable std::mutex mutex_;
-  nlohmann::json values_ = nlohmann::json::object();
+  std::unique_ptr<nlohmann::json> values_;  // an object; held apart so the header needs no JSON body
   std::optional<std::filesystem::path> file_;
   bool unsaved_ = false;      // values changed since the last write
   bool saveQueued_ = false;   // a save waits on the main run loop

@@ -15,6 +15,7 @@
 #include "testkit/PresentedAlerts.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <mutex>
 #include <sstream>

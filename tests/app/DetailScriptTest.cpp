@@ -22,6 +22,7 @@
 #include "testkit/RecordingAdClient.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 

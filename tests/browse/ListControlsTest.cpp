@@ -5,6 +5,7 @@
 #include "testkit/ListScreenTest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 namespace {

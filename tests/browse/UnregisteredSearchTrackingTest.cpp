@@ -3,6 +3,7 @@
 #include "testkit/RecordingAdClientTest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 namespace {

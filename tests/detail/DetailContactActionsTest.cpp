@@ -21,6 +21,8 @@
 #include "testkit/LiveTrackingServer.h"
 #include "testkit/PresentedAlerts.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "testkit/LocationFileWriter.h"
 #include "testkit/RegistryTest.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/RegistryTest.h"
 
+#include <nlohmann/json.hpp>
+
 #include <sys/stat.h>
 
 #include <fstream>

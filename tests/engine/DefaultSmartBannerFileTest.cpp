@@ -10,6 +10,8 @@
 #include "testkit/RecordingAdClient.h"
 #include "testkit/TableFileWriter.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kestrova {
 // Named after the file: a unity build compiles it together with other tests.
 namespace default_smart_banner_file_test {

@@ -8,6 +8,8 @@
 #include "testkit/RecordingAdClientTest.h"
 #include "testkit/StringArrayWriter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 
 namespace kestrova {

@@ -3,6 +3,8 @@
 #include "platform/foundation/FileLocations.h"
 #include "testkit/PlatformTest.h"
 
+#include <nlohmann/json.hpp>
+
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "testkit/PlatformTest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 namespace {

@@ -10,6 +10,7 @@
 #include "testkit/ShellScreenTest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace kestrova {
 namespace {

@@ -6,6 +6,7 @@
 #include "testkit/PlatformTest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 namespace kestrova {

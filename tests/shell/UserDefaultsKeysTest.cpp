@@ -1,5 +1,6 @@
 #include "engine/ContactsDBController.h"
 #include "shell/UserDefaultsKeys.h"
+#include "shell/UserDefaultsKeysEntry.h"
 
 #include <gtest/gtest.h>
 
