@@ -4,35 +4,20 @@
 #include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/app/CompositionRootFixture.h"
+#include "testkit/Eventually.h"
 #include "testkit/RecordingAdClient.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace kestrova {
 namespace {
-
-// Far more than a cancel or a start takes on a loaded machine under the
-// sanitizers; a quit that never stops the queue fails in seconds.
-constexpr auto kPatience = std::chrono::seconds(5);
-
-bool soon(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // The application's end stops the workers before it saves the preferences
 // and lets go of what they use: a read on the parse queue is told to stop
@@ -65,12 +50,12 @@ class QuitOrderTest : public test::CompositionRootFixture {
     auto probe = std::make_shared<Probe>();
     ParseQueue::shared().addOperation([probe](const Operation& operation) {
       probe->started = true;
-      if (!soon([&] { return operation.isCancelled(); })) return;
+      if (!eventually([&] { return operation.isCancelled(); })) return;
       std::string saved;
       FileLocations::readFile(probe->preferences, saved);
       probe->seen = saved.find(kSetBeforeQuit) == std::string::npos ? Seen::CancelBeforeSave : Seen::SaveBeforeCancel;
     });
-    if (!soon([&] { return probe->started.load(); })) return Seen::NotStarted;
+    if (!eventually([&] { return probe->started.load(); })) return Seen::NotStarted;
     root->shutDown();
     const Seen seen = probe->seen;
     root.reset();

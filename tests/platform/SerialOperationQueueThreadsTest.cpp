@@ -1,4 +1,5 @@
 #include "platform/foundation/SerialOperationQueue.h"
+#include "testkit/Eventually.h"
 #include "testkit/PlatformTest.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <thread>
 #include <mutex>
@@ -15,21 +15,6 @@
 
 namespace kestrova {
 namespace {
-
-// How long an operation waits to be told to stop, and a test for an operation
-// to start: far more than either takes on a loaded machine under the
-// sanitizers, and a broken cancel fails in seconds instead of hanging.
-constexpr auto kPatience = std::chrono::seconds(5);
-
-// Whether `condition` holds within kPatience.
-bool soon(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 // Writes the failures recorded so far on standard error: what a child process
 // of a death test finds wrong is seen only there.
@@ -102,10 +87,10 @@ TEST_F(SerialOperationQueueTest, CancelStopsTheRunningAndSkipsTheWaiting) {
   std::atomic<bool> waitingRan{false};
   auto running = queue.addOperation([&](const Operation& op) {
     started = true;
-    sawCancel = soon([&] { return op.isCancelled(); });
+    sawCancel = eventually([&] { return op.isCancelled(); });
   });
   auto waiting = queue.addOperation([&](const Operation&) { waitingRan = true; });
-  ASSERT_TRUE(soon([&] { return started.load(); })) << "the operation did not start";
+  ASSERT_TRUE(eventually([&] { return started.load(); })) << "the operation did not start";
   queue.cancelAllOperations();
   queue.waitUntilAllOperationsAreFinished();
   EXPECT_TRUE(sawCancel) << "the running operation was not told to stop";
@@ -144,12 +129,12 @@ void SerialOperationQueueTest::checkShuttingDownEveryQueue() {
   first->addOperation([&](const Operation&) {
     started = true;
     // A block that does not see its operation asks the queue.
-    sawCancel = soon([] { return SerialOperationQueue::currentOperationIsCancelled(); });
+    sawCancel = eventually([] { return SerialOperationQueue::currentOperationIsCancelled(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // still running when the cancel came
     returned = true;
   });
   first->addOperation([&](const Operation&) { waitingRan = true; });
-  ASSERT_TRUE(soon([&] { return started.load(); })) << "the first queue's operation did not start";
+  ASSERT_TRUE(eventually([&] { return started.load(); })) << "the first queue's operation did not start";
 
   SerialOperationQueue::shutDownAll();
   EXPECT_TRUE(sawCancel) << "the running operation was not told to stop";
