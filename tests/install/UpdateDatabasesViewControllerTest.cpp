@@ -98,6 +98,14 @@ TEST(LocationInfoMessageTest, NamesYearVersionInstallationAndWhatTheApplicationN
 
 class UpdateDatabasesViewControllerTest : public test::LocationsScreenTest {
  protected:
+  // Alpha, Beta Bay and Gamma installed, in that order, and a registry over them.
+  auto installThreeTowns() {
+    install(town("alpha", "Alpha"), "alpha");
+    install(town("beta", "Beta Bay"), "beta");
+    install(town("gamma", "Gamma"), "gamma");
+    return freshRegistry();
+  }
+
   // The rows a list result with these entries gives.
   void listResult(const std::vector<std::shared_ptr<DownloadDatabaseInfo>>& entries) {
     UpdatesDownloadResult result;
@@ -336,10 +344,7 @@ TEST_F(UpdateDatabasesViewControllerTest, AnIncompletePackageIsNotInstalledAndOf
 }
 
 TEST_F(UpdateDatabasesViewControllerTest, StripMovesALocationAndFollowsIt) {
-  install(town("alpha", "Alpha"), "alpha");
-  install(town("beta", "Beta Bay"), "beta");
-  install(town("gamma", "Gamma"), "gamma");
-  auto registry = freshRegistry();
+  auto registry = installThreeTowns();
   startService();
   openScreen();
   listResult({entry("alpha", 100, 2024, 100, 2024), entry("beta", 100, 2024, 100, 2024),
@@ -367,10 +372,7 @@ TEST_F(UpdateDatabasesViewControllerTest, StripMovesALocationAndFollowsIt) {
 // version is offered), keeps its cell and so its strip over the reload;
 // moved last, it offers no Down.
 TEST_F(UpdateDatabasesViewControllerTest, AStripKeptOverAMoveOffersItsNewPlacesButtons) {
-  install(town("alpha", "Alpha"), "alpha");
-  install(town("beta", "Beta Bay"), "beta");
-  install(town("gamma", "Gamma"), "gamma");
-  auto registry = freshRegistry();
+  auto registry = installThreeTowns();
   startService();
   openScreen();
   listResult({entry("alpha", 100, 2024, 100, 2024), entry("beta", 101, 2024, 100, 2024),
@@ -397,10 +399,7 @@ TEST_F(UpdateDatabasesViewControllerTest, AStripKeptOverAMoveOffersItsNewPlacesB
 // The sheet deletes the location it was opened for, even when the rows moved
 // while it was open; the current location is opened again.
 TEST_F(UpdateDatabasesViewControllerTest, DeleteActsOnTheNameTakenWhenTheSheetOpened) {
-  install(town("alpha", "Alpha"), "alpha");
-  install(town("beta", "Beta Bay"), "beta");
-  install(town("gamma", "Gamma"), "gamma");
-  auto registry = freshRegistry();
+  auto registry = installThreeTowns();
   ASSERT_FALSE(registry->openDatabase(2));
   startService();
   openScreen();
