@@ -28,6 +28,6 @@ add_library(kestrova_httplib INTERFACE)
 target_include_directories(kestrova_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
 target_link_libraries(kestrova_httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Threads OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 
-if(KESTROVA_BENCH AND NOT KESTROVA_FUZZ)
+if(KESTROVA_BENCH)
   find_package(benchmark REQUIRED)
 endif()

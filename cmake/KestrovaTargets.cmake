@@ -9,6 +9,11 @@ function(kestrova_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_UNPARSED_ARGUMENTS} PRIVATE kestrova_warnings)
+  if(KESTROVA_FUZZ)
+    # The fuzz targets link these very libraries: the tests and the fuzzers
+    # share one build. The tests' own code is left without coverage.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   if(NOT name STREQUAL "kestrova_testkit")
     set_property(GLOBAL APPEND PROPERTY KESTROVA_LIBRARIES ${name})
   endif()
@@ -50,10 +55,11 @@ function(kestrova_bench name)
   add_dependencies(programs ${name})
 endfunction()
 
-# kestrova_fuzzer(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz preset only).
+# kestrova_fuzzer(NAME SOURCES... LIBS ...): a libFuzzer target (KESTROVA_FUZZ only).
 function(kestrova_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS} kestrova_warnings)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
