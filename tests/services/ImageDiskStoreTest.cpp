@@ -46,9 +46,13 @@ TEST_F(ImageDiskStoreTest, ReadRefusesAPicturePastTheAgeLimitWithoutAskingFirst)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    if (c.storedEarlier) ASSERT_TRUE(openScanned()->write("https://pictures.test/old.png", "old picture"));
+    if (c.storedEarlier) {
+      ASSERT_TRUE(openScanned()->write("https://pictures.test/old.png", "old picture"));
+    }
     auto store = c.lookIn ? openScanned() : open();
-    if (!c.storedEarlier) ASSERT_TRUE(store->write("https://pictures.test/old.png", "old picture"));
+    if (!c.storedEarlier) {
+      ASSERT_TRUE(store->write("https://pictures.test/old.png", "old picture"));
+    }
     ASSERT_EQ(files(), 1u);
     clock().advance(7 * kDay + 1);  // the clock alone: nothing runs meanwhile
     EXPECT_FALSE(store->read("https://pictures.test/old.png"));
