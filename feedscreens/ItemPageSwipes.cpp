@@ -11,8 +11,7 @@ void ItemPageSwipes::attach(View& view, std::function<void()> next, std::functio
   using Direction = SwipeGestureRecognizer::Direction;
   for (auto [direction, action] :
        {std::pair{Direction::Left, std::move(next)}, std::pair{Direction::Right, std::move(previous)}}) {
-    // An init-capture: clang 14, which checks each source on its own, cannot
-    // capture a structured binding.
+    // An init-capture: clang 14 cannot capture a structured binding.
     auto swipe = std::make_shared<SwipeGestureRecognizer>([action = action](GestureRecognizer&) { action(); });
     swipe->setDirection(direction);
     view.addGestureRecognizer(swipe);
