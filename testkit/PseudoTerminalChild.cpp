@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
@@ -115,18 +117,39 @@ std::optional<int> PseudoTerminalChild::wait(double timeoutSeconds) {
     if (Steady::now() >= deadline) return std::nullopt;
     readOutput(50);
   }
-  // What it printed last is still in the terminal.
-  for (size_t before = output_.size() + 1; before != output_.size();) {
-    before = output_.size();
-    readOutput(0);
+  if (slave_ >= 0) {
+    // The modes it left, while the terminal's side is still open.
+    endModes_ = currentModes();
+    constexpr double kLeastRestWait = 10;
+    readRest(std::max(deadline, after(kLeastRestWait)));
   }
   return status_;
 }
 
-std::optional<termios> PseudoTerminalChild::modes() const {
+void PseudoTerminalChild::readRest(std::chrono::steady_clock::time_point deadline) {
+  // What it printed last may still be on its way through the terminal's
+  // buffers after it ended. Once no one holds the terminal's own side open,
+  // the kernel hands over all of it and only then reports the end (EIO).
+  ::close(slave_);
+  slave_ = -1;
+  char buffer[65536];
+  while (Steady::now() < deadline) {
+    pollfd ready{master_, POLLIN, 0};
+    if (::poll(&ready, 1, 100) < 0 && errno != EINTR) return;
+    if (!(ready.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    output_.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+std::optional<termios> PseudoTerminalChild::currentModes() const {
   termios modes{};
-  if (::tcgetattr(slave_, &modes) != 0) return std::nullopt;
+  if (slave_ < 0 || ::tcgetattr(slave_, &modes) != 0) return std::nullopt;
   return modes;
 }
+
+std::optional<termios> PseudoTerminalChild::modes() const { return endModes_ ? endModes_ : currentModes(); }
 
 }  // namespace kestrova::test

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,8 @@ class PseudoTerminalChild {
   // All the program printed so far.
   const std::string& output() const { return output_; }
   bool signal(int number) const;
-  // Waits until the program ends; its wait status, none if it did not end in time.
+  // Waits until the program ends; its wait status, none if it did not end in
+  // time. Once it ended, output() holds all it printed.
   std::optional<int> wait(double timeoutSeconds);
   // The terminal's modes as they are now (once the program ended, as it left them).
   std::optional<termios> modes() const;
@@ -45,11 +47,15 @@ class PseudoTerminalChild {
   void readOutput(int milliseconds);
   // Takes the program's status if it ended.
   void reap();
+  // Once the program ended: closes the terminal's side and reads all that is left.
+  void readRest(std::chrono::steady_clock::time_point deadline);
+  std::optional<termios> currentModes() const;
 
   int master_ = -1;
   int slave_ = -1;
   pid_t child_ = -1;
   std::optional<int> status_;
+  std::optional<termios> endModes_;
   std::string output_;
 };
 
