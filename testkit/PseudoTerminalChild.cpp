@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -81,12 +80,16 @@ bool PseudoTerminalChild::type(std::string_view bytes) {
   return true;
 }
 
-void PseudoTerminalChild::readOutput(int milliseconds) {
+bool PseudoTerminalChild::readOutput(int milliseconds) {
   pollfd ready{master_, POLLIN, 0};
-  if (::poll(&ready, 1, milliseconds) <= 0 || !(ready.revents & POLLIN)) return;
+  const int polled = ::poll(&ready, 1, milliseconds);
+  if (polled <= 0) return polled == 0 || errno == EINTR;
   char buffer[65536];
   const ssize_t n = ::read(master_, buffer, sizeof buffer);
   if (n > 0) output_.append(buffer, static_cast<size_t>(n));
+  // Once no one holds the terminal's own side open, the read that finds
+  // nothing left reports the end (EIO).
+  return n > 0 || (n < 0 && errno == EINTR);
 }
 
 std::string PseudoTerminalChild::screen() const {
@@ -120,27 +123,20 @@ std::optional<int> PseudoTerminalChild::wait(double timeoutSeconds) {
   if (slave_ >= 0) {
     // The modes it left, while the terminal's side is still open.
     endModes_ = currentModes();
-    constexpr double kLeastRestWait = 10;
-    readRest(std::max(deadline, after(kLeastRestWait)));
+    readRest();
   }
   return status_;
 }
 
-void PseudoTerminalChild::readRest(std::chrono::steady_clock::time_point deadline) {
+void PseudoTerminalChild::readRest() {
   // What it printed last may still be on its way through the terminal's
-  // buffers after it ended. Once no one holds the terminal's own side open,
-  // the kernel hands over all of it and only then reports the end (EIO).
+  // buffers after it ended. With the terminal's side closed here too, the
+  // kernel hands over all of it before it reports the end.
+  constexpr double kRestWait = 10;
   ::close(slave_);
   slave_ = -1;
-  char buffer[65536];
-  while (Steady::now() < deadline) {
-    pollfd ready{master_, POLLIN, 0};
-    if (::poll(&ready, 1, 100) < 0 && errno != EINTR) return;
-    if (!(ready.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    output_.append(buffer, static_cast<size_t>(n));
+  const auto deadline = after(kRestWait);
+  while (Steady::now() < deadline && readOutput(100)) {
   }
 }
 

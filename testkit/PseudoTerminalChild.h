@@ -3,7 +3,6 @@
 #include <sys/types.h>
 #include <termios.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,12 +42,13 @@ class PseudoTerminalChild {
   std::optional<termios> modes() const;
 
  private:
-  // Reads what the program printed, waiting at most `milliseconds` for it.
-  void readOutput(int milliseconds);
+  // Reads what the program printed, waiting at most `milliseconds` for it;
+  // false once the terminal reported its end.
+  bool readOutput(int milliseconds);
   // Takes the program's status if it ended.
   void reap();
   // Once the program ended: closes the terminal's side and reads all that is left.
-  void readRest(std::chrono::steady_clock::time_point deadline);
+  void readRest();
   std::optional<termios> currentModes() const;
 
   int master_ = -1;
