@@ -19,7 +19,6 @@
 
 #include <fmt/core.h>
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -188,12 +187,10 @@ void ItemActionToolbar::showChooser(int tag, const LumoPagesInfo& item, const st
   present(sheet, sender);
 }
 
-// Recorded and reported before the hand-off, also when the link turns out
-// unfit; but a number that cannot be dialled makes no call, so it records
-// no "dial".
+// The person's choice is what the tracker counts: it is recorded and
+// reported before the hand-off, whatever the hand-off then does.
 void ItemActionToolbar::choose(int tag, LumoPagesLinkKind kind, const LumoPagesInfo& item, size_t index) {
   const auto& links = item.links(kind);
-  if (kind == LumoPagesLinkKind::Phone && (index >= links.size() || !telURL(links[index]))) return;
   const ChooserKind chosen = chooserKind(tag);
   addTracking(chosen.action);
   chosen.event(idText(item), item.title, "");
@@ -305,13 +302,12 @@ std::string ItemActionToolbar::shareText(const LumoPagesInfo& item) {
                      item.info, kSentThrough);
 }
 
-// The number as written, escaped: an extension ("555-0100 ext. 22") or
+// The number as written, escaped: an extension (";ext=22", " ext. 22") or
 // letters ("1-800-FLOWERS") are the telephone's to read.
 std::optional<std::string> ItemActionToolbar::telURL(std::string_view number) {
-  const bool dialable =
-      std::any_of(number.begin(), number.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-  if (!dialable || number.find_first_of(kAddressPartCharacters) != std::string_view::npos) return std::nullopt;
-  return "tel:" + URLComponents::percentEncoded(number, kDialCharacters);
+  std::string url = "tel:" + URLComponents::percentEncoded(number, kUrlCharacters);
+  if (!URLComponents::parse(url)) return std::nullopt;
+  return url;
 }
 
 std::optional<std::string> ItemActionToolbar::textRecipient(std::string_view number) { return dialledNumber(number); }

@@ -61,15 +61,12 @@ class ItemActionToolbar : public std::enable_shared_from_this<ItemActionToolbar>
   enum Tag { kListingTag = 100, kCallTag, kTextTag, kEmailTag, kWebTag, kMapTag, kShareTag };
   static constexpr const char* kSentThrough = "Sent through Quillary Lumo Pages";
   static constexpr const char* kTextingUnavailableTitle = "Texting Unavailable";
-  // Escaped in link texts: everything but letters, digits and these.
+  // Escaped in link texts: everything but letters, digits and these, the
+  // characters a URL may hold besides "#", "[" and "]" (a "#" would cut off
+  // the rest of the text as a fragment).
   static constexpr std::string_view kUrlCharacters = "-._~:/?@!$&'()*+,;=";
   // The same for a query value, where "&", "+" and "=" would end or change it.
   static constexpr std::string_view kQueryValueCharacters = "-._~:/?@!$'()*,;";
-  // A telephone number holding one of these would give its address parts of
-  // its own (parameters, a query, a fragment, a path): it is not dialled.
-  static constexpr std::string_view kAddressPartCharacters = ";?#/";
-  // Kept as they are in a dialled number, as a listing's numbers keep them.
-  static constexpr std::string_view kDialCharacters = "-._~()+,*";
 
   // `screen` owns the returned toolbar and outlives it.
   static std::shared_ptr<ItemActionToolbar> make(ItemActionToolbarScreen& screen, std::shared_ptr<Toolbar> toolbar);
@@ -89,8 +86,8 @@ class ItemActionToolbar : public std::enable_shared_from_this<ItemActionToolbar>
   static std::string shareText(const LumoPagesInfo& item);
   // The address a chosen link opens, or none when the link is unfit
   // (the text kind gives the composer's recipient instead). A number is
-  // dialled as written, escaped; one with nothing to dial or with a
-  // character of kAddressPartCharacters is unfit.
+  // dialled as written, with kUrlCharacters kept, so a dialler reads its
+  // parameters (";ext=22"); none when the result is no address at all.
   static std::optional<std::string> telURL(std::string_view number);
   static std::optional<std::string> textRecipient(std::string_view number);
   static std::optional<std::string> mailAddress(std::string_view address);

@@ -83,6 +83,8 @@ LumoPagesSectionBuilder magazine(const std::vector<std::string>& locations, int6
               {"cafe", "cafe-inside", "cafe-terrace"}, tags({302, 403}), location, 1, "", "", 0, 0,
               {{{"phone", "555-0100 ext. 22", "Bookings"},
                 {"phone", "1-800-FLOWERS", "Flowers"},
+                {"phone", "555-0100;ext=22", "Desk"},
+                {"phone", "555&x=1", "Orders"},
                 {"email", "hello@cafe.example", "Owner"},
                 {"quillary", "1", "Listing"}}});
     items.add("Swimming lessons", "Courses for children and adults at the lake pool.", json::array(), tags({303, 402}),

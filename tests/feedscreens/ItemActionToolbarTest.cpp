@@ -188,7 +188,7 @@ TEST_F(ItemActionToolbarTest, EachChooserKindHandsItsLinkOverAndRecordsIt) {
       {K::Phone, "+1 (709) 555-0142", "Call", "Call Harbour Café", "dial", "tel:+1%20(709)%20555-0142"},
       {K::Phone, "555-0100 ext. 22", "Call", "Call Harbour Café", "dial", "tel:555-0100%20ext.%2022"},
       {K::Phone, "1-800-FLOWERS", "Call", "Call Harbour Café", "dial", "tel:1-800-FLOWERS"},
-      {K::Phone, "12+34 & 5=6", "Call", "Call Harbour Café", "dial", "tel:12+34%20%26%205%3D6"},
+      {K::Phone, "12+34 & 5=6", "Call", "Call Harbour Café", "dial", "tel:12+34%20&%205=6"},
       {K::Website, "https://harbour.example/menu", "Web", "Visit Harbour Café Website", "web",
        "https://harbour.example/menu"},
       {K::Website, "harbour.example", "Web", "Visit Harbour Café Website", "web", "http://harbour.example"},
@@ -279,18 +279,71 @@ TEST_F(ItemActionToolbarTest, UnfitLinksOpenNothingButTheChoiceIsRecorded) {
   EXPECT_EQ(trackerRows().size(), 2 * cases.size());
 }
 
-// A number that would give the address parts of its own, or that holds
-// nothing to dial, makes no call: nothing opens and no "dial" is recorded.
-TEST_F(ItemActionToolbarTest, NumbersThatCannotBeDialledMakeNoCallAndRecordNothing) {
-  for (const std::string number : {"555;postd=1", "555?x=1", "555#9", "555/1", "+", " - ", ""}) {
+// A number is dialled as written: only what may not stand in a URL is
+// escaped (and "#", which would cut the rest off), so a dialler reads an
+// extension or parameters. A text that forms no address opens nothing.
+// Every choice is recorded as "dial" before the hand-off, whatever opens.
+TEST_F(ItemActionToolbarTest, ANumberIsDialledAsWrittenAndEveryChoiceRecordsADial) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> table = {
+      {"555-0100;ext=22", "tel:555-0100;ext=22"},
+      {"+1 (555) 0100;ext=22", "tel:+1%20(555)%200100;ext=22"},
+      {"555&x=1", "tel:555&x=1"},
+      {"+1 (555) 010-0199", "tel:+1%20(555)%20010-0199"},
+      {"+49 (0)30 1234", "tel:+49%20(0)30%201234"},
+      {"555;postd=1", "tel:555;postd=1"},
+      {"555?x=1", "tel:555?x=1"},
+      {"555/1", "tel:555/1"},
+      {"555:0100", "tel:555:0100"},
+      {"*31#555", "tel:*31%23555"},
+      {"100%", "tel:100%25"},
+      {"555\u20130100", "tel:555%E2%80%930100"},  // an en dash
+      {"\u0665\u0665\u0665", "tel:%D9%A5%D9%A5%D9%A5"},  // Arabic-Indic digits
+      {"<555> \"{|}\\^`", "tel:%3C555%3E%20%22%7B%7C%7D%5C%5E%60"},
+      {"555\n0100\x1B[2J", "tel:555%0A0100%1B%5B2J"},
+      {"   ", "tel:%20%20%20"},
+      {"", "tel:"},
+      {"//", std::nullopt},  // an authority without a host: no address
+      {"// /555", std::nullopt},
+  };
+  size_t rowsAtHandOff = 0;
+  Application::shared().setURLOpener([&](const std::string&) {
+    rowsAtHandOff = trackerRows().size();
+    return true;
+  });
+  for (size_t i = 0; i < table.size(); ++i) {
+    const auto& [number, dialled] = table[i];
     SCOPED_TRACE(number);
+    const size_t openedBefore = Application::shared().openedURLs().size();
     showItem(itemWith({{LumoPagesLinkKind::Phone, {number}}}));
     auto sheet = tapForChooser("Call");
-    ASSERT_TRUE(sheet && sheet->press(0));
-    EXPECT_TRUE(Application::shared().openedURLs().empty());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(entries(*sheet), (std::vector<std::string>{"Label1: " + number, "Cancel"}));
+    ASSERT_TRUE(sheet->press(0));
+    const auto& opened = Application::shared().openedURLs();
+    if (dialled) {
+      ASSERT_EQ(opened.size(), openedBefore + 1);
+      EXPECT_EQ(opened.back(), *dialled);
+      EXPECT_EQ(rowsAtHandOff, i + 1);  // the choice was recorded before the call was handed over
+    } else {
+      EXPECT_EQ(opened.size(), openedBefore);
+    }
     EXPECT_EQ(presented(), nullptr);
+    EXPECT_EQ(ItemActionToolbar::telURL(number), dialled);
   }
-  EXPECT_TRUE(trackerRows().empty());
+  Application::shared().setURLOpener({});
+  EXPECT_EQ(trackerRows(), std::vector<std::string>(table.size(), "4711|dial"));
+}
+
+// Three choices of one item's numbers are three "dial" rows, each number
+// dialled as written.
+TEST_F(ItemActionToolbarTest, EachChoiceOfANumberIsOneDial) {
+  showItem(itemWith({{LumoPagesLinkKind::Phone, {"555-0100;ext=22", "555&x=1", "//"}}}));
+  for (int entry = 0; entry < 3; ++entry) {
+    auto sheet = tapForChooser("Call");
+    ASSERT_TRUE(sheet && sheet->press(entry));
+  }
+  EXPECT_EQ(Application::shared().openedURLs(), (std::vector<std::string>{"tel:555-0100;ext=22", "tel:555&x=1"}));
+  EXPECT_EQ(trackerRows(), (std::vector<std::string>{"4711|dial", "4711|dial", "4711|dial"}));
 }
 
 TEST_F(ItemActionToolbarTest, MailWithoutAMailAccountOpensAMailtoAddress) {
