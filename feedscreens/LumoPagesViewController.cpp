@@ -152,6 +152,7 @@ void LumoPagesViewController::styleForPad() {
   const Rect toolbar = l.optionsToolbar->frame();
   l.optionsToolbar->setFrame(
       Rect(toolbar.minX(), toolbar.minY() - toolbar.height(), toolbar.width(), toolbar.height() * 2));
+  // Twice the size, 10 points to the left, raised by its old height less 12.
   MenuButton::enlargeForPad(*l.menuButton, 10, 12);
   l.filterSelectAllButton->setImage(Image::named("icons8-check-all-filled-48.png"));
   l.filterUnselectAllButton->setImage(Image::named("icons8-uncheck-all-filled-48.png"));
@@ -272,16 +273,15 @@ void LumoPagesViewController::viewWillLayoutSubviews() {
   const float top = (segmentsShown ? segmentHeight : 0) + (searchShown ? searchHeight : 0);
   const float subHeight = std::max(0.0f, bounds.height() - top - (toolbarShown ? toolbarHeight : 0));
   l.lumoPagesSubView->setFrame(Rect(0, top, width, subHeight));
-  // What the layout resource keeps to the edges as the view changes size.
-  const float menuWidth = l.menuButton->frame().width();
+  // What the layout resource keeps to the bottom edge as the view changes
+  // size: the toolbar, and the menu button at its left where the resource
+  // (on a pad, its doubling) put it.
+  const Rect menu = l.menuButton->frame();
+  const float menuOffset = menu.minY() - l.optionsToolbar->frame().minY();
+  const float barX = menu.maxX() + LumoPagesViewLayout::kMenuButtonGap;
   const float barY = bounds.height() - toolbarHeight;
-  l.optionsToolbar->setFrame(Rect(menuWidth + 14, barY, std::max(0.0f, width - menuWidth - 14), toolbarHeight));
-  // The menu button is centred on the toolbar at every layout, on a pad too:
-  // the pad's own placing (raised by its old height less 12 points) assumes
-  // a button above the toolbar, and beside this bottom toolbar it would put
-  // the doubled button past the screen's bottom.
-  l.menuButton->setFrame(Rect(l.menuButton->frame().minX(), barY + (toolbarHeight - l.menuButton->frame().height()) / 2,
-                              menuWidth, l.menuButton->frame().height()));
+  l.optionsToolbar->setFrame(Rect(barX, barY, std::max(0.0f, width - barX), toolbarHeight));
+  l.menuButton->setFrame(Rect(menu.minX(), barY + menuOffset, menu.width(), menu.height()));
   const Rect content(0, 0, width, subHeight);
   for (const std::shared_ptr<View>& filling : std::initializer_list<std::shared_ptr<View>>{
            l.lumoPagesTableView, l.filterSubView, dismissButton_}) {

@@ -51,7 +51,8 @@ LumoPagesViewLayout LumoPagesViewLayout::build(Size size) {
     l.lumoPagesSubView->addSubview(v);
   }
 
-  l.optionsToolbar = std::make_shared<Toolbar>(Rect(44, subHeight, width - 44, kToolbarHeight));
+  const float toolbarX = kMenuButtonLeft + kMenuButtonSize + kMenuButtonGap;
+  l.optionsToolbar = std::make_shared<Toolbar>(Rect(toolbarX, subHeight, width - toolbarX, kToolbarHeight));
   l.filterOptionButton = optionItem("Filter", "filter-24.png");
   l.sortOptionButton = optionItem("Sort", "sorting-24.png");
   l.unreadFilterOptionButton = optionItem("Show", "new-24.png");
@@ -60,7 +61,8 @@ LumoPagesViewLayout LumoPagesViewLayout::build(Size size) {
                               BarButtonItem::flexibleSpace(), l.unreadFilterOptionButton,
                               BarButtonItem::flexibleSpace(), l.searchOptionButton});
   l.optionsButton = BarButtonItem::titled("Options");
-  l.menuButton = MenuButton::make(Rect(7, subHeight + 7, 30, 30));
+  l.menuButton = MenuButton::make(Rect(kMenuButtonLeft, size.height - kMenuButtonBottom - kMenuButtonSize,
+                                       kMenuButtonSize, kMenuButtonSize));
 
   l.comingSoonSubView = std::make_shared<View>(Rect(0, 0, width, subHeight));
   l.comingSoonImageView = std::make_shared<ImageView>(Rect(width / 2 - 50, 40, 100, 100),

@@ -25,6 +25,14 @@ struct LumoPagesViewLayout {
   static constexpr float kSegmentHeight = 36;
   static constexpr float kSearchBarHeight = 44;
   static constexpr float kToolbarHeight = 44;
+  // The menu button, square, in the toolbar's band at its left. A pad
+  // doubles it, moves it 10 points left and raises it by its height less 12
+  // points, which puts its bottom edge 12 points lower: these margins keep
+  // the doubled button on the screen.
+  static constexpr float kMenuButtonSize = 24;
+  static constexpr float kMenuButtonLeft = 12;
+  static constexpr float kMenuButtonBottom = 14;
+  static constexpr float kMenuButtonGap = 8;  // between the button and the toolbar
 
   std::shared_ptr<View> view;
   std::shared_ptr<SegmentedControl> sectionSegmentedControl;

@@ -4,6 +4,7 @@
 #include "feed/LumoPagesDatabase.h"
 #include "feedscreens/LumoPagesFilterRangeTableViewCell.h"
 #include "feedscreens/LumoPagesPremiumTableViewCell.h"
+#include "feedscreens/LumoPagesViewLayout.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/SegmentedControl.h"
@@ -508,7 +509,10 @@ TEST_F(LumoPagesViewControllerTest, TheSideMenuOpensOverTheListAndTheListTapClos
 }
 
 // The segments, the spinner and the options toolbar as the theme makes
-// them; a pad doubles the sizes and keeps the toolbar's bottom edge.
+// them; a pad doubles the sizes and keeps the toolbar's bottom edge. The
+// menu button stands at the toolbar's left where the layout resource puts
+// it; a pad doubles it, moves it 10 points left and raises it by its old
+// height less 12 points, and it stays on the screen.
 TEST_F(LumoPagesViewControllerTest, SegmentsSpinnerAndToolbarTakeTheirLookOnThePhoneAndThePad) {
   for (const bool pad : {false, true}) {
     SCOPED_TRACE(pad ? "pad" : "phone");
@@ -534,11 +538,28 @@ TEST_F(LumoPagesViewControllerTest, SegmentsSpinnerAndToolbarTakeTheirLookOnTheP
     const Rect toolbar = screen->optionsToolbar()->frame();
     EXPECT_EQ(toolbar.height(), pad ? 88 : 44);
     EXPECT_EQ(toolbar.maxY(), view.height());
-    // The menu button stands beside the toolbar, centred on it, inside the view.
-    const Rect menu = screen->layout().menuButton->frame();
-    EXPECT_EQ(menu.height(), pad ? 60 : 30);
-    EXPECT_FLOAT_EQ(menu.minY() + menu.height() / 2, toolbar.minY() + toolbar.height() / 2);
-    EXPECT_LE(menu.maxY(), view.height());
+    const float resourceHeight = 667;
+    const Rect resource = LumoPagesViewLayout::build(Size{375, resourceHeight}).menuButton->frame();
+    const float scale = pad ? 2 : 1;
+    const auto expectMenuButtonPlaced = [&] {
+      const Rect menu = screen->layout().menuButton->frame();
+      const Rect bar = screen->optionsToolbar()->frame();
+      const float bottom = screen->view()->bounds().height();
+      EXPECT_EQ(menu.size, (Size{resource.width() * scale, resource.height() * scale}));
+      EXPECT_EQ(menu.minX(), resource.minX() - (pad ? 10 : 0));
+      // Raised by its old height less 12 points, while twice as high: its bottom edge 12 points lower.
+      EXPECT_EQ(bottom - menu.maxY(), resourceHeight - resource.maxY() - (pad ? 12 : 0));
+      EXPECT_GE(menu.minX(), 0);
+      EXPECT_LE(menu.maxY(), bottom);
+      EXPECT_GE(menu.minY(), bar.minY());
+      EXPECT_LE(menu.maxX(), bar.minX());
+    };
+    expectMenuButtonPlaced();
+    // Another layout, in a shorter view, keeps the button where it stands to the bottom edge.
+    screen->view()->setFrame(Rect(0, 0, view.width(), view.height() - 100));
+    screen->view()->layoutIfNeeded();
+    EXPECT_EQ(screen->optionsToolbar()->frame().maxY(), view.height() - 100);
+    expectMenuButtonPlaced();
     stack_->pop(false);
     drain();
   }
