@@ -208,6 +208,7 @@ class DetailViewController : public ViewController,
   std::optional<float> heightForRow(TableView& table, IndexPath indexPath) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override;
   bool rowResponds(TableView& table, IndexPath indexPath) override;
+  bool rowOpensSomething(TableView& table, IndexPath indexPath) override;
 
   // Reports.
   void listingDownloadDone(const ListingDownloadResult& result) override;
