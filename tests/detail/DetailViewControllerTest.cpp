@@ -650,6 +650,62 @@ TEST_F(DetailFetchTest, FailedFetchesLeaveTheScreenEmptyAndStopTheSpinner) {
   EXPECT_EQ(server_->requests().size(), asked);
 }
 
+// A listing that cannot be fetched is asked for and told once: the screen
+// showing again (after a composer over it, or a screen pushed over it and
+// left) neither asks the server nor tells again. A failure that comes while
+// the screen is out of sight is told once it shows again.
+TEST_F(DetailFetchTest, AListingThatCannotBeFetchedIsAskedForAndToldOnce) {
+  install();
+  const auto told = [] {
+    const auto texts = test::PresentedAlerts::texts();
+    return std::count(texts.begin(), texts.end(),
+                      std::string(DetailViewController::kCouldNotLoadTitle) + "|" + DetailViewController::kCouldNotLoadMessage);
+  };
+  const auto cover = [this](DetailViewController& screen) {
+    auto composer = std::make_shared<ViewController>("Composer");
+    screen.present(composer, false);
+    drain();
+    composer->dismiss(false);
+    drain();
+    frontStack()->push(std::make_shared<ViewController>("Over"), false);
+    drain();
+    frontStack()->pop(false);
+    drain();
+  };
+  server_->answer(test::LoopbackServer::Reply::with(500, "down"));
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({888, 103});  // another listing to page to: the alert's OK stays
+  auto screen = showDetail(adapter);
+  ASSERT_TRUE(waitFor([&] { return told() == 1; }));
+  ASSERT_TRUE(test::PresentedAlerts::shown()->press(0));
+  drain();
+  for (int again = 0; again < 2; ++again) cover(*screen);
+  EXPECT_EQ(server_->requests().size(), 1u);
+  EXPECT_EQ(told(), 1);
+  EXPECT_FALSE(screen->currentRecord());
+  EXPECT_EQ(frontStack()->topViewController(), screen);
+
+  server_->answer(test::LoopbackServer::Reply::with(200, "").delayed(-1));
+  auto waiting = ListingDbIdsDetailViewData::make();
+  waiting->setList({889, 103});
+  auto covered = showDetail(waiting);
+  ASSERT_TRUE(waitFor([&] { return server_->requests().size() == 2; }));
+  frontStack()->push(std::make_shared<ViewController>("Over"), false);
+  drain();
+  ListingDownloadResult failed;
+  failed.askedListingId = 889;
+  covered->listingDownloadDone(failed);
+  drain();
+  EXPECT_EQ(told(), 1);
+  frontStack()->pop(false);
+  drain();
+  EXPECT_EQ(told(), 2);
+  ASSERT_TRUE(test::PresentedAlerts::shown()->press(0));
+  cover(*covered);
+  EXPECT_EQ(told(), 2);
+  EXPECT_EQ(server_->requests().size(), 2u);
+}
+
 // A reply that carries another listing than the one asked for is not shown:
 // it is logged and told like a failed fetch.
 TEST_F(DetailFetchTest, AReplyForAnotherListingIsLoggedAndTold) {
