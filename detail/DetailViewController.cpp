@@ -179,6 +179,7 @@ void DetailViewController::viewDidAppear(bool) {
     bottomBannerAd_->refreshCurrentBanner();
     viewJustLoaded_ = false;
   }
+  if (couldNotLoadUntold_) listingCouldNotBeLoaded();
   if (Device::current().model != "iPhone Simulator") StoreReview::requestReview();
 }
 
@@ -279,9 +280,16 @@ void DetailViewController::refreshRecordValues(int64_t position, bool track) {
   if (currentRecord_) {
     takeRecord();
   } else if (!takeDownloadedRecord()) {
-    startFetch();
+    // Asked once: the screen appearing again over the same listing (after a
+    // composer or a screen pushed over it) does not ask, nor tell, again.
+    if (position != fetchedPosition_) {
+      fetchedPosition_ = position;
+      startFetch();
+    }
     return;
   }
+  fetchedPosition_.reset();
+  couldNotLoadUntold_ = false;
   if (activityIndicator_) activityIndicator_->stopAnimating();
   currentRecordIndex_ = position;
   registeredListing_ = currentRecord_->category() != kUnregisteredCategory;
@@ -328,6 +336,7 @@ bool DetailViewController::takeDownloadedRecord() {
 }
 
 void DetailViewController::startFetch() {
+  couldNotLoadUntold_ = false;
   const int32_t id = detailViewData_->getCurrentListingDbId();
   std::optional<std::string> code;
   if (id < 0) {
@@ -397,10 +406,13 @@ void DetailViewController::listingDownloadDone(const ListingDownloadResult& resu
   if (activityIndicator_) activityIndicator_->stopAnimating();
 }
 
-// A failed fetch is told, not left as an empty listing.
+// A failed fetch is told, not left as an empty listing; while the screen is
+// out of sight, it is told when the screen shows again.
 void DetailViewController::listingCouldNotBeLoaded() {
-  if (currentRecord_ || !isViewLoaded()) return;
-  if (appearance() != Appearance::Appeared && appearance() != Appearance::Appearing) return;
+  if (currentRecord_) return;
+  couldNotLoadUntold_ = !isViewLoaded() ||
+                        (appearance() != Appearance::Appeared && appearance() != Appearance::Appearing);
+  if (couldNotLoadUntold_) return;
   auto alert = AlertController::alertView(kCouldNotLoadTitle, kCouldNotLoadMessage,
                                           sharedAs<AlertControllerDelegate>(), "OK", {});
   alert->setTag(kCouldNotLoadAlertTag);

@@ -208,6 +208,7 @@ class DetailViewController : public ViewController,
   std::optional<float> heightForRow(TableView& table, IndexPath indexPath) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override;
   bool rowResponds(TableView& table, IndexPath indexPath) override;
+  bool rowOpensSomething(TableView& table, IndexPath indexPath) override;
 
   // Reports.
   void listingDownloadDone(const ListingDownloadResult& result) override;
@@ -296,6 +297,10 @@ class DetailViewController : public ViewController,
   std::shared_ptr<DetailViewData> detailViewData_;
   std::shared_ptr<RecordClass> currentRecord_;
   int64_t currentRecordIndex_ = -1;
+  // The position whose listing the server was last asked for; none once a record shows.
+  std::optional<int64_t> fetchedPosition_;
+  // The fetch failed while the screen was out of sight: told when it shows.
+  bool couldNotLoadUntold_ = false;
   std::optional<DetailDbInfo> dbInfo_;
   std::shared_ptr<RecordClass> downloadedRecord_;
   std::optional<DetailDbInfo> downloadedDbInfo_;

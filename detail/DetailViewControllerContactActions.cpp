@@ -81,9 +81,14 @@ void DetailViewController::didSelectRow(TableView& table, IndexPath indexPath) {
   }
 }
 
+// Every row of a listing stores "Clicked" when tapped.
+bool DetailViewController::rowResponds(TableView&, IndexPath indexPath) {
+  return currentRecord_ && static_cast<size_t>(indexPath.row) < rows_.codes.size();
+}
+
 // A tap on the neighbourhood, spouse, company or memo row, or on a spacer,
 // only stores "Clicked": nothing a person sees happens.
-bool DetailViewController::rowResponds(TableView&, IndexPath indexPath) {
+bool DetailViewController::rowOpensSomething(TableView&, IndexPath indexPath) {
   const auto row = static_cast<size_t>(indexPath.row);
   if (!currentRecord_ || row >= rows_.codes.size()) return false;
   switch (rows_.codes[row]) {

@@ -99,6 +99,9 @@ class LumoPagesClassifiedsDetailViewController : public ViewController,
   std::optional<float> heightForRow(TableView& table, IndexPath indexPath) override;
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath indexPath) override;
   void didSelectRow(TableView& table, IndexPath indexPath) override { table.deselectRow(indexPath, true); }
+  // The rows only show the item: pressing one does nothing (the picture's
+  // step buttons are pressed themselves).
+  bool rowResponds(TableView&, IndexPath) override { return false; }
   std::shared_ptr<View> viewForZooming(ScrollView& scrollView) override;
   void scrollViewDidZoom(ScrollView& scrollView) override;
 

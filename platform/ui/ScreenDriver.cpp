@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -144,7 +145,12 @@ SwipeGestureRecognizer* findSwipe(View& root, const Rect& clip, SwipeGestureReco
 
 std::string ScreenDriver::draw(int cursor) { return screen_.render(cursor); }
 
-void ScreenDriver::begin() { screen_.showHandOversFromNow(); }
+void ScreenDriver::begin() {
+  screen_.showHandOversFromNow();
+  notice_.clear();
+}
+
+std::string ScreenDriver::takeNotice() { return std::exchange(notice_, {}); }
 
 bool ScreenDriver::settle(bool result) {
   RunLoop::main().drain();
@@ -158,7 +164,9 @@ bool ScreenDriver::activate(int target, Error* error) {
   if (!chosen.enabled) return fail(error, "\"" + chosen.label + "\" is not available now");
   auto action = chosen.activate;
   const std::string label = chosen.label;
+  std::string notice = chosen.notice;
   if (!action()) return settle(fail(error, "\"" + label + "\" did not respond"));
+  notice_ = std::move(notice);
   return settle(true);
 }
 
@@ -243,10 +251,17 @@ bool ScreenDriver::actOnRow(int index, Error* error, const std::function<bool(Ta
 bool ScreenDriver::row(int index, Error* error) {
   // While the list is edited, pressing a row that can go deletes it, as it
   // does in the terminal (the row's [Delete]).
-  return actOnRow(index, error, [](TableView& table, IndexPath ip) {
+  return actOnRow(index, error, [this, index](TableView& table, IndexPath ip) {
     const auto dataSource = table.dataSource();
     if (table.isEditing() && dataSource && dataSource->canEditRow(table, ip)) return table.swipeToDelete(ip);
-    return table.tapRow(ip);
+    const TextScreen::Identity drawn{&table, index};
+    const auto target = std::find_if(targets().begin(), targets().end(), [&drawn](const TextScreen::Target& t) {
+      return t.kind == TextScreen::TargetKind::Row && t.identity == drawn;
+    });
+    std::string notice = target == targets().end() ? std::string() : target->notice;
+    if (!table.tapRow(ip)) return false;
+    notice_ = std::move(notice);
+    return true;
   }, "The row did not respond");
 }
 

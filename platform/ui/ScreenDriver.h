@@ -45,7 +45,8 @@ class ScreenDriver {
   // screen behind the open side menu closes the menu.
   bool tap(const std::string& title, Error* error);
   // Presses row N of the first table, counted from 0 across sections; while
-  // the table is edited, a row that can be deleted is deleted.
+  // the table is edited, a row that can be deleted is deleted. A drawn row
+  // that opens nothing leaves its notice, as a tap on it does.
   bool row(int index, Error* error);
   // Swipes row N of the first table to delete it.
   bool swipe(int index, Error* error);
@@ -83,6 +84,9 @@ class ScreenDriver {
   bool focusSearch(Error* error);
   bool endEditing();
   bool activate(int target, Error* error);
+  // What the last action said though it worked (a pressed row that opens
+  // nothing, TextScreen::Target::notice), once: taking it empties it.
+  std::string takeNotice();
   // Whether the target is a control that moves by steps (a slider).
   bool isAdjustable(int target) const;
   // Moves the adjustable control at `target` (a slider) by steps.
@@ -116,6 +120,7 @@ class ScreenDriver {
 
   std::shared_ptr<Window> window_;
   TextScreen screen_;
+  std::string notice_;
 };
 
 }  // namespace kestrova

@@ -110,6 +110,10 @@ bool ScriptRunner::runLine(const std::string& line, Error* error) {
   out_ << "$ " << ControlCharacters::escaped(step) << '\n';
   if (!perform(command, argument, error)) return false;
   out_ << driver_.draw();
+  // What the step said though it worked, as the terminal's last row says it.
+  if (const std::string notice = driver_.takeNotice(); !notice.empty()) {
+    out_ << "! " << ControlCharacters::escaped(notice) << '\n';
+  }
   return true;
 }
 

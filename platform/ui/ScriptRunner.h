@@ -29,7 +29,8 @@ class Window;
 //                               "quillary://...", is opened in the application)
 // Rows and buttons are whole numbers.
 // Blank lines and lines starting with '#' are skipped. The run stops at the
-// first step that cannot run, printing why.
+// first step that cannot run, printing why. What a step says though it
+// worked (a pressed row that opens nothing) follows its screen on a "! " line.
 class ScriptRunner {
  public:
   // How `wait N` lets time pass; by default the main loop runs for N real seconds.

@@ -34,10 +34,14 @@ class TableViewDelegate : public ScrollViewDelegate {
   // Return another row to select instead, or nullopt to refuse the selection.
   virtual std::optional<IndexPath> willSelectRow(TableView& table, IndexPath indexPath) { return indexPath; }
   virtual void didSelectRow(TableView& table, IndexPath indexPath) {}
-  // Whether pressing the row does anything a person notices (opens, calls,
-  // shows). The text presentation offers only such rows to press; a tap
-  // reaches every row all the same.
+  // Whether pressing the row does anything at all. The text presentation
+  // offers only such rows to press; a tap reaches every row all the same.
   virtual bool rowResponds(TableView& table, IndexPath indexPath) { return true; }
+  // Of a row that responds: whether the press opens, calls or shows
+  // something. One that only keeps a note of the press (a recent) is
+  // pressed all the same, and the text presentation then says that nothing
+  // opens, so that a person does not wait for it.
+  virtual bool rowOpensSomething(TableView& table, IndexPath indexPath) { return true; }
   virtual void didDeselectRow(TableView& table, IndexPath indexPath) {}
   virtual void accessoryButtonTapped(TableView& table, IndexPath indexPath) {}
 

@@ -281,6 +281,7 @@ bool TerminalDriver::act(const KeyPress& key) {
       break;
   }
   if (!ok) say(error.message);
+  say(driver_.takeNotice());
   land();
   return true;
 }

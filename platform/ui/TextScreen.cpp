@@ -845,7 +845,14 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
         line.add(inner[i]);
         text += (i ? " | " : "") + inner[i].text;
       }
-      if (pressable && !deletable) targets_[static_cast<size_t>(row)].label = text;
+      if (pressable && !deletable) {
+        Target& pressed = targets_[static_cast<size_t>(row)];
+        pressed.label = text;
+        if (delegate && !delegate->rowOpensSomething(table, ip)) {
+          // Named by what it shows first, its heading ("Company" of "Company | Acme").
+          pressed.notice = "Nothing opens for \"" + text.substr(0, text.find(" | ")) + "\"";
+        }
+      }
       if (pressable) targets_[static_cast<size_t>(row)].current = selected;
       if (cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator) line.add(" >");
       if (cell->accessoryType() == TableViewCell::Accessory::Checkmark) line.add(" (v)");

@@ -43,11 +43,12 @@ class Window;
 // label or picture that takes a single tap (the notification strip), is one
 // button named by the text it shows. A row that shows nothing is left out; a
 // row that does nothing when pressed (TableViewDelegate::rowResponds) is read
-// without its number and is no target. A scroll view shows only what lies
-// within it, with "... more above" and "... more below" where its content
-// goes on (a list's, where rows that would be drawn lie). A text longer than
-// the longest one asked for (a terminal's window holds only so much) is cut,
-// and ends in "...".
+// without its number and is no target; one whose press opens nothing
+// (TableViewDelegate::rowOpensSomething) is a target that says so once
+// pressed. A scroll view shows only what lies within it, with "... more
+// above" and "... more below" where its content goes on (a list's, where
+// rows that would be drawn lie). A text longer than the longest one asked
+// for (a terminal's window holds only so much) is cut, and ends in "...".
 //
 // Besides the text it lists what a person can activate, in drawing order,
 // for the terminal driver.
@@ -82,6 +83,9 @@ class TextScreen {
     // Other texts a person may call it by: the whole text drawn for it and
     // its parts, where they differ from its label (a tile, an advert strip).
     std::vector<std::string> otherNames;
+    // What a person is told once it has been pressed, where nothing shows
+    // for the press (a row that only keeps a note of it); empty for others.
+    std::string notice;
     // After render: the line it is drawn on.
     int line = -1;
   };

@@ -10,6 +10,7 @@
 #include "engine/ListingDB.h"
 #include "engine/RecordClass.h"
 #include "platform/services/StoreReview.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalDriver.h"
@@ -187,43 +188,60 @@ TEST_F(DetailViewControllerTest, PagingEnablesSegmentsAndTracksEachNewPositionOn
   EXPECT_EQ(StoreReview::requestCount(), 1u);
 }
 
-// The rows that do nothing when pressed (neighbourhood, spouse, company, memo)
-// are read without a number and are no target; a tap on one still stores
-// "Clicked", and the rows that act keep their numbers.
-TEST_F(DetailViewControllerTest, RowsThatDoNothingWhenPressedAreReadButNotPressed) {
+// Every row of the listing that is drawn is pressed as a tap presses it:
+// by the cursor, by name and by number. The neighbourhood, spouse, company
+// and memo rows open nothing: a press stores "Clicked", as every row's
+// does, and says that nothing opens, and nothing else happens. The gaps
+// between the groups are not drawn; their numbers are skipped.
+TEST_F(DetailViewControllerTest, EveryDrawnRowIsPressedAndThoseThatOpenNothingSaySo) {
   install();
   auto screen = showPosition(0);
   auto& table = *screen->detailsTableView();
   ScreenDriver driver(window());
   std::string drawn;
-  std::vector<std::string> labels;
   // Through the whole list, a page at a time.
   for (float offset = table.minimumOffset().y;; offset += table.bounds().height() / 2) {
     table.setContentOffset(Point{0, std::min(offset, table.maximumOffset().y)});
     drawn += driver.draw();
-    for (const auto& target : driver.targets()) labels.push_back(target.label);
     if (offset >= table.maximumOffset().y) break;
   }
-  for (const char* line : {"\n  Neighborhood | Downtown\n", "\n  Spouse | Al\n", "\n  Company | Adams & Co\n",
-                           "\n  Open late\n", "\n  #0 Office | ", "\n  #3 12 Main St  | Springfield, IL 62701 | [Map]\n",
+  for (const char* line : {"\n  #5 Neighborhood | Downtown\n", "\n  #11 Spouse | Al\n", "\n  #13 Company | Adams & Co\n",
+                           "\n  #15 Open late\n", "\n  #0 Office | ", "\n  #3 12 Main St  | Springfield, IL 62701 | [Map]\n",
                            "\n  #17 Categories | Pizza\n"}) {
     EXPECT_NE(drawn.find(line), std::string::npos) << line << drawn;
   }
-  for (const char* label : {"Neighborhood | Downtown", "Spouse | Al", "Company | Adams & Co", "Open late"}) {
-    EXPECT_EQ(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
-  }
   const auto& codes = screen->tableDataCodes();
+  for (size_t row = 0; row < codes.size(); ++row) {
+    if (codes[row] == R::kSpacer) EXPECT_EQ(drawn.find("#" + std::to_string(row) + " "), std::string::npos) << row;
+  }
   const auto rowOf = [&codes](int32_t code) {
     return IndexPath{0, static_cast<int>(std::find(codes.begin(), codes.end(), code) - codes.begin())};
   };
-  for (const int32_t code : {R::kNeighborhood, R::kSpouse, R::kCompany, R::kMemo, R::kSpacer}) {
-    EXPECT_FALSE(screen->rowResponds(table, rowOf(code))) << code;
+  const struct {
+    int32_t code;
+    const char* name;
+  } quietRows[] = {{R::kNeighborhood, "Neighborhood"}, {R::kSpouse, "Spouse"}, {R::kCompany, "Company"},
+                   {R::kMemo, "Open late"}};
+  RecentDatabase recents;
+  const size_t opened = Application::shared().openedURLs().size();
+  for (const auto& quiet : quietRows) {
+    table.scrollToRow(rowOf(quiet.code), TableView::ScrollPosition::Middle, false);
+    ASSERT_TRUE(recents.deleteAllListingsFromRecentForAction(std::string(RecentDatabase::kClicked)));
+    Error error;
+    ASSERT_TRUE(driver.tap(quiet.name, &error)) << quiet.name << ": " << error.message;
+    EXPECT_EQ(driver.takeNotice(), "Nothing opens for \"" + std::string(quiet.name) + "\"");
+    EXPECT_EQ(recents.getRecentList(std::string(RecentDatabase::kClicked)).listingIds, std::vector<int32_t>{101})
+        << quiet.name;
+    EXPECT_EQ(frontStack()->topViewController(), screen) << quiet.name;
+    EXPECT_FALSE(test::PresentedAlerts::last()) << quiet.name;
   }
-  for (const int32_t code : {R::kMainPhone, R::kAddress, R::kEmail, R::kWebsite, R::kCategory, R::kMap}) {
-    EXPECT_TRUE(screen->rowResponds(table, rowOf(code))) << code;
-  }
-  ASSERT_TRUE(table.tapRow(rowOf(R::kCompany)));
-  EXPECT_EQ(RecentDatabase().getRecentList(std::string(RecentDatabase::kClicked)).listingIds, std::vector<int32_t>{101});
+  EXPECT_EQ(Application::shared().openedURLs().size(), opened);
+  // A row that opens something says nothing of the kind.
+  table.scrollToRow(rowOf(R::kMainPhone), TableView::ScrollPosition::Top, false);
+  Error error;
+  ASSERT_TRUE(driver.tap("Office", &error)) << error.message;
+  EXPECT_EQ(driver.takeNotice(), "");
+  EXPECT_EQ(Application::shared().openedURLs().size(), opened + 1);
 }
 
 // Right shows the next listing and Left the previous one, as the Next and
@@ -630,6 +648,62 @@ TEST_F(DetailFetchTest, FailedFetchesLeaveTheScreenEmptyAndStopTheSpinner) {
             std::string(DetailViewController::kCouldNotLoadTitle) + "|" + DetailViewController::kCouldNotLoadMessage);
   drain();
   EXPECT_EQ(server_->requests().size(), asked);
+}
+
+// A listing that cannot be fetched is asked for and told once: the screen
+// showing again (after a composer over it, or a screen pushed over it and
+// left) neither asks the server nor tells again. A failure that comes while
+// the screen is out of sight is told once it shows again.
+TEST_F(DetailFetchTest, AListingThatCannotBeFetchedIsAskedForAndToldOnce) {
+  install();
+  const auto told = [] {
+    const auto texts = test::PresentedAlerts::texts();
+    return std::count(texts.begin(), texts.end(),
+                      std::string(DetailViewController::kCouldNotLoadTitle) + "|" + DetailViewController::kCouldNotLoadMessage);
+  };
+  const auto cover = [this](DetailViewController& screen) {
+    auto composer = std::make_shared<ViewController>("Composer");
+    screen.present(composer, false);
+    drain();
+    composer->dismiss(false);
+    drain();
+    frontStack()->push(std::make_shared<ViewController>("Over"), false);
+    drain();
+    frontStack()->pop(false);
+    drain();
+  };
+  server_->answer(test::LoopbackServer::Reply::with(500, "down"));
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({888, 103});  // another listing to page to: the alert's OK stays
+  auto screen = showDetail(adapter);
+  ASSERT_TRUE(waitFor([&] { return told() == 1; }));
+  ASSERT_TRUE(test::PresentedAlerts::shown()->press(0));
+  drain();
+  for (int again = 0; again < 2; ++again) cover(*screen);
+  EXPECT_EQ(server_->requests().size(), 1u);
+  EXPECT_EQ(told(), 1);
+  EXPECT_FALSE(screen->currentRecord());
+  EXPECT_EQ(frontStack()->topViewController(), screen);
+
+  server_->answer(test::LoopbackServer::Reply::with(200, "").delayed(-1));
+  auto waiting = ListingDbIdsDetailViewData::make();
+  waiting->setList({889, 103});
+  auto covered = showDetail(waiting);
+  ASSERT_TRUE(waitFor([&] { return server_->requests().size() == 2; }));
+  frontStack()->push(std::make_shared<ViewController>("Over"), false);
+  drain();
+  ListingDownloadResult failed;
+  failed.askedListingId = 889;
+  covered->listingDownloadDone(failed);
+  drain();
+  EXPECT_EQ(told(), 1);
+  frontStack()->pop(false);
+  drain();
+  EXPECT_EQ(told(), 2);
+  ASSERT_TRUE(test::PresentedAlerts::shown()->press(0));
+  cover(*covered);
+  EXPECT_EQ(told(), 2);
+  EXPECT_EQ(server_->requests().size(), 2u);
 }
 
 // A reply that carries another listing than the one asked for is not shown:

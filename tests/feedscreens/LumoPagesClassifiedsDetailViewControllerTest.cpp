@@ -90,6 +90,27 @@ TEST_F(LumoPagesClassifiedsDetailViewControllerTest, RowsFollowWhatTheItemHas) {
   EXPECT_EQ(page->rowTypes(), "t");  // an empty first picture name: no picture row
 }
 
+// The rows only show the item, and Enter on one would do nothing: they are
+// read without their numbers and are not pressed; the picture's step
+// button, the bar and the toolbar are.
+TEST_F(LumoPagesClassifiedsDetailViewControllerTest, TheRowsAreReadButNotPressed) {
+  auto page = openPages(0);
+  ASSERT_TRUE(page);
+  auto screen = driver();
+  const std::string drawn = screen.draw();
+  for (const char* line : {"\n  Mountain bike\n", "\n  Condition: | Used\n", "\n  Delivery: | Post, Pick-up\n",
+                           "\n  Serviced last month\n"}) {
+    EXPECT_NE(drawn.find(line), std::string::npos) << line << drawn;
+  }
+  for (const auto& target : screen.targets()) EXPECT_NE(target.kind, TextScreen::TargetKind::Row) << target.label;
+  Error error;
+  for (const char* name : {"Condition:", "Used", "Serviced last month", "Mountain bike"}) {
+    EXPECT_FALSE(screen.tap(name, &error)) << name;
+  }
+  ASSERT_TRUE(screen.tap(DetailPage::kNextImageLabel, &error)) << error.message << drawn;
+  EXPECT_EQ(page->currentImageNum(), 1);
+}
+
 TEST_F(LumoPagesClassifiedsDetailViewControllerTest, HeightsAreMeasuredFromTheTextsAndThePictureWidth) {
   auto page = openPages(0);
   ASSERT_TRUE(page);

@@ -6,12 +6,16 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenDriver.h"
+#include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TerminalDriver.h"
 #include "platform/ui/WebView.h"
 #include "tests/ui/UiTest.h"
 
+#include <functional>
 #include <set>
+#include <sstream>
 
 namespace kestrova {
 namespace {
@@ -44,8 +48,10 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
   }
   void didSelectRow(TableView&, IndexPath ip) override { selected.push_back(ip.row); }
   bool rowResponds(TableView&, IndexPath ip) override { return !inert.count(ip.row); }
+  bool rowOpensSomething(TableView&, IndexPath ip) override { return !quiet.count(ip.row); }
   std::vector<int> selected;
-  std::set<int> inert;  // rows that do nothing a person notices when pressed
+  std::set<int> inert;  // rows that do nothing at all when pressed
+  std::set<int> quiet;  // rows whose press opens nothing a person sees
 
  private:
   std::vector<std::string> texts_;
@@ -88,6 +94,81 @@ TEST_F(TextScreenTargetsTest, ARowThatDoesNothingWhenPressedIsReadButNotATarget)
   table->setAllowsSelection(false);
   EXPECT_EQ(driver.draw(), "  ==  ==\n  Phone\n  Company | Acme\n  Map\n");
   EXPECT_TRUE(driver.targets().empty());
+}
+
+// A row whose press opens nothing a person sees (it only keeps a note of it)
+// is drawn with its number and pressed like any other: by the cursor, by its
+// text or a part of it, and by its number. After the press it says, once,
+// that nothing opens, named by its heading; the next action forgets it. A
+// gap between groups stays undrawn and says nothing when its number is pressed.
+TEST_F(TextScreenTargetsTest, ARowThatOpensNothingIsPressedAndSaysSo) {
+  auto rows = std::make_shared<Rows>(std::vector<std::string>{"Phone", "Company | Acme", "", "Map"});
+  rows->quiet = {1, 2};
+  auto table = std::make_shared<TableView>(Rect(0, 0, 375, 400));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen->view()->addSubview(table);
+  ScreenDriver driver(window());
+  EXPECT_EQ(driver.draw(), "  ==  ==\n  #0 Phone\n  #1 Company | Acme\n  #3 Map\n");
+  ASSERT_EQ(driver.targets().size(), 3u);
+  const struct {
+    const char* way;
+    std::function<bool(Error*)> press;
+  } ways[] = {
+      {"the cursor", [&driver](Error* error) { return driver.activate(1, error); }},
+      {"its text", [&driver](Error* error) { return driver.tap("Company | Acme", error); }},
+      {"its heading", [&driver](Error* error) { return driver.tap("Company", error); }},
+      {"its other part", [&driver](Error* error) { return driver.tap("Acme", error); }},
+      {"its number", [&driver](Error* error) { return driver.row(1, error); }},
+  };
+  for (const auto& way : ways) {
+    rows->selected.clear();
+    driver.draw();
+    Error error;
+    ASSERT_TRUE(way.press(&error)) << way.way << ": " << error.message;
+    EXPECT_EQ(rows->selected, std::vector<int>{1}) << way.way;
+    EXPECT_EQ(driver.takeNotice(), "Nothing opens for \"Company\"") << way.way;
+    EXPECT_EQ(driver.takeNotice(), "") << way.way;
+  }
+  Error error;
+  ASSERT_TRUE(driver.tap("Company", &error));
+  ASSERT_TRUE(driver.tap("Phone", &error));
+  EXPECT_EQ(driver.takeNotice(), "");
+  ASSERT_TRUE(driver.row(2, &error));
+  EXPECT_EQ(driver.takeNotice(), "");
+  EXPECT_EQ(rows->selected, (std::vector<int>{1, 1, 0, 2}));
+}
+
+// The terminal says it on its last row until the next key; a script prints
+// it after the screen the step left.
+TEST_F(TextScreenTargetsTest, TheTerminalAndAScriptSayThatNothingOpens) {
+  auto rows = std::make_shared<Rows>(std::vector<std::string>{"Phone", "Company | Acme"});
+  rows->quiet = {1};
+  auto table = std::make_shared<TableView>(Rect(0, 0, 375, 400));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen->view()->addSubview(table);
+  std::ostringstream shown;
+  TerminalDriver terminal(window(), shown);
+  const auto lastRow = [&terminal] {
+    const std::string frame = terminal.frame();
+    return frame.substr(frame.rfind('\n') + 1);
+  };
+  terminal.handle({TerminalDriver::Key::Down, ""});
+  terminal.handle({TerminalDriver::Key::Enter, ""});
+  EXPECT_EQ(rows->selected, std::vector<int>{1});
+  EXPECT_EQ(lastRow(), "! Nothing opens for \"Company\"");
+  terminal.handle({TerminalDriver::Key::Up, ""});
+  EXPECT_EQ(lastRow().find('!'), std::string::npos) << lastRow();
+
+  std::ostringstream printed;
+  ScriptRunner script(window(), printed);
+  Error error;
+  ASSERT_TRUE(script.runLine("tap \"Company\"", &error)) << error.message;
+  EXPECT_EQ(printed.str(), "$ tap \"Company\"\n  ==  ==\n  #0 Phone\n  #1* Company | Acme\n! Nothing opens for \"Company\"\n");
+  printed.str("");
+  ASSERT_TRUE(script.runLine("tap \"Phone\"", &error)) << error.message;
+  EXPECT_EQ(printed.str().find("\n!"), std::string::npos) << printed.str();
 }
 
 // Rows as tall as the list shows three of: "more above" and "more below"
