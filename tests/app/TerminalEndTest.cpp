@@ -1,6 +1,6 @@
 // The real application in a pseudo-terminal, ended each way a person ends a
-// terminal program: "q", Ctrl-C, SIGTERM (a kill) and SIGHUP (the terminal
-// closed). Each way the normal end runs: the advert counters held since the
+// terminal program: "q", Ctrl-C, Ctrl-\, SIGTERM (a kill) and SIGHUP (the
+// terminal closed). Each way the normal end runs: the advert counters held since the
 // launch reach the tracker store, the terminal gets its modes back, and the
 // shell's prompt comes on a fresh line.
 #include "platform/foundation/SqliteConnection.h"
@@ -51,6 +51,7 @@ TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {
   } ways[] = {
       {"q", "q", 0},
       {"Ctrl-C", "\x03", SIGINT},
+      {"Ctrl-\\", "\x1c", SIGQUIT},
       {"SIGTERM", nullptr, SIGTERM},
       {"SIGHUP", nullptr, SIGHUP},
   };
