@@ -1,8 +1,10 @@
 // The real application in a pseudo-terminal, ended each way a person ends a
 // terminal program: "q", Ctrl-C, Ctrl-\, SIGTERM (a kill) and SIGHUP (the
-// terminal closed). Each way the normal end runs: the advert counters held since the
-// launch reach the tracker store, the terminal gets its modes back, and the
-// shell's prompt comes on a fresh line.
+// terminal closed); and a script ended by a signal. Each way the normal end
+// runs: the advert counters held since the launch reach the tracker store,
+// the terminal gets its modes back, and the shell's prompt comes on a fresh
+// line.
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/SqliteConnection.h"
 #include "platform/foundation/SqliteStatement.h"
 #include "testkit/PseudoTerminalChild.h"
@@ -82,6 +84,39 @@ TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {
     const std::string end = "q quit\r\n";
     ASSERT_GE(output.size(), end.size());
     EXPECT_EQ(output.substr(output.size() - end.size()), end) << program.screen();
+  }
+}
+
+// `kestrova --script` ended by a signal while it waits: the wait ends at
+// once, no step after it runs, the normal end runs and the status is the
+// signal's, as a shell reports it.
+TEST_F(TerminalEndTest, AScriptEndedByASignalRunsTheNormalEnd) {
+  const struct {
+    const char* wait;
+    int signal;
+  } ways[] = {
+      {"wait 86400", SIGTERM},
+      {"wait \"Never shown\"", SIGINT},
+      {"wait 86400", SIGHUP},
+      {"wait \"Never shown\"", SIGQUIT},
+  };
+  const auto script = root() / "end.script";
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.signal);
+    ASSERT_TRUE(FileLocations::writeAtomically(script, std::string(way.wait) + "\nmenu\n"));
+    const int64_t rowsBefore = bannerRows();
+    test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--script", script.string()},
+                                      {"KESTROVA_HOME=" + home.string()});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForScreen("$ " + std::string(way.wait), kEndWait)) << program.output();
+    ASSERT_TRUE(program.signal(way.signal));
+    const auto status = program.wait(kEndWait);
+    ASSERT_TRUE(status.has_value()) << program.output();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + way.signal) << program.output();
+    EXPECT_NE(program.output().find("! line 1: The run was asked to end"), std::string::npos) << program.output();
+    EXPECT_EQ(program.output().find("$ menu"), std::string::npos) << program.output();
+    EXPECT_GT(bannerRows(), rowsBefore);
   }
 }
 
