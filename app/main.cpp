@@ -65,7 +65,16 @@ void logToFile() {
   });
 }
 
+// The status a shell gives a program that the signal ended, when one ended the run.
+int endStatus(int status, const kestrova::StopSignals& signals) {
+  const int number = signals.received();
+  return number != 0 ? 128 + number : status;
+}
+
 int runScript(const char* path) {
+  // A SIGINT, SIGTERM, SIGHUP or SIGQUIT stops the script at its next step
+  // or wait, and the end below runs.
+  kestrova::StopSignals signals(kestrova::RunLoop::main());
   auto root = kestrova::CompositionRoot::build();
   auto window = launchWindow(*root);
   // A script acts as a person would, not in the instant after launch: the
@@ -76,11 +85,8 @@ int runScript(const char* path) {
   const bool ran = runner.runFile(path, &error);
   kestrova::Application::shared().terminate();
   root->shutDown();
-  if (!ran) {
-    std::cerr << "kestrova: " << error.message << "\n";
-    return 1;
-  }
-  return 0;
+  if (!ran) std::cerr << "kestrova: " << error.message << "\n";
+  return endStatus(ran ? 0 : 1, signals);
 }
 
 int runTerminal() {
@@ -88,19 +94,17 @@ int runTerminal() {
     std::fprintf(stderr, "kestrova: --terminal needs a terminal; use --script FILE otherwise\n");
     return 2;
   }
-  // From here to the end a SIGINT (Ctrl-C), SIGTERM or SIGHUP ends the run
-  // as "q" does, and the end below runs.
+  // From here to the end a SIGINT (Ctrl-C), SIGTERM, SIGHUP or SIGQUIT
+  // (Ctrl-\) ends the run as "q" does, and the end below runs.
   kestrova::StopSignals signals(kestrova::RunLoop::main());
   auto root = kestrova::CompositionRoot::build();
   logToFile();
   kestrova::TerminalDriver driver(launchWindow(*root), std::cout);
-  int status = driver.run(STDIN_FILENO);
+  const int status = driver.run(STDIN_FILENO);
   kestrova::Application::shared().terminate();
   root->shutDown();
   kestrova::Log::setSink({});
-  // Ended by a signal: the status a shell gives a program the signal ended.
-  if (const int number = signals.received(); number != 0) status = 128 + number;
-  return status;
+  return endStatus(status, signals);
 }
 
 }  // namespace

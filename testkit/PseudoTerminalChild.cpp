@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 extern char** environ;
 
@@ -23,6 +26,49 @@ using Steady = std::chrono::steady_clock;
 
 Steady::time_point after(double seconds) {
   return Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
+}
+
+// The stand-in shell, in the child of a process of many threads: only calls
+// safe after such a fork. It leads the terminal's session, starts the
+// program as a job in the terminal's foreground, tells its number on
+// `reports`, then every change of its state (stopped, continued, ended) as
+// a wait status, and ends after the program.
+[[noreturn]] void runShell(int master, int slave, int reports, const char* program, char** argv, char** envp) {
+  ::setsid();
+  ::ioctl(slave, TIOCSCTTY, 0);
+  // Both the shell and its job give the job the foreground, whichever comes
+  // first; SIGTTOU would stop the one that is in the background by then.
+  sigset_t ttou, before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &ttou, &before);
+  const pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    ::tcsetpgrp(slave, ::getpid());
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(slave, STDOUT_FILENO);
+    ::dup2(slave, STDERR_FILENO);
+    if (slave > STDERR_FILENO) ::close(slave);
+    // The first of the environment's entries of a name is the one used: the test's come first.
+    ::execve(program, argv, envp);
+    ::_exit(127);
+  }
+  if (job < 0) ::_exit(1);
+  ::setpgid(job, job);
+  ::tcsetpgrp(slave, job);
+  // The terminal's end comes with the program's last close, not the shell's.
+  ::close(slave);
+  ::close(master);
+  if (::write(reports, &job, sizeof job) != sizeof job) ::_exit(1);
+  for (;;) {
+    int status = 0;
+    const pid_t changed = ::waitpid(job, &status, WUNTRACED | WCONTINUED);
+    if (changed < 0 && errno == EINTR) continue;
+    if (changed != job || ::write(reports, &status, sizeof status) != sizeof status) ::_exit(1);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) ::_exit(0);
+  }
 }
 
 }  // namespace
@@ -46,29 +92,36 @@ PseudoTerminalChild::PseudoTerminalChild(const std::string& program, const std::
   for (auto& text : environmentTexts) envp.push_back(text.data());
   argv.push_back(nullptr);
   envp.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();
-    ::ioctl(slave_, TIOCSCTTY, 0);
-    ::dup2(slave_, STDIN_FILENO);
-    ::dup2(slave_, STDOUT_FILENO);
-    ::dup2(slave_, STDERR_FILENO);
-    if (slave_ > STDERR_FILENO) ::close(slave_);
-    // The first of the environment's entries of a name is the one used: the test's come first.
-    ::execve(program.c_str(), argv.data(), envp.data());
-    ::_exit(127);
+  int reports[2];
+  if (::pipe2(reports, O_CLOEXEC) != 0) return;
+  const pid_t shell = ::fork();
+  if (shell == 0) {
+    ::close(reports[0]);
+    runShell(master_, slave_, reports[1], program.c_str(), argv.data(), envp.data());
   }
-  child_ = child;
+  ::close(reports[1]);
+  reports_ = reports[0];
+  if (shell < 0) return;
+  shell_ = shell;
+  pid_t job = -1;
+  ssize_t got = -1;
+  do {
+    got = ::read(reports_, &job, sizeof job);
+  } while (got < 0 && errno == EINTR);
+  if (got == sizeof job) child_ = job;
+  ::fcntl(reports_, F_SETFL, O_NONBLOCK);
 }
 
 PseudoTerminalChild::~PseudoTerminalChild() {
-  if (child_ > 0 && !status_) {
-    ::kill(child_, SIGKILL);
+  if (child_ > 0 && !status_) ::kill(child_, SIGKILL);
+  // The shell ends once it has seen the program end.
+  if (shell_ > 0) {
     int status = 0;
-    ::waitpid(child_, &status, 0);
+    ::waitpid(shell_, &status, 0);
   }
-  if (master_ >= 0) ::close(master_);
-  if (slave_ >= 0) ::close(slave_);
+  for (int fd : {master_, slave_, reports_}) {
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 bool PseudoTerminalChild::type(std::string_view bytes) {
@@ -98,8 +151,14 @@ std::string PseudoTerminalChild::screen() const {
 }
 
 bool PseudoTerminalChild::waitForScreen(const std::string& text, double timeoutSeconds) {
+  return waitForFrame([&text](const std::string& frame) { return frame.find(text) != std::string::npos; },
+                      timeoutSeconds);
+}
+
+bool PseudoTerminalChild::waitForFrame(const std::function<bool(const std::string& frame)>& fits,
+                                       double timeoutSeconds) {
   const auto deadline = after(timeoutSeconds);
-  while (screen().find(text) == std::string::npos) {
+  while (!fits(screen())) {
     if (Steady::now() >= deadline || status_) return false;
     readOutput(100);
     reap();
@@ -107,11 +166,49 @@ bool PseudoTerminalChild::waitForScreen(const std::string& text, double timeoutS
   return true;
 }
 
+bool PseudoTerminalChild::waitForNewScreen(const std::string& text, double timeoutSeconds) {
+  const size_t from = output_.size();
+  return waitForFrame(
+      [&](const std::string& frame) {
+        const size_t clear = output_.rfind(kClear);
+        return clear != std::string::npos && clear >= from && frame.find(text) != std::string::npos;
+      },
+      timeoutSeconds);
+}
+
 bool PseudoTerminalChild::signal(int number) const { return child_ > 0 && !status_ && ::kill(child_, number) == 0; }
+
+bool PseudoTerminalChild::waitUntilStopped(double timeoutSeconds) {
+  const auto deadline = after(timeoutSeconds);
+  for (reap(); !stopped_; reap()) {
+    if (Steady::now() >= deadline || status_) return false;
+    readOutput(50);
+  }
+  return true;
+}
+
+bool PseudoTerminalChild::resize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  return master_ >= 0 && ::ioctl(master_, TIOCSWINSZ, &size) == 0;
+}
 
 void PseudoTerminalChild::reap() {
   int status = 0;
-  if (!status_ && ::waitpid(child_, &status, WNOHANG) == child_) status_ = status;
+  while (!status_ && reports_ >= 0 && ::read(reports_, &status, sizeof status) == sizeof status) {
+    if (WIFSTOPPED(status)) {
+      stopped_ = true;
+    } else if (WIFCONTINUED(status)) {
+      stopped_ = false;
+    } else {
+      status_ = status;
+    }
+  }
+  if (status_ && shell_ > 0) {
+    ::waitpid(shell_, &status, 0);
+    shell_ = -1;
+  }
 }
 
 std::optional<int> PseudoTerminalChild::wait(double timeoutSeconds) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +12,13 @@
 namespace kestrova::test {
 
 // A program run in a pseudo-terminal of its own, as from a person's shell:
-// the terminal is its controlling terminal and it is in the terminal's
-// foreground, so a Ctrl-C typed into it (the byte 0x03) reaches it as
-// SIGINT. A test types keys, waits for text on its screen, sends signals,
-// and reads what the program printed and the terminal's modes it left.
+// a small stand-in shell leads the terminal's session and starts the program
+// as a job of its own in the terminal's foreground, so a Ctrl-C typed into
+// it (the byte 0x03) reaches it as SIGINT, and a Ctrl-Z stops it as a shell
+// with job control would see it stop (a program alone in a session of its
+// own is never stopped by one). A test types keys, waits for text on its
+// screen, sends signals, sees the program stop, and reads what the program
+// printed and the terminal's modes it left.
 class PseudoTerminalChild {
  public:
   // Starts `program` with `arguments`, this process's environment plus
@@ -31,10 +35,20 @@ class PseudoTerminalChild {
   bool type(std::string_view bytes);
   // Waits until the last frame drawn (what follows the last screen clear) shows `text`.
   bool waitForScreen(const std::string& text, double timeoutSeconds);
+  // Waits until a frame drawn after this call shows `text`.
+  bool waitForNewScreen(const std::string& text, double timeoutSeconds);
+  // Waits until the last frame drawn is one that `fits`.
+  bool waitForFrame(const std::function<bool(const std::string& frame)>& fits, double timeoutSeconds);
   std::string screen() const;
   // All the program printed so far.
   const std::string& output() const { return output_; }
   bool signal(int number) const;
+  // Waits until the program is stopped (Ctrl-Z, SIGTSTP); false if it ended
+  // or did not stop in time. It goes on at signal(SIGCONT), as at a shell's `fg`.
+  bool waitUntilStopped(double timeoutSeconds);
+  // Gives the terminal's window a new size, as a person who drags its corner
+  // (the program in its foreground is sent SIGWINCH).
+  bool resize(int columns, int rows);
   // Waits until the program ends; its wait status, none if it did not end in
   // time. Once it ended, output() holds all it printed.
   std::optional<int> wait(double timeoutSeconds);
@@ -45,7 +59,7 @@ class PseudoTerminalChild {
   // Reads what the program printed, waiting at most `milliseconds` for it;
   // false once the terminal reported its end.
   bool readOutput(int milliseconds);
-  // Takes the program's status if it ended.
+  // Takes what the shell reported of the program: stops, continues, its end.
   void reap();
   // Once the program ended: closes the terminal's side and reads all that is left.
   void readRest();
@@ -53,7 +67,12 @@ class PseudoTerminalChild {
 
   int master_ = -1;
   int slave_ = -1;
+  // The stand-in shell, and the program it started.
+  pid_t shell_ = -1;
   pid_t child_ = -1;
+  // Where the shell writes the program's wait statuses.
+  int reports_ = -1;
+  bool stopped_ = false;
   std::optional<int> status_;
   std::optional<termios> endModes_;
   std::string output_;

@@ -62,8 +62,8 @@ class RunLoop {
   // Makes wakeFd() unreadable again; call it before drain(), which runs the work.
   void takeWake();
 
-  // Asks the loop that polls wakeFd() to end its run (a SIGINT, SIGTERM or
-  // SIGHUP): isEndRequested() turns true and wakeFd() readable.
+  // Asks the loop that polls wakeFd() to end its run (a SIGINT, SIGTERM,
+  // SIGHUP or SIGQUIT): isEndRequested() turns true and wakeFd() readable.
   // Async-signal-safe.
   void requestEnd();
   bool isEndRequested() const { return endRequested_.load(); }

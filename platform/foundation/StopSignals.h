@@ -10,12 +10,13 @@ namespace kestrova {
 
 class RunLoop;
 
-// While one is alive, SIGINT, SIGTERM and SIGHUP end the loop's run as a
-// person's quit does (RunLoop::requestEnd()) instead of the process, so the
-// normal end runs: the application is told it terminates, what it holds is
-// saved, the workers are joined and the terminal gets its modes back. A
-// second one while that end runs ends the process at once. Only one is
-// alive at a time (the process's signal handlers are one).
+// While one is alive, SIGINT, SIGTERM, SIGHUP and SIGQUIT (Ctrl-\ in a
+// terminal) end the loop's run as a person's quit does (RunLoop::requestEnd())
+// instead of the process, so the normal end runs: the application is told
+// it terminates, what it holds is saved, the workers are joined and the
+// terminal gets its modes back. A second one while that end runs ends the
+// process at once. Only one is alive at a time (the process's signal
+// handlers are one).
 class StopSignals {
  public:
   explicit StopSignals(RunLoop& loop);
@@ -28,7 +29,7 @@ class StopSignals {
   int received() const;
 
  private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
   struct sigaction previous_[std::size(kSignals)] = {};
 };
 

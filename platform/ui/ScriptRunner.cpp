@@ -65,6 +65,14 @@ std::optional<int> parseCount(const std::string& text, int least) {
   return value;
 }
 
+// An end asked of the main loop (a signal) stops the script where it is, so
+// that the program's normal end runs at once.
+bool endAsked(Error* error) {
+  if (!RunLoop::main().isEndRequested()) return false;
+  setError(error, Error(8, "The run was asked to end", kScriptRunnerDomain));
+  return true;
+}
+
 bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
@@ -72,7 +80,9 @@ bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 
 ScriptRunner::ScriptRunner(std::shared_ptr<Window> window, std::ostream& out, Waiter waiter)
     : driver_(std::move(window)), out_(out), waiter_(std::move(waiter)) {
   if (!waiter_) {
-    waiter_ = [](double seconds) { RunLoop::main().runUntil([] { return false; }, seconds); };
+    waiter_ = [](double seconds) {
+      RunLoop::main().runUntil([] { return RunLoop::main().isEndRequested(); }, seconds);
+    };
   }
 }
 
@@ -107,6 +117,7 @@ bool ScriptRunner::runLine(const std::string& line, Error* error) {
   const size_t space = step.find(' ');
   const std::string command = step.substr(0, space);
   const std::string argument = space == std::string::npos ? std::string() : trim(step.substr(space + 1));
+  if (endAsked(error)) return false;
   out_ << "$ " << ControlCharacters::escaped(step) << '\n';
   if (!perform(command, argument, error)) return false;
   out_ << driver_.draw();
@@ -122,6 +133,7 @@ bool ScriptRunner::waitFor(const std::string& text, Error* error) {
     if (driver_.draw().find(text) != std::string::npos) return true;
     waiter_(TextWaitStepSeconds);
     RunLoop::main().drain();
+    if (endAsked(error)) return false;
   }
   if (driver_.draw().find(text) != std::string::npos) return true;
   setError(error, Error(7, "\"" + text + "\" did not appear", kScriptRunnerDomain));
@@ -207,7 +219,7 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
   if (command == "wait" && numeric && number >= 0 && number <= MaxWaitSeconds) {
     waiter_(number);
     RunLoop::main().drain();
-    return true;
+    return !endAsked(error);
   }
   setError(error, Error(4, "Cannot understand \"" + command + (argument.empty() ? "" : " " + argument) + "\"", kScriptRunnerDomain));
   return false;

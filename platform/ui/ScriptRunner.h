@@ -29,11 +29,14 @@ class Window;
 //                               "quillary://...", is opened in the application)
 // Rows and buttons are whole numbers.
 // Blank lines and lines starting with '#' are skipped. The run stops at the
-// first step that cannot run, printing why. What a step says though it
-// worked (a pressed row that opens nothing) follows its screen on a "! " line.
+// first step that cannot run, printing why, and when the main loop is asked
+// to end (RunLoop::requestEnd(), a signal): a wait then ends at once and no
+// step after it runs. What a step says though it worked (a pressed row that
+// opens nothing) follows its screen on a "! " line.
 class ScriptRunner {
  public:
-  // How `wait N` lets time pass; by default the main loop runs for N real seconds.
+  // How `wait N` lets time pass; by default the main loop runs for N real
+  // seconds, or until it is asked to end.
   using Waiter = std::function<void(double seconds)>;
 
   ScriptRunner(std::shared_ptr<Window> window, std::ostream& out, Waiter waiter = {});

@@ -3,11 +3,11 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/RawMode.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextWrap.h"
 
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,29 +34,6 @@ constexpr std::chrono::milliseconds EscapeWait{50};
 // The keys, on the last row when there is no message; they fit 80 columns.
 constexpr const char* KeyHints = "Up/Down move, Enter press, <-/-> slide/page, / search, Esc back, m menu, q quit";
 constexpr const char* TypingHints = "Typing: Enter search/return, Esc stop typing, Up/Down leave, Ctrl-U clear";
-
-// Puts a terminal in raw mode for its lifetime.
-class RawMode {
- public:
-  explicit RawMode(int fd) : fd_(fd) {
-    if (!::isatty(fd_) || ::tcgetattr(fd_, &saved_) != 0) return;
-    termios raw = saved_;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    active_ = ::tcsetattr(fd_, TCSANOW, &raw) == 0;
-  }
-  ~RawMode() {
-    if (active_) ::tcsetattr(fd_, TCSANOW, &saved_);
-  }
-  RawMode(const RawMode&) = delete;
-  RawMode& operator=(const RawMode&) = delete;
-
- private:
-  int fd_;
-  termios saved_{};
-  bool active_ = false;
-};
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -360,7 +337,6 @@ std::string TerminalDriver::frame() {
 void TerminalDriver::redraw() { out_ << "\x1b[H\x1b[2J" << frame() << std::flush; }
 
 int TerminalDriver::run(int inputFd) {
-  RawMode raw(inputFd);
   const int status = readKeys(inputFd);
   // Whatever ended the run, what comes next (the shell's prompt) starts on
   // a line of its own below the last frame.
@@ -404,6 +380,8 @@ void TerminalDriver::takeKeys(const std::vector<KeyPress>& keys) {
 }
 
 int TerminalDriver::readKeys(int inputFd) {
+  // Given back across a stop (Ctrl-Z), and taken again after it.
+  RawMode raw(inputFd);
   TerminalSize resizes;
   RunLoop& loop = RunLoop::main();
   if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
@@ -415,13 +393,19 @@ int TerminalDriver::readKeys(int inputFd) {
     // terminal holds it, and a burst is never more than one read.
     const bool keysWait = !pending_.empty();
     // The wait ends at a key, a resize, posted work (a reply, a parse's
-    // result, the end of awaited work, an asked end), the next timer or the
-    // end of an Escape's wait.
-    pollfd fds[3] = {{keysWait ? -1 : inputFd, POLLIN, 0}, {resizes.changeFd(), POLLIN, 0}, {loop.wakeFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, 3, pollTimeout(keysWait));
+    // result, the end of awaited work, an asked end), the return from a
+    // stop, the next timer or the end of an Escape's wait.
+    pollfd fds[4] = {{keysWait ? -1 : inputFd, POLLIN, 0},
+                     {resizes.changeFd(), POLLIN, 0},
+                     {loop.wakeFd(), POLLIN, 0},
+                     {raw.resumeFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 4, pollTimeout(keysWait));
     if (ready < 0 && errno != EINTR) return 1;
     if (ready > 0 && (fds[2].revents & POLLIN)) loop.takeWake();
-    if (resizes.takeChange()) {
+    // Back from a stop the shell has had the window, which may have changed
+    // size meanwhile: all of the frame again.
+    const bool resumed = raw.takeResume();
+    if (resizes.takeChange() || resumed) {
       if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
       redraw();
     }

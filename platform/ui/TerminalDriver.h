@@ -38,7 +38,9 @@ class Window;
 // characters typed together into a field are one text change. What a key of
 // them could not do stays on the last row with what the others could not.
 // The run ends at 'q', at the end of input, or when the run loop is asked to
-// end (a signal); the cursor is then left on a fresh line below the frame.
+// end (a signal); the cursor is then left on a fresh line below the frame. A
+// stop (Ctrl-Z) gives the terminal back until the process goes on, and the
+// whole frame is drawn again then (RawMode).
 //
 // The frame fits the terminal's window: lines are wrapped to its width and a
 // window of the frame is shown that holds the title bar and the cursor's line

@@ -1,8 +1,10 @@
 // The real application in a pseudo-terminal, ended each way a person ends a
-// terminal program: "q", Ctrl-C, SIGTERM (a kill) and SIGHUP (the terminal
-// closed). Each way the normal end runs: the advert counters held since the
-// launch reach the tracker store, the terminal gets its modes back, and the
-// shell's prompt comes on a fresh line.
+// terminal program: "q", Ctrl-C, Ctrl-\, SIGTERM (a kill) and SIGHUP (the
+// terminal closed), or stopped with Ctrl-Z and let go on; and a script ended
+// by a signal. Each way out runs the normal end: the advert counters held
+// since the launch reach the tracker store, the terminal gets its modes
+// back, and the shell's prompt comes on a fresh line.
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/SqliteConnection.h"
 #include "platform/foundation/SqliteStatement.h"
 #include "testkit/PseudoTerminalChild.h"
@@ -13,6 +15,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -41,6 +44,10 @@ class TerminalEndTest : public test::ProgramHomeTest {
     return count.step() ? count.columnInt64(0) : -1;
   }
 
+  // Whether the terminal is in line mode with echo, as a shell keeps it.
+  static bool lineModes(const std::optional<termios>& modes) {
+    return modes && (modes->c_lflag & (ECHO | ICANON)) == static_cast<tcflag_t>(ECHO | ICANON);
+  }
 };
 
 TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {
@@ -51,6 +58,7 @@ TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {
   } ways[] = {
       {"q", "q", 0},
       {"Ctrl-C", "\x03", SIGINT},
+      {"Ctrl-\\", "\x1c", SIGQUIT},
       {"SIGTERM", nullptr, SIGTERM},
       {"SIGHUP", nullptr, SIGHUP},
   };
@@ -73,14 +81,89 @@ TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {
     // Ended by a signal: the status a shell gives a program the signal ended.
     EXPECT_EQ(WEXITSTATUS(*status), way.signal == 0 ? 0 : 128 + way.signal) << program.screen();
     EXPECT_GT(bannerRows(), rowsBefore);
-    const auto modes = program.modes();
-    ASSERT_TRUE(modes.has_value());
-    EXPECT_EQ(modes->c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
+    EXPECT_TRUE(lineModes(program.modes()));
     // The last frame's last row is the key hints; a line break follows it.
     const std::string output = program.output();
     const std::string end = "q quit\r\n";
     ASSERT_GE(output.size(), end.size());
     EXPECT_EQ(output.substr(output.size() - end.size()), end) << program.screen();
+  }
+}
+
+// Ctrl-Z gives the terminal back before the program stops: its saved modes
+// (echo, whole lines) while the shell has it, and the cursor on a fresh line
+// below the frame. Going on (the shell's fg) takes it again and draws the
+// whole frame, at the window's size then, so a lone "q" quits at once.
+TEST_F(TerminalEndTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
+  const struct {
+    const char* name;
+    int columns, rows;  // the window while the program is stopped
+  } ways[] = {
+      {"Ctrl-Z, fg", 80, 24},
+      {"Ctrl-Z, the window made larger, fg", 100, 30},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kEndWait)) << program.output();
+    ASSERT_TRUE(program.type("\x1a"));
+    ASSERT_TRUE(program.waitUntilStopped(kEndWait)) << program.screen();
+    EXPECT_TRUE(lineModes(program.modes()));
+    // The last frame's last row is the key hints; a line break follows it.
+    EXPECT_TRUE(program.waitForScreen("q quit\r\n", kEndWait)) << program.screen();
+
+    ASSERT_TRUE(program.resize(way.columns, way.rows));
+    ASSERT_TRUE(program.signal(SIGCONT));
+    ASSERT_TRUE(program.waitForNewScreen("== Home - Demo Town ==", kEndWait)) << program.output();
+    const auto modes = program.modes();
+    ASSERT_TRUE(modes.has_value());
+    EXPECT_EQ(modes->c_lflag & (ECHO | ICANON), 0u);
+    // As many rows as the window has, the key hints on the last.
+    const auto fitsTheWindow = [&way](const std::string& frame) {
+      return frame.ends_with("q quit") && std::count(frame.begin(), frame.end(), '\n') == way.rows - 1;
+    };
+    EXPECT_TRUE(program.waitForFrame(fitsTheWindow, kEndWait)) << program.screen();
+
+    ASSERT_TRUE(program.type("q"));
+    const auto status = program.wait(kEndWait);
+    ASSERT_TRUE(status.has_value()) << program.screen();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(lineModes(program.modes()));
+  }
+}
+
+// `kestrova --script` ended by a signal while it waits: the wait ends at
+// once, no step after it runs, the normal end runs and the status is the
+// signal's, as a shell reports it.
+TEST_F(TerminalEndTest, AScriptEndedByASignalRunsTheNormalEnd) {
+  const struct {
+    const char* wait;
+    int signal;
+  } ways[] = {
+      {"wait 86400", SIGTERM},
+      {"wait \"Never shown\"", SIGINT},
+      {"wait 86400", SIGHUP},
+      {"wait \"Never shown\"", SIGQUIT},
+  };
+  const auto script = root() / "end.script";
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.signal);
+    ASSERT_TRUE(FileLocations::writeAtomically(script, std::string(way.wait) + "\nmenu\n"));
+    const int64_t rowsBefore = bannerRows();
+    test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--script", script.string()},
+                                      {"KESTROVA_HOME=" + home.string()});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForScreen("$ " + std::string(way.wait), kEndWait)) << program.output();
+    ASSERT_TRUE(program.signal(way.signal));
+    const auto status = program.wait(kEndWait);
+    ASSERT_TRUE(status.has_value()) << program.output();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + way.signal) << program.output();
+    EXPECT_NE(program.output().find("! line 1: The run was asked to end"), std::string::npos) << program.output();
+    EXPECT_EQ(program.output().find("$ menu"), std::string::npos) << program.output();
+    EXPECT_GT(bannerRows(), rowsBefore);
   }
 }
 

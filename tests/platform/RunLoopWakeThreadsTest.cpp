@@ -1,10 +1,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SerialOperationQueue.h"
+#include "testkit/Eventually.h"
 
 #include <gtest/gtest.h>
 
 #include <poll.h>
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
@@ -73,6 +75,27 @@ TEST(RunLoopWakeThreadsTest, AnAwaitedQueuesWorkIsAwaitedUntilItsResultIsOnTheLo
   loop.drain();
   EXPECT_TRUE(completed);
   plain.shutDown();
+  awaited->shutDown();
+}
+
+// The end of the last awaited work wakes the loop by itself, also when the
+// work hands nothing back (a search cancelled by the next key, an
+// operation without a completion): the key that waits for it goes on.
+TEST(RunLoopWakeThreadsTest, TheEndOfTheLastAwaitedWorkWakesTheLoop) {
+  RunLoop loop;
+  loop.drain();
+  auto awaited = SerialOperationQueue::awaited("awaited", loop);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  for (int i = 0; i < 2; ++i) awaited->addOperation([released](const Operation&) { released.wait(); });
+  EXPECT_FALSE(readable(loop.wakeFd()));
+  release.set_value();
+
+  pollfd woken{loop.wakeFd(), POLLIN, 0};
+  const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(kEventualPatience);
+  ASSERT_EQ(::poll(&woken, 1, static_cast<int>(patience.count())), 1);
+  EXPECT_FALSE(loop.isAwaitingWork());
+  EXPECT_EQ(loop.drain(), 0u);  // nothing was handed back: the end alone woke it
   awaited->shutDown();
 }
 

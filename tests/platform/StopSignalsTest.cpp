@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kestrova {
@@ -17,25 +18,33 @@ bool readable(int fd) {
   return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
 }
 
-// SIGINT, SIGTERM and SIGHUP ask the loop to end instead of ending the
-// process; the handlers there were come back afterwards.
-TEST(StopSignalsTest, ASignalAsksTheLoopToEnd) {
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the loop to end instead of ending
+// the process; the handlers there were come back afterwards. Each signal is
+// raised in a child process: one that is not handled ends only the child,
+// and the other tests still run.
+TEST(StopSignalsDeathTest, ASignalAsksTheLoopToEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(number);
-    RunLoop loop;
-    struct sigaction before = {};
-    ASSERT_EQ(sigaction(number, nullptr, &before), 0);
-    {
-      StopSignals signals(loop);
-      EXPECT_EQ(signals.received(), 0);
-      ASSERT_EQ(std::raise(number), 0);
-      EXPECT_EQ(signals.received(), number);
-      EXPECT_TRUE(loop.isEndRequested());
-      EXPECT_TRUE(readable(loop.wakeFd()));
-    }
-    struct sigaction after = {};
-    ASSERT_EQ(sigaction(number, nullptr, &after), 0);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    EXPECT_EXIT(
+        {
+          RunLoop loop;
+          struct sigaction before = {};
+          sigaction(number, nullptr, &before);
+          bool asked = false;
+          {
+            StopSignals signals(loop);
+            const bool quiet = signals.received() == 0;
+            std::raise(number);
+            asked = quiet && signals.received() == number && loop.isEndRequested() && readable(loop.wakeFd());
+          }
+          struct sigaction after = {};
+          sigaction(number, nullptr, &after);
+          const bool restored = after.sa_handler == before.sa_handler;
+          std::fprintf(stderr, "asked to end: %d, handler restored: %d\n", asked, restored);
+          std::exit(asked && restored ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "asked to end: 1, handler restored: 1");
   }
 }
 

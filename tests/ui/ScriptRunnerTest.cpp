@@ -1,5 +1,6 @@
 #include "platform/ui/ScriptRunner.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TerminalDriver.h"
@@ -197,6 +198,40 @@ TEST_F(ScriptRunnerTest, AMissingScriptFileIsAnError) {
   Error error;
   EXPECT_FALSE(runner.runFile((root() / "none.txt").string(), &error));
   EXPECT_NE(error.message.find("Cannot open the script"), std::string::npos);
+}
+
+// An end asked of the main loop (a signal) stops the script where it is: a
+// wait ends there, and no step after it runs.
+TEST_F(ScriptRunnerTest, AnAskedEndStopsTheScript) {
+  const struct {
+    std::string script;
+    bool askedBefore;  // else the first wait asks for it
+    std::string message;
+    int waits;
+  } cases[] = {
+      {"screen\nmenu\n", true, "line 1: The run was asked to end", 0},
+      {"wait 30\nmenu\n", false, "line 1: The run was asked to end", 1},
+      {"wait \"Nobody\"\nmenu\n", false, "line 1: The run was asked to end", 1},
+      {"screen\nwait 2\nmenu\n", false, "line 2: The run was asked to end", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    out.str({});
+    int waits = 0;
+    ScriptRunner runner(window(), out, [&waits](double) {
+      ++waits;
+      RunLoop::main().requestEnd();
+    });
+    if (c.askedBefore) RunLoop::main().requestEnd();
+    std::istringstream in(c.script);
+    Error error;
+    EXPECT_FALSE(runner.run(in, &error));
+    EXPECT_EQ(error.message, c.message);
+    EXPECT_EQ(waits, c.waits);
+    EXPECT_NE(out.str().find("! " + c.message), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("$ menu"), std::string::npos) << out.str();
+    RunLoop::main().reset();  // forgets the asked end
+  }
 }
 
 TEST_F(ScriptRunnerTest, TerminalKeysBecomeActions) {

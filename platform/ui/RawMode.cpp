@@ -1,0 +1,113 @@
+#include "platform/ui/RawMode.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace kestrova {
+namespace {
+
+// What the handlers use. The modes are written before the handlers are
+// installed and only read by them; the terminal is -1 once it was given back.
+std::atomic<int> heldTerminal{-1};
+std::atomic<int> resumeWriter{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
+termios savedModes{};
+termios rawModes{};
+
+void onStop(int);
+
+void install(int number, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // A read or write under way goes on after the stop.
+  action.sa_flags = SA_RESTART;
+  ::sigaction(number, &action, previous);
+}
+
+// Async-signal-safe, as all below: raw mode again, and word for the loop.
+void takeTerminal() {
+  const int fd = heldTerminal.load();
+  if (fd < 0) return;
+  install(SIGTSTP, onStop, nullptr);
+  ::tcsetattr(fd, TCSANOW, &rawModes);
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(resumeWriter.load(), &byte, 1);
+}
+
+void onStop(int) {
+  const int savedErrno = errno;
+  if (const int fd = heldTerminal.load(); fd >= 0) {
+    ::tcsetattr(fd, TCSANOW, &savedModes);
+    // The shell's prompt comes below the frame, not over its last row.
+    [[maybe_unused]] const auto written = ::write(fd, "\n", 1);
+  }
+  // The stop the signal asked for: its default action, let through while it
+  // is raised again. Execution goes on here once continued; in a process
+  // group no shell waits on (an orphaned one) the system drops the stop.
+  install(SIGTSTP, SIG_DFL, nullptr);
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::pthread_sigmask(SIG_UNBLOCK, &stop, &before);
+  ::raise(SIGTSTP);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  takeTerminal();
+  errno = savedErrno;
+}
+
+// Also after a stop that did not come through onStop (SIGSTOP, a background
+// read): the shell may have set its own modes meanwhile.
+void onContinue(int) {
+  const int savedErrno = errno;
+  takeTerminal();
+  errno = savedErrno;
+}
+
+}  // namespace
+
+RawMode::RawMode(int fd) : fd_(fd) {
+  if (!::isatty(fd_) || ::tcgetattr(fd_, &saved_) != 0) return;
+  termios raw = saved_;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(fd_, TCSANOW, &raw) != 0) return;
+  active_ = true;
+  savedModes = saved_;
+  rawModes = raw;
+  // Without the pipe the stops are handled all the same, only not redrawn after.
+  if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) pipe_[0] = pipe_[1] = -1;
+  resumeWriter.store(pipe_[1]);
+  heldTerminal.store(fd_);
+  install(SIGTSTP, onStop, &previousStop_);
+  install(SIGCONT, onContinue, &previousContinue_);
+}
+
+RawMode::~RawMode() {
+  if (!active_) return;
+  heldTerminal.store(-1);
+  ::sigaction(SIGTSTP, &previousStop_, nullptr);
+  ::sigaction(SIGCONT, &previousContinue_, nullptr);
+  resumeWriter.store(-1);
+  ::tcsetattr(fd_, TCSANOW, &saved_);
+  for (int end : pipe_) {
+    if (end >= 0) ::close(end);
+  }
+}
+
+bool RawMode::takeResume() {
+  if (pipe_[0] < 0) return false;
+  bool resumed = false;
+  char buffer[64];
+  while (::read(pipe_[0], buffer, sizeof buffer) > 0) resumed = true;
+  return resumed;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+namespace kestrova {
+
+// Puts a terminal in raw mode (no echo, keys as they are typed) for its
+// lifetime, and gives the terminal back across a stop. On SIGTSTP (Ctrl-Z)
+// the terminal gets its saved modes and the cursor a fresh line, then the
+// process stops as the signal would have stopped it; on SIGCONT (fg, bg)
+// raw mode comes back and resumeFd() turns readable, so the loop that polls
+// it draws the whole frame again: while the process was stopped the shell
+// had the window. A descriptor that is no terminal is left as it is, and the
+// stop signals keep what they did. One lives at a time (the process's signal
+// handlers are one).
+class RawMode {
+ public:
+  explicit RawMode(int fd);
+  // Puts back the handlers there were before, then the terminal's saved modes.
+  ~RawMode();
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+
+  bool active() const { return active_; }
+  // Readable after the process took the terminal again (a SIGCONT), until
+  // takeResume(); -1 when the terminal was not taken.
+  int resumeFd() const { return pipe_[0]; }
+  // Whether the terminal was taken again since the last call.
+  bool takeResume();
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool active_ = false;
+  int pipe_[2] = {-1, -1};
+  struct sigaction previousStop_ {};
+  struct sigaction previousContinue_ {};
+};
+
+}  // namespace kestrova

@@ -1,0 +1,132 @@
+#include "platform/ui/RawMode.h"
+
+#include "testkit/Eventually.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace kestrova {
+namespace {
+
+bool echoes(int fd) {
+  termios modes{};
+  return ::tcgetattr(fd, &modes) == 0 && (modes.c_lflag & (ECHO | ICANON)) == static_cast<tcflag_t>(ECHO | ICANON);
+}
+
+bool raw(int fd) {
+  termios modes{};
+  return ::tcgetattr(fd, &modes) == 0 && (modes.c_lflag & (ECHO | ICANON)) == 0;
+}
+
+void (*handlerOf(int number))(int) {
+  struct sigaction action {};
+  ::sigaction(number, nullptr, &action);
+  return action.sa_handler;
+}
+
+// A pseudo-terminal, as a shell leaves it: echo and whole lines.
+struct Terminal {
+  Terminal() {
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) master = slave = -1;
+  }
+  ~Terminal() {
+    for (int fd : {master, slave}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  // What the program wrote to it, once `size` bytes have come or a patient
+  // wait for them has passed (the terminal hands writes on a moment later).
+  std::string written(size_t size) const {
+    const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(kEventualPatience);
+    std::string text;
+    pollfd ready{master, POLLIN, 0};
+    char buffer[256];
+    while (text.size() < size && ::poll(&ready, 1, static_cast<int>(patience.count())) == 1) {
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
+  int master = -1;
+  int slave = -1;
+};
+
+// A descriptor that is no terminal is left alone, and so are the stop signals.
+TEST(RawModeTest, ANonTerminalIsLeftAsItIs) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const auto stopBefore = handlerOf(SIGTSTP), continueBefore = handlerOf(SIGCONT);
+  {
+    RawMode mode(ends[0]);
+    EXPECT_FALSE(mode.active());
+    EXPECT_EQ(mode.resumeFd(), -1);
+    EXPECT_EQ(handlerOf(SIGTSTP), stopBefore);
+    EXPECT_EQ(handlerOf(SIGCONT), continueBefore);
+  }
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
+// Going on after a stop, the shell's modes (which it set while it had the
+// terminal) give way to raw mode again, and the loop hears of it to draw the
+// whole frame. The end gives the terminal and the handlers back.
+TEST(RawModeTest, GoingOnTakesTheTerminalAgain) {
+  Terminal terminal;
+  ASSERT_GE(terminal.slave, 0);
+  ASSERT_TRUE(echoes(terminal.slave));
+  termios shells{};
+  ASSERT_EQ(::tcgetattr(terminal.slave, &shells), 0);
+  const auto stopBefore = handlerOf(SIGTSTP), continueBefore = handlerOf(SIGCONT);
+  {
+    RawMode mode(terminal.slave);
+    ASSERT_TRUE(mode.active());
+    EXPECT_TRUE(raw(terminal.slave));
+    EXPECT_FALSE(mode.takeResume());
+
+    ASSERT_EQ(::tcsetattr(terminal.slave, TCSANOW, &shells), 0);
+    ASSERT_EQ(std::raise(SIGCONT), 0);
+    EXPECT_TRUE(raw(terminal.slave));
+    pollfd ready{mode.resumeFd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 0), 1);
+    EXPECT_TRUE(mode.takeResume());
+    EXPECT_FALSE(mode.takeResume());
+  }
+  EXPECT_TRUE(echoes(terminal.slave));
+  EXPECT_EQ(handlerOf(SIGTSTP), stopBefore);
+  EXPECT_EQ(handlerOf(SIGCONT), continueBefore);
+}
+
+// Where no shell waits on the process (a process group of its own in a new
+// session), the system drops the stop: the terminal, given back before it,
+// is taken again at once, and the program goes on in raw mode.
+TEST(RawModeDeathTest, AStopTheSystemDropsLeavesTheTerminalRaw) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setsid();
+        Terminal terminal;
+        RawMode mode(terminal.slave);
+        std::raise(SIGTSTP);
+        const bool freshLine = terminal.written(2) == "\r\n";
+        const bool taken = raw(terminal.slave) && mode.takeResume();
+        std::fprintf(stderr, "fresh line: %d, taken again: %d\n", freshLine, taken);
+        std::exit(freshLine && taken ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "fresh line: 1, taken again: 1");
+}
+
+}  // namespace
+}  // namespace kestrova
