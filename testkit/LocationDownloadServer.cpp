@@ -18,15 +18,15 @@ using json = nlohmann::json;
 
 }  // namespace
 
-LocationDownloadServer::LocationDownloadServer(const fs::path& folder, int port)
+LocationDownloadServer::LocationDownloadServer(const fs::path& folder, int port, double packageDelaySeconds)
     : server_(std::make_unique<LoopbackServer>(LoopbackServer::Scheme::Http, port)) {
-  for (const auto& location : LocationFolders::in(folder)) addLocation(location);
+  for (const auto& location : LocationFolders::in(folder)) addLocation(location, packageDelaySeconds);
   const auto handler = [this](const LoopbackServer::Request& request) { return answer(request); };
   server_->route("/quillary/updatesplist", handler);
   server_->route("/api/downloads/updatesplist", handler);
 }
 
-void LocationDownloadServer::addLocation(const fs::path& folder) {
+void LocationDownloadServer::addLocation(const fs::path& folder, double packageDelaySeconds) {
   const auto header = HeaderReader::open(LocationFolders::headerFile(folder).string());
   if (!header) return;
   std::string name = header->getName();
@@ -40,7 +40,9 @@ void LocationDownloadServer::addLocation(const fs::path& folder) {
   writer.filesOf(folder);
   Location location{std::move(entry), writer.bytes()};
   server_->answer("/packages/" + name + ".pkg",
-                  LoopbackServer::Reply::with(200, location.package).type("application/octet-stream"));
+                  LoopbackServer::Reply::with(200, location.package)
+                      .type("application/octet-stream")
+                      .delayed(packageDelaySeconds));
   locations_.emplace(name, std::move(location));
 }
 

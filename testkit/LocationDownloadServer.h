@@ -19,7 +19,8 @@ namespace kestrova::test {
 // the action "list" with one entry per location, read from its header, and
 // the action "download" with the entry whose "RECORDID" was asked for (a
 // refusal for any other); each location's package, made when the server
-// starts, is served at "/packages/<name>.pkg".
+// starts, is served at "/packages/<name>.pkg", after a delay when asked (so
+// a session can act while a download is still on its way).
 class LocationDownloadServer {
  public:
   struct Location {
@@ -27,8 +28,9 @@ class LocationDownloadServer {
     std::string package;   // the package's bytes
   };
 
-  // Reads every location under `folder` and listens on `port` (0: any free one).
-  explicit LocationDownloadServer(const std::filesystem::path& folder, int port = 0);
+  // Reads every location under `folder` and listens on `port` (0: any free
+  // one); each package is answered `packageDelaySeconds` after it is asked for.
+  explicit LocationDownloadServer(const std::filesystem::path& folder, int port = 0, double packageDelaySeconds = 0);
 
   bool listening() const { return server_->listening(); }
   int port() const { return server_->port(); }
@@ -44,7 +46,7 @@ class LocationDownloadServer {
   void serveRole() const;
 
  private:
-  void addLocation(const std::filesystem::path& folder);
+  void addLocation(const std::filesystem::path& folder, double packageDelaySeconds);
   LoopbackServer::Reply answer(const LoopbackServer::Request& request) const;
 
   std::unique_ptr<LoopbackServer> server_;

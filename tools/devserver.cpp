@@ -1,8 +1,9 @@
-// kestrova-devserver FOLDER [--port N] [--feed FEEDFOLDER]
+// kestrova-devserver FOLDER [--port N] [--feed FEEDFOLDER] [--package-delay SECONDS]
 // A download service on 127.0.0.1 for demos and end-to-end tests: answers the
 // location list and package downloads of "updatesplist" for the locations in
 // FOLDER (one sub-folder each, written with kestrova-locgen) and serves their
-// packages. As the API host it answers the single-listing fetch
+// packages (with --package-delay, each that many seconds after it is asked
+// for, so that a session acts while a download runs). As the API host it answers the single-listing fetch
 // ("listings/get_record.php") for their listings, with the words of
 // "listingfetch.json" under $KESTROVA_HOME. As the product web host it takes
 // the correction form's proposals and prints each one ("correction: " and
@@ -29,8 +30,13 @@
 namespace {
 
 const kestrova::tools::ToolUsage kUsage("kestrova-devserver",
-                                        "usage: kestrova-devserver FOLDER [--port N] [--feed FEEDFOLDER]\n"
-                                        "Serves the locations in FOLDER (and the feed in FEEDFOLDER) on 127.0.0.1.\n");
+                                        "usage: kestrova-devserver FOLDER [--port N] [--feed FEEDFOLDER] "
+                                        "[--package-delay SECONDS]\n"
+                                        "Serves the locations in FOLDER (and the feed in FEEDFOLDER) on 127.0.0.1,\n"
+                                        "each package SECONDS (at most 60) after it is asked for.\n");
+
+// The longest a package may be held back: a session's download still ends.
+constexpr double kLongestPackageDelay = 60;
 
 }  // namespace
 
@@ -39,6 +45,7 @@ int main(int argc, char** argv) {
   std::string folder;
   int port = 0;
   std::string feed;
+  double packageDelay = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (ToolUsage::isHelp(option)) return kUsage.help();
@@ -47,11 +54,19 @@ int main(int argc, char** argv) {
       folder = option;
       continue;
     }
-    if (option != "--feed" && option != "--port") return kUsage.unknownOption(option);
+    if (option != "--feed" && option != "--port" && option != "--package-delay") return kUsage.unknownOption(option);
     if (i + 1 >= argc) return kUsage.missingValue(option);
     const std::string value = argv[++i];
     if (option == "--feed") {
       feed = value;
+      continue;
+    }
+    if (option == "--package-delay") {
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), packageDelay);
+      if (error != std::errc() || end != value.data() + value.size() || !(packageDelay >= 0) ||
+          packageDelay > kLongestPackageDelay) {
+        return kUsage.badValue(option, value);
+      }
       continue;
     }
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
@@ -67,7 +82,7 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   try {
-    kestrova::test::LocationDownloadServer server(folder, port);
+    kestrova::test::LocationDownloadServer server(folder, port, packageDelay);
     if (!server.listening()) {
       std::fprintf(stderr, "kestrova-devserver: cannot listen on 127.0.0.1 port %d\n", port);
       return 1;

@@ -33,6 +33,8 @@ std::shared_ptr<ActivityViewController> ActivityViewController::make(std::vector
   return std::make_shared<ActivityViewController>(std::move(items));
 }
 
+bool ActivityViewController::waitsForItsTurn() const { return true; }
+
 void ActivityViewController::loadView() {
   const Size screen = Application::shared().screenSize();
   auto root = std::make_shared<View>(Rect(0, 0, screen.width, screen.height));

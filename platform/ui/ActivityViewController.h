@@ -27,6 +27,8 @@ class ActivityViewController : public ViewController {
 
   explicit ActivityViewController(std::vector<Item> items);
   static std::shared_ptr<ActivityViewController> make(std::vector<Item> items);
+  // A sheet: it waits behind an alert or sheet in front, as they wait behind it.
+  bool waitsForItsTurn() const override;
 
   const std::vector<Item>& activityItems() const { return items_; }
   const std::vector<std::string>& activityTypes() const { return activityTypes_; }

@@ -22,7 +22,7 @@ class AlertControllerDelegate {
 // An alert or action sheet: a title, a message and ordered buttons. Pressing a
 // button dismisses it, then runs the button's handler and tells the delegate
 // the button's index. Presenting it does not hide the screen below; asked
-// for while another screen is in front, it waits for its turn.
+// for while another screen, alert or sheet is in front, it waits for its turn.
 class AlertController : public ViewController {
  public:
   enum class Style { Alert, ActionSheet };
@@ -63,7 +63,8 @@ class AlertController : public ViewController {
   int cancelButtonIndex() const;
   int indexOfButton(const std::string& title) const;
 
-  // Shows it over the key window's top screen (the older forms' show).
+  // Shows it from the key window's top screen (the older forms' show): over
+  // the screen there, or, when that is an alert or sheet, once it has gone.
   void show();
   bool isShown() const { return presentingViewController() != nullptr; }
   // A person's press; false when the index or title is not a button or it is not shown.

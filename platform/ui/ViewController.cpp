@@ -130,18 +130,28 @@ ViewController* ViewController::presentationHost() {
   return host;
 }
 
+ViewController* ViewController::hostUnderAlerts() {
+  ViewController* host = this;
+  while (host->waitsForItsTurn()) {
+    auto presenter = host->presenting_.lock();
+    if (!presenter) break;
+    host = presenter.get();  // kept by the window's chain of presented screens
+  }
+  return host;
+}
+
 void ViewController::present(const std::shared_ptr<ViewController>& screen, bool animated,
                              std::function<void()> completion) {
   if (!screen || screen.get() == this) return;
   ViewController* host = presentationHost();
-  // Alerts that wait keep their order: a new one goes after them.
-  if (screen->waitsForItsTurn() && (host->presented_ || !host->waiting_.empty())) {
-    const bool asked = host->presented_ == screen ||
-                       std::any_of(host->waiting_.begin(), host->waiting_.end(),
-                                   [&screen](const Waiting& waiting) { return waiting.screen == screen; });
-    if (!asked) host->waiting_.push_back({screen, animated, std::move(completion)});
-    host->presentNextWaiting();
-    return;
+  if (screen->waitsForItsTurn()) {
+    // Whoever asks, an alert or sheet never goes over another: it waits
+    // behind the one in front, and after those that already wait.
+    host = host->hostUnderAlerts();
+    if (host->presented_ || !host->waiting_.empty()) {
+      host->queueForTurn(screen, animated, std::move(completion));
+      return;
+    }
   }
   if (host->presented_) {
     Log::warning("A screen is already presented; the new presentation is ignored");
@@ -174,6 +184,28 @@ void ViewController::presentNow(const std::shared_ptr<ViewController>& screen, b
   }
   screen->beingPresented_ = false;
   if (completion) completion();
+}
+
+bool ViewController::isPresentedOrWaiting(const std::shared_ptr<ViewController>& screen) const {
+  return presented_ == screen ||
+         std::any_of(waiting_.begin(), waiting_.end(), [&screen](const Waiting& w) { return w.screen == screen; });
+}
+
+void ViewController::queueForTurn(const std::shared_ptr<ViewController>& screen, bool animated,
+                                  std::function<void()> completion) {
+  static uint64_t asked = 0;  // main thread only
+  if (!isPresentedOrWaiting(screen)) waiting_.push_back({screen, animated, std::move(completion), ++asked});
+  presentNextWaiting();
+}
+
+void ViewController::handWaitingTo(ViewController& host) {
+  if (waiting_.empty()) return;
+  for (Waiting& waiting : waiting_) {
+    if (!host.isPresentedOrWaiting(waiting.screen)) host.waiting_.push_back(std::move(waiting));
+  }
+  waiting_.clear();
+  std::stable_sort(host.waiting_.begin(), host.waiting_.end(),
+                   [](const Waiting& a, const Waiting& b) { return a.order < b.order; });
 }
 
 void ViewController::presentNextWaiting() {
@@ -246,6 +278,8 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     if (covers) host->endAppearanceTransition();
   }
   screen->beingDismissed_ = false;
+  // What waited for its turn over the screen that went is not lost with it.
+  screen->handWaitingTo(*host);
   if (completion) completion();
   // What the dismissal's own handlers present comes first; an alert that
   // waited comes after, once nothing else is in front.

@@ -4,6 +4,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -54,12 +55,16 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   SlideOutContainer* slideOutContainer();
 
   // Modal presentation. A screen presents from the top of its containers.
-  // While that presents another screen, an alert asked for waits and is
-  // shown, in the order asked, once the screen in front has gone (its
+  // While that presents another screen, an alert or sheet asked for waits
+  // and is shown, in the order asked, once the screen in front has gone (its
   // completion runs then); any other presentation is refused, as on the phone.
+  // An alert or sheet asked for from an alert or sheet in front (show() asks
+  // the top screen) waits at the screen under them, so one never covers
+  // another; a full-screen screen in front still gets alerts over it.
   void present(const std::shared_ptr<ViewController>& screen, bool animated, std::function<void()> completion = {});
-  // Whether this screen, asked to be presented while another is in front,
-  // waits for its turn (an alert) rather than being refused.
+  // Whether this screen is an alert or sheet: asked to be presented while
+  // another is in front it waits for its turn rather than being refused,
+  // and no other alert or sheet is presented over it.
   virtual bool waitsForItsTurn() const { return false; }
   void dismiss(bool animated, std::function<void()> completion = {});
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
@@ -137,9 +142,19 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     std::shared_ptr<ViewController> screen;
     bool animated = false;
     std::function<void()> completion;
+    uint64_t order = 0;  // when it was asked for, across all hosts
   };
 
   ViewController* presentationHost();
+  // REQUIRES: this screen is a presentation host. The screen under the
+  // alerts and sheets that this one is part of (this one when it is none).
+  ViewController* hostUnderAlerts();
+  // Queues `screen` behind what is in front of this host, once.
+  void queueForTurn(const std::shared_ptr<ViewController>& screen, bool animated, std::function<void()> completion);
+  bool isPresentedOrWaiting(const std::shared_ptr<ViewController>& screen) const;
+  // Moves what waits here to `host`, which this screen was presented by and
+  // which it no longer covers; all keep the order they were asked in.
+  void handWaitingTo(ViewController& host);
   void attachPresentedView();
   // REQUIRES: this screen is a presentation host with nothing presented.
   void presentNow(const std::shared_ptr<ViewController>& screen, bool animated, std::function<void()> completion);

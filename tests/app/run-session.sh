@@ -15,6 +15,8 @@
 #                                  home's servers.json points at it
 #   #! feedgen OPTIONS             more kestrova-feedgen options for the feed
 #                                  set up after this line (e.g. --message-id 41)
+#   #! devserver OPTIONS           more kestrova-devserver options (e.g.
+#                                  --package-delay 3: each download runs 3 s)
 #   #! feed NAME...                a LumoPages feed for the locations of these
 #                                  database names (kestrova-feedgen, beside
 #                                  LOCGEN), served by kestrova-devserver
@@ -46,6 +48,7 @@ mkdir -p "$home"
 seed=1
 locgen_options=()
 feedgen_options=()
+devserver_options=()
 settings=()
 offered=0
 feed_args=()
@@ -87,6 +90,9 @@ while IFS= read -r line; do
     "#! feedgen "*)
       read -r -a feedgen_options <<<"${line#"#! feedgen "}"
       ;;
+    "#! devserver "*)
+      read -r -a devserver_options <<<"${line#"#! devserver "}"
+      ;;
     "#! listingfetch "*)
       read -r _ _ first second <<<"$line"
       printf '{"firstWord":"%s","secondWord":"%s"}\n' "$first" "$second" >"$home/listingfetch.json"
@@ -119,7 +125,8 @@ fi
 
 if [ "$offered" = 1 ] || [ ${#feed_args[@]} -gt 0 ]; then
   mkdir -p "$work/offered"
-  KESTROVA_HOME=$home "$devserver" "$work/offered" "${feed_args[@]}" >"$work/server.out" 2>"$work/server.err" &
+  KESTROVA_HOME=$home "$devserver" "$work/offered" "${feed_args[@]}" "${devserver_options[@]}" \
+    >"$work/server.out" 2>"$work/server.err" &
   server_pid=$!
   for _ in $(seq 1 100); do
     grep -q '^servers.json: ' "$work/server.out" 2>/dev/null && break

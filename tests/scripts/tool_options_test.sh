@@ -38,6 +38,8 @@ cases=(
   "kestrova-devserver | --help | 0 | out"
   "kestrova-devserver | --bogus | 2 | err"
   "kestrova-devserver | here --port 0 | 2 | err"
+  "kestrova-devserver | here --package-delay -1 | 2 | err"
+  "kestrova-devserver | here --package-delay soon | 2 | err"
   "kestrova-install | --help | 0 | out"
   "kestrova-install | --bogus | 2 | err"
   "kestrova-install | demo.pkg | 2 | err"

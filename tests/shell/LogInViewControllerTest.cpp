@@ -156,6 +156,9 @@ TEST_F(LogInViewControllerTest, StatusOutcomesTable) {
     EXPECT_EQ(signInWith(GoogleSignIn::Outcome::withCode("4/x")), c.alert);
     EXPECT_EQ(SessionTokenStore().confirmed().has_value(), c.confirmedAfter);
     EXPECT_FALSE(onTop());
+    // Answered, as a person does: the next case's alert would wait behind it.
+    if (auto alert = PresentedAlerts::shown()) alert->press(0);
+    drain();
   }
 }
 
