@@ -32,8 +32,9 @@ class DatabaseVersionUpdateViewControllerTest : public test::ShellScreenTest {
   }
   void TearDown() override {
     stack_.reset();
-    routes_.reset();
+    // The server's threads answer through the routes: they end first.
     server_.reset();
+    routes_.reset();
     ShellScreenTest::TearDown();
   }
 

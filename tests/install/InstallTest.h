@@ -74,8 +74,9 @@ class InstallTest : public RegistryTest {
     server_->serveRole(ServerRole::DownloadService);
   }
   void TearDown() override {
-    routes_.reset();
+    // The server's threads answer through the routes: they end first.
     server_.reset();
+    routes_.reset();
     RegistryTest::TearDown();
   }
 
