@@ -364,6 +364,8 @@ void ContactsDBController::saveListOrder(bool rebuildCallerIdList) {
   if (DatabaseInstaller::saveListOrder(getListOrderFilePath(), dbList(), &error)) {
     listChanged_ = false;
   } else {
+    // The order stays marked as changed: were it cleared, the next save would
+    // write nothing and the user's order would be lost at the next launch.
     Log::error("Cannot save the order of locations: {}", error.message);
   }
   // The first location may have changed, whether or not the order was saved.

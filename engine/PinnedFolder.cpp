@@ -23,9 +23,11 @@ struct PinnedFolders {
   std::map<std::string, std::filesystem::path, std::less<>> byHandle;
 };
 
+// Never destroyed: a location kept in a static (by a tool or a test) may
+// close its folder at exit after every other static has gone.
 PinnedFolders& pinned() {
-  static PinnedFolders folders;
-  return folders;
+  static auto* folders = new PinnedFolders;
+  return *folders;
 }
 
 }  // namespace

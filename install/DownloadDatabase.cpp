@@ -11,7 +11,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpError.h"
 
-#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -34,13 +35,6 @@ struct RunningDownloads {
 RunningDownloads& running() {
   static RunningDownloads downloads;
   return downloads;
-}
-
-// A new folder of its own in the temp folder; empty when none could be made.
-fs::path makeWorkFolder() {
-  std::string pattern = (ContactsDBController::getTempDirectoryPath() / "download-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
 }
 
 }  // namespace
@@ -149,8 +143,10 @@ void DownloadDatabase::requestFailed(const Error& error) {
 
 void DownloadDatabase::startPackageDownload(std::shared_ptr<const DownloadDatabaseInfo> package) {
   package_ = std::move(package);
-  workFolder_ = makeWorkFolder();
-  if (workFolder_.empty()) {
+  const fs::path temp = ContactsDBController::getTempDirectoryPath();
+  DownloadWorkFolder::removeLeftovers(temp);
+  workFolder_ = std::make_unique<DownloadWorkFolder>(temp);
+  if (workFolder_->empty()) {
     packageFailed(Error(HttpError::kCannotWriteToFile, "Cannot make a temporary folder for the download",
                         HttpError::kDomain));
     return;
@@ -160,7 +156,7 @@ void DownloadDatabase::startPackageDownload(std::shared_ptr<const DownloadDataba
   callbacks.success = [self](const HttpResponse&) { self->packageArrived(); };
   callbacks.failure = [self](const HttpResponse&, const Error& error) { self->packageFailed(error); };
   callbacks.progress = [self](int64_t bytesRead, int64_t bytesExpected) { self->progress(bytesRead, bytesExpected); };
-  HttpClient(std::string()).download(package_->link, workFolder_ / package_->fileName, std::move(callbacks),
+  HttpClient(std::string()).download(package_->link, workFolder_->path() / package_->fileName, std::move(callbacks),
                                     downloadLimits_);
 }
 
@@ -176,7 +172,7 @@ void DownloadDatabase::packageArrived() {
   // Without a length from the server the total is known only now.
   if (bytesExpected_ < 0) {
     std::error_code error;
-    const auto size = fs::file_size(workFolder_ / package_->fileName, error);
+    const auto size = fs::file_size(workFolder_->path() / package_->fileName, error);
     const int64_t total = error ? bytesRead_ : static_cast<int64_t>(size);
     progress(total, total);
   }
@@ -199,10 +195,10 @@ void DownloadDatabase::packageFailed(const Error& error) {
 }
 
 std::optional<std::string> DownloadDatabase::downloadFinished(const std::string& fileName) {
-  if (workFolder_.empty() || !info_) return "Cannot open " + fileName + " file for reading";
-  const fs::path package = DatabasePackageUnwrapper::childPath(workFolder_, fileName);
+  if (!workFolder_ || workFolder_->empty() || !info_) return "Cannot open " + fileName + " file for reading";
+  const fs::path package = DatabasePackageUnwrapper::childPath(workFolder_->path(), fileName);
   if (package.empty()) return "Cannot open " + fileName + " file for reading";
-  DatabasePackageUnwrapper unwrapper(workFolder_, ContactsDBController::getInstallDirectoryPath(), limits_);
+  DatabasePackageUnwrapper unwrapper(workFolder_->path(), ContactsDBController::getInstallDirectoryPath(), limits_);
   return unwrapper.unwrap(package, fileName, info_->name, info_->displayName, true);
 }
 
@@ -212,11 +208,7 @@ void DownloadDatabase::downloadFailed(const Error&) {
 }
 
 void DownloadDatabase::finish() {
-  if (!workFolder_.empty()) {
-    std::error_code error;
-    fs::remove_all(workFolder_, error);
-    workFolder_.clear();
-  }
+  workFolder_.reset();  // removes the folder
   if (holdsName_) {
     std::lock_guard lock(running().mutex);
     running().names.erase(info_->name);

@@ -2,13 +2,13 @@
 
 #include "install/DownloadDatabaseDelegate.h"
 #include "install/DownloadDatabaseInfo.h"
+#include "install/DownloadWorkFolder.h"
 #include "install/ZipExtractor.h"
 #include "platform/foundation/Error.h"
 #include "platform/net/DownloadLimits.h"
 #include "platform/net/HttpResponse.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +22,9 @@ namespace kestrova {
 // the reply names into a temporary folder of this download's own (reporting
 // progress), unwraps and extracts it (DatabasePackageUnwrapper) and leaves
 // the location in the install folder for the registry's installDatabases().
+// Before it makes its folder it removes those that interrupted runs left
+// (DownloadWorkFolder), so a download cut short by the end of the program
+// does not keep its package in the temp folder for ever.
 //
 // Made with create(), given a delegate, started once and dropped by its
 // caller: the pending request and then the pending package download keep it,
@@ -80,7 +83,7 @@ class DownloadDatabase : public std::enable_shared_from_this<DownloadDatabase> {
   std::shared_ptr<DownloadDatabaseDelegate> delegate_;
   DownloadLimits downloadLimits_{kMaxPackageBytes, HttpRequest::kDownloadDeadlineSeconds};
   ZipExtractionLimits limits_;
-  std::filesystem::path workFolder_;
+  std::unique_ptr<DownloadWorkFolder> workFolder_;
   bool failed_ = false;
   bool holdsName_ = false;
   int64_t bytesRead_ = 0;

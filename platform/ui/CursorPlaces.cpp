@@ -62,8 +62,10 @@ CursorPlaces::Placing CursorPlaces::Placing::near(size_t count) const {
 CursorPlaces::CursorPlaces(const std::vector<TextScreen::Target>& targets, const std::vector<std::string>& lines) {
   places_.reserve(targets.size());
   for (const auto& target : targets) {
-    Place place{target.identity, target.label, {}, target.line, isListItem(target)};
-    if (target.line >= 0 && static_cast<size_t>(target.line) < lines.size()) {
+    Place place{target.identity, target.label, target.row, target.line, isListItem(target)};
+    // A table's row says what it shows, numbered or not (a row that does
+    // nothing when pressed has no number); a grid's item is read off its line.
+    if (place.row.empty() && target.line >= 0 && static_cast<size_t>(target.line) < lines.size()) {
       place.row = rowOf(lines[static_cast<size_t>(target.line)]);
     }
     const int index = static_cast<int>(places_.size());

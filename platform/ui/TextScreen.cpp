@@ -854,6 +854,8 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
         }
       }
       if (pressable) targets_[static_cast<size_t>(row)].current = selected;
+      const std::string item = text.substr(0, text.find(" | "));
+      for (size_t t = before; t < targets_.size(); ++t) targets_[t].row = item;
       if (cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator) line.add(" >");
       if (cell->accessoryType() == TableViewCell::Accessory::Checkmark) line.add(" (v)");
       if (deletable) line.add(" [Delete]");

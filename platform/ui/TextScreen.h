@@ -80,6 +80,9 @@ class TextScreen {
     std::weak_ptr<ScrollView> scroller;
     // The list's or grid's current item (its selected row or item).
     bool current = false;
+    // What the table row it is drawn in shows first (the row's item, which
+    // its controls belong to), numbered or not; "" outside a table's rows.
+    std::string row;
     // Other texts a person may call it by: the whole text drawn for it and
     // its parts, where they differ from its label (a tile, an advert strip).
     std::vector<std::string> otherNames;

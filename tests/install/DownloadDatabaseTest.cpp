@@ -2,9 +2,16 @@
 
 #include "InstallTest.h"
 #include "install/DownloadDeviceId.h"
+#include "install/DownloadWorkFolder.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
+#include "testkit/LocationFileWriter.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <memory>
 
 namespace kestrova {
 namespace {
@@ -257,6 +264,62 @@ TEST_F(DownloadDatabaseTest, WithoutAnAdvertisingIdentifierARandomIdIsMadeOnceAn
   EXPECT_EQ(UserDefaults::standard().stringForKey(DownloadDeviceId::kRandomDeviceIdKey).value_or("") + "@" +
                 DownloadDeviceId::kEmailDomain,
             email);
+}
+
+// An install cut short (the program ended twice over while it unpacked)
+// leaves its package and a half-unpacked folder; the next download removes
+// them. A download folder that is held stays: the one of a download under
+// way in this process, and one held by another instance of the program over
+// the same home (flock keeps the locks of separate opens apart, as it keeps
+// those of separate processes).
+TEST_F(DownloadDatabaseTest, TheNextDownloadRemovesWhatAnInterruptedOneLeft) {
+  const fs::path temp = ContactsDBController::getTempDirectoryPath();
+  const fs::path left = temp / "download-Ab12Cd";
+  test::LocationFileWriter::writeRaw(left / "alpha.pkg", std::string(65536, 'p'));
+  test::LocationFileWriter::writeRaw(left / "alpha.lis" / "0100.dat", "half");
+  const fs::path otherInstance = temp / "download-Ef34Gh";
+  test::LocationFileWriter::writeRaw(otherInstance / "beta.pkg", "arriving");
+  const int otherLock = ::open(otherInstance.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::flock(otherLock, LOCK_EX), 0);
+  auto running = std::make_unique<DownloadWorkFolder>(temp);
+  ASSERT_FALSE(running->empty());
+  test::LocationFileWriter::writeRaw(running->path() / "gamma.pkg", "arriving");
+  test::LocationFileWriter::writeRaw(temp / "notes" / "kept.txt", "not a download's");
+
+  offerPackage("alpha", packageOf(location("alpha"), "alpha").bytes());
+  EXPECT_EQ(download(offered("alpha"))->last("done")->report.values["Failed"], false);
+
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(otherInstance / "beta.pkg"));
+  EXPECT_TRUE(fs::exists(running->path() / "gamma.pkg"));
+  EXPECT_TRUE(fs::exists(temp / "notes" / "kept.txt"));
+  ::close(otherLock);
+  const fs::path runningPath = running->path();
+  running.reset();
+  EXPECT_FALSE(fs::exists(runningPath)) << "a download's folder goes with it";
+}
+
+// A download's own folder is held while it runs: a sweep meanwhile (another
+// download starting) leaves it, and the download completes.
+TEST_F(DownloadDatabaseTest, ASweepWhileADownloadRunsLeavesItsFolder) {
+  class SweepingDelegate : public RecordingDownloadDelegate {
+    void progressIndicatorUpdate(const DownloadDatabaseReport& r) override {
+      RecordingDownloadDelegate::progressIndicatorUpdate(r);
+      DownloadWorkFolder::removeLeftovers(ContactsDBController::getTempDirectoryPath());
+    }
+  };
+  offerPackage("alpha", packageOf(location("alpha"), "alpha").bytes());
+  auto delegate = std::make_shared<SweepingDelegate>();
+  auto download = DownloadDatabase::create();
+  download->setDelegate(delegate);
+  download->downloadDatabase(offered("alpha"));
+  download.reset();
+  ASSERT_TRUE(waitFor([&] { return delegate->ended(); }));
+  drain();
+  ASSERT_NE(delegate->last("progress"), nullptr);
+  ASSERT_NE(delegate->last("done"), nullptr);
+  EXPECT_EQ(delegate->last("done")->report.values["Failed"], false);
+  EXPECT_TRUE(fs::exists(ContactsDBController::getInstallDirectoryPath() / "alpha"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TerminalDriver.h"
 #include "tests/ui/UiTest.h"
 #include "testkit/TerminalCursor.h"
@@ -78,8 +79,11 @@ class LocationCell : public TableViewCell {
 
 // The locations: installed ones first, then those only offered. [Delete]
 // asks in an alert; a deleted location stays offered, at the end of the list.
-class LocationsPage : public ViewController, public TableViewDataSource {
+// Its rows may do nothing when pressed (then they are drawn without a number
+// and only their buttons are pressed).
+class LocationsPage : public ViewController, public TableViewDataSource, public TableViewDelegate {
  public:
+  bool rowsRespond = true;
   struct Location {
     std::string name;
     bool installed;
@@ -94,7 +98,11 @@ class LocationsPage : public ViewController, public TableViewDataSource {
     table->setRowHeight(40);
     view()->addSubview(table);
   }
-  void viewDidLoad() override { table->setDataSource(sharedAs<TableViewDataSource>()); }
+  void viewDidLoad() override {
+    table->setDataSource(sharedAs<TableViewDataSource>());
+    table->setDelegate(sharedAs<TableViewDelegate>());
+  }
+  bool rowResponds(TableView&, IndexPath) override { return rowsRespond; }
   int numberOfRows(TableView&, int) override { return static_cast<int>(locations.size()); }
   std::shared_ptr<TableViewCell> cellForRow(TableView& view, IndexPath ip) override {
     auto cell = std::static_pointer_cast<LocationCell>(view.dequeueReusableCell("location"));
@@ -142,6 +150,8 @@ class TerminalLandingTest : public test::UiTest {
     ASSERT_EQ(underCursor(driver), label) << driver.frame();
     ASSERT_NE(cursorRow(driver.frame()).find(row), std::string::npos) << driver.frame();
   }
+  // [Options], [Delete] and Yes on each installed location in turn.
+  void deleteEachInstalledLocation(bool rowsRespond);
 };
 
 // [B] removed by the alert it asked: of the two controls as near as each
@@ -162,7 +172,18 @@ TEST_F(TerminalLandingTest, OfTwoControlsAsNearOnTheLineTheLaterOne) {
 // location's line, wherever the row went; not to a control of another row
 // whose cell was its cell, nor to the back button.
 TEST_F(TerminalLandingTest, AfterAnAlertDeletesARowsItemTheCursorStaysOnItsLine) {
+  deleteEachInstalledLocation(true);
+}
+
+// The same for rows that do nothing when pressed, which have no number to
+// tell them by.
+TEST_F(TerminalLandingTest, AfterAnAlertDeletesTheItemOfARowWithoutANumberTheCursorStaysOnItsLine) {
+  deleteEachInstalledLocation(false);
+}
+
+void TerminalLandingTest::deleteEachInstalledLocation(bool rowsRespond) {
   auto page = std::make_shared<LocationsPage>();
+  page->rowsRespond = rowsRespond;
   auto stack = NavigationController::make(std::make_shared<ViewController>());
   show(stack);
   stack->push(page, false);
