@@ -8,7 +8,10 @@
 #include "shell/AppSettings.h"
 #include "shell/InfoViewController.h"
 #include "shell/UserDefaultsKeys.h"
+#include "testkit/LoopbackServer.h"
 #include "tests/install/LocationsScreenTest.h"
+
+#include <memory>
 
 namespace kestrova {
 namespace {
@@ -124,12 +127,19 @@ TEST_F(UpdateDatabasesViewControllerTest, WhileConnectingAndWhenTheListFails) {
   install(town("alpha", "Alpha"), "alpha");
   auto registry = freshRegistry();
   registry->exchangeDatabaseAtIndex(0, 1);  // the user's order: beta first
+  // A download service that holds the list request until it goes away, so
+  // the screen is seen while it connects, however fast a refusal would come.
+  auto holding = std::make_unique<LoopbackServer>();
+  holding->route("*", [](const LoopbackServer::Request&) { return LoopbackServer::Reply::with(200).delayed(-1); });
+  holding->serveRole(ServerRole::DownloadService);
   openScreen(false);
   EXPECT_EQ(screen->title(), "Databases");
   EXPECT_EQ(screen->headerText(), "Connecting to Server...");
   ASSERT_NE(screen->activityIndicator(), nullptr);
   EXPECT_TRUE(screen->activityIndicator()->isAnimating());
-  // No download service answers here.
+  ASSERT_TRUE(holding->waitForRequests(1));
+  EXPECT_FALSE(screen->fileData().has_value());
+  holding.reset();
   ASSERT_TRUE(waitFor([this] { return screen->fileData().has_value(); }, 60));
   EXPECT_TRUE(screen->failed());
   EXPECT_EQ(screen->headerText(), "Data temporarily unavailable....");
