@@ -465,13 +465,16 @@ void BM_CategoryMatchingOneCategory(benchmark::State& state) {
     buildLocation("skewed200k", kCategoryListings, 3);
     return std::shared_ptr<ListingDB>(ListingDB::open(ContactsDBController::getFilePath("skewed200k")));
   }();
-  // "emerg" (one word) and "emerg acme" (every listing is read and tested).
-  const std::string text = state.range(0) == 0 ? "emerg" : "emerg acme";
+  // "plumb" (one word: the Plumbers category) and "plumb acme" (every
+  // listing of the category is read and tested). Generated locations have
+  // the categories of their kinds of business only.
+  const std::string text = state.range(0) == 0 ? "plumb" : "plumb acme";
   YellowPagesCategoryTree tree(db->getYellowPagesCategoryReader());
   CategoryMatchList matches;
   for (auto _ : state) matches.match(*db, tree, text);
   state.SetLabel("'" + text + "'");
-  state.counters["category_rows"] = static_cast<double>(matches.rows().size() - 1);
+  // The rows but the list's heading.
+  state.counters["category_rows"] = static_cast<double>(matches.rows().empty() ? 0 : matches.rows().size() - 1);
   state.counters["joining"] = static_cast<double>(matches.uniqueMatchingListingPositions().size());
 }
 BENCHMARK(BM_CategoryMatchingOneCategory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
