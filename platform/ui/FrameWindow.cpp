@@ -4,6 +4,7 @@
 #include "platform/ui/TextWrap.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace kestrova {
@@ -12,6 +13,17 @@ int FrameWindow::shownFrom(int top, int room, int total) {
   int shown = room - (top > 0 ? 1 : 0);
   if (top + shown < total) --shown;
   return std::max(shown, 1);
+}
+
+void FrameWindow::page(int direction) {
+  // Keys may come before a fit takes back a top past the foot (toEnd's).
+  const long long top = static_cast<long long>(top_) + static_cast<long long>(direction) * std::max(shown_, 1);
+  top_ = static_cast<int>(std::clamp<long long>(top, 0, std::numeric_limits<int>::max()));
+}
+
+void FrameWindow::toEnd(int direction) {
+  // A top past any frame's foot: the next fit takes the lowest one.
+  top_ = direction < 0 ? 0 : std::numeric_limits<int>::max();
 }
 
 int FrameWindow::chooseTop(int room, int total, int cursorFirst, int cursorEnd, int presentedFirst) const {
@@ -93,9 +105,11 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
   std::vector<std::string> out = std::move(head);
   if (total <= room) {
     top_ = 0;
+    shown_ = total;
     out.insert(out.end(), body.begin(), body.end());
     return out;
   }
+  shown_ = room < 1 ? 0 : 1;
   if (room < 1) return out;
   if (room < 3) {
     // No room for marks: the cursor's row alone, or the first.
@@ -105,6 +119,7 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
   }
   top_ = chooseTop(room, total, cursorFirst, cursorEnd, presentedFirst);
   const int shown = shownFrom(top_, room, total);
+  shown_ = shown;
   if (top_ > 0) out.emplace_back(kMoreAbove);
   out.insert(out.end(), body.begin() + top_, body.begin() + std::min(total, top_ + shown));
   if (top_ + shown < total) out.emplace_back(kMoreBelow);

@@ -31,6 +31,12 @@ class FrameWindow {
   std::vector<std::string> fit(const Frame& frame, int columns, int rows);
   // Starts again at the top of the frame.
   void reset() { top_ = 0; }
+  // At the next fit, the window moves a window's rows down (+1) or up (-1),
+  // or to the frame's end (its foot, or its top), as far as the cursor's
+  // line stays in sight: a page key's move where the screen itself moves no
+  // further.
+  void page(int direction);
+  void toEnd(int direction);
 
  private:
   // How a line's wrapped rows after its first start.
@@ -45,6 +51,8 @@ class FrameWindow {
   int chooseTop(int room, int total, int cursorFirst, int cursorEnd, int presentedFirst) const;
 
   int top_ = 0;
+  // The body rows the last fit showed.
+  int shown_ = 0;
 };
 
 }  // namespace kestrova
