@@ -34,8 +34,10 @@ class ScreenDriver {
   // Texts drawn longer than `bytes` are cut (TextScreen::setLongestText).
   void setLongestText(size_t bytes) { screen_.setLongestText(bytes); }
   const std::vector<TextScreen::Target>& targets() const { return screen_.targets(); }
-  // Of the last drawing: the cursor's line, and where what is presented on top starts.
+  // Of the last drawing: the cursor's line and where its mark stands in it,
+  // and where what is presented on top starts.
   int cursorLine() const { return screen_.cursorLine(); }
+  int cursorColumn() const { return screen_.cursorColumn(); }
   int presentedFrom() const { return screen_.presentedFrom(); }
 
   // The target labelled `title`; failing that, the first target that shows

@@ -430,6 +430,7 @@ std::string TerminalDriver::frame() {
   FrameWindow::Frame drawn;
   drawn.lines = linesOf(driver_.draw(cursor_));
   drawn.cursorLine = driver_.cursorLine();
+  drawn.cursorColumn = driver_.cursorColumn();
   drawn.presentedFrom = driver_.presentedFrom();
   // While a field is typed into, letters type: its own keys are offered.
   const bool typing = driver_.isEditing() && !driver_.isAlertShown();
