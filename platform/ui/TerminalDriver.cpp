@@ -408,8 +408,8 @@ TerminalDriver::Acted TerminalDriver::actOnPendingKeys(bool* changed) {
 }
 
 bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
-  // Long enough for any search; the keys go on without it after that.
-  constexpr double kLongestWait = 120;
+  using std::chrono::steady_clock;
+  const auto deadline = steady_clock::now() + std::chrono::duration<double>(longestWait_);
   message_.clear();
   pending_.insert(pending_.end(), keys.begin(), keys.end());
   for (;;) {
@@ -417,11 +417,14 @@ bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
     switch (actOnPendingKeys(&changed)) {
       case Acted::Quit: pending_.clear(); return false;
       case Acted::AllKeys: return true;
-      case Acted::Waiting:
-        if (!RunLoop::main().runUntil([] { return !RunLoop::main().isAwaitingWork(); }, kLongestWait)) {
-          if (!pending_.empty()) act(takeKey());
-        }
+      case Acted::Waiting: {
+        const double left = std::chrono::duration<double>(deadline - steady_clock::now()).count();
+        if (RunLoop::main().runUntil([] { return !RunLoop::main().isAwaitingWork(); }, left)) break;
+        // The work outlasts the wait: the keys go on without it, each at once.
+        if (pending_.empty()) return true;
+        act(takeKey());
         break;
+      }
     }
   }
 }

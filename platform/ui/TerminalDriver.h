@@ -79,6 +79,10 @@ class TerminalDriver {
   // Handles keys read together as the terminal does (see above), waiting for
   // the work each key's successor awaits. False when one asks to quit.
   bool handleAll(const std::vector<KeyPress>& keys);
+  // How long handleAll() waits, in all, for the work its keys await; past
+  // it the keys go on without the work (by default, long enough for any
+  // search; a test gives a few seconds).
+  void setLongestWait(double seconds) { longestWait_ = seconds; }
   // The screen with the cursor, as much as fits the window, and the key
   // hints or the last message on its last row; rows end in line breaks but
   // the last.
@@ -170,6 +174,7 @@ class TerminalDriver {
   // Where the cursor was on screens shown before, the latest last.
   std::vector<std::pair<Shown, Placing>> landings_;
   std::string message_;
+  double longestWait_ = 120;
   TerminalSize::Size size_;
   FrameWindow window_;
   TerminalKeyReader reader_;
