@@ -47,7 +47,8 @@ TEST_F(ListPageKeysTest, EndReachesTheSortTabsAndHomeTheFirstControl) {
   press(Key::End);
   EXPECT_EQ(underCursor(), "Popup Ad") << driver->frame();  // the tab bar's last tab
   EXPECT_TRUE(shows("|>Popup Ad >")) << driver->frame();
-  EXPECT_TRUE(shows("#19999 ")) << driver->frame();
+  const std::string lastListing = "#" + std::to_string(kListings - 1) + " ";
+  EXPECT_TRUE(shows(lastListing)) << driver->frame();
   // The other tabs, and the last listing, are a few keys away.
   std::vector<std::string> up;
   for (int i = 0; i < 6; ++i) {
@@ -56,7 +57,7 @@ TEST_F(ListPageKeysTest, EndReachesTheSortTabsAndHomeTheFirstControl) {
   }
   EXPECT_EQ(std::vector<std::string>(up.begin(), up.begin() + 5),
             (std::vector<std::string>{"Yellow Pages", "Company", "Street", "Phone", "Name"}));
-  EXPECT_TRUE(shows("> #19999 ")) << driver->frame();
+  EXPECT_TRUE(shows("> " + lastListing)) << driver->frame();
 
   press(Key::Home);
   EXPECT_TRUE(shows("> [< Home]")) << driver->frame();
