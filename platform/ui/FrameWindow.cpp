@@ -4,6 +4,7 @@
 #include "platform/ui/TextWrap.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace kestrova {
@@ -14,17 +15,29 @@ int FrameWindow::shownFrom(int top, int room, int total) {
   return std::max(shown, 1);
 }
 
-int FrameWindow::chooseTop(int room, int total, int cursorFirst, int cursorEnd, int presentedFirst) const {
+void FrameWindow::page(int direction) {
+  // Keys may come before a fit takes back a top past the foot (toEnd's).
+  const long long top = static_cast<long long>(top_) + static_cast<long long>(direction) * std::max(shown_, 1);
+  top_ = static_cast<int>(std::clamp<long long>(top, 0, std::numeric_limits<int>::max()));
+}
+
+void FrameWindow::toEnd(int direction) {
+  // A top past any frame's foot: the next fit takes the lowest one.
+  top_ = direction < 0 ? 0 : std::numeric_limits<int>::max();
+}
+
+int FrameWindow::chooseTop(int room, int total, const CursorRows& cursor, int presentedFirst) const {
   // The lowest top that leaves no empty rows below the last line.
   int lowest = 0;
   while (lowest < total && lowest + shownFrom(lowest, room, total) < total) ++lowest;
   int top = std::clamp(top_, 0, lowest);
   // What is presented on top is shown whole when it fits, else from its start.
   if (presentedFirst >= 0) top = std::min(presentedFirst, lowest);
-  if (cursorFirst >= 0) {
-    if (cursorFirst < top) top = cursorFirst;
-    // Down until the cursor's last row is in sight, but never past its first.
-    while (top < cursorFirst && top + shownFrom(top, room, total) < cursorEnd) ++top;
+  if (cursor.first >= 0) {
+    if (cursor.first < top) top = cursor.first;
+    // Down until the cursor's last row is in sight, but never past the row
+    // of its mark: of a line taller than the window, that part is shown.
+    while (top < cursor.mark && top + shownFrom(top, room, total) < cursor.end) ++top;
   }
   return std::clamp(top, 0, lowest);
 }
@@ -34,6 +47,12 @@ int FrameWindow::chooseTop(int room, int total, int cursorFirst, int cursorEnd, 
 std::string_view FrameWindow::continuationIndent(std::string_view line) {
   constexpr std::string_view kBordered = "  |     ";
   return line.size() > 4 && line.substr(2, 2) == "| " ? kBordered : std::string_view("    ");
+}
+
+int FrameWindow::rowOfMark(std::string_view line, int column, int columns) {
+  if (column < 0) return 0;
+  // Each row holds a byte at least: the row is no greater than the column.
+  return static_cast<int>(TextWrap::rowOf(line, static_cast<size_t>(column), columns, continuationIndent(line)));
 }
 
 std::vector<std::string> FrameWindow::wrapped(std::string_view line, int columns, int rows) {
@@ -75,15 +94,21 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
   const int headRows = std::max(rows / 2, 1);
   std::vector<std::string> head;
   std::vector<std::string> body;
-  int cursorFirst = -1, cursorEnd = -1, presentedFirst = -1;
+  CursorRows cursor;
+  int presentedFirst = -1;
   for (size_t i = 0; i < frame.lines.size(); ++i) {
-    // No line shows more rows than the window has: the rest is not wrapped.
-    auto rowsOfLine = i == 0 ? titleBar(frame.lines[i], columns, headRows) : wrapped(frame.lines[i], columns, rows);
+    const std::string& line = frame.lines[i];
+    const bool cursorLine = static_cast<int>(i) == frame.cursorLine && i > 0;
+    const int markRow = cursorLine ? rowOfMark(line, frame.cursorColumn, columns) : 0;
+    // No line shows more rows than the window has (the cursor's, than a
+    // window from its mark's): the rest is not wrapped.
+    auto rowsOfLine = i == 0 ? titleBar(line, columns, headRows) : wrapped(line, columns, markRow + rows);
     auto& into = i == 0 ? head : body;
     const int at = static_cast<int>(into.size());
-    if (static_cast<int>(i) == frame.cursorLine && i > 0) {
-      cursorFirst = at;
-      cursorEnd = at + static_cast<int>(rowsOfLine.size());
+    if (cursorLine) {
+      cursor.first = at;
+      cursor.mark = at + markRow;
+      cursor.end = at + static_cast<int>(rowsOfLine.size());
     }
     if (static_cast<int>(i) == frame.presentedFrom && i > 0) presentedFirst = at;
     into.insert(into.end(), std::make_move_iterator(rowsOfLine.begin()), std::make_move_iterator(rowsOfLine.end()));
@@ -93,21 +118,28 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
   std::vector<std::string> out = std::move(head);
   if (total <= room) {
     top_ = 0;
+    shown_ = total;
     out.insert(out.end(), body.begin(), body.end());
     return out;
   }
+  shown_ = room < 1 ? 0 : 1;
   if (room < 1) return out;
   if (room < 3) {
-    // No room for marks: the cursor's row alone, or the first.
-    const int only = std::max(cursorFirst, 0);
+    // No room for marks: the row with the cursor's mark alone, or the first.
+    const int only = std::max(cursor.mark, 0);
     out.push_back(body[static_cast<size_t>(only)]);
     return out;
   }
-  top_ = chooseTop(room, total, cursorFirst, cursorEnd, presentedFirst);
+  top_ = chooseTop(room, total, cursor, presentedFirst);
   const int shown = shownFrom(top_, room, total);
-  if (top_ > 0) out.emplace_back(kMoreAbove);
+  shown_ = shown;
+  // The marks are cut to a window narrower than they are.
+  const auto mark = [columns](std::string_view text) {
+    return std::string(text.substr(0, static_cast<size_t>(columns)));
+  };
+  if (top_ > 0) out.push_back(mark(kMoreAbove));
   out.insert(out.end(), body.begin() + top_, body.begin() + std::min(total, top_ + shown));
-  if (top_ + shown < total) out.emplace_back(kMoreBelow);
+  if (top_ + shown < total) out.push_back(mark(kMoreBelow));
   return out;
 }
 

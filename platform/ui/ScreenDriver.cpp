@@ -15,6 +15,8 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace kestrova {
@@ -270,29 +272,54 @@ bool ScreenDriver::swipe(int index, Error* error) {
                   "Row " + std::to_string(index) + " cannot be deleted");
 }
 
-bool ScreenDriver::scroll(int direction) {
-  begin();
+std::shared_ptr<ScrollView> ScreenDriver::primaryScroller() {
   screen_.render();
   std::shared_ptr<ScrollView> scrolled = screen_.primaryTable();
-  if (!scrolled) scrolled = screen_.primaryScrollView();
-  return scrolled && scroll(*scrolled, direction);
+  return scrolled ? scrolled : screen_.primaryScrollView();
 }
 
-bool ScreenDriver::scroll(ScrollView& scrolled, int direction) {
+bool ScreenDriver::scroll(int direction, float share) {
   begin();
-  if (direction == 0) return false;
-  auto keep = scrolled.weak_from_this().lock();
-  // A form in a scroll view goes no further than its last shown view.
-  const bool form = !dynamic_cast<TableView*>(&scrolled) && !dynamic_cast<CollectionView*>(&scrolled) &&
-                    !dynamic_cast<WebView*>(&scrolled);
-  const float page = std::max(scrolled.bounds().height() * 0.8f, 1.0f);
+  const auto scrolled = primaryScroller();
+  return scrolled && scroll(*scrolled, direction, share);
+}
+
+bool ScreenDriver::scrollToEnd(int direction) {
+  begin();
+  const auto scrolled = primaryScroller();
+  return scrolled && scrollToEnd(*scrolled, direction);
+}
+
+bool ScreenDriver::scrollToEnd(ScrollView& scrolled, int direction) {
+  return scroll(scrolled, direction, std::numeric_limits<float>::infinity());
+}
+
+bool ScreenDriver::canScroll(const ScrollView& scrolled, int direction) {
+  return offsetAfterDrag(scrolled, direction, 1) != scrolled.contentOffset().y;
+}
+
+float ScreenDriver::offsetAfterDrag(const ScrollView& scrolled, int direction, float pages) {
   const float from = scrolled.contentOffset().y;
+  if (direction == 0 || !(pages > 0)) return from;
+  // A form in a scroll view goes no further than its last shown view.
+  const bool form = !dynamic_cast<const TableView*>(&scrolled) && !dynamic_cast<const CollectionView*>(&scrolled) &&
+                    !dynamic_cast<const WebView*>(&scrolled);
+  const float low = scrolled.minimumOffset().y;
   float high = scrolled.maximumOffset().y;
   if (form) {
     const float end = scrolled.shownContentBottom() - scrolled.bounds().height();
-    high = std::max(scrolled.minimumOffset().y, std::min(high, std::max(end, from)));
+    high = std::max(low, std::min(high, std::max(end, from)));
   }
-  const float to = std::clamp(from + (direction > 0 ? page : -page), scrolled.minimumOffset().y, high);
+  if (std::isinf(pages)) return direction > 0 ? high : low;
+  const float page = std::max(scrolled.bounds().height() * 0.8f * pages, 1.0f);
+  return std::clamp(from + (direction > 0 ? page : -page), low, high);
+}
+
+bool ScreenDriver::scroll(ScrollView& scrolled, int direction, float share) {
+  begin();
+  auto keep = scrolled.weak_from_this().lock();
+  const float from = scrolled.contentOffset().y;
+  const float to = offsetAfterDrag(scrolled, direction, share);
   if (to == from) return false;
   scrolled.scrollBy(0, to - from);  // a person's drag: the list hears it end
   return settle(true);

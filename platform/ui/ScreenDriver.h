@@ -34,8 +34,10 @@ class ScreenDriver {
   // Texts drawn longer than `bytes` are cut (TextScreen::setLongestText).
   void setLongestText(size_t bytes) { screen_.setLongestText(bytes); }
   const std::vector<TextScreen::Target>& targets() const { return screen_.targets(); }
-  // Of the last drawing: the cursor's line, and where what is presented on top starts.
+  // Of the last drawing: the cursor's line and where its mark stands in it,
+  // and where what is presented on top starts.
   int cursorLine() const { return screen_.cursorLine(); }
+  int cursorColumn() const { return screen_.cursorColumn(); }
   int presentedFrom() const { return screen_.presentedFrom(); }
 
   // The target labelled `title`; failing that, the first target that shows
@@ -53,10 +55,18 @@ class ScreenDriver {
   // Scrolls the first table (or, without one, the first scroll view whose
   // content goes on past it) by most of a page, down (+1) or up (-1), as a
   // person's drag; false when it is already at that end or there is nothing
-  // to scroll.
-  bool scroll(int direction);
+  // to scroll. `share` of that distance moves it less (a terminal window that
+  // shows less than the screen).
+  bool scroll(int direction, float share = 1);
   // Scrolls that list or scroll view the same way.
-  bool scroll(ScrollView& scrolled, int direction);
+  bool scroll(ScrollView& scrolled, int direction, float share = 1);
+  // Whether scroll(scrolled, direction) would move it.
+  static bool canScroll(const ScrollView& scrolled, int direction);
+  // Scrolls the first table or scroll view (as scroll() chooses), or that
+  // one, all the way to its start (-1) or end (+1), as a person's drag;
+  // false when it is there already or there is nothing to scroll.
+  bool scrollToEnd(int direction);
+  bool scrollToEnd(ScrollView& scrolled, int direction);
   // A person's swipe across the top screen: a paging view in sight turns one
   // page (a swipe left shows the next page to the right), else a swipe gesture
   // that wants the direction fires. What a child screen covers (the pages
@@ -102,6 +112,12 @@ class ScreenDriver {
 
  private:
   bool settle(bool result);
+  // The first table in the drawing, or without one the first scroll view whose content goes on past it.
+  std::shared_ptr<ScrollView> primaryScroller();
+  // The offset a person's drag down (+1) or up (-1) by `pages` times most
+  // of a page (infinity: to the end) takes the view to, kept within its
+  // content (a form's to its last shown view).
+  static float offsetAfterDrag(const ScrollView& scrolled, int direction, float pages);
   // Whether a screen, alert or sheet is presented over the root screen.
   bool isPresenting() const;
   // The name of what is presented on top, for messages.

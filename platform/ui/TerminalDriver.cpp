@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -72,6 +73,7 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
 
 void TerminalDriver::draw() {
   const auto lines = linesOf(driver_.draw());
+  drawnLines_ = static_cast<int>(lines.size());
   places_ = CursorPlaces(driver_.targets(), lines);
 }
 
@@ -128,6 +130,109 @@ bool TerminalDriver::walkIntoScrolled(int delta) {
   return false;
 }
 
+std::shared_ptr<ScrollView> TerminalDriver::scrollerOf(int index) const {
+  return driver_.targets()[static_cast<size_t>(index)].scroller.lock();
+}
+
+int TerminalDriver::pageReach() const {
+  // The window's rows but the title bar's, the keys' and the two marks'.
+  return std::max(1, size_.rows - 4);
+}
+
+float TerminalDriver::pageShare() const {
+  // A drawing taller than the window is shown a window at a time: a page
+  // moves no further than the window shows, so that no line is passed unseen.
+  return drawnLines_ > pageReach() ? static_cast<float>(pageReach()) / static_cast<float>(drawnLines_) : 1.0f;
+}
+
+void TerminalDriver::movePage(int direction) {
+  draw();
+  const int count = static_cast<int>(driver_.targets().size());
+  if (count == 0) {
+    // A page without controls, such as a notice, moves by itself; at its
+    // end, the window shows the rest of the screen.
+    if (!driver_.scroll(direction, pageShare())) window_.page(direction);
+    return;
+  }
+  cursor_ = std::clamp(cursor_, 0, count - 1);
+  if (pageScroller(direction)) return;
+  if (const int to = furthestWithinReach(direction, cursor_, targetLine(cursor_), nullptr); to != cursor_) {
+    setCursor(to);
+    return;
+  }
+  // Nothing to go to within a window: the page under the controls moves on
+  // (a notice's text), as it does for Down past the last control; the
+  // cursor keeps its control. Once it is at its end, the next control;
+  // past the last one, the window shows the rest of the screen.
+  if (driver_.scroll(direction, pageShare())) return;
+  if (cursor_ + direction >= 0 && cursor_ + direction < count) {
+    setCursor(cursor_ + direction);
+  } else {
+    window_.page(direction);
+  }
+}
+
+bool TerminalDriver::pageScroller(int direction) {
+  const auto scroller = scrollerOf(cursor_);
+  if (!scroller) return false;
+  const int count = static_cast<int>(driver_.targets().size());
+  for (int j = cursor_ + direction; j >= 0 && j < count; j += direction) {
+    if (scrollerOf(j) == scroller) return false;  // not its last (first) target in sight
+  }
+  const Identity was = driver_.targets()[static_cast<size_t>(cursor_)].identity;
+  if (!driver_.scroll(*scroller, direction, pageShare())) return false;
+  draw();
+  // From where the cursor's target moved to (else from the scroller's first
+  // target in sight), a window further: what lies between is in the window.
+  const int now = static_cast<int>(driver_.targets().size());
+  int from = -1;
+  for (int k = 0; k < now && from < 0; ++k) {
+    if (driver_.targets()[static_cast<size_t>(k)].identity == was) from = k;
+  }
+  for (int k = 0; k < now && from < 0; ++k) {
+    const int j = direction > 0 ? k : now - 1 - k;
+    if (scrollerOf(j) == scroller) from = j;
+  }
+  if (from >= 0) setCursor(furthestWithinReach(direction, from, targetLine(from), scroller.get()));
+  return true;  // with none of its targets in sight, the cursor lands as after any action
+}
+
+int TerminalDriver::targetLine(int index) const { return driver_.targets()[static_cast<size_t>(index)].line; }
+
+int TerminalDriver::furthestWithinReach(int direction, int from, int line, const ScrollView* within) const {
+  const int count = static_cast<int>(driver_.targets().size());
+  int to = from;
+  for (int j = from + direction; j >= 0 && j < count; j += direction) {
+    if (std::abs(targetLine(j) - line) > pageReach()) break;
+    const auto scroller = scrollerOf(j);
+    if (within && scroller.get() != within) break;
+    to = j;
+    const int next = j + direction;
+    const bool leavesIt = next < 0 || next >= count || scrollerOf(next) != scroller;
+    if (scroller && leavesIt && ScreenDriver::canScroll(*scroller, direction)) break;
+  }
+  return to;
+}
+
+void TerminalDriver::moveToEnd(int direction) {
+  draw();
+  // The lists drawn show their start (end), so that the controls next to the
+  // screen's first (last) one are the first (last) of the screen; a page
+  // without controls (a notice) moves to its start (end) too.
+  std::vector<std::shared_ptr<ScrollView>> scrollers;
+  for (int i = 0; i < static_cast<int>(driver_.targets().size()); ++i) {
+    auto scroller = scrollerOf(i);
+    if (scroller && std::find(scrollers.begin(), scrollers.end(), scroller) == scrollers.end()) {
+      scrollers.push_back(std::move(scroller));
+    }
+  }
+  bool scrolled = driver_.scrollToEnd(direction);
+  for (const auto& scroller : scrollers) scrolled = driver_.scrollToEnd(*scroller, direction) || scrolled;
+  if (scrolled) draw();
+  setCursor(direction < 0 ? 0 : static_cast<int>(driver_.targets().size()) - 1);
+  window_.toEnd(direction);
+}
+
 bool TerminalDriver::handleEditing(const KeyPress& key) {
   Error error;
   bool ok = true;
@@ -138,7 +243,13 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
     case Key::Enter: ok = driver_.returnKey(&error); break;
     case Key::Escape: driver_.endEditing(); break;
     case Key::Left:
-    case Key::Right: break;
+    case Key::Right:
+    // The field's own keys, which would move its caret: they leave typing
+    // no more than Left and Right do, so letters typed after them still type.
+    case Key::PageUp:
+    case Key::PageDown:
+    case Key::Home:
+    case Key::End: break;
     case Key::Up:
     case Key::Down:
       // The cursor leaves from the field that was being edited.
@@ -226,6 +337,10 @@ bool TerminalDriver::act(const KeyPress& key) {
   switch (key.key) {
     case Key::Up: moveCursor(-1); break;
     case Key::Down: moveCursor(1); break;
+    case Key::PageUp: movePage(-1); break;
+    case Key::PageDown: movePage(1); break;
+    case Key::Home: moveToEnd(-1); break;
+    case Key::End: moveToEnd(1); break;
     // Left and right move a slider under the cursor; elsewhere the arrow
     // points where the person wants to go: right shows the next page.
     case Key::Left:
@@ -293,8 +408,8 @@ TerminalDriver::Acted TerminalDriver::actOnPendingKeys(bool* changed) {
 }
 
 bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
-  // Long enough for any search; the keys go on without it after that.
-  constexpr double kLongestWait = 120;
+  using std::chrono::steady_clock;
+  const auto deadline = steady_clock::now() + std::chrono::duration<double>(longestWait_);
   message_.clear();
   pending_.insert(pending_.end(), keys.begin(), keys.end());
   for (;;) {
@@ -302,11 +417,14 @@ bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
     switch (actOnPendingKeys(&changed)) {
       case Acted::Quit: pending_.clear(); return false;
       case Acted::AllKeys: return true;
-      case Acted::Waiting:
-        if (!RunLoop::main().runUntil([] { return !RunLoop::main().isAwaitingWork(); }, kLongestWait)) {
-          if (!pending_.empty()) act(takeKey());
-        }
+      case Acted::Waiting: {
+        const double left = std::chrono::duration<double>(deadline - steady_clock::now()).count();
+        if (RunLoop::main().runUntil([] { return !RunLoop::main().isAwaitingWork(); }, left)) break;
+        // The work outlasts the wait: the keys go on without it, each at once.
+        if (pending_.empty()) return true;
+        act(takeKey());
         break;
+      }
     }
   }
 }
@@ -315,6 +433,7 @@ std::string TerminalDriver::frame() {
   FrameWindow::Frame drawn;
   drawn.lines = linesOf(driver_.draw(cursor_));
   drawn.cursorLine = driver_.cursorLine();
+  drawn.cursorColumn = driver_.cursorColumn();
   drawn.presentedFrom = driver_.presentedFrom();
   // While a field is typed into, letters type: its own keys are offered.
   const bool typing = driver_.isEditing() && !driver_.isAlertShown();

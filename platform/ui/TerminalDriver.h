@@ -19,6 +19,7 @@
 
 namespace kestrova {
 
+class ScrollView;
 class Window;
 
 // Runs the application in a terminal: draws the screen as text and turns keys
@@ -28,9 +29,12 @@ class Window;
 // empties the field, Escape ends editing), Escape cancels what is presented
 // on top (an alert, a sheet, a composer, the side menu) or else goes back, the
 // left and right arrows move a slider under the cursor and otherwise page
-// (right shows the next page, left the previous), 'm' toggles the side menu
-// and 'q' quits. While an alert or sheet is up, keys go to it rather than to a
-// field being edited.
+// (right shows the next page, left the previous), Page Down and Page Up move
+// the cursor by a window (a list, form or page scrolls by a page from its
+// last or first control in sight), Home and End go to the screen's first and
+// last control with its lists scrolled to their start or end, 'm' toggles
+// the side menu and 'q' quits. While an alert or sheet is up, keys go to it
+// rather than to a field being edited.
 //
 // Keys that arrive together (a paste, a slow link) are acted on one at a
 // time, each once the run loop has run what the ones before posted and the
@@ -75,6 +79,10 @@ class TerminalDriver {
   // Handles keys read together as the terminal does (see above), waiting for
   // the work each key's successor awaits. False when one asks to quit.
   bool handleAll(const std::vector<KeyPress>& keys);
+  // How long handleAll() waits, in all, for the work its keys await; past
+  // it the keys go on without the work (by default, long enough for any
+  // search; a test gives a few seconds).
+  void setLongestWait(double seconds) { longestWait_ = seconds; }
   // The screen with the cursor, as much as fits the window, and the key
   // hints or the last message on its last row; rows end in line breaks but
   // the last.
@@ -114,6 +122,26 @@ class TerminalDriver {
   void takeKeys(const std::vector<KeyPress>& keys);
   bool handleEditing(const KeyPress& key);
   void moveCursor(int delta);
+  // Page Down (+1) or Page Up (-1).
+  void movePage(int direction);
+  // At the last (first) target in sight of a list or scrolled form that goes
+  // on, scrolls it by a page and puts the cursor a window further in it;
+  // false when the cursor is not there or it cannot scroll.
+  bool pageScroller(int direction);
+  // The furthest target from `from` on whose line is within a window of
+  // `line`, and in the scroll view `within` when one is given; it stops at
+  // the last (first) target in sight of a list that goes on, which a page
+  // key pages through rather than passes.
+  int furthestWithinReach(int direction, int from, int line, const ScrollView* within) const;
+  int targetLine(int index) const;
+  // How many lines of the drawing a page key moves over, and the share of
+  // a scroll view's page it scrolls by.
+  int pageReach() const;
+  float pageShare() const;
+  // Home (-1) or End (+1).
+  void moveToEnd(int direction);
+  // The list or scroll view target `index` of the last drawing is in, if any.
+  std::shared_ptr<ScrollView> scrollerOf(int index) const;
   // From the last (first) target drawn in a list or scrolled form, scrolls it
   // and puts the cursor on the next (previous) target it brings into sight.
   bool walkIntoScrolled(int delta);
@@ -140,10 +168,13 @@ class TerminalDriver {
   // The places of the last drawing, and those when the cursor was last put.
   CursorPlaces places_;
   Placing placed_;
+  // How many lines the last drawing has.
+  int drawnLines_ = 0;
   Shown shown_;
   // Where the cursor was on screens shown before, the latest last.
   std::vector<std::pair<Shown, Placing>> landings_;
   std::string message_;
+  double longestWait_ = 120;
   TerminalSize::Size size_;
   FrameWindow window_;
   TerminalKeyReader reader_;

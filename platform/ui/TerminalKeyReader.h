@@ -7,10 +7,12 @@
 namespace kestrova {
 
 // Turns the bytes a terminal sends into keys, one read after another: the
-// arrows' escape sequences, Enter, Backspace, Ctrl-U, Escape and UTF-8
-// characters. Other keys' sequences (Delete, Page Up, the function keys, also
-// the Linux console's) are read whole and give nothing, so none of their
-// bytes reach a field.
+// escape sequences of the arrows, Page Up and Down, Home and End (in each of
+// the forms terminals send them), Enter, Backspace, Ctrl-U, Escape and UTF-8
+// characters. Other keys' sequences (Delete, the function keys, also the
+// Linux console's) are read whole and give nothing, so none of their bytes
+// reach a field; so is Alt and a character (Escape and the character
+// together), which must neither type the character nor act as Escape.
 //
 // A key may come in pieces (a slow link, or a read buffer that ends inside a
 // sequence): a sequence or character cut at the end of a read is held and
@@ -19,7 +21,9 @@ namespace kestrova {
 // caller has waited a moment for more and calls flush().
 class TerminalKeyReader {
  public:
-  enum class Key { Up, Down, Left, Right, Enter, Escape, Backspace, ClearField, Character };
+  enum class Key {
+    Up, Down, Left, Right, PageUp, PageDown, Home, End, Enter, Escape, Backspace, ClearField, Character
+  };
   struct KeyPress {
     Key key;
     std::string text;
@@ -28,11 +32,14 @@ class TerminalKeyReader {
 
   // The keys the bytes complete, after those held from the read before.
   std::vector<KeyPress> read(std::string_view bytes);
-  // Whether what is held is an Escape alone.
-  bool holdsLoneEscape() const { return held_ == "\x1b"; }
+  // Whether what is held is an Escape alone, or with no more than a
+  // sequence's '[' or 'O' after it (which may be Alt and that character):
+  // the caller waits a moment for the rest, then calls flush().
+  bool holdsLoneEscape() const { return held_ == "\x1b" || held_ == "\x1b[" || held_ == "\x1bO"; }
   bool holds() const { return !held_.empty(); }
   // What is held, taken as complete: an Escape alone is the key, a sequence
-  // cut short gives nothing, a character cut short is typed as it came.
+  // cut short (or Alt and '[' or 'O') gives nothing, a character cut short
+  // is typed as it came.
   std::vector<KeyPress> flush();
 
  private:

@@ -199,15 +199,21 @@ std::string TextScreen::shown(std::string_view text) const {
 
 // The line with its cursor column: "> " when the cursor is on the line's
 // first target, else a ">" just before the later target it is on.
-std::string TextScreen::draw(const Line& line, int cursor) {
-  if (cursor >= 0 && line.target == cursor) return "> " + line.text;
+std::string TextScreen::draw(const Line& line, int cursor, size_t* mark) {
+  constexpr size_t kCursorColumns = 2;
+  if (cursor >= 0 && line.target == cursor) {
+    *mark = 0;
+    return "> " + line.text;
+  }
   std::string text = line.text;
   for (const Spot& spot : line.allSpots()) {
     if (cursor < 0 || spot.target != cursor || spot.at > text.size()) continue;
     if (spot.at > 0 && text[spot.at - 1] == ' ') {
       text[spot.at - 1] = '>';
+      *mark = kCursorColumns + spot.at - 1;
     } else {
       text.insert(spot.at, ">");
+      *mark = kCursorColumns + spot.at;
     }
     break;
   }
@@ -227,6 +233,7 @@ std::string TextScreen::render(int cursor) {
   primaryTable_.reset();
   primaryScrollView_.reset();
   cursorLine_ = -1;
+  cursorColumn_ = -1;
   presentedFrom_ = -1;
   coveredLabels_.clear();
   coveredBy_.clear();
@@ -274,7 +281,12 @@ std::string TextScreen::render(int cursor) {
       if (spot.target == cursor) cursorLine_ = static_cast<int>(i);
     }
     // Texts come from files and servers: no control character reaches the terminal.
-    std::string drawn = ControlCharacters::escaped(draw(lines[i], cursor));
+    size_t mark = std::string::npos;
+    const std::string marked = draw(lines[i], cursor, &mark);
+    std::string drawn = ControlCharacters::escaped(marked);
+    if (mark != std::string::npos) {
+      cursorColumn_ = static_cast<int>(ControlCharacters::escaped(std::string_view(marked).substr(0, mark)).size());
+    }
     while (!drawn.empty() && drawn.back() == ' ') drawn.pop_back();
     out += drawn;
     out += '\n';

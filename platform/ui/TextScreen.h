@@ -105,6 +105,8 @@ class TextScreen {
   // After render: the line the cursor is on, and the first line of the
   // screen, alert or sheet presented over another one (-1: none).
   int cursorLine() const { return cursorLine_; }
+  // After render: where the cursor's mark stands in its line, in bytes (-1: no cursor).
+  int cursorColumn() const { return cursorColumn_; }
   int presentedFrom() const { return presentedFrom_; }
   // After render: the labels of what lies behind the presented screen, alert
   // or open side menu, which take no taps now, and the name of what covers them.
@@ -182,7 +184,9 @@ class TextScreen {
   void dropSliderValueLabels(std::vector<Block>& blocks) const;
   static bool sameRow(const Block& a, const Block& b);
   void joinRow(Line& row, const Line& next);
-  static std::string draw(const Line& line, int cursor);
+  // The line with its cursor column; `mark` is set to where the cursor's
+  // mark stands when it is on the line.
+  static std::string draw(const Line& line, int cursor, size_t* mark);
   // The text as drawn: cut to the longest text, if it is longer.
   std::string shown(std::string_view text) const;
 
@@ -193,6 +197,7 @@ class TextScreen {
   std::weak_ptr<ScrollView> primaryScrollView_;
   size_t openedURLsFrom_ = 0;
   int cursorLine_ = -1;
+  int cursorColumn_ = -1;
   int presentedFrom_ = -1;
   std::vector<std::string> coveredLabels_;
   std::string coveredBy_;

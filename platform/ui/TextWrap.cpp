@@ -77,6 +77,18 @@ TextWrap::Row TextWrap::nextRow(std::string_view text, size_t from, int room) {
   return {cut, next};
 }
 
+size_t TextWrap::rowOf(std::string_view text, size_t at, int width, std::string_view indent) {
+  width = std::max(width, 1);
+  if (columns(indent) * 2 > width) indent = {};  // as wrap() drops it
+  const int indentColumns = columns(indent);
+  size_t row = 0;
+  for (size_t from = 0; from < text.size(); ++row) {
+    from = nextRow(text, from, row == 0 ? width : width - indentColumns).next;
+    if (at < from) return row;
+  }
+  return row == 0 ? 0 : row - 1;
+}
+
 std::vector<std::string> TextWrap::wrap(std::string_view text, int width, std::string_view indent, size_t maxRows) {
   width = std::max(width, 1);
   maxRows = std::max<size_t>(maxRows, 1);

@@ -29,6 +29,9 @@ class TextWrap {
   // text of any length cost about what those rows hold.
   static std::vector<std::string> wrap(std::string_view text, int width, std::string_view indent = "    ",
                                        size_t maxRows = std::numeric_limits<size_t>::max());
+  // Which of the rows wrap() cuts the text into (without a row limit) holds
+  // byte `at`; the text is read only as far as that row.
+  static size_t rowOf(std::string_view text, size_t at, int width, std::string_view indent = "    ");
 
  private:
   // One row from byte `from` in `room` columns: where the row's text ends and

@@ -1,6 +1,7 @@
 // Keys typed into the real application in a pseudo-terminal: keys that come
-// in pieces or that the Linux console sends type nothing, and keys that come
-// in one burst act as if typed one by one.
+// in pieces, that the Linux console sends, or Alt and a letter type nothing,
+// keys that come in one burst act as if typed one by one, and Home and End
+// reach the ends of a long list.
 #include "testkit/PseudoTerminalChild.h"
 #include "tests/app/ProgramHomeTest.h"
 
@@ -54,7 +55,45 @@ TEST_F(TerminalInputTest, KeysInPiecesAndTheConsolesFunctionKeysTypeNothing) {
   ASSERT_TRUE(program.waitForScreen("y_", kKeysWait)) << program.screen();
   EXPECT_NE(program.screen().find("/ abzy_"), std::string::npos) << program.screen();
 
-  ASSERT_TRUE(program.type("\x1bq"));
+  // Alt-q (Escape and q in one read) neither quits nor stops typing: what
+  // comes after it still types. Escape alone stops typing, then q quits.
+  ASSERT_TRUE(program.type("\x1bqx"));
+  ASSERT_TRUE(program.waitForScreen("x_", kKeysWait)) << program.screen();
+  EXPECT_NE(program.screen().find("/ abzyx_"), std::string::npos) << program.screen();
+  ASSERT_TRUE(program.type("\x1b"));
+  ASSERT_TRUE(program.waitForScreen("q quit", kKeysWait)) << program.screen();
+  ASSERT_TRUE(program.type("q"));
+  EXPECT_TRUE(program.wait(kKeysWait).has_value());
+}
+
+// On the White Pages of 20,000 listings, End reaches the sort tabs under
+// the list in one key, the list at its last listing; Home comes back to the
+// first control, the list at its first; Page Down goes down the list.
+TEST_F(TerminalInputTest, EndAndHomeReachTheEndsOfALongList) {
+  install(20'000);
+  test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
+  ASSERT_TRUE(program.started());
+  // The frame that shows `text`, drawn whole (its last row, the keys, has come).
+  const auto frameShows = [&program](const std::string& text) {
+    return program.waitForScreen(text, kKeysWait) && program.waitForScreen("q quit", kKeysWait);
+  };
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
+  ASSERT_TRUE(program.type("/"));
+  ASSERT_TRUE(program.waitForScreen("== White Pages - Demo Town ==", kKeysWait)) << program.screen();
+  ASSERT_TRUE(program.type("\x1b"));  // typing stops: the keys offered are the screen's
+  ASSERT_TRUE(program.waitForScreen("q quit", kKeysWait)) << program.screen();
+  ASSERT_TRUE(program.type("\x1b[F"));
+  ASSERT_TRUE(frameShows("|>Popup Ad >")) << program.screen();
+  EXPECT_NE(program.screen().find("#19999 "), std::string::npos) << program.screen();
+  ASSERT_TRUE(program.type("\x1b[H"));
+  ASSERT_TRUE(frameShows("> [< Home - Demo Town]")) << program.screen();
+  EXPECT_NE(program.screen().find("  #0 "), std::string::npos) << program.screen();
+  ASSERT_TRUE(program.type("\x1b[6~"));
+  ASSERT_TRUE(frameShows("> #")) << program.screen();
+  ASSERT_TRUE(program.type("\x1b[6~"));
+  ASSERT_TRUE(frameShows("... more above")) << program.screen();
+  EXPECT_NE(program.screen().find("> #"), std::string::npos) << program.screen();
+  ASSERT_TRUE(program.type("q"));
   EXPECT_TRUE(program.wait(kKeysWait).has_value());
 }
 

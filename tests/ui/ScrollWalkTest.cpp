@@ -7,8 +7,14 @@
 #include "platform/ui/TextField.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/TerminalCursor.h"
 
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -61,6 +67,16 @@ class ScrollWalkTest : public test::UiTest {
  protected:
   std::ostringstream out;
 
+  std::string underCursor(const TerminalDriver& driver) const { return test::TerminalCursor::label(window(), driver); }
+  // What the cursor is on after `first`, then after each `then` up to `count` keys.
+  std::vector<std::string> walk(TerminalDriver& driver, Key first, Key then, size_t count) const {
+    std::vector<std::string> seen;
+    for (Key key = first; seen.size() < count; key = then) {
+      driver.handle({key, ""});
+      seen.push_back(underCursor(driver));
+    }
+    return seen;
+  }
   // The labels of the targets the cursor is on, from Down to Down.
   std::vector<std::string> walk(int downs) {
     TerminalDriver driver(window(), out);
@@ -97,6 +113,56 @@ TEST_F(ScrollWalkTest, DownWalksOnThroughFieldsBelowTheWindow) {
   expected.push_back("Submit");
   expected.push_back("Submit");
   EXPECT_EQ(seen, expected);
+}
+
+// Home and End go to the screen's first and last control, with the list or
+// form scrolled to its start or end: the control next to them is its first
+// or last one.
+TEST_F(ScrollWalkTest, HomeAndEndGoToTheFirstAndLastControl) {
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<ViewController>()> make;
+    std::vector<std::string> fromEndUp;     // End, then Up
+    std::vector<std::string> fromHomeDown;  // Home, then Down
+  } screens[] = {
+      {"a list with tabs under it", [] { return std::make_shared<TabbedList>(); },
+       {"Street", "Name", "Name 39"}, {"Sort", "Search", "Name 0"}},
+      {"a form with a button under it", [] { return std::make_shared<LongForm>(); },
+       {"Submit", "Field 11"}, {"Field 0", "Field 1"}},
+  };
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    show(NavigationController::make(screen.make()));
+    TerminalDriver driver(window(), out);
+    EXPECT_EQ(walk(driver, Key::End, Key::Up, screen.fromEndUp.size()), screen.fromEndUp) << driver.frame();
+    EXPECT_EQ(walk(driver, Key::Home, Key::Down, screen.fromHomeDown.size()), screen.fromHomeDown) << driver.frame();
+  }
+}
+
+// Page Down moves the cursor by a window, to the last row or field in sight,
+// and from there scrolls the list or form by a page, down to the controls
+// under it; Page Up goes back the same way.
+TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<ViewController>()> make;
+    std::vector<std::string> down;
+    std::vector<std::string> up;
+  } screens[] = {
+      {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); },
+       {"Name 9", "Name 17", "Name 25", "Name 33", "Name 39", "Street", "Street"},
+       {"Name 30", "Name 22", "Name 14", "Name 6", "Name 0", "Sort", "Sort"}},
+      {"a form of 12 fields with a button under it", [] { return std::make_shared<LongForm>(); },
+       {"Field 5", "Field 10", "Field 11", "Submit", "Submit"}, {"Field 6", "Field 1", "Field 0", "Field 0"}},
+  };
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    show(NavigationController::make(screen.make()));
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize({80, 24});
+    EXPECT_EQ(walk(driver, Key::PageDown, Key::PageDown, screen.down.size()), screen.down);
+    EXPECT_EQ(walk(driver, Key::PageUp, Key::PageUp, screen.up.size()), screen.up);
+  }
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TEST_F(SearchBarTest, ThePastedCharactersOfATerminalReadAreOneChange) {
   ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("/Smi\x7fth")));
   EXPECT_EQ(screen->searchBar->text(), "Smth");
   EXPECT_EQ(screen->searchEvents, (std::vector<std::string>{"Smi", "Sm", "Smth"}));
-  EXPECT_FALSE(driver.handleAll(TerminalDriver::parseKeys("\x1bq")));  // Escape ends typing: q quits
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b")));  // Escape ends typing,
+  EXPECT_FALSE(driver.handleAll(TerminalDriver::parseKeys("q")));    // and q then quits
   EXPECT_EQ(screen->searchBar->text(), "Smth");
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/TerminalDriver.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/Eventually.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -116,6 +117,8 @@ TEST_F(TerminalBurstThreadsTest, KeysReadTogetherActOnTheRowsTheSearchBeforeThem
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     TerminalDriver driver(window(), out);
+    // A search that does not hand back fails the case in seconds.
+    driver.setLongestWait(std::chrono::duration<double>(kEventualPatience).count());
     ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("/" + c.typed + "\x1b\x1b[B\r")));
     EXPECT_EQ(opened(), c.opened) << driver.frame();
     // The characters typed together were one text change.
@@ -125,6 +128,18 @@ TEST_F(TerminalBurstThreadsTest, KeysReadTogetherActOnTheRowsTheSearchBeforeThem
     screen->searchBar->setText("");
     screen->searched.clear();
   }
+}
+
+// Awaited work that never ends holds the keys no longer than the driver is
+// told, in all: then they act without it, one after another, and the
+// driver returns.
+TEST_F(TerminalBurstThreadsTest, KeysGoOnWithoutAwaitedWorkThatDoesNotEnd) {
+  TerminalDriver driver(window(), out);
+  driver.setLongestWait(0.1);
+  RunLoop::main().beginAwaitedWork();  // work that never hands back
+  EXPECT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b[B\x1b[B\r")));
+  RunLoop::main().endAwaitedWork();
+  EXPECT_EQ(opened(), "Baker") << driver.frame();
 }
 
 // The same through the terminal's own loop, the burst ending in "q": the run

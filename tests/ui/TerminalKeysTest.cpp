@@ -1,7 +1,11 @@
 // The terminal's bytes read as keys: escape sequences are read whole, the
-// arrows in both cursor modes, keys cut by the end of a read are completed
-// by the next, and keys without a use add nothing to a field.
+// arrows, Page Up and Down, Home and End in every form terminals send them,
+// Alt and a character is one key that gives nothing, keys cut by the end of
+// a read are completed by the next, and keys without a use add nothing to a
+// field.
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalKeyReader.h"
 #include "tests/ui/SampleScreens.h"
@@ -30,13 +34,22 @@ TEST(TerminalKeysTest, EscapeSequencesAreReadWhole) {
        {{Key::Up, ""}, {Key::Down, ""}, {Key::Right, ""}, {Key::Left, ""}}},
       {"an arrow with a modifier", "\x1b[1;5A", {{Key::Up, ""}}},
       {"Delete", "a\x1b[3~b", {{Key::Character, "a"}, {Key::Character, "b"}}},
-      {"Page Up and Page Down", "\x1b[5~\x1b[6~", {}},
+      {"Page Up and Page Down", "\x1b[5~\x1b[6~", {{Key::PageUp, ""}, {Key::PageDown, ""}}},
+      {"Page Up and Down with Ctrl", "\x1b[5;5~\x1b[6;5~", {{Key::PageUp, ""}, {Key::PageDown, ""}}},
       {"F5 and F12", "\x1b[15~\x1b[24~", {}},
       {"F1 in its application form", "\x1bOP", {}},
-      {"Home and End", "\x1b[H\x1b[F\x1b[1~\x1b[4~", {}},
+      {"Home and End of xterm", "\x1b[H\x1b[F", {{Key::Home, ""}, {Key::End, ""}}},
+      {"Home and End of the VT220 and the Linux console", "\x1b[1~\x1b[4~", {{Key::Home, ""}, {Key::End, ""}}},
+      {"Home and End of rxvt", "\x1b[7~\x1b[8~", {{Key::Home, ""}, {Key::End, ""}}},
+      {"Home and End in application mode", "\x1bOH\x1bOF", {{Key::Home, ""}, {Key::End, ""}}},
+      {"Home and End with Ctrl", "\x1b[1;5H\x1b[1;5F", {{Key::Home, ""}, {Key::End, ""}}},
       {"the Linux console's F1 to F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {}},
       {"Escape alone", "\x1b", {{Key::Escape, ""}}},
-      {"Escape then a letter", "\x1bq", {{Key::Escape, ""}, {Key::Character, "q"}}},
+      {"Alt and letters", "a\x1bq\x1bm\x1b" "A\x1b/b", {{Key::Character, "a"}, {Key::Character, "b"}}},
+      {"Alt and a digit, a space, an accented letter", "\x1b" "1\x1b \x1b\xC3\xA9", {}},
+      {"Alt and '[' at the end", "\x1b[", {}},
+      {"Escape then Enter", "\x1b\r", {{Key::Escape, ""}, {Key::Enter, ""}}},
+      {"Escape then Backspace", "\x1b\x7f", {{Key::Escape, ""}, {Key::Backspace, ""}}},
       {"two Escapes", "\x1b\x1b", {{Key::Escape, ""}, {Key::Escape, ""}}},
       {"a sequence cut short", "x\x1b[12", {{Key::Character, "x"}}},
       {"a sequence broken by a line end", "\x1b[1\r", {{Key::Enter, ""}}},
@@ -66,7 +79,10 @@ TEST(TerminalKeysTest, AKeyCutAtTheEndOfAReadIsCompletedByTheNext) {
       {"Delete in three pieces", {"a\x1b", "[3", "~b"}, {{Key::Character, "a"}, {Key::Character, "b"}}},
       {"a character", {"caf\xC3", "\xA9"},
        {{Key::Character, "c"}, {Key::Character, "a"}, {Key::Character, "f"}, {Key::Character, "\xC3\xA9"}}},
-      {"Escape, then a letter", {"\x1b", "q"}, {{Key::Escape, ""}, {Key::Character, "q"}}},
+      {"Page Down after its introducer", {"\x1b[6", "~"}, {{Key::PageDown, ""}}},
+      {"Home in application mode", {"\x1bO", "H"}, {{Key::Home, ""}}},
+      {"Alt and a letter", {"\x1b", "q"}, {}},
+      {"Alt and an accented letter", {"\x1b\xC3", "\xA9x"}, {{Key::Character, "x"}}},
   };
   for (const auto& c : cases) {
     TerminalKeyReader reader;
@@ -94,6 +110,14 @@ TEST(TerminalKeysTest, AnEscapeAloneIsTheKeyOnceNothingFollows) {
   EXPECT_TRUE(reader.holdsLoneEscape());
   EXPECT_EQ(reader.flush(), (Keys{{Key::Escape, ""}}));
   EXPECT_FALSE(reader.holds());
+  // Nor may Escape and '[' or 'O' (Alt and that character) wait for more
+  // without end: they give nothing, and what comes next is read afresh.
+  for (const std::string alt : {"\x1b[", "\x1bO"}) {
+    EXPECT_EQ(reader.read(alt), Keys{});
+    EXPECT_TRUE(reader.holdsLoneEscape()) << alt.substr(1);
+    EXPECT_EQ(reader.flush(), Keys{});
+    EXPECT_EQ(reader.read("A"), (Keys{{Key::Character, "A"}}));
+  }
   // A sequence cut short and never finished gives nothing.
   EXPECT_EQ(reader.read("\x1b[12"), Keys{});
   EXPECT_FALSE(reader.holdsLoneEscape());
@@ -119,6 +143,37 @@ TEST_F(TerminalKeysInAFieldTest, KeysWithoutAUseAddNothingToAField) {
   ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1bOB")));
   EXPECT_EQ(contacts->searchBar->text(), "ab");
   EXPECT_FALSE(contacts->searchBar->isFirstResponder());
+}
+
+// Alt and a letter is one key that does nothing: typed into a field it
+// neither types, nor stops typing (Alt-a), nor opens the side menu (Alt-m),
+// nor quits (Alt-q); out of a field neither. Nor do the page keys leave a
+// field, so what is typed after them still types.
+TEST_F(TerminalKeysInAFieldTest, AltAndALetterAndThePageKeysLeaveAFieldAsItWas) {
+  auto contacts = std::make_shared<test::ContactsScreen>(std::vector<std::string>{"Adams", "Smith"});
+  auto menu = std::make_shared<test::ContactsScreen>(std::vector<std::string>{"Home"});
+  show(SlideOutContainer::make(NavigationController::make(menu), NavigationController::make(contacts)));
+  std::ostringstream out;
+  TerminalDriver driver(window(), out);
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("/ab")));
+  ASSERT_TRUE(contacts->searchBar->isFirstResponder());
+  const struct {
+    const char* name;
+    std::string bytes;
+  } keys[] = {{"Alt-q", "\x1bq"},     {"Alt-a", "\x1b" "a"},      {"Alt-m", "\x1bm"},
+              {"Page Up and Down", "\x1b[5~\x1b[6~"}, {"Home and End", "\x1b[H\x1b[F"}};
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.name);
+    ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys(key.bytes + "c")));
+    EXPECT_TRUE(contacts->searchBar->isFirstResponder());
+    EXPECT_FALSE(contacts->slideOutContainer()->isRevealed());
+    EXPECT_EQ(contacts->searchBar->text(), "abc");
+    contacts->searchBar->deleteBackward();
+  }
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b")));
+  ASSERT_FALSE(contacts->searchBar->isFirstResponder());
+  EXPECT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1bq\x1bm")));
+  EXPECT_FALSE(contacts->slideOutContainer()->isRevealed());
 }
 
 }  // namespace

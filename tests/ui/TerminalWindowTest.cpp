@@ -8,6 +8,7 @@
 #include "platform/ui/TextWrap.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/TerminalCursor.h"
 
 #include <fcntl.h>
 #include <pty.h>
@@ -44,6 +45,26 @@ class LongScreen : public ViewController {
       auto button = Button::make(Button::Type::System, Rect(10, 220 + 10.0f * static_cast<float>(i), 200, 10));
       button->setTitle("Choice " + std::to_string(i));
       view()->addSubview(button);
+    }
+  }
+};
+
+// A listing's row: its name and address, which open the listing, then its
+// buttons beside them.
+class ListingRow : public ViewController {
+ public:
+  ListingRow() { setTitle("Listing"); }
+  void loadView() override {
+    ViewController::loadView();
+    auto listing = Button::make(Button::Type::System, Rect(10, 100, 200, 20));
+    listing->setTitle("Harbour Pizza and Family Restaurant, 1200 Long Harbour Street, Demo Town");
+    view()->addSubview(listing);
+    float x = 220;
+    for (const char* title : {"Call", "Message", "Map"}) {
+      auto button = Button::make(Button::Type::System, Rect(x, 100, 40, 20));
+      button->setTitle(title);
+      view()->addSubview(button);
+      x += 50;
     }
   }
 };
@@ -129,6 +150,37 @@ TEST_F(TerminalWindowTest, ALongTitleTakesAtMostHalfTheWindow) {
     EXPECT_LT(barEnd - rows.begin(), 4) << driver.frame();
     EXPECT_NE(driver.frame().find(landing), std::string::npos) << landing << "\n" << driver.frame();
     driver.handle({TerminalDriver::Key::Down, ""});
+  }
+}
+
+// In a tiny window a listing's row wraps over more rows than the window
+// has: the part of it that holds the cursor is in sight, with the cursor's
+// mark, whichever of its buttons the cursor is on.
+TEST_F(TerminalWindowTest, TheCursorsPartOfAWrappedRowIsInSight) {
+  const TerminalSize::Size sizes[] = {{20, 6}, {20, 5}, {24, 8}, {12, 10}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    auto stack = NavigationController::make(std::make_shared<ViewController>());
+    show(stack);
+    stack->push(std::make_shared<ListingRow>(), false);
+    drain();
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize(size);
+    for (const std::string label : {"Call", "Message", "Map"}) {
+      for (int i = 0; i < 5 && test::TerminalCursor::label(window(), driver) != label; ++i) {
+        driver.handle({TerminalDriver::Key::Down, ""});
+      }
+      ASSERT_EQ(test::TerminalCursor::label(window(), driver), label);
+      const std::string frame = driver.frame();
+      const auto rows = rowsOf(frame);
+      EXPECT_LE(rows.size(), static_cast<size_t>(size.rows)) << frame;
+      std::string joined;  // the rows without their indents, as the words a narrow window cuts
+      for (const auto& row : rows) {
+        EXPECT_LE(TextWrap::columns(row), size.columns) << row;
+        joined += row.substr(std::min(row.find_first_not_of(' '), row.size()));
+      }
+      EXPECT_NE(joined.find(">[" + label + "]"), std::string::npos) << frame;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,28 @@ TEST(TextWrapTest, ARowLimitCutsTheTextWithAMark) {
   }
   const std::string megabyte(1 << 20, 'x');
   EXPECT_EQ(TextWrap::wrap(megabyte, 80, "    ", 24).size(), 24u);
+}
+
+// The row that holds a byte is the one wrap() puts it in: a space dropped
+// at a cut belongs to the row it ends; past the text, its last row.
+TEST(TextWrapTest, TellsTheRowThatHoldsAByte) {
+  struct Case {
+    std::string text;
+    int width;
+    size_t at;
+    size_t row;
+  };
+  // "  one two", "    three", "    four"
+  const std::string words = "  one two three four";
+  const Case cases[] = {
+      {words, 12, 0, 0},  {words, 12, 6, 0},   {words, 12, 9, 0},   {words, 12, 10, 1},
+      {words, 12, 15, 1}, {words, 12, 16, 2},  {words, 12, 19, 2},  {words, 12, 500, 2},
+      {"abcdefghij", 4, 3, 0}, {"abcdefghij", 4, 4, 1}, {"abcdefghij", 4, 9, 2},  // too narrow for the indent
+      {"", 10, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextWrap::rowOf(c.text, c.at, c.width), c.row) << c.text << " at " << c.at;
+  }
 }
 
 std::vector<std::string> numbered(int count) {
@@ -155,10 +178,28 @@ TEST(FrameWindowTest, ShowsWhatIsPresentedOnTopAndWrapsToTheWidth) {
   EXPECT_EQ(rows, (std::vector<std::string>{"  == Title ==", FrameWindow::kMoreAbove, "  line 18", "  line 19",
                                             "  +-- Call? --", "  | 1) Cancel", "  | 2) Call", "  +--"}));
 
+  // The mark is cut to the width as well.
   const FrameWindow::Frame paragraph{{"  == Title ==", "  aaa bbb ccc ddd eee fff ggg hhh", "> [Next]"}, 2, -1};
   EXPECT_EQ(window.fit(paragraph, 12, 6),
-            (std::vector<std::string>{"  == Title", "    ==", FrameWindow::kMoreAbove, "    eee fff", "    ggg hhh",
-                                      "> [Next]"}));
+            (std::vector<std::string>{"  == Title", "    ==", "  ^ more abo", "    eee fff", "    ggg hhh", "> [Next]"}));
+}
+
+// Of a cursor's line taller than the window, the part that holds the
+// cursor's mark is in sight, however far along the line the mark stands and
+// however few rows the window has.
+TEST(FrameWindowTest, ShowsThePartOfATallLineThatHoldsTheCursorsMark) {
+  const std::string line = "  aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm [Call]>[Map]";
+  for (const int rows : {3, 4, 6, 8}) {
+    FrameWindow window;
+    FrameWindow::Frame frame{{"  == T ==", "  [First]", line, "  [Next]"}, 2, -1};
+    frame.cursorColumn = static_cast<int>(line.find('>'));
+    const auto fitted = window.fit(frame, 16, rows);
+    EXPECT_LE(fitted.size(), static_cast<size_t>(rows));
+    const bool marked = std::any_of(fitted.begin(), fitted.end(), [](const std::string& row) {
+      return row.find(">[Map]") != std::string::npos;
+    });
+    EXPECT_TRUE(marked) << rows << " rows: " << testing::PrintToString(fitted);
+  }
 }
 
 }  // namespace

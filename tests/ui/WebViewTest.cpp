@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,6 +177,40 @@ TEST_F(WebViewTest, ALongPageShowsTheLinesInItsViewAndScrolls) {
   drain();
   EXPECT_EQ(web.url(), "https://own.example/go/40");
   EXPECT_EQ(web.contentOffset().y, 0);
+}
+
+// Page Down pages through a long page in the terminal a window at a time,
+// with or without links to stop at: every line is in the window on the way
+// down, and again on the way up; either end is a few keys away.
+TEST_F(WebViewTest, PageKeysShowALongPageAWindowAtATime) {
+  std::string notice;
+  for (int n = 0; n < 100; ++n) notice += "<p>Line " + std::to_string(n) + "</p>";
+  const struct {
+    const char* name;
+    std::string html;
+  } pages[] = {{"links every ten lines", numberedPage(100)}, {"a notice without links", notice}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.name);
+    screen->web->loadHTMLString(page.html, "https://own.example/");
+    drain();
+    std::ostringstream out;
+    TerminalDriver terminal(window(), out);
+    terminal.setWindowSize({80, 24});
+    for (const auto key : {TerminalDriver::Key::PageDown, TerminalDriver::Key::PageUp}) {
+      const std::regex lineNumber("Line ([0-9]+)");
+      std::set<int> seen;
+      int presses = 0;
+      for (; presses <= 12 && seen.size() < 100; ++presses) {
+        const std::string frame = terminal.frame();
+        for (std::sregex_iterator it(frame.begin(), frame.end(), lineNumber), end; it != end; ++it) {
+          seen.insert(std::stoi((*it)[1]));
+        }
+        terminal.handle({key, ""});
+      }
+      EXPECT_EQ(seen.size(), 100u) << terminal.frame();
+      EXPECT_LE(presses, 12);
+    }
+  }
 }
 
 // A line of megabytes is read only as far as a window shows it: it is cut

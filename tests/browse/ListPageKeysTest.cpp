@@ -1,0 +1,99 @@
+// Page Down and Up, Home and End on the White Pages of a town of 20,000
+// listings, in an 80 x 24 terminal: every control of the screen is a few
+// keys away, whatever the length of its list.
+#include "platform/ui/TerminalDriver.h"
+#include "testkit/ListScreenTest.h"
+#include "testkit/LocationBuilder.h"
+#include "testkit/TerminalCursor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using Key = TerminalDriver::Key;
+
+class ListPageKeysTest : public test::ListScreenTest {
+ protected:
+  static constexpr int kListings = 20'000;
+
+  void SetUp() override {
+    ListScreenTest::SetUp();
+    install(test::LocationBuilder::generated(kListings, 7), "fixture");
+    open();
+    driver = std::make_unique<TerminalDriver>(window(), out);
+    driver->setWindowSize({80, 24});
+  }
+
+  void press(Key key) { driver->handle({key, ""}); }
+  std::string underCursor() const { return test::TerminalCursor::label(window(), *driver); }
+  bool shows(const std::string& text) const { return driver->frame().find(text) != std::string::npos; }
+
+  std::ostringstream out;
+  std::unique_ptr<TerminalDriver> driver;
+};
+
+// End reaches the sort tabs (which come after every row) in one key, with
+// the list at its last listing above them; Home comes back to the first
+// control with the list at its first listing.
+TEST_F(ListPageKeysTest, EndReachesTheSortTabsAndHomeTheFirstControl) {
+  press(Key::End);
+  EXPECT_EQ(underCursor(), "Popup Ad") << driver->frame();  // the tab bar's last tab
+  EXPECT_TRUE(shows("|>Popup Ad >")) << driver->frame();
+  const std::string lastListing = "#" + std::to_string(kListings - 1) + " ";
+  EXPECT_TRUE(shows(lastListing)) << driver->frame();
+  // The other tabs, and the last listing, are a few keys away.
+  std::vector<std::string> up;
+  for (int i = 0; i < 6; ++i) {
+    press(Key::Up);
+    up.push_back(underCursor());
+  }
+  EXPECT_EQ(std::vector<std::string>(up.begin(), up.begin() + 5),
+            (std::vector<std::string>{"Yellow Pages", "Company", "Street", "Phone", "Name"}));
+  EXPECT_TRUE(shows("> " + lastListing)) << driver->frame();
+
+  press(Key::Home);
+  EXPECT_TRUE(shows("> [< Home]")) << driver->frame();
+  EXPECT_TRUE(shows("  #0 ")) << driver->frame();
+  press(Key::End);
+  EXPECT_EQ(underCursor(), "Popup Ad") << driver->frame();
+}
+
+// Page Down walks the list a page per key, Page Up comes back the same way.
+TEST_F(ListPageKeysTest, PageDownWalksTheListAPageAtATime) {
+  const auto cursorRow = [this] {
+    std::smatch found;
+    const std::string frame = driver->frame();
+    return std::regex_search(frame, found, std::regex("> #([0-9]+) ")) ? std::stoi(found[1]) : -1;
+  };
+  std::vector<int> down;
+  for (int key = 0; key < 30; ++key) {
+    press(Key::PageDown);
+    down.push_back(cursorRow());
+  }
+  // The first key goes to the last listing in sight; each after it a page further.
+  ASSERT_GE(down.front(), 8) << driver->frame();
+  for (size_t i = 1; i < down.size(); ++i) EXPECT_GE(down[i] - down[i - 1], 6) << i;
+  // Back up a page per key to the first listing, then to the controls above
+  // the list, the first of them last.
+  std::vector<int> up;
+  while (up.size() < down.size() + 3 && !shows("> [< Home]")) {
+    press(Key::PageUp);
+    up.push_back(cursorRow());
+  }
+  EXPECT_TRUE(shows("> [< Home]")) << driver->frame();
+  const auto atTop = std::find(up.begin(), up.end(), 0);
+  ASSERT_NE(atTop, up.end());
+  for (auto it = up.begin() + 1; it < atTop; ++it) EXPECT_GE(*(it - 1) - *it, 6) << it - up.begin();
+  EXPECT_TRUE(shows("  #0 ")) << driver->frame();
+}
+
+}  // namespace
+}  // namespace kestrova
