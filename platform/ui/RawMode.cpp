@@ -19,6 +19,10 @@ std::atomic<int> resumeWriter{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
 termios savedModes{};
 termios rawModes{};
+// Whether a frame is being written, and whether a stop waits for its end.
+enum FrameState : int { kNoFrame, kFrame, kFrameThenStop };
+std::atomic<int> frameState{kNoFrame};
+static_assert(std::atomic<int>::is_always_lock_free, "changed in signal handlers");
 
 void onStop(int);
 
@@ -42,6 +46,9 @@ void takeTerminal() {
 }
 
 void onStop(int) {
+  // In the middle of a frame (on any thread): the frame's end stops.
+  int writing = kFrame;
+  if (frameState.compare_exchange_strong(writing, kFrameThenStop)) return;
   const int savedErrno = errno;
   if (const int fd = heldTerminal.load(); fd >= 0) {
     ::tcsetattr(fd, TCSANOW, &savedModes);
@@ -76,6 +83,9 @@ RawMode::RawMode(int fd) : fd_(fd) {
   if (!::isatty(fd_) || ::tcgetattr(fd_, &saved_) != 0) return;
   termios raw = saved_;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  // A signal key (Ctrl-C, Ctrl-\, Ctrl-Z) must not discard the frame still
+  // on its way to the window: the program ends or stops below it.
+  raw.c_lflag |= NOFLSH;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (::tcsetattr(fd_, TCSANOW, &raw) != 0) return;
@@ -100,6 +110,12 @@ RawMode::~RawMode() {
   for (int end : pipe_) {
     if (end >= 0) ::close(end);
   }
+}
+
+RawMode::WholeFrame::WholeFrame() { frameState.store(kFrame); }
+
+RawMode::WholeFrame::~WholeFrame() {
+  if (frameState.exchange(kNoFrame) == kFrameThenStop) ::raise(SIGTSTP);
 }
 
 bool RawMode::takeResume() {

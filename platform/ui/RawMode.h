@@ -22,6 +22,17 @@ class RawMode {
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
 
+  // While one is alive, a stop (SIGTSTP) waits for its end: a frame is
+  // written whole before the shell's prompt comes below it. Written around
+  // each frame; harmless when no RawMode is alive. One at a time.
+  class WholeFrame {
+   public:
+    WholeFrame();
+    ~WholeFrame();
+    WholeFrame(const WholeFrame&) = delete;
+    WholeFrame& operator=(const WholeFrame&) = delete;
+  };
+
   bool active() const { return active_; }
   // Readable after the process took the terminal again (a SIGCONT), until
   // takeResume(); -1 when the terminal was not taken.

@@ -453,7 +453,12 @@ std::string TerminalDriver::frame() {
 
 // The frame from the window's top left, over what was there; the last row
 // ends without a line break, so the window does not scroll.
-void TerminalDriver::redraw() { out_ << "\x1b[H\x1b[2J" << frame() << std::flush; }
+void TerminalDriver::redraw() {
+  const std::string drawn = frame();
+  // A Ctrl-Z while the frame goes out stops the program once it is out.
+  RawMode::WholeFrame whole;
+  out_ << "\x1b[H\x1b[2J" << drawn << std::flush;
+}
 
 int TerminalDriver::run(int inputFd) {
   const int status = readKeys(inputFd);

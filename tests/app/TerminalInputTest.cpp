@@ -46,12 +46,14 @@ TEST_F(TerminalInputTest, KeysInPiecesAndTheConsolesFunctionKeysTypeNothing) {
   ASSERT_TRUE(program.type("/ab"));
   ASSERT_TRUE(program.waitForScreen("/ ab_", kKeysWait)) << program.screen();
 
-  // F1 to F5, then "z" and Down cut after its introducer: what was read is
-  // acted on (z is drawn) before the rest of Down is typed.
-  ASSERT_TRUE(program.type("\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[Ez\x1b["));
+  // F1 to F5, then "z" and Down (as Ctrl-Down) cut in its parameters: what
+  // was read is acted on (z is drawn) before the rest of Down is typed,
+  // however long that takes. (A sequence cut right after its introducer is
+  // Alt and a letter once the Escape's short wait ends.)
+  ASSERT_TRUE(program.type("\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[Ez\x1b[1"));
   ASSERT_TRUE(program.waitForScreen("z_", kKeysWait)) << program.screen();
   EXPECT_NE(program.screen().find("/ abz_"), std::string::npos) << program.screen();
-  ASSERT_TRUE(program.type("B/y"));
+  ASSERT_TRUE(program.type(";5B/y"));
   ASSERT_TRUE(program.waitForScreen("y_", kKeysWait)) << program.screen();
   EXPECT_NE(program.screen().find("/ abzy_"), std::string::npos) << program.screen();
 

@@ -80,6 +80,38 @@ TEST(RawModeTest, ANonTerminalIsLeftAsItIs) {
   ::close(ends[1]);
 }
 
+// Ctrl-C, Ctrl-\ and Ctrl-Z discard nothing the program wrote: the frame
+// it drew last, still on its way to the window, is drawn whole before the
+// program ends or stops. (A terminal flushes its output at a signal key
+// unless told not to.)
+TEST(RawModeTest, ASignalKeyDiscardsNothingWritten) {
+  Terminal terminal;
+  ASSERT_GE(terminal.master, 0);
+  RawMode mode(terminal.slave);
+  ASSERT_TRUE(mode.active());
+  // More than the window's side takes in at once: the rest waits in the
+  // terminal's buffers, which a flush would empty.
+  const int flags = ::fcntl(terminal.slave, F_GETFL);
+  ASSERT_EQ(::fcntl(terminal.slave, F_SETFL, flags | O_NONBLOCK), 0);
+  const std::string piece(1024, 'f');
+  size_t written = 0;
+  for (ssize_t n; written < 256 * 1024 && (n = ::write(terminal.slave, piece.data(), piece.size())) > 0;) {
+    written += static_cast<size_t>(n);
+  }
+  ASSERT_GT(written, 8192u);
+  ASSERT_EQ(::fcntl(terminal.slave, F_SETFL, flags), 0);
+  // Ctrl-C, then a letter: once the letter has come through, the terminal
+  // has handled the Ctrl-C (this terminal signals no one: it leads no session).
+  ASSERT_EQ(::write(terminal.master, "\x03x", 2), 2);
+  pollfd ready{terminal.slave, POLLIN, 0};
+  const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(kEventualPatience);
+  ASSERT_EQ(::poll(&ready, 1, static_cast<int>(patience.count())), 1);
+  char letter = 0;
+  ASSERT_EQ(::read(terminal.slave, &letter, 1), 1);
+  EXPECT_EQ(letter, 'x');
+  EXPECT_EQ(terminal.written(written).size(), written);
+}
+
 // Going on after a stop, the shell's modes (which it set while it had the
 // terminal) give way to raw mode again, and the loop hears of it to draw the
 // whole frame. The end gives the terminal and the handlers back.
@@ -126,6 +158,29 @@ TEST(RawModeDeathTest, AStopTheSystemDropsLeavesTheTerminalRaw) {
         std::exit(freshLine && taken ? 0 : 1);
       },
       testing::ExitedWithCode(0), "fresh line: 1, taken again: 1");
+}
+
+// A Ctrl-Z that comes while a frame is written waits for its end: the
+// fresh line for the shell's prompt comes below the whole frame. (The stop
+// itself the system drops here, as in the test above.)
+TEST(RawModeDeathTest, AStopWaitsForTheFrameBeingWritten) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setsid();
+        Terminal terminal;
+        RawMode mode(terminal.slave);
+        {
+          RawMode::WholeFrame frame;
+          [[maybe_unused]] auto first = ::write(terminal.slave, "top ", 4);
+          std::raise(SIGTSTP);
+          [[maybe_unused]] auto second = ::write(terminal.slave, "bottom", 6);
+        }
+        const std::string written = terminal.written(12);
+        std::fprintf(stderr, "written: [%s]\n", written == "top bottom\r\n" ? "whole" : "cut");
+        std::exit(written == "top bottom\r\n" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "written: \\[whole\\]");
 }
 
 }  // namespace
