@@ -109,6 +109,13 @@ int CursorPlaces::nearestRemaining(const Placing& placing) const {
     }
     if (!onLine) break;
   }
+  // Else what its row shows now, wherever the row went (a [Download] turned
+  // into its progress, a progress into [Downloaded]).
+  if (const std::string& row = places[static_cast<size_t>(placing.at)].row; !row.empty()) {
+    for (size_t i = 0; i < places_.size(); ++i) {
+      if (places_[i].row == row && !places_[i].listItem) return static_cast<int>(i);
+    }
+  }
   for (int i = placing.at + 1; i < count; ++i) {
     if (const int at = find(places[static_cast<size_t>(i)]); at >= 0) return at;
   }

@@ -18,7 +18,8 @@ namespace kestrova {
 // a cell reused for another row has the same controls, and they are not the
 // control. A row of the list that now shows something else is still the
 // row. When the control went, the nearest one still there: on its line (the
-// later of two as near), else the lines below, else those above.
+// later of two as near), else another in its row, wherever that went, else
+// the lines below, else those above.
 class CursorPlaces {
  public:
   struct Place {

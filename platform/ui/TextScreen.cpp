@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -609,9 +610,17 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
     return true;
   }
   if (auto* progress = dynamic_cast<ProgressView*>(&view)) {
-    lines.push_back({progress->style() == ProgressView::Style::Bar ? bar(progress->progress())
-                                                                    : "(" + percent(progress->progress()) + ")",
-                     -1});
+    if (progress->style() == ProgressView::Style::Bar) {
+      lines.push_back({bar(progress->progress()), -1});
+      return true;
+    }
+    const std::string shownPercent = percent(progress->progress());
+    // In a list's row it stands where the row's buttons stood (a download's
+    // progress): the cursor can stay there, as on a control that cannot be
+    // used now, rather than leave the row.
+    const int target = inTableRow_ ? addTarget(TargetKind::Button, shownPercent, {progress}, [] { return false; }, false)
+                                   : -1;
+    lines.push_back({"(" + shownPercent + ")", target});
     return true;
   }
   if (auto* spinner = dynamic_cast<ActivityIndicator*>(&view)) {
@@ -844,7 +853,9 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       Line line;
       if (pressable) line.add(fmt::format("#{}{} ", flatBase + ip.row, selected ? "*" : ""), row);
       std::vector<Line> inner;
+      const bool outerRow = std::exchange(inTableRow_, true);
       renderTree(*cell, inner);
+      inTableRow_ = outerRow;
       // A row that shows nothing (a spacer between groups) is nothing to read or press.
       const bool accessory = cell->accessoryType() != TableViewCell::Accessory::None;
       if (inner.empty() && !accessory && !deletable && targets_.size() == before + (pressable ? 1 : 0)) {

@@ -198,6 +198,8 @@ class TextScreen {
   size_t openedURLsFrom_ = 0;
   int cursorLine_ = -1;
   int cursorColumn_ = -1;
+  // Inside a list row's cell while it is drawn.
+  bool inTableRow_ = false;
   int presentedFrom_ = -1;
   std::vector<std::string> coveredLabels_;
   std::string coveredBy_;

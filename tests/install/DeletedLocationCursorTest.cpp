@@ -1,7 +1,8 @@
 // Where the terminal's cursor stands after a location is deleted from its
 // option strip, on the real locations screen over the download service: in
 // the deleted location's row, wherever the reload put it, so that the next
-// Enter does not download the location again.
+// Enter does not download the location again; and while it downloads again,
+// in its row too, not on the next location's [Download].
 #include "install/DownloadDatabase.h"
 #include "platform/ui/TerminalDriver.h"
 #include "tests/install/LocationsScreenTest.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -51,8 +54,30 @@ class DeletedLocationCursorTest : public test::LocationsScreenTest,
     terminal->setWindowSize({80, 24});
   }
   void TearDown() override {
+    openPackages();
     terminal.reset();
     LocationsScreenTest::TearDown();
+  }
+
+  // The packages are held back until openPackages(), so the test sees a
+  // download under way however fast the machine.
+  void holdPackage(const std::string& displayName) {
+    for (const auto& [name, shownName] : kTowns) {
+      if (shownName != displayName) continue;
+      const std::string package = service->location(name)->package;
+      service->server().route("/packages/" + std::string(name) + ".pkg", [this, package](const auto&) {
+        std::unique_lock lock(packagesMutex);
+        packagesOpened.wait(lock, [this] { return packagesOpen; });
+        return test::LoopbackServer::Reply::with(200, package).type("application/octet-stream");
+      });
+    }
+  }
+  void openPackages() {
+    {
+      std::lock_guard lock(packagesMutex);
+      packagesOpen = true;
+    }
+    packagesOpened.notify_all();
   }
 
   std::string underCursor() { return test::TerminalCursor::label(window(), *terminal); }
@@ -88,6 +113,9 @@ class DeletedLocationCursorTest : public test::LocationsScreenTest,
       {"demo", "Demo Town"}, {"lakeside", "Lakeside"}, {"hillcrest", "Hillcrest"}};
   std::ostringstream out;
   std::unique_ptr<TerminalDriver> terminal;
+  std::mutex packagesMutex;
+  std::condition_variable packagesOpened;
+  bool packagesOpen = false;
 };
 
 // The location whose row the test deletes from: Lakeside, whose row moves
@@ -121,6 +149,31 @@ TEST_P(DeletedLocationCursorTest, AfterCancelTheCursorIsBackOnDelete) {
   press(Key::Enter);
   EXPECT_FALSE(anyDownload()) << frame();
   EXPECT_NE(frame().find("Are you sure you want to delete the " + kept + " location?"), std::string::npos) << frame();
+}
+
+// Deleted, then downloaded again from its [Download]: while the package is
+// on its way the row shows its progress, and the cursor stays on it; once
+// installed (and the switch it offers declined), it is still in the row.
+TEST_P(DeletedLocationCursorTest, WhileItDownloadsAgainTheCursorStaysInItsRow) {
+  const std::string deleted = GetParam();
+  askToDelete(deleted);
+  press(Key::Character, "1");
+  holdPackage(deleted);
+  moveTo("Download", deleted);
+  press(Key::Enter);
+  ASSERT_TRUE(anyDownload()) << frame();
+  ASSERT_NE(frame().find(deleted + " | (0%)"), std::string::npos) << frame();
+  EXPECT_NE(cursorLine(frame()).find(deleted), std::string::npos) << frame();
+  EXPECT_EQ(underCursor(), "0%") << frame();
+  press(Key::Enter);  // the progress cannot be pressed: nothing else starts
+  EXPECT_EQ(screen->activeDownloads().size(), 1u) << frame();
+
+  openPackages();
+  ASSERT_TRUE(waitForDownloads());
+  press(Key::Backspace);  // a key that does nothing: the terminal draws again
+  if (frame().find("Switch Locations?") != std::string::npos) press(Key::Character, "2");
+  ASSERT_NE(frame().find(deleted + " | [Downloaded]"), std::string::npos) << frame();
+  EXPECT_NE(cursorLine(frame()).find(deleted), std::string::npos) << frame();
 }
 
 INSTANTIATE_TEST_SUITE_P(TheMiddleAndTheLast, DeletedLocationCursorTest, ::testing::Values("Lakeside", "Hillcrest"));
