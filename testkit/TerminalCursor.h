@@ -16,6 +16,9 @@ class TerminalCursor {
   // The label of the target under the driver's cursor, with the window's
   // screen drawn as it is now ("" when the cursor is past the targets).
   static std::string label(const std::shared_ptr<Window>& window, const TerminalDriver& driver);
+  // The line of a frame the cursor is on: it starts with "> ", or a later
+  // item on it is marked ">[" ("" when none is).
+  static std::string line(const std::string& frame);
 };
 
 }  // namespace kestrova::test

@@ -23,15 +23,7 @@ namespace {
 
 using Key = TerminalDriver::Key;
 
-// The line of the frame the cursor is on: it starts with "> ", or a later
-// item on it is marked ">[".
-std::string cursorLine(const std::string& frame) {
-  std::istringstream lines(frame);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("> ", 0) == 0 || line.find(">[") != std::string::npos) return line;
-  }
-  return {};
-}
+std::string cursorLine(const std::string& frame) { return test::TerminalCursor::line(frame); }
 
 // Demo Town, Lakeside and Hillcrest installed in that order and offered by
 // the download service, and the terminal over the locations screen.

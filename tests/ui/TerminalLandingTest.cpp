@@ -25,14 +25,7 @@ namespace {
 
 using Key = TerminalDriver::Key;
 
-// The row of the frame the cursor is on.
-std::string cursorRow(const std::string& frame) {
-  std::istringstream rows(frame);
-  for (std::string row; std::getline(rows, row);) {
-    if (row.rfind("> ", 0) == 0 || row.find(">[") != std::string::npos) return row;
-  }
-  return {};
-}
+std::string cursorRow(const std::string& frame) { return test::TerminalCursor::line(frame); }
 
 // Three buttons side by side; [B] asks in an alert whether it should go.
 class ThreeButtons : public ViewController {
