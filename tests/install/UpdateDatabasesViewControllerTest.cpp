@@ -129,8 +129,10 @@ TEST_F(UpdateDatabasesViewControllerTest, WhileConnectingAndWhenTheListFails) {
   registry->exchangeDatabaseAtIndex(0, 1);  // the user's order: beta first
   // A download service that holds the list request until it goes away, so
   // the screen is seen while it connects, however fast a refusal would come.
-  auto holding = std::make_unique<LoopbackServer>();
-  holding->route("*", [](const LoopbackServer::Request&) { return LoopbackServer::Reply::with(200).delayed(-1); });
+  auto holding = std::make_unique<test::LoopbackServer>();
+  holding->route("*", [](const test::LoopbackServer::Request&) {
+    return test::LoopbackServer::Reply::with(200).delayed(-1);
+  });
   holding->serveRole(ServerRole::DownloadService);
   openScreen(false);
   EXPECT_EQ(screen->title(), "Databases");
