@@ -2,36 +2,30 @@
 
 #include "engine/ContactsDBController.h"
 #include "install/DatabasePackageUnwrapper.h"
+#include "install/DownloadWorkFolder.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <fmt/core.h>
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace kestrova {
-namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of this run's own in the registry's temp folder.
-fs::path makeScratchFolder() {
-  std::string pattern = (ContactsDBController::getTempDirectoryPath() / "install-XXXXXX").string();
-  return ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-}
-
-}  // namespace
-
 LocalPackageInstall::Result LocalPackageInstall::run(const fs::path& package, const std::string& name) {
-  const fs::path work = makeScratchFolder();
-  if (work.empty()) {
-    return {false, fmt::format("kestrova-install: cannot make a folder in {}",
-                               ContactsDBController::getTempDirectoryPath().string())};
+  const fs::path temp = ContactsDBController::getTempDirectoryPath();
+  // The unpacking works in a folder of its own, as a download does; what an
+  // interrupted download or install left there goes first.
+  DownloadWorkFolder::removeLeftovers(temp);
+  std::optional<std::string> message;
+  {
+    const DownloadWorkFolder work(temp);
+    if (work.empty()) return {false, fmt::format("kestrova-install: cannot make a folder in {}", temp.string())};
+    DatabasePackageUnwrapper unwrapper(work.path(), ContactsDBController::getInstallDirectoryPath());
+    message = unwrapper.unwrap(package, package.filename().string(), name, std::nullopt, false);
   }
-  DatabasePackageUnwrapper unwrapper(work, ContactsDBController::getInstallDirectoryPath());
-  const auto message = unwrapper.unwrap(package, package.filename().string(), name, std::nullopt, false);
-  std::error_code error;
-  fs::remove_all(work, error);
   if (message) return {false, *message};
 
   auto registry = std::make_shared<ContactsDBController>();

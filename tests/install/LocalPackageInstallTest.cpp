@@ -2,6 +2,7 @@
 
 #include "InstallTest.h"
 
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -40,11 +41,16 @@ TEST_F(LocalPackageInstallTest, AnIncompletePackageLeavesNothingInstalled) {
     EXPECT_TRUE(fresh()->dbList().empty()) << missing;
   }
 
+  // What an interrupted download left in the temp folder: no run holds it.
+  const fs::path leftover = ContactsDBController::getTempDirectoryPath() / "download-Xq81zT";
+  fs::create_directories(leftover / "alpha");
+  std::ofstream(leftover / "alpha.pkg") << std::string(4096, 'p');
+
   const auto whole = LocalPackageInstall::run(packageWithout(""), "alpha");
   EXPECT_TRUE(whole.installed) << whole.text;
   EXPECT_EQ(whole.text, "alpha");
   EXPECT_EQ(fresh()->dbList(), std::vector<std::string>{"alpha"});
-  EXPECT_FALSE(holdsAnything(ContactsDBController::getTempDirectoryPath())) << "the scratch folder goes";
+  EXPECT_FALSE(holdsAnything(ContactsDBController::getTempDirectoryPath())) << "the scratch folder and the leftover go";
 }
 
 }  // namespace
