@@ -407,6 +407,20 @@ TerminalDriver::Acted TerminalDriver::actOnPendingKeys(bool* changed) {
   }
 }
 
+void TerminalDriver::timeBurstWait() {
+  if (pending_.empty()) {
+    burstDue_.reset();
+  } else if (!burstDue_) {
+    using std::chrono::steady_clock;
+    burstDue_ = steady_clock::now() +
+                std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(longestWait_));
+  }
+}
+
+bool TerminalDriver::burstWaitIsOver() const {
+  return !pending_.empty() && burstDue_ && std::chrono::steady_clock::now() >= *burstDue_;
+}
+
 bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
   using std::chrono::steady_clock;
   const auto deadline = steady_clock::now() + std::chrono::duration<double>(longestWait_);
@@ -422,7 +436,10 @@ bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
         if (RunLoop::main().runUntil([] { return !RunLoop::main().isAwaitingWork(); }, left)) break;
         // The work outlasts the wait: the keys go on without it, each at once.
         if (pending_.empty()) return true;
-        act(takeKey());
+        if (!act(takeKey())) {
+          pending_.clear();
+          return false;
+        }
         break;
       }
     }
@@ -477,7 +494,9 @@ int TerminalDriver::pollTimeout(bool keysWait) const {
     timeout = timeout < 0 ? bounded : std::min(timeout, bounded);
   };
   if (auto due = RunLoop::main().nextTimerDue()) atMost(*due - Clock::current());
-  if (escapeDue_ && !keysWait) atMost(std::chrono::duration<double>(*escapeDue_ - std::chrono::steady_clock::now()).count());
+  const auto now = std::chrono::steady_clock::now();
+  if (escapeDue_ && !keysWait) atMost(std::chrono::duration<double>(*escapeDue_ - now).count());
+  if (burstDue_ && keysWait) atMost(std::chrono::duration<double>(*burstDue_ - now).count());
   return timeout;
 }
 
@@ -539,7 +558,13 @@ int TerminalDriver::readKeys(int inputFd) {
       takeHeldEscape();  // nothing came after it: it was the key
     }
     bool changed = loop.drain() > 0;
+    // Work that outlasts the keys' wait: they go on without it, each at once.
+    if (burstWaitIsOver()) {
+      changed = true;
+      if (!act(takeKey())) return 0;
+    }
     if (actOnPendingKeys(&changed) == Acted::Quit) return 0;
+    timeBurstWait();
     if (changed) redraw();
   }
   return 0;

@@ -79,9 +79,9 @@ class TerminalDriver {
   // Handles keys read together as the terminal does (see above), waiting for
   // the work each key's successor awaits. False when one asks to quit.
   bool handleAll(const std::vector<KeyPress>& keys);
-  // How long handleAll() waits, in all, for the work its keys await; past
-  // it the keys go on without the work (by default, long enough for any
-  // search; a test gives a few seconds).
+  // How long the keys of a burst wait, in all, for the work they await (in
+  // handleAll() and in the run); past it they go on without the work, each
+  // at once (by default, long enough for any search; a test gives less).
   void setLongestWait(double seconds) { longestWait_ = seconds; }
   // The screen with the cursor, as much as fits the window, and the key
   // hints or the last message on its last row; rows end in line breaks but
@@ -109,6 +109,10 @@ class TerminalDriver {
   Acted actOnPendingKeys(bool* changed);
   // The next held key; characters for a field being typed into come as one.
   KeyPress takeKey();
+  // Starts the held keys' wait when they begin to wait, ends it with them.
+  void timeBurstWait();
+  // Whether the held keys have waited for work as long as they may.
+  bool burstWaitIsOver() const;
   void say(const std::string& message);
   // The run's loop; the exit status.
   int readKeys(int inputFd);
@@ -180,6 +184,9 @@ class TerminalDriver {
   TerminalKeyReader reader_;
   // Keys read together and not yet acted on.
   std::deque<KeyPress> pending_;
+  // Until when they wait for the work they await (longestWait_ from the
+  // burst's first wait).
+  std::optional<std::chrono::steady_clock::time_point> burstDue_;
   // Until when a held Escape waits for the rest of a sequence.
   std::optional<std::chrono::steady_clock::time_point> escapeDue_;
 };

@@ -15,6 +15,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -132,13 +133,42 @@ TEST_F(TerminalBurstThreadsTest, KeysReadTogetherActOnTheRowsTheSearchBeforeThem
 
 // Awaited work that never ends holds the keys no longer than the driver is
 // told, in all: then they act without it, one after another, and the
-// driver returns.
+// driver returns (false at a "q").
 TEST_F(TerminalBurstThreadsTest, KeysGoOnWithoutAwaitedWorkThatDoesNotEnd) {
   TerminalDriver driver(window(), out);
   driver.setLongestWait(0.1);
   RunLoop::main().beginAwaitedWork();  // work that never hands back
   EXPECT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b[B\x1b[B\r")));
+  EXPECT_EQ(opened(), "Baker") << driver.frame();
+  // A "q" past the wait quits as ever.
+  EXPECT_FALSE(driver.handleAll(TerminalDriver::parseKeys("q")));
   RunLoop::main().endAwaitedWork();
+}
+
+// The same in the terminal's own loop: the burst goes on without the work,
+// and its "q" ends the run.
+TEST_F(TerminalBurstThreadsTest, TheTerminalsLoopGoesOnWithoutAwaitedWorkThatDoesNotEnd) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  TerminalDriver driver(window(), out);
+  driver.setLongestWait(0.1);
+  RunLoop::main().beginAwaitedWork();  // work that never hands back
+  Timer::scheduled(0, false, [master](Timer&) {
+    const std::string burst = "\x1b[B\x1b[B\rq";
+    ASSERT_EQ(::write(master, burst.data(), burst.size()), static_cast<ssize_t>(burst.size()));
+  });
+  // Should the keys wait for the work for ever, an asked end ends the run.
+  std::atomic<bool> ended{false};
+  std::thread watch([&ended] {
+    if (!eventually([&ended] { return ended.load(); })) RunLoop::main().requestEnd();
+  });
+  EXPECT_EQ(driver.run(slave), 0);
+  ended = true;
+  watch.join();
+  RunLoop::main().endAwaitedWork();
+  ::close(slave);
+  ::close(master);
+  EXPECT_FALSE(RunLoop::main().isEndRequested()) << "the keys waited for the work";
   EXPECT_EQ(opened(), "Baker") << driver.frame();
 }
 
