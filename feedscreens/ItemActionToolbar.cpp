@@ -20,7 +20,6 @@
 #include <fmt/core.h>
 
 #include <array>
-#include <cctype>
 
 namespace kestrova {
 namespace {
@@ -84,25 +83,6 @@ std::string idText(const LumoPagesInfo& item) { return std::to_string(item.lumoP
 
 std::string labelAt(const std::vector<std::string>& labels, size_t index) {
   return index < labels.size() ? labels[index] : std::string();
-}
-
-// A telephone number as dialled: digits with an optional leading "+".
-// Spaces, hyphens, dots and brackets only lay the number out and are
-// dropped; any other character makes the number unfit.
-std::optional<std::string> dialledNumber(std::string_view number) {
-  std::string digits;
-  for (size_t i = 0; i < number.size(); ++i) {
-    const char c = number[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digits += c;
-    } else if (c == '+' && digits.empty() && number.find_first_not_of(" ") == i) {
-      digits += c;
-    } else if (c != ' ' && c != '-' && c != '.' && c != '(' && c != ')') {
-      return std::nullopt;
-    }
-  }
-  if (digits.empty() || digits == "+") return std::nullopt;
-  return digits;
 }
 
 }  // namespace
@@ -205,24 +185,24 @@ void ItemActionToolbar::handOff(LumoPagesLinkKind kind, const std::string& link)
     case LumoPagesLinkKind::Phone:
       if (auto url = telURL(link)) app.openURL(*url);
       break;
-    case LumoPagesLinkKind::Sms:
-      if (auto recipient = textRecipient(link)) {
-        auto composer = std::make_shared<MessageComposeViewController>();
-        composer->setRecipients({*recipient});
-        composer->setMessageComposeDelegate(weak_from_this());
-        if (attachment) composer->addAttachmentData(attachment->bytes, "public.data", "image.png");
-        host.present(composer, true);
-      }
+    case LumoPagesLinkKind::Sms: {
+      // The composer takes the number as written: no address is built from
+      // it, so an extension or letters stay for the messaging service to read.
+      auto composer = std::make_shared<MessageComposeViewController>();
+      composer->setRecipients({link});
+      composer->setMessageComposeDelegate(weak_from_this());
+      if (attachment) composer->addAttachmentData(attachment->bytes, "public.data", "image.png");
+      host.present(composer, true);
       break;
+    }
     case LumoPagesLinkKind::Email: {
-      const auto address = mailAddress(link);
-      if (!address) break;
       if (!MailComposeViewController::canSendMail()) {
-        app.openURL("mailto:" + URLComponents::percentEncoded(*address, kUrlCharacters));
+        if (auto url = mailtoURL(link)) app.openURL(*url);
         break;
       }
+      // The whole address is the one recipient, whatever it holds.
       auto composer = std::make_shared<MailComposeViewController>();
-      composer->setToRecipients({*address});
+      composer->setToRecipients({link});
       composer->setMailComposeDelegate(weak_from_this());
       if (attachment) composer->addAttachmentData(attachment->bytes, "image/png", "image.png");
       host.present(composer, true);
@@ -278,12 +258,12 @@ void ItemActionToolbar::share(const LumoPagesInfo* item, const std::shared_ptr<B
   present(ActivityViewController::make(screen_.shareItems(item)), sender);
 }
 
+// On a pad a chooser or the share sheet is a popover pointing at the
+// button tapped, over the screen's view.
 void ItemActionToolbar::present(const std::shared_ptr<ViewController>& screen,
                                 const std::shared_ptr<BarButtonItem>& anchor) {
   ViewController& host = screen_.toolbarHostScreen();
-  if (auto sheet = std::dynamic_pointer_cast<ActivityViewController>(screen); sheet && Device::isPad()) {
-    sheet->setPopoverAnchor(anchor, host.view());
-  }
+  if (Device::isPad()) screen->setPopoverAnchor(anchor, host.view());
   host.present(screen, true);
 }
 
@@ -310,12 +290,11 @@ std::optional<std::string> ItemActionToolbar::telURL(std::string_view number) {
   return url;
 }
 
-std::optional<std::string> ItemActionToolbar::textRecipient(std::string_view number) { return dialledNumber(number); }
-
-// One address: a second recipient or header fields cannot ride along.
-std::optional<std::string> ItemActionToolbar::mailAddress(std::string_view address) {
+// In a mailto: address a "?" or "&" would start header fields and a ","
+// another recipient, so an address holding one opens nothing there.
+std::optional<std::string> ItemActionToolbar::mailtoURL(std::string_view address) {
   if (address.empty() || address.find_first_of("?&,") != std::string_view::npos) return std::nullopt;
-  return std::string(address);
+  return "mailto:" + URLComponents::percentEncoded(address, kUrlCharacters);
 }
 
 std::string ItemActionToolbar::webURL(const std::string& link) {

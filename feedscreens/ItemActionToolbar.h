@@ -84,13 +84,14 @@ class ItemActionToolbar : public std::enable_shared_from_this<ItemActionToolbar>
   // The share text of the detail screens: title, tag descriptions on one
   // line, info and the closing line, as paragraphs.
   static std::string shareText(const LumoPagesInfo& item);
-  // The address a chosen link opens, or none when the link is unfit
-  // (the text kind gives the composer's recipient instead). A number is
-  // dialled as written, with kUrlCharacters kept, so a dialler reads its
-  // parameters (";ext=22"); none when the result is no address at all.
+  // The address a chosen link opens, or none when the link is unfit. A
+  // number is dialled as written, with kUrlCharacters kept, so a dialler
+  // reads its parameters (";ext=22"); none when the result is no address at
+  // all. The text and mail composers take their link as written instead;
+  // the mailto: address, for a device without mail, holds one address and
+  // no header fields, so an address with "?", "&" or "," has none.
   static std::optional<std::string> telURL(std::string_view number);
-  static std::optional<std::string> textRecipient(std::string_view number);
-  static std::optional<std::string> mailAddress(std::string_view address);
+  static std::optional<std::string> mailtoURL(std::string_view address);
   static std::string webURL(const std::string& link);
   // The web map service's search for an address and its page of a place,
   // on the configured map host.

@@ -252,31 +252,58 @@ TEST_F(ItemActionToolbarTest, CancelRecordsNothingAndEntriesKeepTheirOwnLink) {
   EXPECT_EQ(Application::shared().openedURLs().back(), "tel:222");
 }
 
-// Links that could carry something besides one number or one address open nothing.
-TEST_F(ItemActionToolbarTest, UnfitLinksOpenNothingButTheChoiceIsRecorded) {
-  struct Case {
-    LumoPagesLinkKind kind;
-    std::string link;
-    std::string button;
+// The composers take a chosen number or address as written, whole, as
+// their one recipient: no address is built from it, so nothing in it can
+// add a recipient, a field or a text.
+TEST_F(ItemActionToolbarTest, AComposersOneRecipientIsTheLinkAsWritten) {
+  using K = LumoPagesLinkKind;
+  const std::vector<std::pair<K, std::string>> table = {
+      {K::Sms, "+1 (555) 010-0199"},    {K::Sms, "555-0100;ext=22"},  {K::Sms, "1-800-FLOWERS"},
+      {K::Sms, "12+34"},                {K::Sms, "555?body=hi"},      {K::Sms, "call me"},
+      {K::Email, "a&b@cafe.example"},   {K::Email, "a@b.c?bcc=x@y.z"}, {K::Email, "a@b.c,x@y.z"},
+      {K::Email, "a@b.c&cc=x"},         {K::Email, "\"a,b\"@cafe.example"},
   };
-  const std::vector<Case> cases = {
-      {LumoPagesLinkKind::Sms, "12+34", "Text"},           {LumoPagesLinkKind::Sms, "call me", "Text"},
-      {LumoPagesLinkKind::Sms, "555?body=hi", "Text"},     {LumoPagesLinkKind::Email, "a@b.c?bcc=x@y.z", "Email"},
-      {LumoPagesLinkKind::Email, "a@b.c,x@y.z", "Email"}, {LumoPagesLinkKind::Email, "a@b.c&cc=x", "Email"},
-  };
-  for (const bool canSendMail : {true, false}) {
-    MailComposeViewController::setCanSendMail(canSendMail);
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.link);
-      const size_t openedBefore = Application::shared().openedURLs().size();
-      showItem(itemWith({{c.kind, {c.link}}}));
-      auto sheet = tapForChooser(c.button);
-      ASSERT_TRUE(sheet && sheet->press(0));
-      EXPECT_EQ(Application::shared().openedURLs().size(), openedBefore);
-      EXPECT_EQ(presented(), nullptr);
+  for (const auto& [kind, link] : table) {
+    SCOPED_TRACE(link);
+    const auto rowsBefore = trackerRows().size();
+    showItem(itemWith({{kind, {link}}}));
+    auto sheet = tapForChooser(kind == K::Sms ? "Text" : "Email");
+    ASSERT_TRUE(sheet && sheet->press(0));
+    ASSERT_EQ(trackerRows().size(), rowsBefore + 1);
+    EXPECT_EQ(trackerRows().back(), kind == K::Sms ? "4711|sms" : "4711|email");
+    auto composer = std::dynamic_pointer_cast<ComposeViewController>(presented());
+    if (!composer) {
+      ADD_FAILURE() << "no composer";
+      continue;
     }
+    if (auto mail = std::dynamic_pointer_cast<MailComposeViewController>(composer)) {
+      EXPECT_EQ(kind, K::Email);
+      EXPECT_EQ(mail->toRecipients(), std::vector<std::string>{link});
+    } else {
+      EXPECT_EQ(kind, K::Sms);
+      EXPECT_EQ(std::dynamic_pointer_cast<MessageComposeViewController>(composer)->recipients(),
+                std::vector<std::string>{link});
+    }
+    ASSERT_TRUE(composer->cancel());
   }
-  EXPECT_EQ(trackerRows().size(), 2 * cases.size());
+  EXPECT_TRUE(Application::shared().openedURLs().empty());
+}
+
+// Without a mail account the address goes into a mailto: address, where a
+// "?", "&" or "," would add header fields or recipients: such an address
+// opens nothing, though the choice is recorded.
+TEST_F(ItemActionToolbarTest, AMailtoAddressRefusesWhatWouldAddFieldsOrRecipients) {
+  MailComposeViewController::setCanSendMail(false);
+  const std::vector<std::string> cases = {"a@b.c?bcc=x@y.z", "a@b.c,x@y.z", "a@b.c&cc=x", "a&b@cafe.example"};
+  for (const auto& link : cases) {
+    SCOPED_TRACE(link);
+    showItem(itemWith({{LumoPagesLinkKind::Email, {link}}}));
+    auto sheet = tapForChooser("Email");
+    ASSERT_TRUE(sheet && sheet->press(0));
+    EXPECT_TRUE(Application::shared().openedURLs().empty());
+    EXPECT_EQ(presented(), nullptr);
+  }
+  EXPECT_EQ(trackerRows(), std::vector<std::string>(cases.size(), "4711|email"));
 }
 
 // A number is dialled as written: only what may not stand in a URL is
