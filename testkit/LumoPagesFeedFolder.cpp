@@ -85,7 +85,9 @@ LumoPagesSectionBuilder magazine(const std::vector<std::string>& locations, int6
                 {"phone", "1-800-FLOWERS", "Flowers"},
                 {"phone", "555-0100;ext=22", "Desk"},
                 {"phone", "555&x=1", "Orders"},
+                {"sms", "555-0100;ext=22", "Desk"},
                 {"email", "hello@cafe.example", "Owner"},
+                {"email", "a&b@cafe.example", "Sales"},
                 {"quillary", "1", "Listing"}}});
     items.add("Swimming lessons", "Courses for children and adults at the lake pool.", json::array(), tags({303, 402}),
               location);
