@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextScreen.h"
 #include "platform/ui/Toolbar.h"
 #include "shell/LinkClickController.h"
 #include "shell/WebSites.h"
@@ -262,6 +263,7 @@ TEST_F(ItemActionToolbarTest, AComposersOneRecipientIsTheLinkAsWritten) {
       {K::Sms, "12+34"},                {K::Sms, "555?body=hi"},      {K::Sms, "call me"},
       {K::Email, "a&b@cafe.example"},   {K::Email, "a@b.c?bcc=x@y.z"}, {K::Email, "a@b.c,x@y.z"},
       {K::Email, "a@b.c&cc=x"},         {K::Email, "\"a,b\"@cafe.example"},
+      {K::Sms, "555\x1B[2J\u202E0100"},  // shown escaped, as all outside text
   };
   for (const auto& [kind, link] : table) {
     SCOPED_TRACE(link);
@@ -283,6 +285,12 @@ TEST_F(ItemActionToolbarTest, AComposersOneRecipientIsTheLinkAsWritten) {
       EXPECT_EQ(kind, K::Sms);
       EXPECT_EQ(std::dynamic_pointer_cast<MessageComposeViewController>(composer)->recipients(),
                 std::vector<std::string>{link});
+    }
+    const std::string shown = TextScreen(window()).render();
+    EXPECT_EQ(shown.find('\x1B'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\u202E"), std::string::npos) << shown;
+    if (link.find('\x1B') != std::string::npos) {
+      EXPECT_NE(shown.find("To: 555\\x1B[2J\\u202E0100"), std::string::npos) << shown;
     }
     ASSERT_TRUE(composer->cancel());
   }
