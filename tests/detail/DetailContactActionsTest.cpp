@@ -441,7 +441,9 @@ TEST_F(DetailContactActionsTest, TheOverlaysActionRunsForItsListingWhenItEnds) {
       EXPECT_EQ(screen->splashScreenTag(), DetailViewController::PendingAction::None);
     }
     // The action has run: nothing holds a screen that has left its stack.
-    if (c.meanwhile == Meanwhile::Leave) EXPECT_TRUE(weak.expired());
+    if (c.meanwhile == Meanwhile::Leave) {
+      EXPECT_TRUE(weak.expired());
+    }
     if (std::string(c.action) == "call") ++calls;
     if (auto sheet = test::PresentedAlerts::shown()) sheet->press("Cancel");
     frontStack()->popToRoot(false);
