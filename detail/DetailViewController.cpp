@@ -179,7 +179,10 @@ void DetailViewController::viewDidAppear(bool) {
     bottomBannerAd_->refreshCurrentBanner();
     viewJustLoaded_ = false;
   }
-  if (couldNotLoadUntold_) listingCouldNotBeLoaded();
+  if (couldNotLoadUntold_) {
+    couldNotLoadUntold_ = false;
+    listingCouldNotBeLoaded();
+  }
   if (Device::current().model != "iPhone Simulator") StoreReview::requestReview();
 }
 
@@ -226,7 +229,6 @@ void DetailViewController::layoutBanners() {
 }
 
 void DetailViewController::viewWillDisappear(bool) {
-  cancelOverlay();
   if (dbInfo_ && detailViewData_ && detailViewData_->currentDb()) detailViewData_->currentDb()->refreshBanners();
 }
 
@@ -280,15 +282,11 @@ void DetailViewController::refreshRecordValues(int64_t position, bool track) {
   if (currentRecord_) {
     takeRecord();
   } else if (!takeDownloadedRecord()) {
-    // Asked once: the screen appearing again over the same listing (after a
-    // composer or a screen pushed over it) does not ask, nor tell, again.
-    if (position != fetchedPosition_) {
-      fetchedPosition_ = position;
-      startFetch();
-    }
+    // Asked again on every appearance without a record (after a composer or
+    // a screen pushed over it): a server that failed may answer now.
+    startFetch();
     return;
   }
-  fetchedPosition_.reset();
   couldNotLoadUntold_ = false;
   if (activityIndicator_) activityIndicator_->stopAnimating();
   currentRecordIndex_ = position;
@@ -336,7 +334,6 @@ bool DetailViewController::takeDownloadedRecord() {
 }
 
 void DetailViewController::startFetch() {
-  couldNotLoadUntold_ = false;
   const int32_t id = detailViewData_->getCurrentListingDbId();
   std::optional<std::string> code;
   if (id < 0) {
@@ -406,23 +403,36 @@ void DetailViewController::listingDownloadDone(const ListingDownloadResult& resu
   if (activityIndicator_) activityIndicator_->stopAnimating();
 }
 
-// A failed fetch is told, not left as an empty listing; while the screen is
-// out of sight, it is told when the screen shows again.
+// A failed fetch is told, not left as an empty listing, once for its
+// position: a later failure there is only logged. While the screen is out of
+// sight, it is told when the screen shows again.
 void DetailViewController::listingCouldNotBeLoaded() {
-  if (currentRecord_) return;
+  const int64_t position = detailViewData_->currentIndex();
+  if (currentRecord_ || toldPositions_.contains(position)) return;
   couldNotLoadUntold_ = !isViewLoaded() ||
                         (appearance() != Appearance::Appeared && appearance() != Appearance::Appearing);
   if (couldNotLoadUntold_) return;
+  toldPositions_.insert(position);
   auto alert = AlertController::alertView(kCouldNotLoadTitle, kCouldNotLoadMessage,
                                           sharedAs<AlertControllerDelegate>(), "OK", {});
   alert->setTag(kCouldNotLoadAlertTag);
   presentAlert(alert);
 }
 
+// Alerts wait their turn: by the time one is answered, screens may have been
+// pushed over the one that raised it. That one goes all the same, so no
+// empty listing is left under them.
 void DetailViewController::leaveWithoutListing() {
   if (currentRecord_ || detailViewData_->numListingIds() > 1) return;
   auto* stack = navigationController();
-  if (stack && stack->viewControllers().size() > 1 && stack->topViewController().get() == this) stack->pop(true);
+  if (!stack || stack->viewControllers().size() < 2 || stack->viewControllers().front().get() == this) return;
+  if (stack->topViewController().get() == this) {
+    stack->pop(true);
+    return;
+  }
+  auto rest = stack->viewControllers();
+  std::erase_if(rest, [this](const std::shared_ptr<ViewController>& screen) { return screen.get() == this; });
+  stack->setViewControllers(std::move(rest), false);
 }
 // --- The map ---
 

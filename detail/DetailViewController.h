@@ -24,9 +24,11 @@
 #include "shell/SafeAreaLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,6 @@ class LumoPagesSectionInfo;
 class RecordClass;
 class ShareListing;
 class SwipeGestureRecognizer;
-class Timer;
 class TrackerDatabase;
 
 // The screen that shows one listing at a time as a table of typed rows
@@ -52,8 +53,14 @@ class TrackerDatabase;
 // site and the map; favourites, sharing, export to the contacts store and
 // corrections; linked listings, categories and feed items. Actions on an
 // unregistered listing pass a gate: refused, allowed, or allowed after a
-// three-second log-in overlay that belongs to the screen (leaving or paging
-// cancels it, and nothing more is accepted while it shows).
+// three-second log-in overlay. The overlay's action is the listing's shown
+// when it was asked for; it runs when the overlay ends, also after the
+// person has paged or left (its timer keeps the screen until then), and
+// nothing more is accepted while the overlay shows.
+//
+// A listing without its record is fetched on each appearance; that it could
+// not be fetched is told once for its position, and the alert's OK takes an
+// empty screen with no other listing off its stack.
 //
 // The adapter, the banners and the feed controller report back to the
 // screen; they hold it weakly (the screen holds them). Main thread only.
@@ -128,6 +135,8 @@ class DetailViewController : public ViewController,
   // the action is allowed.
   void launchURL(const std::string& url, const std::string& actionType,
                  const std::optional<std::string>& liveTrackingAction);
+  // Shows the overlay and starts its timer, which holds the screen until it
+  // fires: the pending action then runs whether or not the screen is still shown.
   void displayUnregisteredSplashScreen(const std::string& message);
   void timerFired();
   void sendLiveTrackingToServer(const std::optional<std::string>& action);
@@ -146,6 +155,10 @@ class DetailViewController : public ViewController,
   void callExportContactWithPrompt();
   void exportContactWithPrompt();
   bool createPersonRecord();
+  // The same for a contact made earlier, from the listing shown then.
+  void callExportContactWithPrompt(const ContactPerson& person);
+  void exportContactWithPrompt(const ContactPerson& person);
+  bool createPersonRecord(const ContactPerson& person);
   void contactPermissionAlert();
   void buttonCorrectionAction();
   // The contact the export makes of the shown listing.
@@ -276,16 +289,22 @@ class DetailViewController : public ViewController,
   // "Unregistered" for an unregistered listing, else empty: the analytics status.
   std::string listingStatus() const;
   std::string listingIdText() const;
-  // Shows the overlay or the refusal as the gate says; the outcome tells
-  // whether the action may run now.
-  UnregisteredActionGate::Outcome gateAction(const char* wording, PendingAction pending, const std::string& url);
-  void pushMapScreen();
-  void shareNow();
-  void cancelOverlay();
+  // An action on the listing shown when it was made, run on the screen.
+  using ListingAction = std::function<void(DetailViewController&)>;
+  // Runs the action now, holds it behind the overlay or refuses it, as the
+  // gate says; the outcome tells which.
+  UnregisteredActionGate::Outcome gateAction(const char* wording, PendingAction pending, const std::string& url,
+                                             ListingAction action);
+  ListingAction mapScreenAction() const;
+  ListingAction shareAction() const;
+  ListingAction exportAction() const;
+  // The overlay goes and the pending action is cleared.
+  void endOverlay();
   void presentAlert(const std::shared_ptr<AlertController>& alert);
   void pushScreen(const std::shared_ptr<ViewController>& screen);
   void listingCouldNotBeLoaded();
-  // After that alert: a screen with no other listing to page to goes back.
+  // After that alert: a screen with no other listing to page to leaves its
+  // stack, wherever it stands there.
   void leaveWithoutListing();
   // The footer shows only with a listing to act on.
   void showFooter();
@@ -297,8 +316,8 @@ class DetailViewController : public ViewController,
   std::shared_ptr<DetailViewData> detailViewData_;
   std::shared_ptr<RecordClass> currentRecord_;
   int64_t currentRecordIndex_ = -1;
-  // The position whose listing the server was last asked for; none once a record shows.
-  std::optional<int64_t> fetchedPosition_;
+  // The positions whose failed fetch has been told: a later failure is only logged.
+  std::set<int64_t> toldPositions_;
   // The fetch failed while the screen was out of sight: told when it shows.
   bool couldNotLoadUntold_ = false;
   std::optional<DetailDbInfo> dbInfo_;
@@ -312,8 +331,8 @@ class DetailViewController : public ViewController,
   bool viewJustLoaded_ = false;
   PendingAction splashScreenTag_ = PendingAction::None;
   std::string launchURLStringAfterSplashScreen_;
-  std::optional<std::string> liveTrackingAfterSplashScreen_;
-  std::shared_ptr<Timer> timer_;
+  // What runs when the overlay ends; none while no overlay is pending.
+  ListingAction actionAfterSplashScreen_;
   std::shared_ptr<View> overlay_;
   std::shared_ptr<ShareListing> shareListing_;
 

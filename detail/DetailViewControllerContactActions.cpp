@@ -172,46 +172,45 @@ void DetailViewController::mapAddress() {
   if (!currentRecord_) return;
   addTracking("map");
   FirebaseAnalyticsTracker::logMapEvent(listingIdText(), texts_.firebaseTrackingListingName, listingStatus());
-  if (gateAction(UnregisteredActionGate::kMapping, PendingAction::ShowMap, "") == UnregisteredActionGate::Outcome::Run) {
-    pushMapScreen();
-  }
+  gateAction(UnregisteredActionGate::kMapping, PendingAction::ShowMap, "", mapScreenAction());
 }
 
-void DetailViewController::pushMapScreen() {
-  if (!currentRecord_) return;
-  pushScreen(std::make_shared<MapViewController>(texts_.fullAddress, latitude_, longitude_,
-                                                 currentRecord_->listingDbId(),
-                                                 detailViewData_->getDbDisplayName(dbInfoPointer()).value_or("")));
+// The map of the listing shown now, pushed on the stack the screen is on
+// when the action runs (none once it has left its stack).
+DetailViewController::ListingAction DetailViewController::mapScreenAction() const {
+  return [address = texts_.fullAddress, latitude = latitude_, longitude = longitude_,
+          listingId = currentRecord_->listingDbId(),
+          location = detailViewData_->getDbDisplayName(dbInfoPointer()).value_or("")](DetailViewController& screen) {
+    screen.pushScreen(std::make_shared<MapViewController>(address, latitude, longitude, listingId, location));
+  };
 }
 
 void DetailViewController::launchURL(const std::string& url, const std::string& actionType,
                                      const std::optional<std::string>& liveTrackingAction) {
   if (actionType.empty() || !currentRecord_) return;
-  const auto outcome = gateAction(UnregisteredActionGate::kDialing, PendingAction::OpenURL, url);
-  if (outcome == UnregisteredActionGate::Outcome::Run) {
-    Application::shared().openURL(url);
-    sendLiveTrackingToServer(liveTrackingAction);
-  } else if (outcome == UnregisteredActionGate::Outcome::RunAfterOverlay) {
-    // Reported when the overlay ends and the action happens: leaving or
-    // paging before then cancels it.
-    liveTrackingAfterSplashScreen_ = liveTrackingAction;
-  }
+  const auto outcome = gateAction(UnregisteredActionGate::kDialing, PendingAction::OpenURL, url,
+                                  [url](DetailViewController&) { Application::shared().openURL(url); });
+  // Reported as soon as the action is allowed, also when the overlay holds it.
+  if (outcome != UnregisteredActionGate::Outcome::Refuse) sendLiveTrackingToServer(liveTrackingAction);
 }
 
 // --- The gate and its overlay ---
 
 UnregisteredActionGate::Outcome DetailViewController::gateAction(const char* wording, PendingAction pending,
-                                                                 const std::string& url) {
+                                                                 const std::string& url, ListingAction action) {
   using Gate = UnregisteredActionGate;
   // While the overlay shows, its pending action is the only one: others are ignored.
-  if (overlay_) return Gate::Outcome::Refuse;
+  if (actionAfterSplashScreen_) return Gate::Outcome::Refuse;
   const bool dialable = detailViewData_->getDbUnregisteredNumberDialable(isLoggedIn_, dbInfoPointer());
   const auto outcome = Gate::decide(registeredListing_, dialable, unregisteredDialingEnabledOnlyIfLoggedIn_);
-  if (outcome == Gate::Outcome::RunAfterOverlay) {
-    displayUnregisteredSplashScreen(Gate::overlayText(wording));
+  if (outcome == Gate::Outcome::Run) {
+    action(*this);
+  } else if (outcome == Gate::Outcome::RunAfterOverlay) {
     splashScreenTag_ = pending;
     launchURLStringAfterSplashScreen_ = url;
-  } else if (outcome == Gate::Outcome::Refuse) {
+    actionAfterSplashScreen_ = std::move(action);
+    displayUnregisteredSplashScreen(Gate::overlayText(wording));
+  } else {
     presentAlert(AlertController::alertView(Gate::kAlertTitle,
                                             Gate::refusalText(wording, unregisteredDialingEnabledOnlyIfLoggedIn_),
                                             sharedAs<AlertControllerDelegate>(), "OK", {}));
@@ -220,6 +219,9 @@ UnregisteredActionGate::Outcome DetailViewController::gateAction(const char* wor
 }
 
 void DetailViewController::displayUnregisteredSplashScreen(const std::string& message) {
+  // Never cancelled: what the pending action needs lives until it has run.
+  auto self = std::static_pointer_cast<DetailViewController>(shared_from_this());
+  Timer::scheduled(kOverlaySeconds, false, [self](Timer&) { self->timerFired(); });
   if (!isViewLoaded() || overlay_) return;
   const Rect table = detailsTableView_->frame();
   const float top = detailSubView_->frame().minY() + table.minY();
@@ -242,38 +244,21 @@ void DetailViewController::displayUnregisteredSplashScreen(const std::string& me
   label->setTextColor(fontsAndColors_.grayTextColor(false));
   overlay_->addSubview(label);
   view()->addSubview(overlay_);
-  std::weak_ptr<DetailViewController> weak = std::static_pointer_cast<DetailViewController>(shared_from_this());
-  timer_ = Timer::scheduled(kOverlaySeconds, false, [weak](Timer&) {
-    if (auto screen = weak.lock()) screen->timerFired();
-  });
 }
 
 void DetailViewController::timerFired() {
-  const PendingAction pending = splashScreenTag_;
-  const std::string url = launchURLStringAfterSplashScreen_;
-  const std::optional<std::string> liveTrackingAction = liveTrackingAfterSplashScreen_;
-  cancelOverlay();
-  switch (pending) {
-    case PendingAction::OpenURL:
-      Application::shared().openURL(url);
-      sendLiveTrackingToServer(liveTrackingAction);
-      break;
-    case PendingAction::ShowMap: pushMapScreen(); break;
-    case PendingAction::Share: shareNow(); break;
-    case PendingAction::Export: callExportContactWithPrompt(); break;
-    case PendingAction::None: break;
-  }
+  const ListingAction action = std::move(actionAfterSplashScreen_);
+  endOverlay();
+  if (action) action(*this);
 }
 
-// Leaving or paging ends the overlay without its action.
-void DetailViewController::cancelOverlay() {
-  if (timer_) timer_->invalidate();
-  timer_.reset();
+// The overlay itself goes, not whatever view is on top by then.
+void DetailViewController::endOverlay() {
   if (overlay_) overlay_->removeFromSuperview();
   overlay_.reset();
   splashScreenTag_ = PendingAction::None;
   launchURLStringAfterSplashScreen_.clear();
-  liveTrackingAfterSplashScreen_.reset();
+  actionAfterSplashScreen_ = nullptr;
 }
 
 void DetailViewController::sendLiveTrackingToServer(const std::optional<std::string>& action) {

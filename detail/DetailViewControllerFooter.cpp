@@ -61,19 +61,22 @@ void DetailViewController::showFooter() {
 void DetailViewController::buttonShareContact() {
   if (!currentRecord_) return;
   FirebaseAnalyticsTracker::logShareListingEvent(listingIdText(), texts_.firebaseTrackingListingName, listingStatus());
-  if (gateAction(UnregisteredActionGate::kSharing, PendingAction::Share, "") == UnregisteredActionGate::Outcome::Run) {
-    shareNow();
-  }
+  gateAction(UnregisteredActionGate::kSharing, PendingAction::Share, "", shareAction());
 }
 
-void DetailViewController::shareNow() {
-  if (!currentRecord_) return;
+// The listing shown now, shared from the screen: over its stack while it is
+// on one, and shown nowhere once it has left it.
+DetailViewController::ListingAction DetailViewController::shareAction() const {
   const DetailDbInfo* info = dbInfoPointer();
-  shareListing_ = std::make_shared<ShareListing>(
+  auto share = std::make_shared<ShareListing>(
       *currentRecord_, static_cast<uint32_t>(detailViewData_->getShownActualRecordNum(*currentRecord_, info)),
       detailViewData_->getDbName(info).value_or(""), detailViewData_->getDbDisplayName(info).value_or(""),
       detailViewData_->getDbVersionString(info).value_or(""));
-  shareListing_->shareInfo();
+  return [share](DetailViewController& screen) {
+    screen.shareListing_ = share;
+    share->setPresenter(screen.weak_from_this());
+    share->shareInfo();
+  };
 }
 
 // --- Export to the contacts store ---
@@ -82,14 +85,20 @@ void DetailViewController::buttonExportAction() {
   if (!currentRecord_) return;
   FirebaseAnalyticsTracker::logExportEvent(listingIdText(), texts_.firebaseTrackingListingName, listingStatus(),
                                            "Initiate");
-  if (gateAction(UnregisteredActionGate::kExporting, PendingAction::Export, "") ==
-      UnregisteredActionGate::Outcome::Run) {
-    callExportContactWithPrompt();
-  }
+  gateAction(UnregisteredActionGate::kExporting, PendingAction::Export, "", exportAction());
+}
+
+// The contact of the listing shown now.
+DetailViewController::ListingAction DetailViewController::exportAction() const {
+  return [person = personForExport()](DetailViewController& screen) { screen.callExportContactWithPrompt(person); };
+}
+
+void DetailViewController::callExportContactWithPrompt() {
+  if (currentRecord_) callExportContactWithPrompt(personForExport());
 }
 
 // The date counts from here, also when the person later cancels.
-void DetailViewController::callExportContactWithPrompt() {
+void DetailViewController::callExportContactWithPrompt(const ContactPerson& person) {
   auto& dates = exportDates();
   const TimeInterval now = Clock::current();
   if (ExportRateLimit::isBusy(dates, now)) {
@@ -97,25 +106,29 @@ void DetailViewController::callExportContactWithPrompt() {
     return;
   }
   ExportRateLimit::record(dates, now);
-  exportContactWithPrompt();
+  exportContactWithPrompt(person);
+}
+
+void DetailViewController::exportContactWithPrompt() {
+  if (currentRecord_) exportContactWithPrompt(personForExport());
 }
 
 // The access answer arrives on another thread; the screen goes on from the main loop.
-void DetailViewController::exportContactWithPrompt() {
+void DetailViewController::exportContactWithPrompt(const ContactPerson& person) {
   using Status = ContactsStore::AuthorizationStatus;
   switch (ContactsStore::authorizationStatus()) {
     case Status::Restricted:
     case Status::Denied: contactPermissionAlert(); return;
-    case Status::Authorized: createPersonRecord(); return;
+    case Status::Authorized: createPersonRecord(person); return;
     case Status::NotDetermined: break;
   }
   std::weak_ptr<DetailViewController> weak = std::static_pointer_cast<DetailViewController>(shared_from_this());
-  ContactsStore::requestAccess([weak](bool granted) {
-    RunLoop::main().post([weak, granted] {
+  ContactsStore::requestAccess([weak, person](bool granted) {
+    RunLoop::main().post([weak, person, granted] {
       auto screen = weak.lock();
       if (!screen) return;
       if (granted) {
-        screen->createPersonRecord();
+        screen->createPersonRecord(person);
       } else {
         screen->contactPermissionAlert();
       }
@@ -155,7 +168,11 @@ ContactPerson DetailViewController::personForExport() const {
 
 bool DetailViewController::createPersonRecord() {
   if (!currentRecord_) return false;
-  auto screen = std::make_shared<NewContactViewController>(personForExport());
+  return createPersonRecord(personForExport());
+}
+
+bool DetailViewController::createPersonRecord(const ContactPerson& person) {
+  auto screen = std::make_shared<NewContactViewController>(person);
   screen->setNewPersonViewDelegate(sharedAs<NewContactViewControllerDelegate>());
   pushScreen(screen);
   return true;
@@ -205,8 +222,6 @@ void DetailViewController::recordNavigateAction(int segment) {
   } else {
     return;
   }
-  // A pending action belongs to the listing it was asked for.
-  if (detailViewData_->currentIndex() != currentRecordIndex_) cancelOverlay();
   if (detailViewData_->dbChanged()) bindBanners(detailViewData_->getDbAdClient(dbInfoPointer()));
   drawRecord(false);
 }

@@ -18,16 +18,17 @@ constexpr const char* kAppStoreBadge = "images/appstore-badge.png";
 constexpr const char* kGooglePlayBadge = "images/googleplay-badge.png";
 
 // Sheets and composers are shown by the root container, as the menu's are.
-std::shared_ptr<ViewController> sharePresenter() {
+std::shared_ptr<ViewController> rootPresenter() {
   if (auto root = AppDelegateState::rootContainer()) return root;
   return Application::shared().rootViewController();
 }
 
-void presentOver(const std::shared_ptr<ViewController>& screen) {
-  if (auto presenter = sharePresenter()) presenter->present(screen, true);
-}
-
 }  // namespace
+
+void Share::present(const std::shared_ptr<ViewController>& screen) {
+  auto presenter = presenter_ ? presenter_->lock() : rootPresenter();
+  if (presenter) presenter->present(screen, true);
+}
 
 std::vector<std::string> Share::availableChannels() {
   std::vector<std::string> titles;
@@ -65,10 +66,10 @@ std::string Share::htmlDownloadLinksAndEnd() {
 void Share::shareInfo() {
   const auto channels = availableChannels();
   if (channels.empty()) {
-    presentOver(AlertController::okAlert("Error", getNoSharingMethodsErrorText()));
+    present(AlertController::okAlert("Error", getNoSharingMethodsErrorText()));
     return;
   }
-  presentOver(AlertController::actionSheet(kSheetTitle, weak_from_this(), kShareCancelTitle, {}, channels));
+  present(AlertController::actionSheet(kSheetTitle, weak_from_this(), kShareCancelTitle, {}, channels));
 }
 
 void Share::alertClickedButtonAtIndex(AlertController& sheet, int index) {
@@ -82,12 +83,12 @@ void Share::compose(const std::string& channelTitle) {
     composer->setMailComposeDelegate(weak_from_this());
     composer->setSubject(getMessageSubject(kEmail));
     composer->setMessageBody(getMessageText(kEmail), true);
-    presentOver(composer);
+    present(composer);
   } else if (channelTitle == kTextMessageTitle) {
     auto composer = std::make_shared<MessageComposeViewController>();
     composer->setMessageComposeDelegate(weak_from_this());
     composer->setBody(getMessageText(kTextMessage));
-    presentOver(composer);
+    present(composer);
   } else if (channelTitle == SocialComposeViewController::kTwitter) {
     composeSocial(SocialComposeViewController::kTwitter, kTwitter);
   } else if (channelTitle == SocialComposeViewController::kFacebook) {
@@ -106,7 +107,7 @@ void Share::composeSocial(const std::string& serviceType, int32_t channel) {
     if (auto self = weak.lock()) self->processSocialServiceResult(result, serviceType);
     if (auto shown = weakComposer.lock()) shown->dismiss(true);
   });
-  presentOver(composer);
+  present(composer);
 }
 
 void Share::shareByWhatsApp() {
@@ -115,7 +116,7 @@ void Share::shareByWhatsApp() {
     Application::shared().openURL(url);
     return;
   }
-  presentOver(AlertController::okAlert("WhatsApp Not Available", "Unable to share via WhatsApp"));
+  present(AlertController::okAlert("WhatsApp Not Available", "Unable to share via WhatsApp"));
 }
 
 void Share::mailComposeDidFinish(MailComposeViewController& composer, ComposeViewController::Result) {

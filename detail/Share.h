@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ class Share : public AlertControllerDelegate,
 
   // The sheet of the available channels, or the "Error" alert when none is.
   void shareInfo();
+  // The screen that presents the sheet and the composers, as the toolkit
+  // presents for it; without one, the root container does. A presenter that
+  // has gone presents nothing.
+  void setPresenter(std::weak_ptr<ViewController> presenter) { presenter_ = std::move(presenter); }
 
   virtual std::string getMessageSubject(int32_t channel) { return {}; }
   virtual std::string getMessageText(int32_t channel) { return {}; }
@@ -68,9 +73,11 @@ class Share : public AlertControllerDelegate,
 
  private:
   void compose(const std::string& channelTitle);
-  void presentComposer(const std::shared_ptr<ViewController>& composer);
+  void present(const std::shared_ptr<ViewController>& screen);
   void composeSocial(const std::string& serviceType, int32_t channel);
   void shareByWhatsApp();
+
+  std::optional<std::weak_ptr<ViewController>> presenter_;
 };
 
 }  // namespace kestrova

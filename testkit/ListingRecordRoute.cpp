@@ -4,6 +4,7 @@
 #include "detail/ListingFetchWords.h"
 #include "engine/ListingDB.h"
 #include "engine/RecordClass.h"
+#include "platform/foundation/ControlCharacters.h"
 #include "testkit/LocationFolders.h"
 
 #include <nlohmann/json.hpp>
@@ -26,7 +27,7 @@ std::optional<int32_t> decimal(const std::string& text) {
 
 }  // namespace
 
-ListingRecordRoute::ListingRecordRoute(const fs::path& folder) {
+ListingRecordRoute::ListingRecordRoute(const fs::path& folder, Log log) : log_(std::move(log)) {
   for (const auto& location : LocationFolders::in(folder)) {
     if (auto db = ListingDB::open(location)) locations_.push_back(std::move(db));
   }
@@ -93,26 +94,50 @@ std::optional<json> ListingRecordRoute::find(int32_t listingId) const {
 }
 
 LoopbackServer::Reply ListingRecordRoute::answer(const LoopbackServer::Request& request) const {
+  std::optional<std::string> asked;
+  LoopbackServer::Reply answered = reply(request, asked);
+  logRequest(asked, answered.status);
+  return answered;
+}
+
+void ListingRecordRoute::logRequest(const std::optional<std::string>& asked, int status) const {
+  if (!log_) return;
+  if (!asked) {
+    log_("listing fetch refused: " + std::to_string(status));
+    return;
+  }
+  int count = 0;
+  {
+    std::lock_guard lock(countsMutex_);
+    count = ++askedCounts_[*asked];
+  }
+  log_("listing fetch " + ControlCharacters::escaped(*asked) + " #" + std::to_string(count) + ": " +
+       std::to_string(status));
+}
+
+LoopbackServer::Reply ListingRecordRoute::reply(const LoopbackServer::Request& request,
+                                                std::optional<std::string>& asked) const {
   const auto words = ListingFetchWords::shared();
   const auto data = request.field("data");
   if (!words || !data || data->size() < ListingCipher::kSeedLength) return LoopbackServer::Reply::with(400);
   const std::string seed = ListingCipher::reversed(data->substr(0, ListingCipher::kSeedLength));
   const auto ciphertext = ListingCipher::base64Decode(data->substr(ListingCipher::kSeedLength));
   const auto text = ciphertext ? ListingCipher::decrypt(*ciphertext, seed, *words) : std::nullopt;
-  const json asked = text ? json::parse(*text, nullptr, false) : json();
-  if (!asked.is_object() || !asked.contains("uuid") || !asked["uuid"].is_string()) {
+  const json sent = text ? json::parse(*text, nullptr, false) : json();
+  if (!sent.is_object() || !sent.contains("uuid") || !sent["uuid"].is_string()) {
     return LoopbackServer::Reply::with(400);
   }
   std::optional<int32_t> id;
-  if (asked.contains("listingID") && asked["listingID"].is_string()) id = decimal(asked["listingID"]);
-  if (!id && asked.contains("listingGoogleCode") && asked["listingGoogleCode"].is_string()) {
-    id = decimal(asked["listingGoogleCode"]);
+  for (const char* key : {"listingID", "listingGoogleCode"}) {
+    if (id || !sent.contains(key) || !sent[key].is_string()) continue;
+    asked = sent[key].get<std::string>();
+    id = decimal(*asked);
   }
   const auto listing = id ? find(*id) : std::nullopt;
   if (!listing) return LoopbackServer::Reply::with(404);
-  const auto reply = ListingCipher::encrypt(listing->dump(), asked["uuid"].get<std::string>(), *words);
-  if (!reply) return LoopbackServer::Reply::with(500);
-  return LoopbackServer::Reply::with(200, ListingCipher::base64Encode(*reply));
+  const auto enciphered = ListingCipher::encrypt(listing->dump(), sent["uuid"].get<std::string>(), *words);
+  if (!enciphered) return LoopbackServer::Reply::with(500);
+  return LoopbackServer::Reply::with(200, ListingCipher::base64Encode(*enciphered));
 }
 
 json ListingRecordRoute::serversJson(const LoopbackServer& server) { return server.roleJson(ServerRole::ApiHost); }

@@ -5,7 +5,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +26,16 @@ namespace kestrova::test {
 // finds "listingID" (or a "listingGoogleCode" that is a listing id in
 // decimal) in the locations and answers the listing enciphered for the
 // requesting device. A request that does not decipher gets 400, an unknown
-// listing 404.
+// listing 404. With a log, each request also gives it one line: "listing
+// fetch ", what was asked for (the listing id, or the code as sent), how
+// many times it has been asked for so far and the status answered, as in
+// "listing fetch 1234 #2: 404"; a request that does not decipher gives
+// "listing fetch refused: 400".
 class ListingRecordRoute {
  public:
-  explicit ListingRecordRoute(const std::filesystem::path& folder);
+  using Log = std::function<void(const std::string& line)>;
+
+  explicit ListingRecordRoute(const std::filesystem::path& folder, Log log = {});
   ~ListingRecordRoute();
 
   void attach(LoopbackServer& server);
@@ -40,8 +49,15 @@ class ListingRecordRoute {
 
  private:
   std::optional<nlohmann::json> find(int32_t listingId) const;
+  // The reply; `asked` names what was asked for, when the request deciphers.
+  LoopbackServer::Reply reply(const LoopbackServer::Request& request, std::optional<std::string>& asked) const;
+  void logRequest(const std::optional<std::string>& asked, int status) const;
 
   std::vector<std::unique_ptr<ListingDB>> locations_;
+  Log log_;
+  // Requests come on the server's threads.
+  mutable std::mutex countsMutex_;
+  mutable std::map<std::string, int> askedCounts_;
 };
 
 }  // namespace kestrova::test

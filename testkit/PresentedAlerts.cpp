@@ -35,4 +35,14 @@ std::shared_ptr<AlertController> PresentedAlerts::shown() {
   return nullptr;
 }
 
+bool PresentedAlerts::press(int index) {
+  const auto alert = shown();
+  return alert && alert->press(index);
+}
+
+bool PresentedAlerts::press(const std::string& title) {
+  const auto alert = shown();
+  return alert && alert->press(title);
+}
+
 }  // namespace kestrova::test

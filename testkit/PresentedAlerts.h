@@ -21,6 +21,10 @@ class PresentedAlerts {
   static std::shared_ptr<AlertController> last();
   // The newest one still shown; none when none is.
   static std::shared_ptr<AlertController> shown();
+  // Presses a button of the one shown(): false when none is shown or it has
+  // no such button, so that a test fails on it rather than crashes.
+  static bool press(int index);
+  static bool press(const std::string& title);
 };
 
 }  // namespace kestrova::test

@@ -5,7 +5,11 @@
 // packages (with --package-delay, each that many seconds after it is asked
 // for, so that a session acts while a download runs). As the API host it answers the single-listing fetch
 // ("listings/get_record.php") for their listings, with the words of
-// "listingfetch.json" under $KESTROVA_HOME. As the product web host it takes
+// "listingfetch.json" under $KESTROVA_HOME, and prints each request
+// ("listing fetch 1234 #2: 404": the listing asked for, how many times so
+// far, the status answered); it takes the live-tracking reports of calls
+// and messages and prints each ("live tracking call demo 14": the action,
+// the location and the category). As the product web host it takes
 // the correction form's proposals and prints each one ("correction: " and
 // its fields as JSON), and with --feed serves the LumoPages feed in
 // FEEDFOLDER (written with kestrova-feedgen): header, sections and pictures.
@@ -15,6 +19,7 @@
 
 #include "testkit/CorrectionsRoute.h"
 #include "testkit/ListingRecordRoute.h"
+#include "testkit/LiveTrackingRoute.h"
 #include "testkit/LocationDownloadServer.h"
 #include "testkit/LumoPagesFeedFolder.h"
 #include "testkit/PushMessageActionsRoute.h"
@@ -99,20 +104,19 @@ int main(int argc, char** argv) {
     std::printf("Serving %zu location(s) on %s:", names.size(), server.url().c_str());
     for (const auto& name : names) std::printf(" %s", name.c_str());
     if (!feed.empty()) std::printf(" and the feed in %s", feed.c_str());
-    kestrova::test::ListingRecordRoute records(folder);
-    records.attach(server.server());
     std::mutex printing;
-    kestrova::test::CorrectionsRoute corrections([&printing](const std::string& line) {
+    const auto print = [&printing](const std::string& line) {
       std::lock_guard lock(printing);
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
-    });
+    };
+    kestrova::test::ListingRecordRoute records(folder, print);
+    records.attach(server.server());
+    kestrova::test::LiveTrackingRoute liveTracking(print);
+    liveTracking.attach(server.server());
+    kestrova::test::CorrectionsRoute corrections(print);
     corrections.attach(server.server());
-    kestrova::test::PushMessageActionsRoute pushActions([&printing](const std::string& line) {
-      std::lock_guard lock(printing);
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    });
+    kestrova::test::PushMessageActionsRoute pushActions(print);
     pushActions.attach(server.server());
     auto servers = server.serversJson();
     servers.update(kestrova::test::ListingRecordRoute::serversJson(server.server()));

@@ -16,6 +16,7 @@
 #include "shell/ListingDetailServices.h"
 #include "tests/app/CompositionRootFixture.h"
 #include "testkit/ListingRecordRoute.h"
+#include "testkit/LiveTrackingRoute.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/PlatformTest.h"
@@ -24,7 +25,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <mutex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -87,6 +91,52 @@ TEST_F(DetailScriptTest, HomeSearchResultNextListingAndAFetchedOne) {
   text = runScript("link \"https://www.kestrova.invalid/listing/900\"\nwait 2\n");
   EXPECT_NE(text.find("ZOE ZIMMER"), std::string::npos) << text;
   EXPECT_NE(text.find("7 Far Rd"), std::string::npos) << text;
+}
+
+// Logged in, on an unregistered listing whose location lets only logged-in
+// users dial: Call shows the log-in overlay and reports the call at once;
+// Back at once leaves the listing, and the call is placed three seconds
+// later all the same.
+TEST_F(DetailScriptTest, ACallBehindTheOverlayThenBackIsReportedAtOnceAndPlacedThreeSecondsLater) {
+  FileLocations::setRoot(home);
+  test::BuiltListing eve = listing(601, "Evans", "Eve", 12175550601, "Elm St");
+  eve.category = 14;
+  test::LocationBuilder()
+      .name("testtown")
+      .listing(listing(602, "Abbot", "Amy", 12175550602, "Oak St"))
+      .listing(eve)
+      .build(ContactsDBController::getFilePath("testtown"));
+  std::mutex reportsMutex;
+  std::vector<std::string> reports;
+  test::LoopbackServer server;
+  test::LiveTrackingRoute liveTracking([&](const std::string& line) {
+    std::lock_guard lock(reportsMutex);
+    reports.push_back(line);
+  });
+  liveTracking.attach(server);
+  ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json", server.roleJson(ServerRole::ApiHost).dump()));
+  const auto reported = [&] {
+    std::lock_guard lock(reportsMutex);
+    return reports;
+  };
+
+  launchToHome();
+  UserDefaults::standard().setString("ConfirmedSessionLoginToken", "TOKEN");
+  std::string text = runScript("tap \"Search\"\ntype \"evans\"\nwait 1\nrow 0\n");
+  ASSERT_NE(text.find("EVE EVANS"), std::string::npos) << text;
+  text = runScript("tap \"Call\"\n");
+  EXPECT_NE(text.find("Dialing & other features have been enabled"), std::string::npos) << text;
+  text = runScript("back\n");
+  EXPECT_EQ(text.find("== Detail =="), std::string::npos) << text;
+  // The clock has not moved since Call.
+  ASSERT_TRUE(waitFor([&] { return !reported().empty(); }));
+  EXPECT_EQ(reported(), std::vector<std::string>{"live tracking call testtown 14"});
+  EXPECT_TRUE(Application::shared().openedURLs().empty());
+  text = runScript("wait 2\n");
+  EXPECT_EQ(text.find("(opened"), std::string::npos) << text;
+  text = runScript("wait 1\n");
+  EXPECT_NE(text.find("(opened tel:(217)%20555-0601)"), std::string::npos) << text;
+  EXPECT_EQ(reported().size(), 1u);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include "detail/ListingDbIdsDetailViewData.h"
 #include "detail/LiveTrackingRequest.h"
 #include "detail/MapViewController.h"
+#include "detail/ShareListing.h"
 #include "engine/RecordClass.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/ContactsStore.h"
+#include "platform/services/NewContactViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -22,6 +25,9 @@
 #include "testkit/PresentedAlerts.h"
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
 
 namespace kestrova {
 namespace {
@@ -295,7 +301,8 @@ TEST_F(DetailContactActionsTest, TheGateMatrixOfAnUnregisteredListing) {
                                         "Login to Quillary to enable these features!"
                                       : "Dialing & other features are not enabled for this listing!";
       EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::last()), "Unregistered Listing|" + message);
-      test::PresentedAlerts::last()->press("OK");
+      ASSERT_TRUE(test::PresentedAlerts::last());
+      ASSERT_TRUE(test::PresentedAlerts::last()->press("OK"));
     }
     EXPECT_EQ(tracked("dial"), i + 1);  // stored whatever the gate says
     frontStack()->popToRoot(false);
@@ -303,7 +310,8 @@ TEST_F(DetailContactActionsTest, TheGateMatrixOfAnUnregisteredListing) {
   }
 }
 
-TEST_F(DetailContactActionsTest, ALoggedInCallBehindTheOverlayCallsAndPostsAfterThreeSeconds) {
+// The call is reported as the overlay appears, and placed as it ends.
+TEST_F(DetailContactActionsTest, ALoggedInCallBehindTheOverlayPostsAtOnceAndCallsAfterThreeSeconds) {
   install(0x2C);
   logIn();
   auto screen = showListing(202);
@@ -313,6 +321,11 @@ TEST_F(DetailContactActionsTest, ALoggedInCallBehindTheOverlayCallsAndPostsAfter
             "Quillary!");
   EXPECT_NE(ScreenDriver(window()).draw().find("Dialing & other features have been enabled"), std::string::npos);
   EXPECT_EQ(screen->splashScreenTag(), DetailViewController::PendingAction::OpenURL);
+  // The clock stands still meanwhile: the post cannot come from the overlay's end.
+  const auto posts = waitForPosts(1);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(field(posts[0], "action"), "call");
+  EXPECT_TRUE(screen->overlay());
   EXPECT_TRUE(opened().empty());
 
   // A second action while the overlay shows is ignored.
@@ -325,9 +338,9 @@ TEST_F(DetailContactActionsTest, ALoggedInCallBehindTheOverlayCallsAndPostsAfter
   EXPECT_FALSE(screen->overlay());
   EXPECT_EQ(screen->splashScreenTag(), DetailViewController::PendingAction::None);
   EXPECT_TRUE(screen->launchURLStringAfterSplashScreen().empty());
-  const auto posts = waitForPosts(1);
-  ASSERT_EQ(posts.size(), 1u);
-  EXPECT_EQ(field(posts[0], "action"), "call");
+  // The call was the only post: the ignored text message posted nothing, nor did the overlay's end.
+  drain();
+  EXPECT_EQ(tracking_->posts().size(), 1u);
 }
 
 TEST_F(DetailContactActionsTest, TheMapBehindTheOverlayOpensAfterThreeSecondsAndPostsNothing) {
@@ -347,42 +360,99 @@ TEST_F(DetailContactActionsTest, TheMapBehindTheOverlayOpensAfterThreeSecondsAnd
   EXPECT_EQ(field(posts[0], "categoryId"), "1");
 }
 
-TEST_F(DetailContactActionsTest, LeavingOrPagingCancelsTheOverlayAndItsAction) {
+// What the overlay holds runs when it ends, three seconds after the
+// person asked for it, on the listing shown then: also when the person has
+// paged to another listing, or has gone back and let go of the screen (its
+// timer keeps it until then). A screen that has left its stack shows nothing
+// more: the map has no stack to go on, and a sheet presented by a screen
+// that is in no window is not drawn. The screen goes once the action has run.
+TEST_F(DetailContactActionsTest, TheOverlaysActionRunsForItsListingWhenItEnds) {
+  enum class Meanwhile { Stay, Page, Leave };
+  struct Case {
+    const char* action;
+    Meanwhile meanwhile;
+    std::string expected;
+  };
   install(0x2C);
   logIn();
-  auto screen = showListing(202);
-  screen->dialPhoneOfType(R::kMainPhone);
-  ASSERT_TRUE(screen->overlay());
-  frontStack()->pop(false);
-  drain();
-  EXPECT_FALSE(screen->overlay());
-  EXPECT_EQ(screen->view()->subviews().back() == screen->overlay(), false);
-  advance(5);
-  EXPECT_TRUE(opened().empty());
-
-  // Paging to another listing drops the pending action too.
-  auto adapter = ListingDbIdsDetailViewData::make();
-  adapter->setList({202, 201});
-  auto paging = showDetail(adapter);
-  paging->dialPhoneOfType(R::kMainPhone);
-  ASSERT_TRUE(paging->overlay());
-  paging->recordNavigateAction(1);
-  EXPECT_FALSE(paging->overlay());
-  advance(5);
-  EXPECT_TRUE(opened().empty());
-
-  // Neither call was placed, so neither was reported: the only post is the
-  // text message sent after them.
-  frontStack()->popToRoot(false);
-  showListing(201)->sendTextOfType(R::kMainPhone);
-  ASSERT_TRUE(waitFor([&] {
-    for (const auto& post : tracking_->posts()) {
-      if (field(post, "action") == "sms") return true;
+  ContactsStore::setAuthorizationStatus(ContactsStore::AuthorizationStatus::Authorized);
+  const std::string eveAddress = showListing(202)->texts().fullAddress;
+  ASSERT_FALSE(eveAddress.empty());
+  const std::string call = "opened tel:(217)%20555-0105";
+  const std::string map = "map of " + eveAddress;
+  const std::vector<Case> cases = {
+      {"call", Meanwhile::Stay, call},  {"call", Meanwhile::Page, call},  {"call", Meanwhile::Leave, call},
+      {"map", Meanwhile::Stay, map},    {"map", Meanwhile::Page, map},    {"map", Meanwhile::Leave, "nothing"},
+      {"share", Meanwhile::Stay, "share sheet for Evans"},
+      {"share", Meanwhile::Page, "share sheet for Evans"},
+      {"share", Meanwhile::Leave, "nothing"},
+      {"export", Meanwhile::Stay, "new contact Evans"},
+      {"export", Meanwhile::Page, "new contact Evans"},
+      {"export", Meanwhile::Leave, "nothing"},
+  };
+  const std::map<std::string, std::function<void(DetailViewController&)>> actions = {
+      {"call", [](DetailViewController& screen) { screen.dialPhoneOfType(R::kMainPhone); }},
+      {"map", [](DetailViewController& screen) { screen.mapAddress(); }},
+      {"share", [](DetailViewController& screen) { screen.buttonShareContact(); }},
+      {"export", [](DetailViewController& screen) { screen.buttonExportAction(); }},
+  };
+  size_t calls = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.action << " then " << static_cast<int>(c.meanwhile));
+    const size_t openedBefore = opened().size();
+    auto adapter = ListingDbIdsDetailViewData::make();
+    adapter->setList({202, 201});  // Eve, then Ann
+    auto screen = showDetail(adapter);
+    std::weak_ptr<DetailViewController> weak = screen;
+    actions.at(c.action)(*screen);
+    ASSERT_TRUE(screen->overlay());
+    if (c.meanwhile == Meanwhile::Page) {
+      screen->recordNavigateAction(1);
+      ASSERT_EQ(screen->currentRecord()->lastName(), "Adams");
+    } else if (c.meanwhile == Meanwhile::Leave) {
+      frontStack()->pop(false);
+      screen.reset();
+      // Once the address lookup it started has answered, only the overlay's timer holds the screen.
+      while (answerGeocoding(40.0, -75.0)) {
+      }
+      EXPECT_FALSE(weak.expired());
     }
-    return false;
-  }));
-  drain();
-  for (const auto& post : tracking_->posts()) EXPECT_EQ(field(post, "action"), "sms");
+    drain();
+    // What the application shows or hands over by now.
+    const auto ran = [&]() -> std::string {
+      if (opened().size() > openedBefore) return "opened " + opened().back();
+      const auto top = frontStack()->topViewController();
+      if (auto shownMap = std::dynamic_pointer_cast<MapViewController>(top)) return "map of " + shownMap->fullAddress();
+      if (auto contact = std::dynamic_pointer_cast<NewContactViewController>(top)) {
+        return "new contact " + contact->person().lastName;
+      }
+      if (ScreenDriver(window()).draw().find("Share Methods") != std::string::npos) {
+        return "share sheet for " + (screen && screen->shareListing() ? screen->shareListing()->currentListing().lastName()
+                                                                      : std::string("another screen"));
+      }
+      return "nothing";
+    };
+    advance(2.9);
+    EXPECT_EQ(ran(), "nothing");
+    advance(0.1);
+    EXPECT_EQ(ran(), c.expected);
+    if (screen) {
+      EXPECT_FALSE(screen->overlay());
+      EXPECT_EQ(screen->splashScreenTag(), DetailViewController::PendingAction::None);
+    }
+    // The action has run: nothing holds a screen that has left its stack.
+    if (c.meanwhile == Meanwhile::Leave) {
+      EXPECT_TRUE(weak.expired());
+    }
+    if (std::string(c.action) == "call") ++calls;
+    if (auto sheet = test::PresentedAlerts::shown()) sheet->press("Cancel");
+    frontStack()->popToRoot(false);
+    drain();
+  }
+  // Each call was reported, whatever came after it; nothing else was.
+  const auto posts = waitForPosts(calls);
+  ASSERT_EQ(posts.size(), calls);
+  for (const auto& post : posts) EXPECT_EQ(field(post, "action"), "call");
 }
 
 TEST_F(DetailContactActionsTest, TheLiveTrackingPostCarriesItsFieldsInOrder) {

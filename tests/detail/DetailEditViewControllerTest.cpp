@@ -307,6 +307,7 @@ TEST_F(DetailEditViewControllerTest, EachRefusedCheckShowsItsAlertAndTheFormStay
     ASSERT_EQ(PresentedAlerts::all().size(), before + 1);
     EXPECT_EQ(PresentedAlerts::textOf(PresentedAlerts::last()), c.alert);
     EXPECT_TRUE(form->submitButton()->isEnabled());
+    ASSERT_TRUE(PresentedAlerts::last());
     ASSERT_TRUE(PresentedAlerts::last()->press("OK"));
     EXPECT_TRUE(onTop(form));
   }
@@ -378,6 +379,7 @@ TEST_F(DetailEditViewControllerTest, TheServerReceivesTheProposalValueByValue) {
   EXPECT_FALSE(form->activityIndicator()->isAnimating());
   EXPECT_TRUE(form->submitButton()->isEnabled());
   EXPECT_TRUE(onTop(form));
+  ASSERT_TRUE(PresentedAlerts::last());
   ASSERT_TRUE(PresentedAlerts::last()->press("OK"));
   EXPECT_FALSE(onTop(form));
   EXPECT_TRUE(frontStack()->transitions().back().animated);
@@ -392,6 +394,7 @@ TEST_F(DetailEditViewControllerTest, AFailedSendKeepsTheFormAndItsTextsForAnothe
   form->comment()->setText("Opened in May");
   ASSERT_TRUE(submitAndWait(*form));
   EXPECT_EQ(PresentedAlerts::textOf(PresentedAlerts::last()), "|Failed to send data.\nPlease try again later.");
+  ASSERT_TRUE(PresentedAlerts::last());
   ASSERT_TRUE(PresentedAlerts::last()->press("OK"));
   EXPECT_TRUE(onTop(form));
   EXPECT_EQ(form->lastName()->text(), "Newman");
@@ -405,6 +408,7 @@ TEST_F(DetailEditViewControllerTest, AFailedSendKeepsTheFormAndItsTextsForAnothe
   EXPECT_EQ(server_.requests()[1].field("databaseName"), "Demo Town");
   EXPECT_EQ(PresentedAlerts::textOf(PresentedAlerts::last()),
             "|Listing information sent.\nNew listing will be included in the next release.");
+  ASSERT_TRUE(PresentedAlerts::last());
   ASSERT_TRUE(PresentedAlerts::last()->press("OK"));
   EXPECT_FALSE(onTop(form));
 }

@@ -116,13 +116,13 @@ TEST_F(DetailFooterTest, TenExportsADayThenSystemBusyUntilTheOldestIsADayOld) {
   ASSERT_TRUE(test::PresentedAlerts::shown());
   EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()), "System Busy|System is busy!");
   EXPECT_FALSE(newContactScreen());
-  test::PresentedAlerts::shown()->press("OK");
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   // The first export was 10 seconds ago; a busy try stores no date.
   advance(86400 - 10 - 0.5);
   screen->buttonExportAction();
   ASSERT_EQ(test::PresentedAlerts::all().size(), alerts + 1 + 1);
   ASSERT_TRUE(test::PresentedAlerts::shown());
-  test::PresentedAlerts::shown()->press("OK");
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   advance(0.5);
   EXPECT_TRUE(exportAndCancel(*screen));
 }
@@ -184,11 +184,11 @@ TEST_F(DetailFooterTest, RefusedAccessOrAStoreThatCannotOpenShowsTheAlert) {
   Error error;
   ASSERT_TRUE(ScreenDriver(window()).pressAlertButton(1, &error)) << error.message;  // "Don't Allow"
   ASSERT_TRUE(waitFor([&] { return test::PresentedAlerts::textOf(test::PresentedAlerts::shown()) == refused; }));
-  test::PresentedAlerts::shown()->press("OK");
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   ContactsStore::setAuthorizationStatus(Status::Restricted);
   screen->buttonExportAction();
   EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()), refused);
-  test::PresentedAlerts::shown()->press("OK");
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
 
   // Access withdrawn while the new-contact screen shows.
   ContactsStore::setAuthorizationStatus(Status::Authorized);
@@ -210,7 +210,7 @@ TEST_F(DetailFooterTest, ShareAndExportOfAnUnregisteredListingPassTheGate) {
   EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()),
             "Unregistered Listing|Sharing & other features are not enabled for this listing!\n"
             "Login to Quillary to enable these features!");
-  test::PresentedAlerts::shown()->press("OK");
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   EXPECT_FALSE(screen->shareListing());
 
   UserDefaults::standard().setString("ConfirmedSessionLoginToken", "TOKEN");
@@ -224,7 +224,7 @@ TEST_F(DetailFooterTest, ShareAndExportOfAnUnregisteredListingPassTheGate) {
   EXPECT_EQ(screen->shareListing()->databaseName(), "alpha");
   ASSERT_TRUE(test::PresentedAlerts::shown());
   EXPECT_EQ(test::PresentedAlerts::shown()->alertTitle(), "Share Methods");
-  test::PresentedAlerts::shown()->press("Cancel");
+  ASSERT_TRUE(test::PresentedAlerts::press("Cancel"));
 
   screen->buttonExportAction();
   EXPECT_EQ(screen->splashScreenTag(), DetailViewController::PendingAction::Export);
@@ -290,7 +290,7 @@ TEST_F(DetailFooterTest, AListingThatCannotBeFetchedIsToldAndLeft) {
   screen->buttonShareContact();
   EXPECT_FALSE(newContactScreen());
   EXPECT_FALSE(screen->shareListing());
-  ASSERT_TRUE(test::PresentedAlerts::shown()->press("OK"));
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   EXPECT_NE(frontStack()->topViewController(), screen);
 
   // With other listings to page to, the screen stays.
@@ -298,7 +298,7 @@ TEST_F(DetailFooterTest, AListingThatCannotBeFetchedIsToldAndLeft) {
   adapter->setList({998, 901});
   auto paging = showDetail(adapter);
   ASSERT_TRUE(waitFor([&] { return test::PresentedAlerts::shown() != nullptr; }));
-  test::PresentedAlerts::shown()->press("OK");
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   EXPECT_EQ(frontStack()->topViewController(), paging);
   paging->recordNavigateAction(1);
   ASSERT_TRUE(paging->currentRecord());

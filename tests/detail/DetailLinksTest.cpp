@@ -248,7 +248,7 @@ TEST_F(DetailLinksTest, AFetchedListingsCategoryAsksForItsLocation) {
   ASSERT_TRUE(alert->press("Cancel"));
   EXPECT_TRUE(services().madeOf("UpdateDatabasesViewController").empty());
   ASSERT_TRUE(tapRow(*screen, row));
-  ASSERT_TRUE(test::PresentedAlerts::shown()->press("Update"));
+  ASSERT_TRUE(test::PresentedAlerts::press("Update"));
   ASSERT_EQ(services().madeOf("UpdateDatabasesViewController").size(), 1u);
   EXPECT_EQ(frontStack()->topViewController(), services().madeOf("UpdateDatabasesViewController")[0].made);
 }

@@ -578,6 +578,23 @@ class DetailFetchTest : public DetailViewControllerTest {
     server_.reset();
     DetailViewControllerTest::TearDown();
   }
+  // How many times "Listing Not Available" has been presented.
+  static int told() {
+    const auto texts = test::PresentedAlerts::texts();
+    return static_cast<int>(std::count(texts.begin(), texts.end(),
+                                       std::string(DetailViewController::kCouldNotLoadTitle) + "|" +
+                                           DetailViewController::kCouldNotLoadMessage));
+  }
+  // The server has been asked `requests` times and each failure is in the log.
+  bool answered(size_t requests) {
+    return waitFor([&] {
+      const auto lines = logLines();
+      const auto failures = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Failure downloading JSON file with listing info") != std::string::npos;
+      });
+      return server_->requests().size() == requests && static_cast<size_t>(failures) == requests;
+    });
+  }
   std::unique_ptr<test::ListingRecordServer> server_;
 };
 
@@ -650,60 +667,115 @@ TEST_F(DetailFetchTest, FailedFetchesLeaveTheScreenEmptyAndStopTheSpinner) {
   EXPECT_EQ(server_->requests().size(), asked);
 }
 
-// A listing that cannot be fetched is asked for and told once: the screen
-// showing again (after a composer over it, or a screen pushed over it and
-// left) neither asks the server nor tells again. A failure that comes while
-// the screen is out of sight is told once it shows again.
-TEST_F(DetailFetchTest, AListingThatCannotBeFetchedIsAskedForAndToldOnce) {
+// A listing without its record is asked for again each time the screen
+// appears (a composer over it gone, a screen pushed over it left), and on
+// each paging back to it; that it cannot be fetched is told once for its
+// position, every later failure there only logged. An alert or sheet over
+// the screen is no appearance and asks nothing.
+TEST_F(DetailFetchTest, AListingWithoutItsRecordIsAskedForOnEachAppearanceAndToldOnce) {
   install();
-  const auto told = [] {
-    const auto texts = test::PresentedAlerts::texts();
-    return std::count(texts.begin(), texts.end(),
-                      std::string(DetailViewController::kCouldNotLoadTitle) + "|" + DetailViewController::kCouldNotLoadMessage);
-  };
-  const auto cover = [this](DetailViewController& screen) {
-    auto composer = std::make_shared<ViewController>("Composer");
-    screen.present(composer, false);
-    drain();
-    composer->dismiss(false);
-    drain();
-    frontStack()->push(std::make_shared<ViewController>("Over"), false);
-    drain();
-    frontStack()->pop(false);
-    drain();
-  };
   server_->answer(test::LoopbackServer::Reply::with(500, "down"));
   auto adapter = ListingDbIdsDetailViewData::make();
   adapter->setList({888, 103});  // another listing to page to: the alert's OK stays
   auto screen = showDetail(adapter);
   ASSERT_TRUE(waitFor([&] { return told() == 1; }));
-  ASSERT_TRUE(test::PresentedAlerts::shown()->press(0));
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   drain();
-  for (int again = 0; again < 2; ++again) cover(*screen);
-  EXPECT_EQ(server_->requests().size(), 1u);
+  EXPECT_EQ(frontStack()->topViewController(), screen);
+  ASSERT_TRUE(answered(1));
+
+  auto composer = std::make_shared<ViewController>("Composer");
+  screen->present(composer, false);
+  drain();
+  composer->dismiss(false);
+  drain();
+  EXPECT_TRUE(answered(2));
+  frontStack()->push(std::make_shared<ViewController>("Over"), false);
+  drain();
+  frontStack()->pop(false);
+  drain();
+  EXPECT_TRUE(answered(3));
+  auto sheet = AlertController::actionSheet("Share Methods", {}, "Cancel", {}, {"Email"});
+  screen->present(sheet, false);
+  drain();
+  ASSERT_TRUE(sheet->press("Cancel"));
+  drain();
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());  // no fetch started
+  screen->recordNavigateAction(1);
+  ASSERT_TRUE(screen->currentRecord());
+  screen->recordNavigateAction(0);
+  EXPECT_TRUE(answered(4));
+  EXPECT_EQ(server_->requests().size(), 4u);
   EXPECT_EQ(told(), 1);
   EXPECT_FALSE(screen->currentRecord());
   EXPECT_EQ(frontStack()->topViewController(), screen);
+}
 
+// A failure that comes while the screen is out of sight is told once it
+// shows again; the fetch that showing starts and fails is only logged.
+TEST_F(DetailFetchTest, AFailureOutOfSightIsToldOnceWhenTheScreenShows) {
+  install();
   server_->answer(test::LoopbackServer::Reply::with(200, "").delayed(-1));
   auto waiting = ListingDbIdsDetailViewData::make();
   waiting->setList({889, 103});
   auto covered = showDetail(waiting);
-  ASSERT_TRUE(waitFor([&] { return server_->requests().size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return server_->requests().size() == 1; }));
   frontStack()->push(std::make_shared<ViewController>("Over"), false);
   drain();
   ListingDownloadResult failed;
   failed.askedListingId = 889;
   covered->listingDownloadDone(failed);
   drain();
-  EXPECT_EQ(told(), 1);
+  EXPECT_EQ(told(), 0);
   frontStack()->pop(false);
   drain();
-  EXPECT_EQ(told(), 2);
-  ASSERT_TRUE(test::PresentedAlerts::shown()->press(0));
-  cover(*covered);
-  EXPECT_EQ(told(), 2);
-  EXPECT_EQ(server_->requests().size(), 2u);
+  EXPECT_EQ(told(), 1);
+  EXPECT_TRUE(waitFor([&] { return server_->requests().size() == 2; }));  // asked again as it showed
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
+  covered->listingDownloadDone(failed);
+  drain();
+  EXPECT_EQ(told(), 1);
+}
+
+// Alerts wait their turn, so screens may be pushed over the one whose
+// listing could not be fetched before its alert is answered: the OK takes
+// that screen off the stack wherever it stands. Here the links arrive while
+// a sheet is in front of the listing the person reads, each opening a
+// listing that cannot be fetched; once the sheet goes, each alert comes, in
+// turn, and no empty screen is left.
+TEST_F(DetailFetchTest, TheAlertsOKTakesItsScreenOffTheStackWhereverItStands) {
+  install();
+  server_->answer(test::LoopbackServer::Reply::with(500, "down"));
+  for (const int links : {1, 5}) {
+    SCOPED_TRACE(testing::Message() << links << " links");
+    const int toldBefore = told();
+    const size_t asked = server_->requests().size();
+    auto reading = showListing(103);
+    auto sheet = AlertController::actionSheet("Share Methods", {}, "Cancel", {}, {"Email"});
+    reading->present(sheet, false);
+    drain();
+    for (int link = 0; link < links; ++link) {
+      frontStack()->push(std::make_shared<DetailViewController>(
+                             ListingCodeDetailViewData::make("code-" + std::to_string(link))),
+                         false);
+      drain();
+    }
+    ASSERT_EQ(frontStack()->viewControllers().size(), 2u + static_cast<size_t>(links));
+    ASSERT_TRUE(waitFor([&] { return server_->requests().size() == asked + static_cast<size_t>(links); }));
+    ASSERT_TRUE(answered(asked + static_cast<size_t>(links)));
+    EXPECT_EQ(told(), toldBefore);
+    ASSERT_TRUE(sheet->press("Cancel"));
+    for (int link = 0; link < links; ++link) {
+      drain();
+      ASSERT_EQ(told(), toldBefore + link + 1);
+      ASSERT_TRUE(test::PresentedAlerts::press("OK"));
+    }
+    drain();
+    EXPECT_EQ(told(), toldBefore + links);
+    EXPECT_FALSE(test::PresentedAlerts::shown());
+    EXPECT_EQ(frontStack()->viewControllers().size(), 2u);
+    EXPECT_EQ(frontStack()->topViewController(), reading);
+  }
 }
 
 // A reply that carries another listing than the one asked for is not shown:

@@ -11,6 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 namespace kestrova {
 namespace {
 
@@ -224,7 +228,8 @@ TEST_F(DownloadListingTest, NothingSecretReachesTheLog) {
   }
 }
 
-// The development server's route answers the fetch for the locations it serves.
+// The development server's route answers the fetch for the locations it
+// serves, and logs each request: what was asked for, how many times, the status.
 TEST_F(DownloadListingTest, DevelopmentRouteAnswersListingsOfItsLocations) {
   test::BuiltListing listing;
   listing.listingDbId = 777;
@@ -238,7 +243,12 @@ TEST_F(DownloadListingTest, DevelopmentRouteAnswersListingsOfItsLocations) {
   phone.type = "Shop";
   listing.phones = {phone};
   test::LocationBuilder().name("served").listing(listing).listing("Other", "Olga").build(root() / "served" / "served");
-  test::ListingRecordRoute route(root() / "served");
+  std::mutex logMutex;
+  std::vector<std::string> lines;
+  test::ListingRecordRoute route(root() / "served", [&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    lines.push_back(line);
+  });
   ASSERT_EQ(route.locationCount(), 1u);
   test::LoopbackServer server;
   route.attach(server);
@@ -255,6 +265,9 @@ TEST_F(DownloadListingTest, DevelopmentRouteAnswersListingsOfItsLocations) {
   result = fetch(778);
   EXPECT_FALSE(result.success);
   ASSERT_TRUE(result.errorMessage);
+  std::lock_guard lock(logMutex);
+  EXPECT_EQ(lines, (std::vector<std::string>{"listing fetch 777 #1: 200", "listing fetch 777 #2: 200",
+                                             "listing fetch 778 #1: 404"}));
 }
 
 }  // namespace

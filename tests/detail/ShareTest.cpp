@@ -134,7 +134,7 @@ TEST_F(ShareTest, TheSheetOffersWhatTheDeviceSupports) {
   share->shareInfo();
   EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()),
             "Error|Cannot share listing.\nNo share methods available.");
-  test::PresentedAlerts::shown()->press("OK");
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
 
   // Only WhatsApp installed.
   Application::shared().setURLOpener([](const std::string& url) { return url == Share::kWhatsAppProbe; });
