@@ -1,6 +1,7 @@
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
+#include "testkit/PresentedAlerts.h"
 #include "tests/browse/VoruDodevScreenTest.h"
 
 #include <gtest/gtest.h>
@@ -116,18 +117,18 @@ TEST_F(BluePagesViewControllerTest, TheLocationSheetSwitchesToAnotherLocationsCa
   sheet->press("harbor town");  // the one shown: nothing changes
   EXPECT_EQ(registry()->getLastOpenedDatabaseIndex(), 0);
   categories->locationButton()->tap();
-  shownAlert()->press("Cancel");
+  ASSERT_TRUE(test::PresentedAlerts::press("Cancel"));
   EXPECT_EQ(categories->currentDb()->getDatabaseName(), "harbor");
 
   categories->locationButton()->tap();
-  shownAlert()->press("Plain");
+  ASSERT_TRUE(test::PresentedAlerts::press("Plain"));
   drain();
   EXPECT_EQ(categories->currentDb()->getDatabaseName(), "plain");
   EXPECT_EQ(categories->title(), "Voru Dodev - Plain");
   EXPECT_EQ(categories->bluePagesTableView()->numberOfRows(0), 0);  // nothing marked for the Voru Dodev
 
   categories->locationButton()->tap();
-  shownAlert()->press("More Locations....");
+  ASSERT_TRUE(test::PresentedAlerts::press("More Locations...."));
   drain();
   EXPECT_EQ(stack->topViewController()->nibName(), "UpdateDatabasesViewController");
 }
@@ -136,7 +137,7 @@ TEST_F(BluePagesViewControllerTest, ALocationThatCannotOpenKeepsTheShownOne) {
   std::filesystem::create_directories(ContactsDBController::getFilePath("zbroken"));
   openCategories();
   categories->locationButton()->tap();
-  shownAlert()->press(1);
+  ASSERT_TRUE(test::PresentedAlerts::press(1));
   drain();
   auto alert = shownAlert();
   ASSERT_TRUE(alert);

@@ -3,6 +3,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NotificationCenter.h"
 #include "testkit/ListScreenTest.h"
+#include "testkit/PresentedAlerts.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -118,6 +119,7 @@ TEST_F(ListControlsTest, TheFilterSheetNarrowsTheViewAndReRunsTheSearch) {
   EXPECT_EQ(shownIds(), (std::vector<int32_t>{ListFixtureLocation::kSmithJohn, ListFixtureLocation::kVanJoslin}));
 
   sheet = openFilterSheet();
+  ASSERT_TRUE(sheet);
   EXPECT_EQ(buttonTitles(*sheet), (Texts{"All", "Commercial", "Residential (Current)", "Cancel"}));
   sheet->press("Residential (Current)");  // the filter shown: nothing changes
   settle();
@@ -131,7 +133,8 @@ TEST_F(ListControlsTest, TheFilterSheetNarrowsTheViewAndReRunsTheSearch) {
   type("smith");
   EXPECT_EQ(screen->db()->getCurrentFilter(), 16);  // a new screen starts without a filter
   EXPECT_EQ(screen->filterButton()->image(Button::State::Normal).name, "filter-26.png");
-  openFilterSheet()->press("Commercial");
+  screen->filterButton()->tap();
+  ASSERT_TRUE(test::PresentedAlerts::press("Commercial"));
   settle();
   EXPECT_EQ(screen->db()->getCurrentFilter(), 1);
   EXPECT_EQ(screen->listSearchBar()->text(), "");
@@ -140,7 +143,8 @@ TEST_F(ListControlsTest, TheFilterSheetNarrowsTheViewAndReRunsTheSearch) {
 
 TEST_F(ListControlsTest, TheYellowPagesTabDropsTheFilterAndHasNoFilterSheet) {
   open();
-  openFilterSheet()->press("Commercial");
+  screen->filterButton()->tap();
+  ASSERT_TRUE(test::PresentedAlerts::press("Commercial"));
   settle();
   tapTab("Yellow Pages");
   EXPECT_TRUE(screen->isShowingYellowPages());
@@ -176,7 +180,7 @@ TEST_F(ListControlsTest, TheLocationSheetSwitchesLocations) {
 
   const size_t observers = NotificationCenter::defaultCenter().observerCount();
   screen->locationButton()->tap();
-  shownAlert()->press("Second Town");
+  ASSERT_TRUE(test::PresentedAlerts::press("Second Town"));
   drain();
   EXPECT_EQ(screen->db()->getDatabaseName(), "second");
   EXPECT_EQ(screen->title(), "White Pages - Second Town");
@@ -184,7 +188,7 @@ TEST_F(ListControlsTest, TheLocationSheetSwitchesLocations) {
   EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(), observers);  // keyboard observers only once
 
   screen->locationButton()->tap();
-  shownAlert()->press("More Locations....");
+  ASSERT_TRUE(test::PresentedAlerts::press("More Locations...."));
   drain();
   EXPECT_EQ(stack->topViewController()->nibName(), "UpdateDatabasesViewController");
 }
@@ -227,7 +231,7 @@ TEST_F(ListControlsTest, ALocationThatCannotOpenKeepsTheCurrentOne) {
   std::filesystem::create_directories(ContactsDBController::getFilePath("zbroken"));
   open();
   screen->locationButton()->tap();
-  shownAlert()->press(1);
+  ASSERT_TRUE(test::PresentedAlerts::press(1));
   drain();
   auto alert = shownAlert();
   ASSERT_TRUE(alert);

@@ -13,6 +13,7 @@
 #include "platform/ui/WebView.h"
 #include "shell/AppDelegateState.h"
 #include "testkit/ListScreenTest.h"
+#include "testkit/PresentedAlerts.h"
 #include "testkit/RecordingShellServices.h"
 
 #include <gtest/gtest.h>
@@ -233,7 +234,7 @@ TEST_F(ListViewControllerTest, AListingLinkPutsBackTheLocationAndViewShownBefore
   open();
   screen->sortTabBar()->tapItem(2);  // Street
   screen->filterButton()->tap();
-  shownAlert()->press("Residential");
+  ASSERT_TRUE(test::PresentedAlerts::press("Residential"));
   drain();
   ASSERT_EQ(screen->db()->getCurrentFilter(), 3);
 
@@ -255,7 +256,7 @@ TEST_F(ListViewControllerTest, AListingLinkPutsBackTheLocationAndViewShownBefore
   // What the screen reads of the location follows it back: the phone jump
   // finds Adams (row 5 of the phone order) in the location shown.
   screen->filterButton()->tap();
-  shownAlert()->press("All");
+  ASSERT_TRUE(test::PresentedAlerts::press("All"));
   screen->sortTabBar()->tapItem(1);  // Phone
   screen->listSearchBar()->insertText("2125550104");
   drain();

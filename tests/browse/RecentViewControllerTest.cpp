@@ -155,7 +155,7 @@ TEST_F(RecentViewControllerTest, ClearingAsksAndEmptiesBothKinds) {
   EXPECT_EQ(stored(RecentDatabase::kViewed).size(), 1u);
 
   screen->clearRecentListButton()->tap();
-  PresentedAlerts::shown()->press("Yes");
+  ASSERT_TRUE(PresentedAlerts::press("Yes"));
   drain();
   EXPECT_EQ(screen->tableView()->numberOfRows(0), 0);
   EXPECT_TRUE(stored(RecentDatabase::kViewed).empty());

@@ -229,8 +229,9 @@ TEST_F(ItemActionToolbarTest, EachChooserKindHandsItsLinkOverAndRecordsIt) {
     if (auto mail = std::dynamic_pointer_cast<MailComposeViewController>(composer)) {
       EXPECT_EQ(mail->toRecipients(), std::vector<std::string>{c.link});
     } else {
-      EXPECT_EQ(std::dynamic_pointer_cast<MessageComposeViewController>(composer)->recipients(),
-                std::vector<std::string>{c.link});
+      auto message = std::dynamic_pointer_cast<MessageComposeViewController>(composer);
+      ASSERT_TRUE(message);
+      EXPECT_EQ(message->recipients(), std::vector<std::string>{c.link});
     }
     EXPECT_TRUE(composer->attachments().empty());
     ASSERT_TRUE(composer->cancel());  // the toolbar dismisses it whatever the result
@@ -283,8 +284,9 @@ TEST_F(ItemActionToolbarTest, AComposersOneRecipientIsTheLinkAsWritten) {
       EXPECT_EQ(mail->toRecipients(), std::vector<std::string>{link});
     } else {
       EXPECT_EQ(kind, K::Sms);
-      EXPECT_EQ(std::dynamic_pointer_cast<MessageComposeViewController>(composer)->recipients(),
-                std::vector<std::string>{link});
+      auto message = std::dynamic_pointer_cast<MessageComposeViewController>(composer);
+      ASSERT_TRUE(message);
+      EXPECT_EQ(message->recipients(), std::vector<std::string>{link});
     }
     const std::string shown = TextScreen(window()).render();
     EXPECT_EQ(shown.find('\x1B'), std::string::npos) << shown;
@@ -396,7 +398,7 @@ TEST_F(ItemActionToolbarTest, TextingUnavailableNamesTheFirstNumberAndRecordsNot
   ASSERT_TRUE(button("Text")->tap());
   EXPECT_EQ(PresentedAlerts::textOf(PresentedAlerts::shown()),
             "Texting Unavailable|Texting feature not available on this device, cannot text Harbour Café at Label1: 111");
-  ASSERT_TRUE(PresentedAlerts::shown()->press("OK"));
+  ASSERT_TRUE(PresentedAlerts::press("OK"));
   EXPECT_TRUE(trackerRows().empty());
 }
 

@@ -9,6 +9,7 @@
 #include "shell/InfoViewController.h"
 #include "shell/UserDefaultsKeys.h"
 #include "testkit/LoopbackServer.h"
+#include "testkit/PresentedAlerts.h"
 #include "tests/install/LocationsScreenTest.h"
 
 #include <memory>
@@ -179,7 +180,7 @@ TEST_F(UpdateDatabasesViewControllerTest, RowsFollowTheirStatesAndTheirButtons) 
   ASSERT_NE(button(1, "Update"), nullptr);
   button(1, "Update")->tap();
   EXPECT_EQ(textOf(shownAlert()), "App Update Required|App update required in order to download Town upd");
-  shownAlert()->press("OK");
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   EXPECT_TRUE(screen->activeDownloads().empty());
   // The unavailable row's button and the installed row's button do nothing.
   button(3, "Unavailable")->tap();
@@ -453,7 +454,7 @@ TEST_F(UpdateDatabasesViewControllerTest, DeletingTheCurrentOrTheOnlyLocation) {
   EXPECT_EQ(button(0, "Up"), nullptr);
   EXPECT_EQ(button(0, "Down"), nullptr);
   button(0, "Delete")->tap();
-  ASSERT_TRUE(shownAlert()->press("Yes"));
+  ASSERT_TRUE(test::PresentedAlerts::press("Yes"));
   EXPECT_EQ(textOf(shownAlert()), "Error|Cannot delete last database!");
   EXPECT_EQ(registry->dbList(), std::vector<std::string>{"alpha"});
   EXPECT_EQ(registry->getDB()->getDatabaseName(), "alpha");

@@ -208,7 +208,9 @@ TEST_F(AppDelegateTest, PadBarsUseTheLargerFaces) {
   Device::set(info);
   launchApplication();
   ASSERT_TRUE(Application::shared().isPad());
+  ASSERT_NE(app->viewController(), nullptr);
   auto front = std::dynamic_pointer_cast<NavigationController>(app->viewController()->frontViewController());
+  ASSERT_TRUE(front);
   EXPECT_EQ(front->navigationBar().titleFont(), (Font{"SourceSansPro-Semibold", 36}));
   EXPECT_EQ(front->navigationBar().barButtonFont(), (Font{"SourceSansPro-Semibold", 28}));
   EXPECT_EQ(NavigationController::make(std::make_shared<ViewController>())->navigationBar().titleFont(),

@@ -4,6 +4,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/HomeCollectionViewCell.h"
 #include "shell/SessionToken.h"
+#include "testkit/PresentedAlerts.h"
 #include "testkit/RecordingShellServices.h"
 #include "tests/shell/HomeScreenTest.h"
 
@@ -287,17 +288,17 @@ TEST_F(HomeViewControllerTest, LocationSheetSwitchesLocations) {
   EXPECT_EQ(home->openDb(), before);
 
   home->locationButtonAction();
-  ASSERT_TRUE(shownAlert()->press("Beta Bay"));
+  ASSERT_TRUE(test::PresentedAlerts::press("Beta Bay"));
   EXPECT_EQ(home->title(), "Home - Beta Bay");
   EXPECT_EQ(home->openDb()->getDatabaseName(), "beta");
   EXPECT_EQ(registry->getLastOpenedDatabaseIndex(), 1);
 
   home->locationSheetChoice(7);
   EXPECT_EQ(textOf(shownAlert()), "|Invalid database selected!");
-  shownAlert()->press("OK");
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
 
   home->locationButtonAction();
-  ASSERT_TRUE(shownAlert()->press("More Locations...."));
+  ASSERT_TRUE(test::PresentedAlerts::press("More Locations...."));
   drain();
   EXPECT_EQ(topScreen(), "UpdateDatabasesViewController");
 }
@@ -391,7 +392,7 @@ TEST_F(HomeViewControllerTest, PagesALocationDoesNotOffer) {
   EXPECT_TRUE(services().madeOf("ListViewController").empty());
   home->selectTile(1);
   EXPECT_EQ(textOf(shownAlert()), "Yellow Pages Coming Soon|Yellow Pages not yet available for Plain");
-  shownAlert()->press("OK");
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   home->selectTile(2);  // offered, but no filter is shown in the Voru Dodev
   EXPECT_EQ(textOf(shownAlert()), "Voru Dodev Coming Soon|Voru Dodev not yet available for Plain");
   EXPECT_TRUE(services().madeOf("BluePagesViewController").empty());

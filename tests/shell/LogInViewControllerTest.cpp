@@ -113,7 +113,7 @@ TEST_F(LogInViewControllerTest, ARefusedCodeLeavesTheScreenReadyForAnotherTry) {
   EXPECT_FALSE(SessionTokenStore().isLoggedIn());
   EXPECT_EQ(paths(), (std::vector<std::string>{"/google"}));
   EXPECT_TRUE(logged("Failed to post Google Access Token: Google access unsuccessful!"));
-  ASSERT_TRUE(PresentedAlerts::last()->press("OK"));
+  ASSERT_TRUE(PresentedAlerts::press("OK"));
 
   answer(kAccepted);
   EXPECT_EQ(signInWith(GoogleSignIn::Outcome::withCode("4/fresh")), "Logged in successfully!");
@@ -124,6 +124,7 @@ TEST_F(LogInViewControllerTest, ARefusedCodeLeavesTheScreenReadyForAnotherTry) {
 
 TEST_F(LogInViewControllerTest, ACancelledSignInSendsNothing) {
   EXPECT_EQ(signInWith(GoogleSignIn::Outcome::cancelled()), "Error logging in to Quillary!");
+  ASSERT_TRUE(PresentedAlerts::last());
   EXPECT_EQ(PresentedAlerts::last()->alertTitle(), "");
   EXPECT_TRUE(onTop());
   drain();

@@ -120,6 +120,7 @@ TEST_F(LoginWebViewControllerTest, NavigationDecisions) {
     EXPECT_EQ(*decided, c.allowed ? NavigationPolicy::Allow : NavigationPolicy::Cancel);
     if (!c.allowed) {
       EXPECT_EQ(screen_->browserURL(), c.url);
+      ASSERT_TRUE(PresentedAlerts::last());
       EXPECT_EQ(PresentedAlerts::last()->message(), LoginWebViewController::kBrowserMessage);
       if (auto alert = PresentedAlerts::shown()) alert->press("OK");
     }
@@ -220,6 +221,7 @@ TEST_F(LoginWebViewControllerTest, TheSuccessPageConfirmsTheLogInAndCloses) {
   answer.set_value();
   ASSERT_TRUE(waitFor([&] { return !onTop(); }));
   EXPECT_EQ(SessionTokenStore().confirmed(), token);
+  ASSERT_TRUE(PresentedAlerts::last());
   EXPECT_EQ(PresentedAlerts::last()->message(), "Logged in successfully!");
   EXPECT_EQ(frontStack()->topViewController()->nibName(), "LogInViewController");
   EXPECT_FALSE(frontStack()->transitions().back().animated);
@@ -230,6 +232,7 @@ TEST_F(LoginWebViewControllerTest, TheSuccessPageWithoutATokenFailsAndCloses) {
   UserDefaults::standard().remove("SubmittedSessionLoginToken");
   web().load(URLRequest::get(screen_->successPageURLString()));
   drain();
+  ASSERT_TRUE(PresentedAlerts::last());
   EXPECT_EQ(PresentedAlerts::last()->message(), "Error Getting Login Status!");
   EXPECT_FALSE(onTop());
 }

@@ -293,7 +293,7 @@ TEST_F(MenuViewControllerTest, LogOutWithAConfirmedToken) {
   EXPECT_TRUE(SessionTokenStore().isLoggedIn());
 
   tapEntry(Entry::LogIn);
-  ASSERT_TRUE(PresentedAlerts::shown()->press("Yes"));
+  ASSERT_TRUE(PresentedAlerts::press("Yes"));
   EXPECT_FALSE(SessionTokenStore().isLoggedIn());
   const auto submitted = SessionTokenStore().submitted();
   ASSERT_TRUE(submitted);
@@ -321,7 +321,7 @@ TEST_F(MenuViewControllerTest, LogOutAfterTheConfirmedTokenWentSendsNothingButSt
   tapEntry(Entry::LogIn);
   UserDefaults::standard().remove("ConfirmedSessionLoginToken");  // removed meanwhile
   const auto before = SessionTokenStore().submitted();
-  ASSERT_TRUE(PresentedAlerts::shown()->press("Yes"));
+  ASSERT_TRUE(PresentedAlerts::press("Yes"));
   EXPECT_NE(SessionTokenStore().submitted(), before);
   EXPECT_TRUE(SessionTokenStore().submitted());
   EXPECT_EQ(GoogleSignIn::sharedInstance().signOuts(), 1);
@@ -336,7 +336,7 @@ TEST_F(MenuViewControllerTest, LumoPagesIsLookedForAgainOnceTheFeedHeaderArrives
   EXPECT_EQ(PresentedAlerts::last()->alertTitle(), "Lumo Pages Unavailable");
   EXPECT_EQ(PresentedAlerts::last()->message(), "Lumo Pages temporarily unvailable.");
   EXPECT_FALSE(menuOpen());
-  PresentedAlerts::last()->press("OK");
+  ASSERT_TRUE(PresentedAlerts::press("OK"));
 
   storeHeader(test::LumoPagesHeaderBuilder()
                   .classifieds("Market", "https://feed.example/market.json")
@@ -362,7 +362,7 @@ TEST_F(MenuViewControllerTest, AddListing) {
   EXPECT_EQ(PresentedAlerts::last()->message(), "Please download locations in order to add a listing.");
   EXPECT_EQ(PresentedAlerts::last()->alertTitle(), "");
   EXPECT_FALSE(menuOpen());
-  PresentedAlerts::last()->press("OK");
+  ASSERT_TRUE(PresentedAlerts::press("OK"));
   EXPECT_TRUE(services().madeOf("DetailEditViewController").empty());
 
   installLocation("lakeside", LocationBuilder().displayName("Lakeside").country("US", "United States", 1));

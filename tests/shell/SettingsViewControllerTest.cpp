@@ -207,7 +207,7 @@ TEST_F(SettingsViewControllerTest, InformationAlertsAndTheTripleTap) {
   EXPECT_EQ(PresentedAlerts::last()->message(),
             "This option controls how many listings should be saved to your Recents list.  You can choose to see "
             "between 0 and 100 recent listings.");
-  PresentedAlerts::last()->press("OK");
+  ASSERT_TRUE(PresentedAlerts::press("OK"));
 
   DeviceInfo device;
   device.advertisingIdentifier = "1e2d3c4b-0000-4000-8000-00000000abcd";

@@ -288,6 +288,7 @@ TEST_F(AlertControllerTest, AnAlertShownOverAFullScreenScreenGoesOverIt) {
   screen->present(composer, true);
   AlertController::okAlert("Mail Saved", "")->show();
   EXPECT_EQ(presented(), (Names{"New Message", "Mail Saved"}));
+  ASSERT_NE(topAlert(), nullptr);
   ASSERT_TRUE(topAlert()->press("OK"));
   drain();
   composer->present(AlertController::okAlert("Cannot Send Mail", ""), true);
