@@ -534,7 +534,7 @@ int TerminalDriver::readKeys(int inputFd) {
   if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
   loop.drain();
   land();
-  redraw();
+  redraw(true);  // over whatever the window showed before the run
   while (!loop.isEndRequested()) {
     // While keys of a burst wait for work to end, no more input is read: the
     // terminal holds it, and a burst is never more than one read.
