@@ -125,12 +125,12 @@ class TableView : public ScrollView {
   std::shared_ptr<TableViewCell> cellForRow(IndexPath indexPath);
   // Hands `read` the cell of a row out of sight, made by the data source as
   // scrolling to the row would make it; the delegate is told of no display.
-  // For reading what a row would show. The cell is kept while the layout and
-  // the rows in sight stay as they are, and handed again (a screen drawn
-  // again asks the data source nothing, whose cells may start work, such as
-  // a picture's load, that would draw it again); then it goes back to the
-  // reuse pool. Nothing is handed for a visible row, or a cell the data
-  // source shows elsewhere.
+  // For reading what a row would show. The cell is kept, and handed again,
+  // while the layout and the rows in sight stay as they are, then goes back
+  // to the reuse pool: an unchanged screen drawn again asks the data source
+  // for nothing (a cell made may start work, such as a picture's load, whose
+  // answer would draw the screen again, without end). Nothing is handed for
+  // a visible row, or a cell the data source shows elsewhere.
   void readCellOutOfSight(IndexPath indexPath, const std::function<void(TableViewCell&)>& read);
   std::optional<IndexPath> indexPathForCell(const TableViewCell& cell);
   // Header and footer texts and views as laid out.
