@@ -212,6 +212,17 @@ std::optional<TimeInterval> RunLoop::nextTimerDue() const {
   return std::nullopt;
 }
 
+bool RunLoop::hasWorkDue() const {
+  const TimeInterval now = Clock::current();
+  std::lock_guard lock(mutex_);
+  if (!tasks_.empty()) return true;
+  for (const auto& [key, timer] : timers_) {
+    if (key.first > now) return false;
+    if (timer->isValid()) return true;
+  }
+  return false;
+}
+
 void RunLoop::reset() {
   std::deque<Task> tasks;
   decltype(timers_) timers;

@@ -77,6 +77,9 @@ class RunLoop {
 
   // When the earliest valid timer is due, if any.
   std::optional<TimeInterval> nextTimerDue() const;
+  // Whether a task is queued or a timer is due now. A loop with neither
+  // waits for a post, its next timer or its descriptors.
+  bool hasWorkDue() const;
   bool isMainThread() const;
   // Drops every queued task and timer, an asked end and the count of awaited
   // work (tests reset the loop between cases).

@@ -626,6 +626,11 @@ void TableView::readCellOutOfSight(IndexPath indexPath, const std::function<void
   layoutIfNeeded();
   auto ds = dataSource();
   if (!ds || visible_.count(indexPath) || !validRow(indexPath)) return;
+  dropStaleCellsReadOutOfSight();
+  if (const auto kept = readOutOfSight_.cells.find(indexPath); kept != readOutOfSight_.cells.end()) {
+    read(*kept->second);
+    return;
+  }
   auto keep = weak_from_this().lock();
   const uint64_t generation = layoutGeneration_;
   std::shared_ptr<TableViewCell> cell = ds->cellForRow(*this, indexPath);
@@ -635,8 +640,22 @@ void TableView::readCellOutOfSight(IndexPath indexPath, const std::function<void
     cell->setFrame(Rect(0, 0, rect->width(), rect->height()));
     cell->layoutIfNeeded();
     read(*cell);
+    if (generation == layoutGeneration_ && readOutOfSight_.generation == generation) {
+      readOutOfSight_.cells[indexPath] = cell;
+      return;
+    }
   }
   if (!cell->reuseIdentifier().empty()) pool_.enqueue(cell);
+}
+
+void TableView::dropStaleCellsReadOutOfSight() {
+  std::vector<IndexPath> inSight;
+  for (const auto& [indexPath, cell] : visible_) inSight.push_back(indexPath);
+  if (readOutOfSight_.generation == layoutGeneration_ && readOutOfSight_.inSight == inSight) return;
+  for (const auto& [indexPath, cell] : readOutOfSight_.cells) {
+    if (!cell->reuseIdentifier().empty()) pool_.enqueue(cell);
+  }
+  readOutOfSight_ = {layoutGeneration_, std::move(inSight), {}};
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {

@@ -124,9 +124,13 @@ class TableView : public ScrollView {
   // The cell of a visible row; none otherwise.
   std::shared_ptr<TableViewCell> cellForRow(IndexPath indexPath);
   // Hands `read` the cell of a row out of sight, made by the data source as
-  // scrolling to the row would make it, then puts it back in the reuse pool;
-  // the delegate is told of no display. For reading what a row would show.
-  // Nothing is handed for a visible row, or a cell the data source shows elsewhere.
+  // scrolling to the row would make it; the delegate is told of no display.
+  // For reading what a row would show. The cell is kept, and handed again,
+  // while the layout and the rows in sight stay as they are, then goes back
+  // to the reuse pool: an unchanged screen drawn again asks the data source
+  // for nothing (a cell made may start work, such as a picture's load, whose
+  // answer would draw the screen again, without end). Nothing is handed for
+  // a visible row, or a cell the data source shows elsewhere.
   void readCellOutOfSight(IndexPath indexPath, const std::function<void(TableViewCell&)>& read);
   std::optional<IndexPath> indexPathForCell(const TableViewCell& cell);
   // Header and footer texts and views as laid out.
@@ -205,6 +209,9 @@ class TableView : public ScrollView {
   void keepMeasuredRows(const std::vector<std::pair<IndexPath, float>>& measured, const std::vector<Update>& batch,
                         int oldSections);
   void ensureLayout();
+  // Puts the cells read out of sight back in the reuse pool, unless the
+  // layout and the rows in sight are those they were read with.
+  void dropStaleCellsReadOutOfSight();
   void updateVisibleCells();
   void recycle(IndexPath indexPath, const std::shared_ptr<TableViewCell>& cell);
   void recycleAll();
@@ -241,6 +248,13 @@ class TableView : public ScrollView {
   uint64_t layoutGeneration_ = 0;
   float contentHeight_ = 0;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+  // The cells read out of sight, and the layout and rows in sight they were read with.
+  struct ReadOutOfSight {
+    uint64_t generation = 0;
+    std::vector<IndexPath> inSight;
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> cells;
+  };
+  ReadOutOfSight readOutOfSight_;
   ReusableCellPool<TableViewCell> pool_;
   std::optional<IndexPath> selected_;
   // The rows selected beside `selected_` in a multiple selection.

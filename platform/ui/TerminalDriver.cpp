@@ -470,8 +470,12 @@ std::string TerminalDriver::frame() {
 
 // The frame from the window's top left, over what was there; the last row
 // ends without a line break, so the window does not scroll.
-void TerminalDriver::redraw() {
+void TerminalDriver::redraw(bool anew) {
   const std::string drawn = frame();
+  // The window shows that frame already: writing it again would only make
+  // it flicker.
+  if (!anew && drawn == written_) return;
+  written_ = drawn;
   // A Ctrl-Z while the frame goes out stops the program once it is out.
   RawMode::WholeFrame whole;
   out_ << "\x1b[H\x1b[2J" << drawn << std::flush;
@@ -530,7 +534,7 @@ int TerminalDriver::readKeys(int inputFd) {
   if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
   loop.drain();
   land();
-  redraw();
+  redraw(true);  // over whatever the window showed before the run
   while (!loop.isEndRequested()) {
     // While keys of a burst wait for work to end, no more input is read: the
     // terminal holds it, and a burst is never more than one read.
@@ -550,24 +554,29 @@ int TerminalDriver::readKeys(int inputFd) {
     const bool resumed = raw.takeResume();
     if (resizes.takeChange() || resumed) {
       if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);
-      redraw();
+      redraw(true);
     }
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       if (!readInput(inputFd)) return 0;
     } else if (escapeDue_ && !keysWait && std::chrono::steady_clock::now() >= *escapeDue_) {
       takeHeldEscape();  // nothing came after it: it was the key
     }
-    bool changed = loop.drain() > 0;
-    // Work that outlasts the keys' wait: they go on without it, each at once.
-    if (burstWaitIsOver()) {
-      changed = true;
-      if (!act(takeKey())) return 0;
-    }
-    if (actOnPendingKeys(&changed) == Acted::Quit) return 0;
-    timeBurstWait();
-    if (changed) redraw();
+    if (!turn()) return 0;
   }
   return 0;
+}
+
+bool TerminalDriver::turn() {
+  bool changed = RunLoop::main().drain() > 0;
+  // Work that outlasts the keys' wait: they go on without it, each at once.
+  if (burstWaitIsOver()) {
+    changed = true;
+    if (!act(takeKey())) return false;
+  }
+  if (actOnPendingKeys(&changed) == Acted::Quit) return false;
+  timeBurstWait();
+  if (changed) redraw();
+  return true;
 }
 
 }  // namespace kestrova

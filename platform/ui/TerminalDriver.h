@@ -61,7 +61,9 @@ class Window;
 // control still there, its own row's first (CursorPlaces). While a field has
 // the keyboard the cursor stands on it. The screen is drawn again after each
 // key, whenever timers or work posted to the main loop ran (at once: the
-// loop's wait ends when work is posted) and when the window changes size.
+// loop's wait ends when work is posted) and when the window changes size;
+// a frame that shows what the window shows already is not written again.
+// With nothing posted, no timer due and no key, the loop waits in poll.
 class TerminalDriver {
  public:
   using Key = TerminalKeyReader::Key;
@@ -91,6 +93,10 @@ class TerminalDriver {
   // Reads keys from the descriptor until 'q', the end of input or an asked
   // end of the main run loop. Returns the exit status.
   int run(int inputFd);
+  // One turn of the run's loop once its wait has ended: runs the work due on
+  // the main run loop, acts on the keys held, and writes the frame when it
+  // changed. False when a key asks to quit.
+  bool turn();
 
   // The keys of complete input (TerminalKeyReader, what it holds at the end flushed).
   static std::vector<KeyPress> parseKeys(std::string_view bytes);
@@ -162,7 +168,9 @@ class TerminalDriver {
   int firstLanding() const;
   // Puts the cursor on the field that has the keyboard, if one has.
   void followFocus();
-  void redraw();
+  // Writes the frame, unless it is the one written last and the window
+  // still shows it (not `anew`: no resize, no return from a stop).
+  void redraw(bool anew = false);
   void remember(const Shown& shown, const Placing& placing);
   const Placing* recall(const Shown& shown) const;
 
@@ -178,6 +186,8 @@ class TerminalDriver {
   // Where the cursor was on screens shown before, the latest last.
   std::vector<std::pair<Shown, Placing>> landings_;
   std::string message_;
+  // The frame written last.
+  std::string written_;
   double longestWait_ = 120;
   TerminalSize::Size size_;
   FrameWindow window_;

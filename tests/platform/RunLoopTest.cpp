@@ -46,5 +46,27 @@ TEST_F(RunLoopTest, TimerInvalidatedInsideItsActionStops) {
   EXPECT_FALSE(loop().nextTimerDue().has_value());
 }
 
+// What a loop that waits in poll looks at: a queued task, or a timer whose
+// time has come; a timer still to come, or one invalidated, lets it wait.
+TEST_F(RunLoopTest, WorkIsDueForAQueuedTaskOrATimerWhoseTimeHasCome) {
+  EXPECT_FALSE(loop().hasWorkDue());
+  loop().post([] {});
+  EXPECT_TRUE(loop().hasWorkDue());
+  drain();
+  EXPECT_FALSE(loop().hasWorkDue());
+
+  auto later = loop().postAfter(5, [] {});
+  EXPECT_FALSE(loop().hasWorkDue());
+  clock().advance(5);
+  EXPECT_TRUE(loop().hasWorkDue());
+  later->invalidate();
+  EXPECT_FALSE(loop().hasWorkDue());
+
+  loop().postAfter(0, [] {});
+  EXPECT_TRUE(loop().hasWorkDue());
+  drain();
+  EXPECT_FALSE(loop().hasWorkDue());
+}
+
 }  // namespace
 }  // namespace kestrova
