@@ -4,6 +4,7 @@
 #include "platform/ui/FrameWindow.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalKeyReader.h"
+#include "platform/ui/TerminalListFit.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 
@@ -71,7 +72,8 @@ class TerminalDriver {
 
   // The window the frame must fit, in columns and rows (80 x 24 until told).
   // A text is drawn up to what such a window could show of it, so a text of
-  // megabytes costs a key what a window of it does.
+  // megabytes costs a key what a window of it does. The list shown takes
+  // the rows the window has (TerminalListFit); the cursor keeps its control.
   void setWindowSize(TerminalSize::Size size);
 
   // Handles one key now; false when it asks to quit.
@@ -149,8 +151,11 @@ class TerminalDriver {
   // From the last (first) target drawn in a list or scrolled form, scrolls it
   // and puts the cursor on the next (previous) target it brings into sight.
   bool walkIntoScrolled(int delta);
-  // Draws the screen for its targets, and takes them as places.
+  // Draws the screen for its targets, its list fitted to the window first,
+  // and takes them as places.
   void draw();
+  // The window's last rows: the key hints, or the last message.
+  std::vector<std::string> keyRows();
   // Puts the cursor on target `index` of the last drawing.
   void setCursor(int index);
   // Puts the cursor where it lands after an action or timers (see above).
@@ -181,6 +186,7 @@ class TerminalDriver {
   double longestWait_ = 120;
   TerminalSize::Size size_;
   FrameWindow window_;
+  TerminalListFit lists_;
   TerminalKeyReader reader_;
   // Keys read together and not yet acted on.
   std::deque<KeyPress> pending_;
