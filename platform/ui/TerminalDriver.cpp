@@ -77,8 +77,9 @@ void TerminalDriver::draw() {
   // The rows the drawing may take, asked first: while a field is typed
   // into, that asks for a drawing of its own.
   const int rows = std::max(1, size_.rows - static_cast<int>(keyRows().size()));
+  const auto keep = cursorRow();
   std::string drawn = driver_.draw();
-  lists_.fit(driver_, drawn, size_.columns, rows);
+  lists_.fit(driver_, drawn, size_.columns, rows, keep);
   const auto lines = linesOf(drawn);
   drawnLines_ = static_cast<int>(lines.size());
   places_ = CursorPlaces(driver_.targets(), lines);
@@ -468,6 +469,16 @@ std::string TerminalDriver::frame() {
   for (size_t i = shown.size(); i < static_cast<size_t>(rows); ++i) out += "\n";
   for (size_t i = 0; i < last.size(); ++i) out += (i ? "\n" : "") + last[i];
   return out;
+}
+
+std::optional<TextScreen::DrawnRow> TerminalDriver::cursorRow() const {
+  const auto& targets = driver_.targets();
+  if (cursor_ < 0 || static_cast<size_t>(cursor_) >= targets.size()) return std::nullopt;
+  const int line = targets[static_cast<size_t>(cursor_)].line;
+  for (const auto& row : driver_.drawnRows()) {
+    if (row.line == line) return row;
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> TerminalDriver::keyRows() {

@@ -50,6 +50,7 @@ class Window;
 // The frame fits the terminal's window: lines are wrapped to its width and a
 // window of the frame is shown that holds the title bar and the cursor's line
 // (FrameWindow), with the key hints (or the last message) on the last row.
+// The list on the screen takes the rows the window has (TerminalListFit).
 // Down from the last row or field shown in a list or scrolled form scrolls it
 // and goes on to the next one.
 //
@@ -156,6 +157,8 @@ class TerminalDriver {
   void draw();
   // The window's last rows: the key hints, or the last message.
   std::vector<std::string> keyRows();
+  // The list row the cursor is on in the last drawing, if any.
+  std::optional<TextScreen::DrawnRow> cursorRow() const;
   // Puts the cursor on target `index` of the last drawing.
   void setCursor(int index);
   // Puts the cursor where it lands after an action or timers (see above).

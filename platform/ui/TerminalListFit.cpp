@@ -89,27 +89,48 @@ std::optional<TerminalListFit::List> TerminalListFit::listOf(const std::vector<T
   return chosen;
 }
 
-bool TerminalListFit::shrink(const List& list, const std::vector<int>& rowsPerLine, int over) {
+bool TerminalListFit::shrink(const List& list, const std::vector<int>& rowsPerLine, int over,
+                             std::optional<size_t> keep) {
   TableView& table = *list.table;
   const auto& rows = list.rows;
   const float offset = table.contentOffset().y;
-  // A row cut by the top edge keeps the next one with it, so that a page
-  // down the list always brings a row of its own into sight.
-  const auto first = table.rectForRow(rows.front().indexPath);
-  const size_t least = rows.size() >= 2 && first && first->minY() < offset ? 2 : 1;
-  const auto linesFrom = [&](size_t kept) {
-    // What follows the last row kept: the rows after it and the headers between them.
-    const int from = rows[kept - 1].line + 1;
-    const int to = std::min(rows.back().line + 1, static_cast<int>(rowsPerLine.size()));
+  const auto linesBetween = [&](int from, int to) {
+    from = std::max(from, 0);
+    to = std::min(to, static_cast<int>(rowsPerLine.size()));
     return from >= to ? 0 : std::accumulate(rowsPerLine.begin() + from, rowsPerLine.begin() + to, 0);
   };
+  // A row cut by the top edge keeps the next one with it, so that a page
+  // down the list always brings a row of its own into sight; the cursor's
+  // row stays.
+  const auto first = table.rectForRow(rows.front().indexPath);
+  size_t least = rows.size() >= 2 && first && first->minY() < offset ? 2 : 1;
+  if (keep) least = std::max(least, *keep + 1);
+  // From the foot: what follows the last row kept goes (the rows after it and the headers between them).
   size_t kept = rows.size();
-  while (kept > least && linesFrom(kept) < over) --kept;
-  if (kept == rows.size()) return false;
-  const auto last = table.rectForRow(rows[kept - 1].indexPath);
-  if (!last) return false;
-  setListHeight(table, last->maxY() - offset);
+  while (kept > least && linesBetween(rows[kept - 1].line + 1, rows.back().line + 1) < over) --kept;
+  if (kept < rows.size()) {
+    const auto last = table.rectForRow(rows[kept - 1].indexPath);
+    if (!last) return false;
+    setListHeight(table, last->maxY() - offset);
+    return true;
+  }
+  // The foot is the cursor's row: the rows above it go.
+  if (!keep || *keep == 0) return false;
+  size_t top = 0;
+  while (top < *keep && linesBetween(rows.front().line, rows[top].line) < over) ++top;
+  const auto shown = table.rectForRow(rows[top].indexPath);
+  if (top == 0 || !shown) return false;
+  setListHeight(table, offset + table.frame().height() - shown->minY());
+  table.setContentOffset(Point{table.contentOffset().x, shown->minY()});
   return true;
+}
+
+std::optional<size_t> TerminalListFit::keptRow(const List& list, const std::optional<TextScreen::DrawnRow>& keep) {
+  if (!keep || keep->table.lock() != list.table) return std::nullopt;
+  for (size_t i = 0; i < list.rows.size(); ++i) {
+    if (list.rows[i].indexPath == keep->indexPath) return i;
+  }
+  return std::nullopt;
 }
 
 bool TerminalListFit::grow(const List& list, const std::vector<int>& rowsPerLine, int spare) {
@@ -164,7 +185,8 @@ bool TerminalListFit::showFootWhole(TableView& table) {
   return true;
 }
 
-bool TerminalListFit::fit(ScreenDriver& screen, std::string& drawing, int columns, int rows) {
+bool TerminalListFit::fit(ScreenDriver& screen, std::string& drawing, int columns, int rows,
+                          const std::optional<TextScreen::DrawnRow>& keep) {
   if (keyOf(drawing, columns, rows) == settled_) return false;
   std::shared_ptr<TableView> fitted;
   float height = 0;
@@ -182,7 +204,7 @@ bool TerminalListFit::fit(ScreenDriver& screen, std::string& drawing, int column
     const int total = std::accumulate(perLine.begin(), perLine.end(), 0);
     bool changed = false;
     if (total > rows) {
-      changed = shrink(*list, perLine, total - rows);
+      changed = shrink(*list, perLine, total - rows, keptRow(*list, keep));
       shrunk = shrunk || changed;
     } else {
       // Once rows were taken back, the next one does not fit: no more are tried.

@@ -22,7 +22,9 @@ class TableView;
 // its width): rows in sight below the list's last one while the drawing
 // leaves rows of the window empty (at the end of the list, above its first
 // one), and rows taken from its foot while the drawing is taller than the
-// window (a row, or a row cut by the top and the next one, always stays).
+// window (a row, or a row cut by the top and the next one, always stays;
+// the cursor's row stays in sight, the rows above it going once the rows
+// below it have gone).
 // The rows the list counts in sight (its visible rows, its bounds) are then
 // the rows the window shows, whatever the window's size, and the screen's
 // own changes (the keyboard's room taken from the list) are undone at the
@@ -38,9 +40,11 @@ class TerminalListFit {
  public:
   // Fits the list of the screen that `drawing` shows (ScreenDriver::draw()
   // without a cursor) to a window `columns` wide whose drawing may take
-  // `rows` rows; `drawing` is then the screen drawn again. True when the
-  // list's rows in sight changed.
-  bool fit(ScreenDriver& screen, std::string& drawing, int columns, int rows);
+  // `rows` rows, keeping the row `keep` (the cursor's) in sight as rows go;
+  // `drawing` is then the screen drawn again. True when the list's rows in
+  // sight changed.
+  bool fit(ScreenDriver& screen, std::string& drawing, int columns, int rows,
+           const std::optional<TextScreen::DrawnRow>& keep = std::nullopt);
 
  private:
   struct List {
@@ -50,9 +54,11 @@ class TerminalListFit {
   // The list to fit among the rows drawn, if any.
   static std::optional<List> listOf(const std::vector<TextScreen::DrawnRow>& drawn);
   static bool keepsItsHeight(const TableView& table);
-  // Frees `over` rows of the window from the list's foot; false when it
-  // cannot give up a row.
-  static bool shrink(const List& list, const std::vector<int>& rowsPerLine, int over);
+  // Which of the list's rows drawn is `keep`, if it is one.
+  static std::optional<size_t> keptRow(const List& list, const std::optional<TextScreen::DrawnRow>& keep);
+  // Frees `over` rows of the window from the list's foot, or above its
+  // drawn row `keep` when that is the foot; false when it cannot give up a row.
+  static bool shrink(const List& list, const std::vector<int>& rowsPerLine, int over, std::optional<size_t> keep);
   // Brings about `spare` rows of the window more of the list into sight;
   // false when it has none.
   static bool grow(const List& list, const std::vector<int>& rowsPerLine, int spare);

@@ -47,7 +47,8 @@ class Window;
 // (TableViewDelegate::rowOpensSomething) is a target that says so once
 // pressed. A scroll view shows only what lies within it, with "... more
 // above" and "... more below" where its content goes on (a list's, where
-// rows that would be drawn lie). A text longer than the longest one asked
+// rows that would be drawn lie); a list's rows in sight are drawn whole, also
+// where the list reaches past the screen's foot. A text longer than the longest one asked
 // for (a terminal's window holds only so much) is cut, and ends in "...".
 //
 // Besides the text it lists what a person can activate, in drawing order,

@@ -74,6 +74,26 @@ TEST_F(ListWindowRowsTest, TheListFillsTheWindowDownToTheTabs) {
   }
 }
 
+// At the list's end a taller window shows more of its last rows, and a
+// smaller one keeps the row the cursor was on.
+TEST_F(ListWindowRowsTest, AtTheListsEndTheWindowFillsWithItsLastRows) {
+  press(Key::End);
+  for (int tab = 0; tab < 6; ++tab) press(Key::Up);  // over the tabs, to the last listing
+  const std::string last = "#1999 ";
+  ASSERT_NE(driver->frame().find("> " + last), std::string::npos) << driver->frame();
+  for (const TerminalSize::Size size : {TerminalSize::Size{100, 50}, TerminalSize::Size{80, 12}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    driver->setWindowSize(size);
+    const std::string shown = driver->frame();
+    const TerminalFrame frame(shown);
+    EXPECT_FALSE(frame.isCut()) << shown;
+    EXPECT_EQ(frame.emptyRows(), 0) << shown;
+    EXPECT_EQ(frame.rowStarting(last), size.rows - 3) << shown;  // over the tabs and the keys
+    EXPECT_NE(shown.find("> " + last), std::string::npos) << shown;
+    EXPECT_EQ(frame.numberedRows(), rowsInSight()) << shown;
+  }
+}
+
 TEST_F(ListWindowRowsTest, WhileANameIsTypedTheListStillFillsTheWindow) {
   for (const auto& size : kWindows) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));

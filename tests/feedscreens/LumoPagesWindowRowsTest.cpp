@@ -5,6 +5,7 @@
 #include "feed/LumoPagesController.h"
 #include "feed/LumoPagesInfo.h"
 #include "feedscreens/LumoPagesViewController.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
@@ -96,10 +97,17 @@ class LumoPagesWindowRowsTest : public test::FeedScreenTest {
   std::unique_ptr<TerminalDriver> driver;
 };
 
+// Also once the pictures of the rows that came into sight are in: then the
+// list, fitted again, asks for no further frame.
 TEST_F(LumoPagesWindowRowsTest, TheItemsFillTheWindow) {
   for (const auto& size : kWindowSizes) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     driver->setWindowSize(size);
+    expectFilled(size);
+    ASSERT_TRUE(settle(*screen));
+    int turns = 0;
+    for (; turns < 5 && RunLoop::main().drain() > 0; ++turns) ASSERT_TRUE(driver->handleAll({}));
+    EXPECT_LT(turns, 3);
     expectFilled(size);
   }
 }
