@@ -188,7 +188,9 @@ bool TerminalDriver::pageScroller(int direction) {
     if (scrollerOf(j) == scroller) return false;  // not its last (first) target in sight
   }
   const Identity was = driver_.targets()[static_cast<size_t>(cursor_)].identity;
-  if (!driver_.scroll(*scroller, direction, pageShare())) return false;
+  // The list sized to the window shows no more than the window does: it moves by its own page.
+  const float share = lists_.sizes(*scroller) ? 1.0f : pageShare();
+  if (!driver_.scroll(*scroller, direction, share)) return false;
   draw();
   // From where the cursor's target moved to (else from the scroller's first
   // target in sight), a window further: what lies between is in the window.

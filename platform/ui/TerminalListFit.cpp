@@ -60,6 +60,11 @@ size_t TerminalListFit::keyOf(const std::string& drawing, int columns, int rows)
   return key;
 }
 
+bool TerminalListFit::sizes(const ScrollView& view) const {
+  const auto list = list_.lock();
+  return list && static_cast<const ScrollView*>(list.get()) == &view;
+}
+
 bool TerminalListFit::keepsItsHeight(const TableView& table) {
   // A screen's own view is laid out by its screen; a list in a scroll view
   // is in sight as far as that one shows it.
@@ -188,6 +193,7 @@ bool TerminalListFit::showFootWhole(TableView& table) {
 bool TerminalListFit::fit(ScreenDriver& screen, std::string& drawing, int columns, int rows,
                           const std::optional<TextScreen::DrawnRow>& keep) {
   if (keyOf(drawing, columns, rows) == settled_) return false;
+  list_.reset();
   std::shared_ptr<TableView> fitted;
   float height = 0;
   float offset = 0;
@@ -197,6 +203,7 @@ bool TerminalListFit::fit(ScreenDriver& screen, std::string& drawing, int column
     if (!list || (fitted && list->table != fitted)) break;
     if (!fitted) {
       fitted = list->table;
+      list_ = fitted;
       height = fitted->frame().height();
       offset = fitted->contentOffset().y;
     }

@@ -11,6 +11,7 @@
 namespace kestrova {
 
 class ScreenDriver;
+class ScrollView;
 class TableView;
 
 // Gives the list a terminal shows the rows of its window. The screen keeps
@@ -45,6 +46,8 @@ class TerminalListFit {
   // sight changed.
   bool fit(ScreenDriver& screen, std::string& drawing, int columns, int rows,
            const std::optional<TextScreen::DrawnRow>& keep = std::nullopt);
+  // Whether `view` is the list the last fit sized.
+  bool sizes(const ScrollView& view) const;
 
  private:
   struct List {
@@ -69,6 +72,7 @@ class TerminalListFit {
 
   // The drawing and window of the last fit: the list is fitted to them.
   size_t settled_ = 0;
+  std::weak_ptr<TableView> list_;
 };
 
 }  // namespace kestrova
