@@ -76,7 +76,9 @@ class LumoPagesWindowRowsTest : public test::FeedScreenTest {
   // The items' rows in sight, by their numbers.
   std::vector<int> rowsInSight() const {
     std::vector<int> rows;
-    for (const auto& indexPath : screen->lumoPagesTableView()->indexPathsForVisibleRows()) rows.push_back(indexPath.row);
+    for (const auto& indexPath : screen->lumoPagesTableView()->indexPathsForVisibleRows()) {
+      rows.push_back(indexPath.row);
+    }
     return rows;
   }
   // The list goes on past the window, which it fills: no row of the
