@@ -89,6 +89,17 @@ std::vector<std::string> FrameWindow::titleBar(std::string_view line, int column
   return wrapped(cutAt(low), columns, rows);
 }
 
+std::vector<int> FrameWindow::rowsPerLine(const std::vector<std::string>& lines, int columns, int rows) {
+  rows = std::max(rows, 1);
+  std::vector<int> counts;
+  counts.reserve(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto shown = i == 0 ? titleBar(lines[i], columns, std::max(rows / 2, 1)) : wrapped(lines[i], columns, rows);
+    counts.push_back(static_cast<int>(shown.size()));
+  }
+  return counts;
+}
+
 std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int rows) {
   rows = std::max(rows, 1);
   const int headRows = std::max(rows / 2, 1);

@@ -31,6 +31,10 @@ class FrameWindow {
 
   // The rows to show in a window `columns` wide and `rows` high.
   std::vector<std::string> fit(const Frame& frame, int columns, int rows);
+  // How many rows of that window each line takes when the frame is shown
+  // whole, wrapped as fit() wraps it (the first, the title bar, in at most
+  // half the window).
+  static std::vector<int> rowsPerLine(const std::vector<std::string>& lines, int columns, int rows);
   // Starts again at the top of the frame.
   void reset() { top_ = 0; }
   // At the next fit, the window moves a window's rows down (+1) or up (-1),

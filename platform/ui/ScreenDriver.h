@@ -39,6 +39,8 @@ class ScreenDriver {
   int cursorLine() const { return screen_.cursorLine(); }
   int cursorColumn() const { return screen_.cursorColumn(); }
   int presentedFrom() const { return screen_.presentedFrom(); }
+  // Of the last drawing: the rows of the lists drawn (TextScreen::drawnRows).
+  const std::vector<TextScreen::DrawnRow>& drawnRows() const { return screen_.drawnRows(); }
 
   // The target labelled `title`; failing that, the first target that shows
   // it as its whole text or a part (TextScreen::Target::otherNames), or the

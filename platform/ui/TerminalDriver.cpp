@@ -64,15 +64,23 @@ std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view
 }
 
 void TerminalDriver::setWindowSize(TerminalSize::Size size) {
+  const bool resized = !(size == size_);
   size_ = size;
   // Every row of the window full of four-byte characters, and no less than a page of text.
   constexpr size_t kBytesPerColumn = 4, kLeast = 4096;
   const size_t cells = static_cast<size_t>(std::max(size.columns, 1)) * static_cast<size_t>(std::max(size.rows, 1));
   driver_.setLongestText(std::max(cells * kBytesPerColumn, kLeast));
+  if (resized) land();
 }
 
 void TerminalDriver::draw() {
-  const auto lines = linesOf(driver_.draw());
+  // The rows the drawing may take, asked first: while a field is typed
+  // into, that asks for a drawing of its own.
+  const int rows = std::max(1, size_.rows - static_cast<int>(keyRows().size()));
+  const auto keep = cursorRow();
+  std::string drawn = driver_.draw();
+  lists_.fit(driver_, drawn, size_.columns, rows, keep);
+  const auto lines = linesOf(drawn);
   drawnLines_ = static_cast<int>(lines.size());
   places_ = CursorPlaces(driver_.targets(), lines);
 }
@@ -180,7 +188,9 @@ bool TerminalDriver::pageScroller(int direction) {
     if (scrollerOf(j) == scroller) return false;  // not its last (first) target in sight
   }
   const Identity was = driver_.targets()[static_cast<size_t>(cursor_)].identity;
-  if (!driver_.scroll(*scroller, direction, pageShare())) return false;
+  // The list sized to the window shows no more than the window does: it moves by its own page.
+  const float share = lists_.sizes(*scroller) ? 1.0f : pageShare();
+  if (!driver_.scroll(*scroller, direction, share)) return false;
   draw();
   // From where the cursor's target moved to (else from the scroller's first
   // target in sight), a window further: what lies between is in the window.
@@ -452,12 +462,7 @@ std::string TerminalDriver::frame() {
   drawn.cursorLine = driver_.cursorLine();
   drawn.cursorColumn = driver_.cursorColumn();
   drawn.presentedFrom = driver_.presentedFrom();
-  // While a field is typed into, letters type: its own keys are offered.
-  const bool typing = driver_.isEditing() && !driver_.isAlertShown();
-  // The last rows: the key hints, or the last message (at most a quarter of the window).
-  const auto last = TextWrap::wrap(message_.empty() ? (typing ? TypingHints : KeyHints)
-                                                    : "! " + ControlCharacters::escaped(message_),
-                                   size_.columns, "  ", static_cast<size_t>(std::max(1, size_.rows / 4)));
+  const auto last = keyRows();
   const int rows = std::max(1, size_.rows - static_cast<int>(last.size()));
   std::string out;
   const auto shown = window_.fit(drawn, size_.columns, rows);
@@ -466,6 +471,25 @@ std::string TerminalDriver::frame() {
   for (size_t i = shown.size(); i < static_cast<size_t>(rows); ++i) out += "\n";
   for (size_t i = 0; i < last.size(); ++i) out += (i ? "\n" : "") + last[i];
   return out;
+}
+
+std::optional<TextScreen::DrawnRow> TerminalDriver::cursorRow() const {
+  const auto& targets = driver_.targets();
+  if (cursor_ < 0 || static_cast<size_t>(cursor_) >= targets.size()) return std::nullopt;
+  const int line = targets[static_cast<size_t>(cursor_)].line;
+  for (const auto& row : driver_.drawnRows()) {
+    if (row.line == line) return row;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> TerminalDriver::keyRows() {
+  // While a field is typed into, letters type: its own keys are offered.
+  const bool typing = driver_.isEditing() && !driver_.isAlertShown();
+  // The key hints, or the last message (at most a quarter of the window).
+  return TextWrap::wrap(message_.empty() ? (typing ? TypingHints : KeyHints)
+                                         : "! " + ControlCharacters::escaped(message_),
+                        size_.columns, "  ", static_cast<size_t>(std::max(1, size_.rows / 4)));
 }
 
 // The frame from the window's top left, over what was there; the last row

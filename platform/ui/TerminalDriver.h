@@ -4,6 +4,7 @@
 #include "platform/ui/FrameWindow.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalKeyReader.h"
+#include "platform/ui/TerminalListFit.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 
@@ -49,6 +50,7 @@ class Window;
 // The frame fits the terminal's window: lines are wrapped to its width and a
 // window of the frame is shown that holds the title bar and the cursor's line
 // (FrameWindow), with the key hints (or the last message) on the last row.
+// The list on the screen takes the rows the window has (TerminalListFit).
 // Down from the last row or field shown in a list or scrolled form scrolls it
 // and goes on to the next one.
 //
@@ -73,7 +75,8 @@ class TerminalDriver {
 
   // The window the frame must fit, in columns and rows (80 x 24 until told).
   // A text is drawn up to what such a window could show of it, so a text of
-  // megabytes costs a key what a window of it does.
+  // megabytes costs a key what a window of it does. The list shown takes
+  // the rows the window has (TerminalListFit); the cursor keeps its control.
   void setWindowSize(TerminalSize::Size size);
 
   // Handles one key now; false when it asks to quit.
@@ -155,8 +158,13 @@ class TerminalDriver {
   // From the last (first) target drawn in a list or scrolled form, scrolls it
   // and puts the cursor on the next (previous) target it brings into sight.
   bool walkIntoScrolled(int delta);
-  // Draws the screen for its targets, and takes them as places.
+  // Draws the screen for its targets, its list fitted to the window first,
+  // and takes them as places.
   void draw();
+  // The window's last rows: the key hints, or the last message.
+  std::vector<std::string> keyRows();
+  // The list row the cursor is on in the last drawing, if any.
+  std::optional<TextScreen::DrawnRow> cursorRow() const;
   // Puts the cursor on target `index` of the last drawing.
   void setCursor(int index);
   // Puts the cursor where it lands after an action or timers (see above).
@@ -191,6 +199,7 @@ class TerminalDriver {
   double longestWait_ = 120;
   TerminalSize::Size size_;
   FrameWindow window_;
+  TerminalListFit lists_;
   TerminalKeyReader reader_;
   // Keys read together and not yet acted on.
   std::deque<KeyPress> pending_;

@@ -236,6 +236,7 @@ std::string TextScreen::render(int cursor) {
   cursorLine_ = -1;
   cursorColumn_ = -1;
   presentedFrom_ = -1;
+  drawnRows_.clear();
   coveredLabels_.clear();
   coveredBy_.clear();
   menuOpen_ = false;
@@ -280,6 +281,9 @@ std::string TextScreen::render(int cursor) {
       if (spot.target < 0 || static_cast<size_t>(spot.target) >= targets_.size()) continue;
       targets_[static_cast<size_t>(spot.target)].line = static_cast<int>(i);
       if (spot.target == cursor) cursorLine_ = static_cast<int>(i);
+    }
+    if (lines[i].list && static_cast<int>(i) >= presentedFrom_) {
+      drawnRows_.push_back({shared(lines[i].list), lines[i].row, static_cast<int>(i)});
     }
     // Texts come from files and servers: no control character reaches the terminal.
     size_t mark = std::string::npos;
@@ -810,6 +814,14 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   if (!primaryTable_.lock()) primaryTable_ = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
   const auto visible = table.indexPathsForVisibleRows();
   const Rect viewport = table.bounds();
+  // What the list has in sight is drawn whole, also where it reaches past
+  // the screen's foot (a terminal's window holds more of a list).
+  const Rect screenClip = clip_;
+  const auto within = [&screenClip](const Rect& shown) {
+    const float left = std::min(screenClip.minX(), shown.minX()), top = std::min(screenClip.minY(), shown.minY());
+    return Rect(left, top, std::max(screenClip.maxX(), shown.maxX()) - left,
+                std::max(screenClip.maxY(), shown.maxY()) - top);
+  };
   auto tablePtr = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
   const auto delegate = table.delegate();
   // The marks count rows as they are drawn: a row that shows nothing is no more to see.
@@ -825,7 +837,9 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       std::string title;
       if (auto headerView = table.headerView(s)) {
         std::vector<Line> inner;
+        clip_ = within(headerView->frameInWindow());
         renderTree(*headerView, inner);
+        clip_ = screenClip;
         for (const auto& line : inner) title += (title.empty() ? "" : " ") + line.text;
       }
       if (title.empty()) title = shown(table.headerTitle(s));
@@ -854,7 +868,9 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       if (pressable) line.add(fmt::format("#{}{} ", flatBase + ip.row, selected ? "*" : ""), row);
       std::vector<Line> inner;
       const bool outerRow = std::exchange(inTableRow_, true);
+      clip_ = within(cell->frameInWindow());
       renderTree(*cell, inner);
+      clip_ = screenClip;
       inTableRow_ = outerRow;
       // A row that shows nothing (a spacer between groups) is nothing to read or press.
       const bool accessory = cell->accessoryType() != TableViewCell::Accessory::None;
@@ -882,6 +898,8 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       if (cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator) line.add(" >");
       if (cell->accessoryType() == TableViewCell::Accessory::Checkmark) line.add(" (v)");
       if (deletable) line.add(" [Delete]");
+      line.list = &table;
+      line.row = ip;
       lines.push_back(std::move(line));
     }
     flatBase += table.numberOfRows(s);

@@ -47,7 +47,8 @@ class Window;
 // (TableViewDelegate::rowOpensSomething) is a target that says so once
 // pressed. A scroll view shows only what lies within it, with "... more
 // above" and "... more below" where its content goes on (a list's, where
-// rows that would be drawn lie). A text longer than the longest one asked
+// rows that would be drawn lie); a list's rows in sight are drawn whole, also
+// where the list reaches past the screen's foot. A text longer than the longest one asked
 // for (a terminal's window holds only so much) is cut, and ends in "...".
 //
 // Besides the text it lists what a person can activate, in drawing order,
@@ -92,6 +93,12 @@ class TextScreen {
     // After render: the line it is drawn on.
     int line = -1;
   };
+  // A list's row as drawn: the list, the row, and the line it is drawn on.
+  struct DrawnRow {
+    std::weak_ptr<TableView> table;
+    IndexPath indexPath;
+    int line = -1;
+  };
 
   explicit TextScreen(std::shared_ptr<Window> window);
 
@@ -108,6 +115,9 @@ class TextScreen {
   // After render: where the cursor's mark stands in its line, in bytes (-1: no cursor).
   int cursorColumn() const { return cursorColumn_; }
   int presentedFrom() const { return presentedFrom_; }
+  // After render: the rows of the lists drawn, top to bottom; not those of
+  // a list behind what is presented on top, nor behind the side menu.
+  const std::vector<DrawnRow>& drawnRows() const { return drawnRows_; }
   // After render: the labels of what lies behind the presented screen, alert
   // or open side menu, which take no taps now, and the name of what covers them.
   const std::vector<std::string>& coveredLabels() const { return coveredLabels_; }
@@ -139,6 +149,8 @@ class TextScreen {
     std::string text;
     int target = -1;          // the first target: the cursor marks the line
     std::vector<Spot> spots;  // every target in the text, where it starts
+    TableView* list = nullptr;  // the list whose row the line draws, if any
+    IndexPath row;
 
     // Appends a piece of text, which starts `target` when one is given.
     void add(const std::string& piece, int target = -1);
@@ -201,6 +213,7 @@ class TextScreen {
   // Inside a list row's cell while it is drawn.
   bool inTableRow_ = false;
   int presentedFrom_ = -1;
+  std::vector<DrawnRow> drawnRows_;
   std::vector<std::string> coveredLabels_;
   std::string coveredBy_;
   bool menuOpen_ = false;

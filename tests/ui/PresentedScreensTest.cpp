@@ -361,11 +361,11 @@ TEST_F(MenuTest, DownFromTheLastEntryInSightScrollsTheMenu) {
   TerminalDriver driver(window(), out);
   driver.handle({Key::Character, "m"});
   ASSERT_TRUE(menuOpen());
-  ASSERT_EQ(driver.frame().find("#12 Entry 12"), std::string::npos) << driver.frame();
-  // Sort, the search bar, ten entries in sight, then two more.
-  for (int i = 0; i < 13; ++i) driver.handle({Key::Down, ""});
-  EXPECT_NE(driver.frame().find("> #11 Entry 11"), std::string::npos) << driver.frame();
-  for (int i = 0; i < 10; ++i) driver.handle({Key::Down, ""});
+  ASSERT_EQ(driver.frame().find("#19 Entry 19"), std::string::npos) << driver.frame();
+  // Sort, the search bar, the nineteen entries the window has rows for, then the last one.
+  for (int i = 0; i < 20; ++i) driver.handle({Key::Down, ""});
+  EXPECT_NE(driver.frame().find("> #18 Entry 18"), std::string::npos) << driver.frame();
+  driver.handle({Key::Down, ""});
   EXPECT_NE(driver.frame().find("> #19 Entry 19"), std::string::npos) << driver.frame();
   driver.handle({Key::Escape, ""});
   EXPECT_FALSE(menuOpen());

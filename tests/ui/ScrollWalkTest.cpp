@@ -149,9 +149,11 @@ TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
     std::vector<std::string> down;
     std::vector<std::string> up;
   } screens[] = {
+      // Nineteen rows in sight: the window's rows but the title bar's, the
+      // search bar's, the tabs', the marks' and the keys'.
       {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); },
-       {"Name 9", "Name 17", "Name 25", "Name 33", "Name 39", "Street", "Street"},
-       {"Name 30", "Name 22", "Name 14", "Name 6", "Name 0", "Sort", "Sort"}},
+       {"Name 18", "Name 32", "Name 39", "Street", "Street"},
+       {"Name 21", "Name 5", "Name 0", "Sort", "Sort"}},
       {"a form of 12 fields with a button under it", [] { return std::make_shared<LongForm>(); },
        {"Field 5", "Field 10", "Field 11", "Submit", "Submit"}, {"Field 6", "Field 1", "Field 0", "Field 0"}},
   };
