@@ -41,7 +41,7 @@ class PicturedRows : public TableViewDataSource {
     return cell;
   }
 
-  static constexpr int kRows = 10;
+  static constexpr int kRows = 40;
   int shown = kRows;
   int made = 0;
 };
