@@ -23,10 +23,11 @@ namespace {
 
 // A drawing of `count` buttons, B0 down to its last, one to a line, the cursor on B`at`.
 CursorPlaces::Placing buttons(size_t count, int at) {
-  static const int objects[200] = {};
   CursorPlaces::Placing placing;
   for (size_t i = 0; i < count; ++i) {
-    placing.places.push_back({{&objects[i], 0}, "B" + std::to_string(i), "", static_cast<int>(i), false});
+    TextScreen::Identity button;
+    button.object = i + 1;
+    placing.places.push_back({button, "B" + std::to_string(i), "", static_cast<int>(i), false});
   }
   placing.at = at;
   return placing;
