@@ -11,8 +11,10 @@ namespace kestrova {
 // cut there, so a line of megabytes costs what a window of it does); the
 // first line (the title bar) always stays on top in at most half the window
 // (a title too long for that is cut, so the bar's buttons stay in sight),
-// the cursor's line is in sight (when it is taller than the window, the
-// part of it that holds the cursor's mark), and so is the part of the frame
+// When the bar's buttons leave no room for the title, they stand alone; and
+// when even they need more rows than that, the rows with the button the
+// cursor is on are shown. The cursor's line is in sight (when it is taller
+// than the window, the part of it that holds the cursor's mark), and so is the part of the frame
 // that is presented on top (an alert, a sheet) when it fits. Where lines are
 // left out, a mark says so. Between frames the window keeps its place and
 // moves only as far as the cursor needs, as a pager does; a new screen
@@ -47,8 +49,15 @@ class FrameWindow {
   // The row of the wrapped line that holds byte `column` (the cursor's mark; none: 0).
   static int rowOfMark(std::string_view line, int column, int columns);
   // The title bar in at most `rows` rows: the title between "== " and " =="
-  // cut as far as that needs.
-  static std::vector<std::string> titleBar(std::string_view line, int columns, int rows);
+  // cut as far as that needs, or left out; `mark` is where the cursor's mark
+  // stands in it (-1: not in the bar).
+  static std::vector<std::string> titleBar(std::string_view line, int columns, int rows, int mark);
+  // The bar without its title and the "==" about it, which stand between
+  // `open` and `close` + 3; `mark` is moved with the text after them.
+  static std::string withoutTitle(std::string_view line, size_t open, size_t close, int* mark);
+  // At most `rows` rows of the bar: its first, or those from the row of the
+  // cursor's mark on as far as they hold the rest of the bar.
+  static std::vector<std::string> barRows(std::string_view line, int columns, int rows, int mark);
   // The body rows of the cursor's line: its first, the one with its mark,
   // and one past its last (-1: the cursor is not in the body).
   struct CursorRows {

@@ -153,6 +153,47 @@ TEST_F(TerminalWindowTest, ALongTitleTakesAtMostHalfTheWindow) {
   }
 }
 
+// A bar whose buttons leave no room for its title, in a window of 20 x 6:
+// the title is left out and the buttons stay in sight within the upper
+// half, so the cursor's mark is in sight on each of them; at 80 x 24 the
+// bar is whole. Where even the buttons need more than half the window (12
+// columns), the one the cursor is on is in sight.
+TEST_F(TerminalWindowTest, TheBarsButtonsAreDrawnWhereTheTitleLeavesNoRoom) {
+  const struct {
+    TerminalSize::Size size;
+    bool titled;  // whether the title is drawn, whole
+    bool allButtons;  // whether every button of the bar is in sight
+  } windows[] = {{{20, 6}, false, true}, {{80, 24}, true, true}, {{12, 6}, false, false}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(testing::Message() << window.size.columns << " x " << window.size.rows);
+    auto home = std::make_shared<ViewController>();
+    home->setTitle("Home - Demo Town");
+    auto stack = NavigationController::make(home);
+    show(stack);
+    auto list = std::make_shared<LongScreen>();
+    list->setTitle("White Pages - Demo Town");
+    list->navigationItem().setRightBarButtonItem(BarButtonItem::titled("Location"));
+    stack->push(list, false);
+    drain();
+    TerminalDriver driver(this->window(), out);
+    driver.setWindowSize(window.size);
+    for (const std::string label : {"Back", "Location", "Choice 0"}) {
+      ASSERT_EQ(test::TerminalCursor::label(this->window(), driver), label);
+      const std::string frame = driver.frame();
+      const auto rows = rowsOf(frame);
+      ASSERT_LE(rows.size(), static_cast<size_t>(window.size.rows)) << frame;
+      const int half = (window.size.rows - 1) / 2;
+      std::string bar;
+      for (int row = 0; row < half; ++row) bar += rows[static_cast<size_t>(row)];
+      if (window.allButtons) EXPECT_NE(bar.find("[Location]"), std::string::npos) << frame;
+      EXPECT_EQ(bar.find("== White Pages - Demo Town ==") != std::string::npos, window.titled) << frame;
+      EXPECT_EQ(bar.find("==") != std::string::npos, window.titled) << frame;
+      EXPECT_NE(test::TerminalCursor::line(frame), "") << label << ": the cursor is out of sight\n" << frame;
+      driver.handle({TerminalDriver::Key::Down, ""});
+    }
+  }
+}
+
 // In a tiny window a listing's row wraps over more rows than the window
 // has: the part of it that holds the cursor is in sight, with the cursor's
 // mark, whichever of its buttons the cursor is on.
