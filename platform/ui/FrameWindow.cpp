@@ -16,8 +16,11 @@ int FrameWindow::shownFrom(int top, int room, int total) {
 }
 
 void FrameWindow::page(int direction) {
+  // The window above may show a row less than this one did (a mark below
+  // takes it): up, it moves a row less, so that no row is passed unseen.
+  const int step = direction > 0 ? shown_ : shown_ - 1;
   // Keys may come before a fit takes back a top past the foot (toEnd's).
-  const long long top = static_cast<long long>(top_) + static_cast<long long>(direction) * std::max(shown_, 1);
+  const long long top = static_cast<long long>(top_) + static_cast<long long>(direction) * std::max(step, 1);
   top_ = static_cast<int>(std::clamp<long long>(top, 0, std::numeric_limits<int>::max()));
 }
 

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +101,37 @@ TEST_F(TerminalWindowTest, EveryFrameFitsTheWindowWithTheTitleAndTheCursor) {
       const std::string frame = driver.frame();
       EXPECT_EQ(frame.substr(frame.size() - 6), "q quit");
       driver.handle({TerminalDriver::Key::Down, ""});
+    }
+  }
+}
+
+// Page Down and Page Up walk a screen taller than the window, a button on
+// each of its lines, a window at a time: every line is in some window on the
+// way, in a window of 12 rows as of 24, and either end is a few keys away.
+TEST_F(TerminalWindowTest, PageKeysShowEveryLineOfAScreenTallerThanTheWindow) {
+  const struct {
+    TerminalSize::Size size;
+    int presses;  // the most a walk over the screen may take
+  } windows[] = {{{80, 24}, 3}, {{80, 12}, 5}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(testing::Message() << window.size.columns << " x " << window.size.rows);
+    TerminalDriver driver(this->window(), out);
+    driver.setWindowSize(window.size);
+    for (const auto key : {TerminalDriver::Key::PageDown, TerminalDriver::Key::PageUp}) {
+      const std::regex choice("Choice ([0-9]+)");
+      std::set<int> seen;
+      const std::string end = key == TerminalDriver::Key::PageDown ? "Choice 29" : "Choice 0";
+      int presses = 0;
+      for (;; ++presses) {
+        const std::string frame = driver.frame();
+        for (std::sregex_iterator it(frame.begin(), frame.end(), choice), last; it != last; ++it) {
+          seen.insert(std::stoi((*it)[1]));
+        }
+        if (presses == window.presses + 1 || test::TerminalCursor::label(this->window(), driver) == end) break;
+        driver.handle({key, ""});
+      }
+      EXPECT_EQ(seen.size(), 30u) << driver.frame();
+      EXPECT_LE(presses, window.presses);
     }
   }
 }
