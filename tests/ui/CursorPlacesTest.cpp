@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CursorPlaces.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TerminalDriver.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
@@ -83,6 +84,44 @@ TEST(CursorPlacesTest, AControlMadeWhereAFreedOneWasIsAnotherControl) {
                             buttonTarget(*added, "Added", 2)},
                            {"  [First]", "  [Last]", "  [Added]"});
   EXPECT_EQ(after.landing(onMiddle), 1);
+}
+
+// A list's row and the controls in its cell, the row's first part being
+// `row`: the row's item is #`index` of the table.
+TextScreen::Target rowTarget(const std::shared_ptr<TableView>& table, long index, const std::string& row, int line) {
+  TextScreen::Target target;
+  target.kind = TextScreen::TargetKind::Row;
+  target.identity = TextScreen::Identity{table.get(), index};
+  target.scroller = table;
+  target.row = row;
+  target.line = line;
+  return target;
+}
+TextScreen::Target inRow(TextScreen::Target control, const std::shared_ptr<TableView>& table, const std::string& row) {
+  control.scroller = table;
+  control.row = row;
+  return control;
+}
+
+// A control in a list's row that went (a [Download] that turned into its
+// progress), with none left on its line: the cursor goes to what the row
+// shows in its place, a control in it, not to the row itself, wherever the
+// row went; the list's rows changed places meanwhile.
+TEST(CursorPlacesTest, AControlThatWentLeavesTheCursorOnAControlInItsRow) {
+  const auto table = std::make_shared<TableView>(Rect(0, 0, 320, 400));
+  const auto download = Button::make(), progress = Button::make(), options = Button::make();
+  const CursorPlaces before({rowTarget(table, 0, "Hillcrest", 0),
+                             inRow(buttonTarget(*download, "Download", 1), table, "Hillcrest"),
+                             rowTarget(table, 1, "Lakeside", 2),
+                             inRow(buttonTarget(*options, "Options", 3), table, "Lakeside")},
+                            {"  #0 Hillcrest", "> [Download]", "  #1 Lakeside", "  [Options]"});
+  const CursorPlaces::Placing onDownload{before.places(), 1};
+  const CursorPlaces after({rowTarget(table, 0, "Lakeside", 0),
+                            inRow(buttonTarget(*options, "Options", 1), table, "Lakeside"),
+                            rowTarget(table, 1, "Hillcrest", 2),
+                            inRow(buttonTarget(*progress, "40%", 3), table, "Hillcrest")},
+                           {"  #0 Lakeside", "  [Options]", "  #1 Hillcrest", "  (40%)"});
+  EXPECT_EQ(after.landing(onDownload), 3);
 }
 
 // The places kept about the cursor (64 on each side) still have the cursor
