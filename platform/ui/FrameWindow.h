@@ -10,15 +10,14 @@ namespace kestrova {
 // the window's width, each to at most the window's height (a longer one is
 // cut there, so a line of megabytes costs what a window of it does); the
 // first line (the title bar) always stays on top in at most half the window
-// (a title too long for that is cut, so the bar's buttons stay in sight),
-// When the bar's buttons leave no room for the title, they stand alone; and
-// when even they need more rows than that, the rows with the button the
-// cursor is on are shown. The cursor's line is in sight (when it is taller
-// than the window, the part of it that holds the cursor's mark), and so is the part of the frame
-// that is presented on top (an alert, a sheet) when it fits. Where lines are
-// left out, a mark says so. Between frames the window keeps its place and
-// moves only as far as the cursor needs, as a pager does; a new screen
-// starts at the top again.
+// (a title too long for that is cut, or left out where the bar's buttons
+// need its room, so that they stay in sight; where even they need more, the
+// rows with the one the cursor is on), the cursor's line is in sight (when
+// it is taller than the window, the part of it that holds the cursor's
+// mark), and so is the part of the frame that is presented on top (an
+// alert, a sheet) when it fits. Where lines are left out, a mark says so.
+// Between frames the window keeps its place and moves only as far as the
+// cursor needs, as a pager does; a new screen starts at the top again.
 class FrameWindow {
  public:
   static constexpr const char* kMoreAbove = "  ^ more above";
