@@ -131,8 +131,9 @@ class ListViewController : public ViewController,
   // The shared array of the results shown (none for the old-style lookup).
   Positions searchResults() const;
   const std::optional<std::string>& lastSearchString() const { return lastSearchString_; }
-  // The word search last queued.
+  // The word search last queued, and the queue the word searches run on.
   const std::shared_ptr<AllFieldSearchOperation>& allFieldSearchOperation() const { return allFieldSearchOperation_; }
+  SerialOperationQueue& searchOperationQueue() { return *searchOperationQueue_; }
   const ListScreenOptions& options() const { return options_; }
   const CategoryMatchList& matchingYellowPageCategories() const { return matches_; }
   const YellowPagesTreeRows& treeRows() const { return tree_; }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/foundation/ObjectSerial.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +63,10 @@ class BarButtonItem {
   // A user's tap: runs the action (or taps the custom button) when enabled. Returns whether anything ran.
   bool tap();
 
+  // What the item is known by from one frame to the next: no other item
+  // ever has it, not even one made where this one was freed.
+  uint64_t serial() const { return serial_.value(); }
+
  private:
   std::string title_;
   Image image_;
@@ -73,6 +79,7 @@ class BarButtonItem {
   float width_ = 0;
   std::shared_ptr<View> customView_;
   Action action_;
+  ObjectSerial serial_;
 };
 
 }  // namespace kestrova

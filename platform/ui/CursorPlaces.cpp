@@ -31,13 +31,8 @@ std::string rowOf(std::string_view line) {
 // control in one of its cells.
 bool isListItem(const TextScreen::Target& target) {
   const auto scroller = target.scroller.lock();
-  if (const auto table = std::dynamic_pointer_cast<TableView>(scroller)) {
-    return target.identity.object == static_cast<const void*>(table.get());
-  }
-  if (const auto grid = std::dynamic_pointer_cast<CollectionView>(scroller)) {
-    return target.identity.object == static_cast<const void*>(grid.get());
-  }
-  return false;
+  const bool list = std::dynamic_pointer_cast<TableView>(scroller) || std::dynamic_pointer_cast<CollectionView>(scroller);
+  return list && target.identity.object == scroller->serial();
 }
 
 // The key a row's item or control is found by: a row by its item, a control by its label too.

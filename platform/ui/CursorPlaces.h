@@ -3,6 +3,7 @@
 #include "platform/ui/TextScreen.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -55,7 +56,7 @@ class CursorPlaces {
   int nearestRemaining(const Placing& placing) const;
 
   std::vector<Place> places_;
-  std::map<std::pair<const void*, long>, std::vector<int>> byIdentity_;
+  std::map<std::pair<uint64_t, long>, std::vector<int>> byIdentity_;
   // The first place of each row's item and control: (row, list item, label).
   std::map<std::tuple<std::string, bool, std::string>, int> byItem_;
 };

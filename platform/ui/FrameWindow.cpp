@@ -16,8 +16,11 @@ int FrameWindow::shownFrom(int top, int room, int total) {
 }
 
 void FrameWindow::page(int direction) {
+  // The window above may show a row less than this one did (a mark below
+  // takes it): up, it moves a row less, so that no row is passed unseen.
+  const int step = direction > 0 ? shown_ : shown_ - 1;
   // Keys may come before a fit takes back a top past the foot (toEnd's).
-  const long long top = static_cast<long long>(top_) + static_cast<long long>(direction) * std::max(shown_, 1);
+  const long long top = static_cast<long long>(top_) + static_cast<long long>(direction) * std::max(step, 1);
   top_ = static_cast<int>(std::clamp<long long>(top, 0, std::numeric_limits<int>::max()));
 }
 
@@ -59,12 +62,32 @@ std::vector<std::string> FrameWindow::wrapped(std::string_view line, int columns
   return TextWrap::wrap(line, columns, continuationIndent(line), static_cast<size_t>(std::max(rows, 1)));
 }
 
-std::vector<std::string> FrameWindow::titleBar(std::string_view line, int columns, int rows) {
+std::string FrameWindow::withoutTitle(std::string_view line, size_t open, size_t close, int* mark) {
+  constexpr size_t kCursorColumns = 2;
+  // The space before "==" goes with it; without buttons before the title,
+  // the one after " ==" does (the first button then starts the line).
+  const bool buttonsBefore = open > kCursorColumns;
+  const size_t keptUntil = buttonsBefore ? open - 1 : kCursorColumns;
+  const size_t resumeAt = std::min(line.size(), close + (buttonsBefore ? 3 : 4));
+  if (*mark >= static_cast<int>(keptUntil)) *mark -= static_cast<int>(resumeAt - keptUntil);
+  return std::string(line.substr(0, keptUntil)).append(line.substr(resumeAt));
+}
+
+std::vector<std::string> FrameWindow::barRows(std::string_view line, int columns, int rows, int mark) {
+  const int markRow = rowOfMark(line, mark, columns);
+  const auto all = wrapped(line, columns, markRow + rows);
+  // As far down as shows the rest of the bar, but never past the mark's row.
+  const int total = static_cast<int>(all.size());
+  const int first = std::clamp(total - rows, 0, markRow);
+  return std::vector<std::string>(all.begin() + first, all.begin() + std::min(total, first + rows));
+}
+
+std::vector<std::string> FrameWindow::titleBar(std::string_view line, int columns, int rows, int mark) {
   const auto fits = [&](std::string_view text) { return wrapped(text, columns, rows + 1).size() <= static_cast<size_t>(rows); };
   const size_t open = line.find("== ");
   const size_t close = line.rfind(" ==");
   if (fits(line) || open == std::string_view::npos || close == std::string_view::npos || close < open + 3) {
-    return wrapped(line, columns, rows);
+    return barRows(line, columns, rows, mark);
   }
   const std::string_view before = line.substr(0, open + 3);
   const std::string_view title = line.substr(open + 3, close - open - 3);
@@ -72,7 +95,13 @@ std::vector<std::string> FrameWindow::titleBar(std::string_view line, int column
   const auto cutAt = [&](size_t kept) {
     return std::string(before).append(title.substr(0, kept)).append(TextWrap::kCutMark).append(after);
   };
-  if (!fits(cutAt(0))) return wrapped(line, columns, rows);  // the buttons alone are too many
+  if (!fits(cutAt(0))) {
+    // No room for the title beside the buttons: they stand alone, as far as
+    // the rows go, the one with the cursor in sight.
+    const std::string buttons = withoutTitle(line, open, close, &mark);
+    return buttons.find_first_not_of(' ') == std::string::npos ? barRows(line, columns, rows, -1)
+                                                                : barRows(buttons, columns, rows, mark);
+  }
   // The longest start of the title that keeps the bar within the rows; no
   // more of it than the rows could hold is tried.
   size_t low = 0;
@@ -113,7 +142,8 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
     const int markRow = cursorLine ? rowOfMark(line, frame.cursorColumn, columns) : 0;
     // No line shows more rows than the window has (the cursor's, than a
     // window from its mark's): the rest is not wrapped.
-    auto rowsOfLine = i == 0 ? titleBar(line, columns, headRows) : wrapped(line, columns, markRow + rows);
+    auto rowsOfLine = i == 0 ? titleBar(line, columns, headRows, frame.cursorLine == 0 ? frame.cursorColumn : -1)
+                             : wrapped(line, columns, markRow + rows);
     auto& into = i == 0 ? head : body;
     const int at = static_cast<int>(into.size());
     if (cursorLine) {

@@ -10,13 +10,14 @@ namespace kestrova {
 // the window's width, each to at most the window's height (a longer one is
 // cut there, so a line of megabytes costs what a window of it does); the
 // first line (the title bar) always stays on top in at most half the window
-// (a title too long for that is cut, so the bar's buttons stay in sight),
-// the cursor's line is in sight (when it is taller than the window, the
-// part of it that holds the cursor's mark), and so is the part of the frame
-// that is presented on top (an alert, a sheet) when it fits. Where lines are
-// left out, a mark says so. Between frames the window keeps its place and
-// moves only as far as the cursor needs, as a pager does; a new screen
-// starts at the top again.
+// (a title too long for that is cut, or left out where the bar's buttons
+// need its room, so that they stay in sight; where even they need more, the
+// rows with the one the cursor is on), the cursor's line is in sight (when
+// it is taller than the window, the part of it that holds the cursor's
+// mark), and so is the part of the frame that is presented on top (an
+// alert, a sheet) when it fits. Where lines are left out, a mark says so.
+// Between frames the window keeps its place and moves only as far as the
+// cursor needs, as a pager does; a new screen starts at the top again.
 class FrameWindow {
  public:
   static constexpr const char* kMoreAbove = "  ^ more above";
@@ -51,8 +52,15 @@ class FrameWindow {
   // The row of the wrapped line that holds byte `column` (the cursor's mark; none: 0).
   static int rowOfMark(std::string_view line, int column, int columns);
   // The title bar in at most `rows` rows: the title between "== " and " =="
-  // cut as far as that needs.
-  static std::vector<std::string> titleBar(std::string_view line, int columns, int rows);
+  // cut as far as that needs, or left out; `mark` is where the cursor's mark
+  // stands in it (-1: not in the bar).
+  static std::vector<std::string> titleBar(std::string_view line, int columns, int rows, int mark);
+  // The bar without its title and the "==" about it, which stand between
+  // `open` and `close` + 3; `mark` is moved with the text after them.
+  static std::string withoutTitle(std::string_view line, size_t open, size_t close, int* mark);
+  // At most `rows` rows of the bar: its first, or those from the row of the
+  // cursor's mark on as far as they hold the rest of the bar.
+  static std::vector<std::string> barRows(std::string_view line, int columns, int rows, int mark);
   // The body rows of the cursor's line: its first, the one with its mark,
   // and one past its last (-1: the cursor is not in the body).
   struct CursorRows {

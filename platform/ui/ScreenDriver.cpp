@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -63,7 +64,7 @@ SlideOutContainer* findContainer(const std::shared_ptr<ViewController>& root) {
 }
 
 void addShown(const std::shared_ptr<ViewController>& screen, const Rect& window,
-              std::vector<const ViewController*>& shown) {
+              std::vector<uint64_t>& shown) {
   if (!screen) return;
   if (auto* stack = dynamic_cast<NavigationController*>(screen.get())) {
     addShown(stack->topViewController(), window, shown);
@@ -71,7 +72,7 @@ void addShown(const std::shared_ptr<ViewController>& screen, const Rect& window,
     if (container->isRevealed()) addShown(container->rearViewController(), window, shown);
     addShown(container->frontViewController(), window, shown);
   } else {
-    shown.push_back(screen.get());
+    shown.push_back(screen->serial());
     // A child screen in sight over it (a grid over a viewer's pages) is one a person sees too.
     for (const auto& child : screen->children()) {
       if (child->isViewLoaded() && child->view()->isVisibleInWindow() && child->view()->frameInWindow().intersects(window)) {
@@ -461,8 +462,8 @@ bool ScreenDriver::closeMenu() {
   return true;
 }
 
-std::vector<const ViewController*> ScreenDriver::shownScreens() const {
-  std::vector<const ViewController*> shown;
+std::vector<uint64_t> ScreenDriver::shownScreens() const {
+  std::vector<uint64_t> shown;
   if (window_) {
     for (const auto& screen : window_->presentationStack()) addShown(screen, window_->bounds(), shown);
   }

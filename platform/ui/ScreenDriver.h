@@ -6,6 +6,7 @@
 
 #include "platform/ui/IndexPath.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,8 +110,9 @@ class ScreenDriver {
   bool isAlertShown();
   // The screens a person sees, bottom first, containers resolved to what they
   // show, each followed by the child screens in sight over it (a viewer's
-  // grid): it changes when a new screen, alert, sheet or grid comes up.
-  std::vector<const ViewController*> shownScreens() const;
+  // grid), by their serials: it changes when a new screen, alert, sheet or
+  // grid comes up, also one made where a screen gone before was.
+  std::vector<uint64_t> shownScreens() const;
 
  private:
   bool settle(bool result);

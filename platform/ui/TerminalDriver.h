@@ -9,6 +9,7 @@
 #include "platform/ui/TextScreen.h"
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <iosfwd>
 #include <memory>
@@ -107,7 +108,7 @@ class TerminalDriver {
  private:
   using Identity = TextScreen::Identity;
   using Placing = CursorPlaces::Placing;
-  using Shown = std::vector<const ViewController*>;
+  using Shown = std::vector<uint64_t>;
   enum class Acted { AllKeys, Waiting, Quit };
 
   // Handles one key, its message added to those of the keys before it.

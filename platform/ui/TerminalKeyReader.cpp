@@ -89,19 +89,24 @@ size_t readSequence(std::string_view bytes, size_t at, std::vector<KeyPress>& ke
   return end + 1;
 }
 
-// Whether the byte after an Escape starts a character typed with Alt.
+// Whether the byte after an Escape starts a character typed with Alt (rather
+// than a control key's byte: Backspace, Tab, Enter, Delete, ...).
 bool startsAltCharacter(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; }
 
-// An Escape: the start of a sequence ('[' or 'O' after it), Alt and the
-// character after it (one key that gives nothing, so Alt-q neither ends
-// typing nor quits), else the Escape key itself.
+// An Escape: the start of a sequence ('[' or 'O' after it), another Escape
+// (the key itself, then the next one), else Alt and the key after it, a
+// character or a control key alike: one key that gives nothing, so Alt-q
+// neither ends typing nor quits, and Alt-Backspace neither deletes nor goes back.
 size_t readEscape(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {
   const size_t next = at + 1;
   if (next >= bytes.size()) return kCut;
   if (bytes[next] == '[' || bytes[next] == 'O') return readSequence(bytes, at, keys);
+  if (bytes[next] == '\x1b') {
+    keys.push_back({Key::Escape, {}});
+    return next;
+  }
   if (startsAltCharacter(bytes[next])) return characterEnd(bytes, next);  // held whole when the character is cut
-  keys.push_back({Key::Escape, {}});
-  return next;
+  return next + 1;
 }
 
 size_t readKey(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {

@@ -11,8 +11,9 @@ namespace kestrova {
 // the forms terminals send them), Enter, Backspace, Ctrl-U, Escape and UTF-8
 // characters. Other keys' sequences (Delete, the function keys, also the
 // Linux console's) are read whole and give nothing, so none of their bytes
-// reach a field; so is Alt and a character (Escape and the character
-// together), which must neither type the character nor act as Escape.
+// reach a field; so is Alt and a key (Escape and the key's character or
+// control byte together: Alt-q, Alt-Backspace, Alt-Enter), which must
+// neither act as the key nor as Escape. Two Escapes are two keys.
 //
 // A key may come in pieces (a slow link, or a read buffer that ends inside a
 // sequence): a sequence or character cut at the end of a read is held and

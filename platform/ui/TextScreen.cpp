@@ -5,6 +5,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Control.h"
@@ -30,6 +31,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
@@ -123,6 +126,12 @@ struct TextScreen::Block {
   size_t endTarget = 0;
   bool sideBySide = true;  // may share a line with a view beside it
 };
+
+TextScreen::Identity::Identity(const View* view, long part) : object(view->serial()), item(part) {}
+
+TextScreen::Identity::Identity(const BarButtonItem* barItem, long part) : object(barItem->serial()), item(part) {}
+
+TextScreen::Identity::Identity(const ViewController* screen, long part) : object(screen->serial()), item(part) {}
 
 TextScreen::TextScreen(std::shared_ptr<Window> window) : window_(std::move(window)) { showHandOversFromNow(); }
 

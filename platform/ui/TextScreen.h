@@ -4,6 +4,7 @@
 #include "platform/ui/IndexPath.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -59,9 +60,16 @@ class TextScreen {
                           Slider };
   // What a target acts on, the same from one drawing to the next while the
   // control stays: the view (or bar item, alert, ...) and the item of it
-  // (a row, a segment, a button of an alert).
+  // (a row, a segment, a button of an alert). The object is known by its
+  // serial, never by its address, which a freed object hands on to the next
+  // one made. Made from the object, as `{button}` or `{&table, row}`.
   struct Identity {
-    const void* object = nullptr;
+    Identity() = default;
+    Identity(const View* view, long part = 0);
+    Identity(const BarButtonItem* barItem, long part = 0);
+    Identity(const ViewController* screen, long part = 0);
+
+    uint64_t object = 0;  // the object's serial; 0 for none
     long item = 0;
     bool operator==(const Identity&) const = default;
   };

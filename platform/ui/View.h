@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/foundation/ObjectSerial.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Touch.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -121,6 +123,10 @@ class View : public std::enable_shared_from_this<View> {
   // The controller whose root view this is, if any.
   ViewController* viewController() const { return controller_; }
 
+  // What the view is known by from one frame to the next: no other view
+  // ever has it, not even one made where this one was freed.
+  uint64_t serial() const { return serial_.value(); }
+
   // Applies the changes at once and runs the completion on the main queue.
   static void animate(double duration, const std::function<void()>& changes,
                       std::function<void(bool)> completion = {});
@@ -152,6 +158,7 @@ class View : public std::enable_shared_from_this<View> {
   View* superview_ = nullptr;  // cleared by the superview when it goes
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
   ViewController* controller_ = nullptr;
+  ObjectSerial serial_;
 };
 
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ObjectSerial.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
@@ -107,6 +108,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   bool isBeingPresented() const { return beingPresented_; }
   bool isBeingDismissed() const { return beingDismissed_; }
 
+  // What the screen is known by from one frame to the next: no other screen
+  // ever has it, not even one made where this one was freed.
+  uint64_t serial() const { return serial_.value(); }
+
   // Driven by containers and the window.
   void beginAppearanceTransition(bool appearing, bool animated);
   void endAppearanceTransition();
@@ -184,6 +189,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   bool beingPresented_ = false;
   bool beingDismissed_ = false;
   bool loading_ = false;
+  ObjectSerial serial_;
 };
 
 }  // namespace kestrova

@@ -1,5 +1,5 @@
 // Keys typed into the real application in a pseudo-terminal: keys that come
-// in pieces, that the Linux console sends, or Alt and a letter type nothing,
+// in pieces, that the Linux console sends, or Alt and a key type nothing,
 // keys that come in one burst act as if typed one by one, and Home and End
 // reach the ends of a long list.
 #include "testkit/PseudoTerminalChild.h"
@@ -62,6 +62,11 @@ TEST_F(TerminalInputTest, KeysInPiecesAndTheConsolesFunctionKeysTypeNothing) {
   ASSERT_TRUE(program.type("\x1bqx"));
   ASSERT_TRUE(program.waitForScreen("x_", kKeysWait)) << program.screen();
   EXPECT_NE(program.screen().find("/ abzyx_"), std::string::npos) << program.screen();
+  // Nor do Alt-Backspace (a shell's delete-word), Alt-Tab and Alt-Enter: the
+  // "q" of "quick" after them types.
+  ASSERT_TRUE(program.type("\x1b\x7f\x1b\t\x1b\rquick"));
+  ASSERT_TRUE(program.waitForScreen("quick_", kKeysWait)) << program.screen();
+  EXPECT_NE(program.screen().find("/ abzyxquick_"), std::string::npos) << program.screen();
   ASSERT_TRUE(program.type("\x1b"));
   ASSERT_TRUE(program.waitForScreen("q quit", kKeysWait)) << program.screen();
   ASSERT_TRUE(program.type("q"));

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CursorPlaces.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TerminalDriver.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,13 +25,103 @@ namespace {
 
 // A drawing of `count` buttons, B0 down to its last, one to a line, the cursor on B`at`.
 CursorPlaces::Placing buttons(size_t count, int at) {
-  static const int objects[200] = {};
   CursorPlaces::Placing placing;
   for (size_t i = 0; i < count; ++i) {
-    placing.places.push_back({{&objects[i], 0}, "B" + std::to_string(i), "", static_cast<int>(i), false});
+    TextScreen::Identity button;
+    button.object = i + 1;
+    placing.places.push_back({button, "B" + std::to_string(i), "", static_cast<int>(i), false});
   }
   placing.at = at;
   return placing;
+}
+
+// One block of memory for a T, handed to each one made in turn once the one
+// before is freed: the address a freed control or screen hands on to the
+// next one made, as an allocator often does at once in a release build.
+template <typename T>
+class SameBlock {
+ public:
+  // A T in the block, which is free again once the last shared_ptr to it
+  // goes (weak ones left behind keep none of it).
+  static std::shared_ptr<T> make() {
+    if (taken) throw std::bad_alloc();
+    taken = true;
+    return std::shared_ptr<T>(new (block) T(), [](T* made) {
+      made->~T();
+      taken = false;
+    });
+  }
+
+ private:
+  alignas(T) static inline std::byte block[sizeof(T)];
+  static inline bool taken = false;
+};
+
+// A target for a button drawn alone on its line.
+TextScreen::Target buttonTarget(const Button& button, const std::string& label, int line) {
+  TextScreen::Target target;
+  target.label = label;
+  target.identity = TextScreen::Identity{&button, 0};
+  target.line = line;
+  return target;
+}
+
+// A button freed and another one made where it was are two controls: the
+// cursor on the one that went goes to the nearest control still there (the
+// next line's), not to the new one.
+TEST(CursorPlacesTest, AControlMadeWhereAFreedOneWasIsAnotherControl) {
+  const auto first = Button::make(), last = Button::make();
+  auto middle = SameBlock<Button>::make();
+  const CursorPlaces before({buttonTarget(*first, "First", 0), buttonTarget(*middle, "Middle", 1),
+                             buttonTarget(*last, "Last", 2)},
+                            {"> [First]", "  [Middle]", "  [Last]"});
+  const CursorPlaces::Placing onMiddle{before.places(), 1};
+  const void* where = middle.get();
+  middle.reset();
+  const auto added = SameBlock<Button>::make();
+  ASSERT_EQ(static_cast<const void*>(added.get()), where);
+  const CursorPlaces after({buttonTarget(*first, "First", 0), buttonTarget(*last, "Last", 1),
+                            buttonTarget(*added, "Added", 2)},
+                           {"  [First]", "  [Last]", "  [Added]"});
+  EXPECT_EQ(after.landing(onMiddle), 1);
+}
+
+// A list's row and the controls in its cell, the row's first part being
+// `row`: the row's item is #`index` of the table.
+TextScreen::Target rowTarget(const std::shared_ptr<TableView>& table, long index, const std::string& row, int line) {
+  TextScreen::Target target;
+  target.kind = TextScreen::TargetKind::Row;
+  target.identity = TextScreen::Identity{table.get(), index};
+  target.scroller = table;
+  target.row = row;
+  target.line = line;
+  return target;
+}
+TextScreen::Target inRow(TextScreen::Target control, const std::shared_ptr<TableView>& table, const std::string& row) {
+  control.scroller = table;
+  control.row = row;
+  return control;
+}
+
+// A control in a list's row that went (a [Download] that turned into its
+// progress), with none left on its line: the cursor goes to what the row
+// shows in its place, a control in it, not to the row itself, wherever the
+// row went; the list's rows changed places meanwhile.
+TEST(CursorPlacesTest, AControlThatWentLeavesTheCursorOnAControlInItsRow) {
+  const auto table = std::make_shared<TableView>(Rect(0, 0, 320, 400));
+  const auto download = Button::make(), progress = Button::make(), options = Button::make();
+  const CursorPlaces before({rowTarget(table, 0, "Hillcrest", 0),
+                             inRow(buttonTarget(*download, "Download", 1), table, "Hillcrest"),
+                             rowTarget(table, 1, "Lakeside", 2),
+                             inRow(buttonTarget(*options, "Options", 3), table, "Lakeside")},
+                            {"  #0 Hillcrest", "> [Download]", "  #1 Lakeside", "  [Options]"});
+  const CursorPlaces::Placing onDownload{before.places(), 1};
+  const CursorPlaces after({rowTarget(table, 0, "Lakeside", 0),
+                            inRow(buttonTarget(*options, "Options", 1), table, "Lakeside"),
+                            rowTarget(table, 1, "Hillcrest", 2),
+                            inRow(buttonTarget(*progress, "40%", 3), table, "Hillcrest")},
+                           {"  #0 Lakeside", "  [Options]", "  #1 Hillcrest", "  (40%)"});
+  EXPECT_EQ(after.landing(onDownload), 3);
 }
 
 // The places kept about the cursor (64 on each side) still have the cursor
@@ -69,7 +161,60 @@ class HundredButtons : public ViewController {
   }
 };
 
+// Three buttons, C0 to C2.
+class ThreeButtons : public ViewController {
+ public:
+  ThreeButtons() { setTitle("Three"); }
+  void loadView() override {
+    ViewController::loadView();
+    for (int i = 0; i < 3; ++i) {
+      auto button = Button::make(Button::Type::System, Rect(10, 10.0f * static_cast<float>(i), 100, 10));
+      button->setTitle("C" + std::to_string(i));
+      view()->addSubview(button);
+    }
+  }
+};
+
+// A button that opens a new ThreeButtons, made where the one closed before was.
+class OpensThreeButtons : public ViewController {
+ public:
+  void loadView() override {
+    ViewController::loadView();
+    auto open = Button::make(Button::Type::System, Rect(10, 10, 100, 10));
+    open->setTitle("Open");
+    open->addTarget(Control::Event::TouchUpInside, [this](Control&) {
+      opened = SameBlock<ThreeButtons>::make();
+      navigationController()->push(opened, false);
+    });
+    view()->addSubview(open);
+  }
+  // The screen opened last, while it is up.
+  std::shared_ptr<ThreeButtons> opened;
+};
+
 class CursorPlacesTerminalTest : public test::UiTest {};
+
+// A new screen made where one closed before was is a new screen: its cursor
+// starts on its first item (the back button), not where it was on the one
+// before.
+TEST_F(CursorPlacesTerminalTest, ANewScreenMadeWhereAClosedOneWasStartsOnItsFirstItem) {
+  auto opener = std::make_shared<OpensThreeButtons>();
+  show(NavigationController::make(opener));
+  std::ostringstream out;
+  TerminalDriver driver(window(), out);
+  driver.handle({TerminalDriver::Key::Enter, ""});
+  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "Back") << driver.frame();
+  for (int i = 0; i < 3; ++i) driver.handle({TerminalDriver::Key::Down, ""});
+  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "C2") << driver.frame();
+  const void* where = opener->opened.get();
+  driver.handle({TerminalDriver::Key::Escape, ""});
+  opener->opened.reset();
+  drain();
+  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "Open") << driver.frame();
+  driver.handle({TerminalDriver::Key::Enter, ""});
+  ASSERT_EQ(static_cast<const void*>(opener->opened.get()), where) << "made elsewhere: the test shows nothing";
+  EXPECT_EQ(test::TerminalCursor::label(window(), driver), "Back") << driver.frame();
+}
 
 // Back from the screen a button opened, the cursor is on that button again,
 // though more than the places kept on each side of it come before it.

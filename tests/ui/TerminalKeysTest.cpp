@@ -1,8 +1,8 @@
 // The terminal's bytes read as keys: escape sequences are read whole, the
 // arrows, Page Up and Down, Home and End in every form terminals send them,
-// Alt and a character is one key that gives nothing, keys cut by the end of
-// a read are completed by the next, and keys without a use add nothing to a
-// field.
+// Alt and a key (a character or a control key) is one key that gives
+// nothing, keys cut by the end of a read are completed by the next, and keys
+// without a use add nothing to a field.
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -48,9 +48,14 @@ TEST(TerminalKeysTest, EscapeSequencesAreReadWhole) {
       {"Alt and letters", "a\x1bq\x1bm\x1b" "A\x1b/b", {{Key::Character, "a"}, {Key::Character, "b"}}},
       {"Alt and a digit, a space, an accented letter", "\x1b" "1\x1b \x1b\xC3\xA9", {}},
       {"Alt and '[' at the end", "\x1b[", {}},
-      {"Escape then Enter", "\x1b\r", {{Key::Escape, ""}, {Key::Enter, ""}}},
-      {"Escape then Backspace", "\x1b\x7f", {{Key::Escape, ""}, {Key::Backspace, ""}}},
+      {"Alt-Backspace, as Delete and as Ctrl-H", "a\x1b\x7f\x1b\bb", {{Key::Character, "a"}, {Key::Character, "b"}}},
+      {"Alt-Enter, as a return and as a line feed", "\x1b\r\x1b\n", {}},
+      {"Alt-Tab and Alt-Ctrl-U", "\x1b\t\x1b\x15", {}},
+      {"Alt and a control key, then an arrow", "\x1b\x7f\x1b[A", {{Key::Up, ""}}},
       {"two Escapes", "\x1b\x1b", {{Key::Escape, ""}, {Key::Escape, ""}}},
+      {"Escape, then Alt-Backspace", "\x1b\x1b\x7f", {{Key::Escape, ""}}},
+      {"Escape, then an arrow", "\x1b\x1b[B", {{Key::Escape, ""}, {Key::Down, ""}}},
+      {"Backspace, Enter, Escape", "\x7f\r\x1b", {{Key::Backspace, ""}, {Key::Enter, ""}, {Key::Escape, ""}}},
       {"a sequence cut short", "x\x1b[12", {{Key::Character, "x"}}},
       {"a sequence broken by a line end", "\x1b[1\r", {{Key::Enter, ""}}},
       {"Enter, Backspace, Ctrl-U", "\r\x7f\x15", {{Key::Enter, ""}, {Key::Backspace, ""}, {Key::ClearField, ""}}},
@@ -82,6 +87,8 @@ TEST(TerminalKeysTest, AKeyCutAtTheEndOfAReadIsCompletedByTheNext) {
       {"Page Down after its introducer", {"\x1b[6", "~"}, {{Key::PageDown, ""}}},
       {"Home in application mode", {"\x1bO", "H"}, {{Key::Home, ""}}},
       {"Alt and a letter", {"\x1b", "q"}, {}},
+      {"Alt-Backspace", {"\x1b", "\x7f"}, {}},
+      {"Alt-Enter, then Enter", {"\x1b", "\r\r"}, {{Key::Enter, ""}}},
       {"Alt and an accented letter", {"\x1b\xC3", "\xA9x"}, {{Key::Character, "x"}}},
   };
   for (const auto& c : cases) {
@@ -145,10 +152,11 @@ TEST_F(TerminalKeysInAFieldTest, KeysWithoutAUseAddNothingToAField) {
   EXPECT_FALSE(contacts->searchBar->isFirstResponder());
 }
 
-// Alt and a letter is one key that does nothing: typed into a field it
+// Alt and a key is one key that does nothing: typed into a field it
 // neither types, nor stops typing (Alt-a), nor opens the side menu (Alt-m),
-// nor quits (Alt-q); out of a field neither. Nor do the page keys leave a
-// field, so what is typed after them still types.
+// nor quits (Alt-q), nor deletes or returns (Alt-Backspace, Alt-Enter); out
+// of a field neither. Nor do the page keys leave a field, so what is typed
+// after them still types.
 TEST_F(TerminalKeysInAFieldTest, AltAndALetterAndThePageKeysLeaveAFieldAsItWas) {
   auto contacts = std::make_shared<test::ContactsScreen>(std::vector<std::string>{"Adams", "Smith"});
   auto menu = std::make_shared<test::ContactsScreen>(std::vector<std::string>{"Home"});
@@ -161,6 +169,8 @@ TEST_F(TerminalKeysInAFieldTest, AltAndALetterAndThePageKeysLeaveAFieldAsItWas) 
     const char* name;
     std::string bytes;
   } keys[] = {{"Alt-q", "\x1bq"},     {"Alt-a", "\x1b" "a"},      {"Alt-m", "\x1bm"},
+              {"Alt-Backspace", "\x1b\x7f"}, {"Alt-Ctrl-H", "\x1b\b"}, {"Alt-Tab", "\x1b\t"},
+              {"Alt-Enter", "\x1b\r"},
               {"Page Up and Down", "\x1b[5~\x1b[6~"}, {"Home and End", "\x1b[H\x1b[F"}};
   for (const auto& key : keys) {
     SCOPED_TRACE(key.name);
@@ -172,8 +182,11 @@ TEST_F(TerminalKeysInAFieldTest, AltAndALetterAndThePageKeysLeaveAFieldAsItWas) 
   }
   ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b")));
   ASSERT_FALSE(contacts->searchBar->isFirstResponder());
-  EXPECT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1bq\x1bm")));
+  EXPECT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1bq\x1bm\x1b\x7f\x1b\r")));
   EXPECT_FALSE(contacts->slideOutContainer()->isRevealed());
+  // Nor did an Escape go back (there is no back button: it would say so).
+  const std::string frame = driver.frame();
+  EXPECT_EQ(frame.substr(frame.rfind('\n') + 1).rfind("Up/Down move", 0), 0u) << frame;
 }
 
 }  // namespace

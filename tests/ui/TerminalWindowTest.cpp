@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,6 +105,37 @@ TEST_F(TerminalWindowTest, EveryFrameFitsTheWindowWithTheTitleAndTheCursor) {
   }
 }
 
+// Page Down and Page Up walk a screen taller than the window, a button on
+// each of its lines, a window at a time: every line is in some window on the
+// way, in a window of 12 rows as of 24, and either end is a few keys away.
+TEST_F(TerminalWindowTest, PageKeysShowEveryLineOfAScreenTallerThanTheWindow) {
+  const struct {
+    TerminalSize::Size size;
+    int presses;  // the most a walk over the screen may take
+  } windows[] = {{{80, 24}, 3}, {{80, 12}, 5}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(testing::Message() << window.size.columns << " x " << window.size.rows);
+    TerminalDriver driver(this->window(), out);
+    driver.setWindowSize(window.size);
+    for (const auto key : {TerminalDriver::Key::PageDown, TerminalDriver::Key::PageUp}) {
+      const std::regex choice("Choice ([0-9]+)");
+      std::set<int> seen;
+      const std::string end = key == TerminalDriver::Key::PageDown ? "Choice 29" : "Choice 0";
+      int presses = 0;
+      for (;; ++presses) {
+        const std::string frame = driver.frame();
+        for (std::sregex_iterator it(frame.begin(), frame.end(), choice), last; it != last; ++it) {
+          seen.insert(std::stoi((*it)[1]));
+        }
+        if (presses == window.presses + 1 || test::TerminalCursor::label(this->window(), driver) == end) break;
+        driver.handle({key, ""});
+      }
+      EXPECT_EQ(seen.size(), 30u) << driver.frame();
+      EXPECT_LE(presses, window.presses);
+    }
+  }
+}
+
 // The keys stand on the window's last row however short the screen is; a
 // message that takes their place stands there too.
 TEST_F(TerminalWindowTest, TheKeysStandOnTheWindowsLastRow) {
@@ -150,6 +183,47 @@ TEST_F(TerminalWindowTest, ALongTitleTakesAtMostHalfTheWindow) {
     EXPECT_LT(barEnd - rows.begin(), 4) << driver.frame();
     EXPECT_NE(driver.frame().find(landing), std::string::npos) << landing << "\n" << driver.frame();
     driver.handle({TerminalDriver::Key::Down, ""});
+  }
+}
+
+// A bar whose buttons leave no room for its title, in a window of 20 x 6:
+// the title is left out and the buttons stay in sight within the upper
+// half, so the cursor's mark is in sight on each of them; at 80 x 24 the
+// bar is whole. Where even the buttons need more than half the window (12
+// columns), the one the cursor is on is in sight.
+TEST_F(TerminalWindowTest, TheBarsButtonsAreDrawnWhereTheTitleLeavesNoRoom) {
+  const struct {
+    TerminalSize::Size size;
+    bool titled;  // whether the title is drawn, whole
+    bool allButtons;  // whether every button of the bar is in sight
+  } windows[] = {{{20, 6}, false, true}, {{80, 24}, true, true}, {{12, 6}, false, false}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(testing::Message() << window.size.columns << " x " << window.size.rows);
+    auto home = std::make_shared<ViewController>();
+    home->setTitle("Home - Demo Town");
+    auto stack = NavigationController::make(home);
+    show(stack);
+    auto list = std::make_shared<LongScreen>();
+    list->setTitle("White Pages - Demo Town");
+    list->navigationItem().setRightBarButtonItem(BarButtonItem::titled("Location"));
+    stack->push(list, false);
+    drain();
+    TerminalDriver driver(this->window(), out);
+    driver.setWindowSize(window.size);
+    for (const std::string label : {"Back", "Location", "Choice 0"}) {
+      ASSERT_EQ(test::TerminalCursor::label(this->window(), driver), label);
+      const std::string frame = driver.frame();
+      const auto rows = rowsOf(frame);
+      ASSERT_LE(rows.size(), static_cast<size_t>(window.size.rows)) << frame;
+      const int half = (window.size.rows - 1) / 2;
+      std::string bar;
+      for (int row = 0; row < half; ++row) bar += rows[static_cast<size_t>(row)];
+      if (window.allButtons) EXPECT_NE(bar.find("[Location]"), std::string::npos) << frame;
+      EXPECT_EQ(bar.find("== White Pages - Demo Town ==") != std::string::npos, window.titled) << frame;
+      EXPECT_EQ(bar.find("==") != std::string::npos, window.titled) << frame;
+      EXPECT_NE(test::TerminalCursor::line(frame), "") << label << ": the cursor is out of sight\n" << frame;
+      driver.handle({TerminalDriver::Key::Down, ""});
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
@@ -181,26 +182,31 @@ TEST_F(WebViewTest, ALongPageShowsTheLinesInItsViewAndScrolls) {
 
 // Page Down pages through a long page in the terminal a window at a time,
 // with or without links to stop at: every line is in the window on the way
-// down, and again on the way up; either end is a few keys away.
+// down, and again on the way up (a notice also in a window of 12 rows, which
+// shows less of it than its view draws); either end is a few keys away.
 TEST_F(WebViewTest, PageKeysShowALongPageAWindowAtATime) {
   std::string notice;
   for (int n = 0; n < 100; ++n) notice += "<p>Line " + std::to_string(n) + "</p>";
   const struct {
     const char* name;
     std::string html;
-  } pages[] = {{"links every ten lines", numberedPage(100)}, {"a notice without links", notice}};
+    TerminalSize::Size size;
+    int presses;  // the most a walk over the page may take
+  } pages[] = {{"links every ten lines", numberedPage(100), {80, 24}, 12},
+               {"a notice without links", notice, {80, 24}, 12},
+               {"a notice without links, 12 rows", notice, {80, 12}, 25}};
   for (const auto& page : pages) {
     SCOPED_TRACE(page.name);
     screen->web->loadHTMLString(page.html, "https://own.example/");
     drain();
     std::ostringstream out;
     TerminalDriver terminal(window(), out);
-    terminal.setWindowSize({80, 24});
+    terminal.setWindowSize(page.size);
     for (const auto key : {TerminalDriver::Key::PageDown, TerminalDriver::Key::PageUp}) {
       const std::regex lineNumber("Line ([0-9]+)");
       std::set<int> seen;
       int presses = 0;
-      for (; presses <= 12 && seen.size() < 100; ++presses) {
+      for (; presses <= page.presses && seen.size() < 100; ++presses) {
         const std::string frame = terminal.frame();
         for (std::sregex_iterator it(frame.begin(), frame.end(), lineNumber), end; it != end; ++it) {
           seen.insert(std::stoi((*it)[1]));
@@ -208,7 +214,7 @@ TEST_F(WebViewTest, PageKeysShowALongPageAWindowAtATime) {
         terminal.handle({key, ""});
       }
       EXPECT_EQ(seen.size(), 100u) << terminal.frame();
-      EXPECT_LE(presses, 12);
+      EXPECT_LE(presses, page.presses);
     }
   }
 }
