@@ -123,7 +123,7 @@ std::vector<int> FrameWindow::rowsPerLine(const std::vector<std::string>& lines,
   std::vector<int> counts;
   counts.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
-    const auto shown = i == 0 ? titleBar(lines[i], columns, std::max(rows / 2, 1)) : wrapped(lines[i], columns, rows);
+    const auto shown = i == 0 ? titleBar(lines[i], columns, std::max(rows / 2, 1), -1) : wrapped(lines[i], columns, rows);
     counts.push_back(static_cast<int>(shown.size()));
   }
   return counts;
