@@ -89,11 +89,19 @@ int runScript(const char* path) {
   return endStatus(ran ? 0 : 1, signals);
 }
 
+// Standard output's buffer in the terminal, large enough for a whole frame
+// of a large window. Static, so it outlives every write, the one at exit too.
+char frameBuffer[1 << 20];
+
 int runTerminal() {
   if (!::isatty(STDIN_FILENO)) {
     std::fprintf(stderr, "kestrova: --terminal needs a terminal; use --script FILE otherwise\n");
     return 2;
   }
+  // Set before anything is written. A frame reaches the terminal in one
+  // write when it is flushed: line-buffered, it would go a line or a block
+  // at a time, and the cleared window could be seen half drawn.
+  std::setvbuf(stdout, frameBuffer, _IOFBF, sizeof frameBuffer);
   // From here to the end a SIGINT (Ctrl-C), SIGTERM, SIGHUP or SIGQUIT
   // (Ctrl-\) ends the run as "q" does, and the end below runs.
   kestrova::StopSignals signals(kestrova::RunLoop::main());
