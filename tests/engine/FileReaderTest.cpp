@@ -1,11 +1,16 @@
 #include "engine/FileReader.h"
 
 #include "engine/LocationFileError.h"
+#include "platform/foundation/CrashReporter.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/PlatformTest.h"
 
 #include <fmt/core.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -117,6 +122,45 @@ TEST_F(FileReaderTest, OffsetsCountFromHeaderSize) {
   auto middle = reader->readAt(4, 2);
   EXPECT_EQ(std::string(middle.begin(), middle.end()), "45");
   EXPECT_TRUE(reader->readAt(uint64_t{1} << 40, 4).empty());
+}
+
+// A file shortened in place while it is open, as copying another over it
+// does: what lay past the new end comes back short, and the first short read
+// is reported as a truncated file; what lies before the new end is read.
+TEST_F(FileReaderTest, AFileShortenedWhileOpenGivesShortReads) {
+  std::string body(100000, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+  const auto path = write(LocationFileWriter(), body);
+  auto reader = FileReader::fileHandleForReadingAtPath(path);
+  ASSERT_TRUE(reader);
+  std::vector<uint8_t> bytes(100);
+  ASSERT_TRUE(reader->readExactly(0, bytes));
+
+  std::filesystem::resize_file(path, FileReader::kPrologueSize + 60000);
+
+  const auto text = [&](size_t length) { return std::string(bytes.begin(), bytes.begin() + static_cast<long>(length)); };
+  EXPECT_EQ(reader->bodySize(), 100000u);  // as opened
+  EXPECT_EQ(reader->readAt(80000, bytes), 0u);
+  EXPECT_EQ(reader->readAt(59950, bytes), 50u);
+  EXPECT_EQ(text(50), body.substr(59950, 50));
+  EXPECT_FALSE(reader->readExactly(59950, bytes));
+  EXPECT_TRUE(reader->readAt(99990, 100).empty());
+  EXPECT_FALSE(reader->readBody());
+  EXPECT_TRUE(reader->readExactly(30000, bytes));
+  EXPECT_EQ(text(100), body.substr(30000, 100));
+  EXPECT_TRUE(reader->readExactly(0, bytes));
+  EXPECT_EQ(text(100), body.substr(0, 100));
+
+  const auto errors = CrashReporter::shared().recordedErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], LocationFileError::truncated(path));
+  EXPECT_TRUE(logged("Truncated " + path + " file"));
+
+  // Cut below its prologue, the file still answers from what it read before.
+  std::filesystem::resize_file(path, 10);
+  EXPECT_FALSE(reader->readExactly(45000, bytes));
+  EXPECT_TRUE(reader->readExactly(0, bytes));
+  EXPECT_EQ(CrashReporter::shared().recordedErrors().size(), 1u);
 }
 
 TEST_F(FileReaderTest, ClosedReaderReadsNothing) {
