@@ -133,33 +133,51 @@ TEST_F(FileReaderTest, AFileShortenedWhileOpenGivesShortReads) {
   const auto path = write(LocationFileWriter(), body);
   auto reader = FileReader::fileHandleForReadingAtPath(path);
   ASSERT_TRUE(reader);
-  std::vector<uint8_t> bytes(100);
-  ASSERT_TRUE(reader->readExactly(0, bytes));
+  const auto read = [&](uint64_t offset, size_t length) {
+    const auto bytes = reader->readAt(offset, length);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  ASSERT_EQ(read(0, 100), body.substr(0, 100));
 
   std::filesystem::resize_file(path, FileReader::kPrologueSize + 60000);
 
-  const auto text = [&](size_t length) { return std::string(bytes.begin(), bytes.begin() + static_cast<long>(length)); };
   EXPECT_EQ(reader->bodySize(), 100000u);  // as opened
-  EXPECT_EQ(reader->readAt(80000, bytes), 0u);
-  EXPECT_EQ(reader->readAt(59950, bytes), 50u);
-  EXPECT_EQ(text(50), body.substr(59950, 50));
-  EXPECT_FALSE(reader->readExactly(59950, bytes));
-  EXPECT_TRUE(reader->readAt(99990, 100).empty());
-  EXPECT_FALSE(reader->readBody());
-  EXPECT_TRUE(reader->readExactly(30000, bytes));
-  EXPECT_EQ(text(100), body.substr(30000, 100));
-  EXPECT_TRUE(reader->readExactly(0, bytes));
-  EXPECT_EQ(text(100), body.substr(0, 100));
-
+  EXPECT_EQ(read(80000, 100), "");
+  EXPECT_EQ(read(99990, 100), "");
+  EXPECT_EQ(read(59950, 100), body.substr(59950, 50));
+  EXPECT_EQ(read(30000, 100), body.substr(30000, 100));
+  EXPECT_EQ(read(0, 100), body.substr(0, 100));
   const auto errors = CrashReporter::shared().recordedErrors();
-  ASSERT_EQ(errors.size(), 1u);
+  ASSERT_EQ(errors.size(), 1u);  // reported once
   EXPECT_EQ(errors[0], LocationFileError::truncated(path));
   EXPECT_TRUE(logged("Truncated " + path + " file"));
 
   // Cut below its prologue, the file still answers from what it read before.
   std::filesystem::resize_file(path, 10);
-  EXPECT_FALSE(reader->readExactly(45000, bytes));
-  EXPECT_TRUE(reader->readExactly(0, bytes));
+  EXPECT_EQ(read(45000, 100), "");
+  EXPECT_EQ(read(0, 100), body.substr(0, 100));
+  EXPECT_EQ(CrashReporter::shared().recordedErrors().size(), 1u);
+}
+
+// The positional reads that readers build on: exact, uncached and whole.
+TEST_F(FileReaderTest, ExactAndWholeReadsFailWhenTheFileIsShorter) {
+  const std::string body(50000, 'x');
+  const auto path = write(LocationFileWriter(), body);
+  auto reader = FileReader::fileHandleForReadingAtPath(path);
+  ASSERT_TRUE(reader);
+  std::vector<uint8_t> bytes(100);
+  EXPECT_TRUE(reader->readExactly(49900, bytes));
+  EXPECT_FALSE(reader->readExactly(49950, bytes));  // past the end as opened
+  ASSERT_TRUE(reader->readBody());
+  EXPECT_EQ(reader->readBody()->size(), body.size());
+  EXPECT_TRUE(CrashReporter::shared().recordedErrors().empty());
+
+  std::filesystem::resize_file(path, FileReader::kPrologueSize + 20000);
+  EXPECT_FALSE(reader->readBody());
+  EXPECT_FALSE(reader->readUncached(19950, 100));
+  EXPECT_TRUE(reader->readUncached(19900, 100));
+  EXPECT_FALSE(reader->readExactly(30000, bytes));
+  EXPECT_TRUE(reader->readExactly(10000, bytes));
   EXPECT_EQ(CrashReporter::shared().recordedErrors().size(), 1u);
 }
 

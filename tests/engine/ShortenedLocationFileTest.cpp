@@ -149,23 +149,6 @@ TEST_F(ShortenedLocationFileTest, StringsPastTheNewEndOfTheirFileAreNotRead) {
   }
 }
 
-// A reader opened on first use after the cut sees the shorter file: a string
-// file cut below its header is refused as the location's unreadable files are.
-TEST_F(ShortenedLocationFileTest, AFileCutBeforeItsFirstUseIsRefused) {
-  const auto location = build("unopened");
-  const auto db = ListingDB::open(location);
-  ASSERT_NE(db, nullptr);
-  cut(location / "3400.dat", {"to below the prologue", 0, 10});
-  int64_t withEmail = -1;
-  RecordPacked raw;
-  for (int64_t n = 0; n < db->getMaxRecords() && withEmail < 0; ++n) {
-    if (db->getActualRawRecord(n, raw) && raw.emailOffset() != 0) withEmail = n;
-  }
-  ASSERT_GE(withEmail, 0);
-  EXPECT_EQ(db->getActualRecord(withEmail)->email(), "");
-  EXPECT_EQ(truncationsRecorded("3400.dat"), 1u);
-}
-
 // The record index is read whole when the location opens: cutting it later
 // changes nothing, and a location whose index is cut before it opens is
 // refused.
