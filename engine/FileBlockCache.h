@@ -3,10 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <mutex>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace kestrova {
@@ -16,9 +14,11 @@ namespace kestrova {
 // of a system call once its block is held. A block is the bytes of one
 // aligned kBlockSize stretch of one open file, as read from it.
 //
-// Bounded by its capacity in bytes; the blocks used least recently go first.
-// Thread-safe: the keys are spread over shards, each with its own lock, so
-// the main thread and a search queue rarely wait for each other.
+// Bounded by its capacity in bytes; when full, a block used long ago goes
+// (the oldest of a few looked at, an approximation of the least recently
+// used). Thread-safe: the keys are spread over shards, each with its own
+// lock and table, so the main thread and a search queue rarely meet, and a
+// lookup touches the table slot and the block's bytes only.
 class FileBlockCache {
  public:
   static constexpr size_t kBlockSize = 16 * 1024;
@@ -45,32 +45,37 @@ class FileBlockCache {
   size_t usage() const;
 
  private:
-  static constexpr size_t kShards = 16;
-  struct Key {
-    uint64_t fileId;
-    uint64_t block;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& key) const;
-  };
-  struct Entry {
-    Key key;
+  static constexpr size_t kShards = 64;
+  // Blocks looked at to choose one to drop.
+  static constexpr size_t kEvictionSample = 8;
+
+  struct Slot {
+    uint64_t fileId = 0;  // 0: empty
+    uint64_t block = 0;
+    uint64_t lastUse = 0;
     std::vector<uint8_t> bytes;
   };
-  // Most recently used first.
+  // An open-addressing table (linear probing) of at most half its slots.
   struct Shard {
     mutable std::mutex mutex;
-    std::list<Entry> entries;
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> byKey;
+    std::vector<Slot> slots;
+    size_t count = 0;
     size_t usage = 0;
+    uint64_t clock = 0;
+    size_t evictionCursor = 0;
   };
 
-  Shard& shardOf(const Key& key);
+  static uint64_t hashOf(uint64_t fileId, uint64_t block);
+  Shard& shardOf(uint64_t hash) { return shards_[hash % kShards]; }
+  // REQUIRES: shard.mutex held. The slot holding the key, or the empty slot
+  // where it would go.
+  size_t find(const Shard& shard, uint64_t fileId, uint64_t block, uint64_t hash) const;
   // REQUIRES: shard.mutex held.
-  void evictOverCapacity(Shard& shard);
+  void remove(Shard& shard, size_t index);
+  void evictOne(Shard& shard);
 
   size_t shardCapacity_;
+  size_t shardMaxBlocks_;
   std::array<Shard, kShards> shards_;
 };
 

@@ -57,12 +57,18 @@ std::optional<std::vector<uint8_t>> StringArrayReader::getData(int64_t stringNum
 std::string StringArrayReader::getRaw(int64_t stringNumber) const {
   const auto place = placeOf(stringNumber);
   if (!place) return {};
-  std::string text(place->length, '\0');
-  if (!fileReader().readExactly(place->offset, std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()))) {
-    return {};
+  // Most strings are read into the stack, so that a short text costs no
+  // allocation beyond its own.
+  std::array<uint8_t, 256> small;
+  std::vector<uint8_t> large;
+  std::span<uint8_t> bytes(small.data(), place->length);
+  if (place->length > small.size()) {
+    large.resize(place->length);
+    bytes = large;
   }
-  text.resize(std::min(text.find('\0'), text.size()));
-  return text;
+  if (!fileReader().readExactly(place->offset, bytes)) return {};
+  const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+  return std::string(bytes.begin(), end);
 }
 
 std::string StringArrayReader::get(int64_t stringNumber) const {
