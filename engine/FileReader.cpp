@@ -110,7 +110,10 @@ size_t FileReader::readThroughBlock(uint64_t fileOffset, std::span<uint8_t> into
   if (available > 0) std::memcpy(into.data(), bytes.data() + within, available);
   // A block that came back short is not kept: the file may be whole again
   // once the copy over it has ended.
-  if (got == expected) cache.insert(fileId_, block, std::move(bytes));
+  if (got == expected) {
+    blocksCached_.store(true, std::memory_order_relaxed);
+    cache.insert(fileId_, block, std::move(bytes));
+  }
   return available;
 }
 
@@ -170,6 +173,7 @@ void FileReader::closeFile() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
+  if (!blocksCached_.load(std::memory_order_relaxed)) return;
   const uint64_t blocks = (openedSize_ + FileBlockCache::kBlockSize - 1) / FileBlockCache::kBlockSize;
   FileBlockCache::shared().eraseFile(fileId_, blocks);
 }

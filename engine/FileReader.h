@@ -16,11 +16,11 @@ namespace kestrova {
 // One open location file: checks and keeps the 16-byte prologue and reads the
 // body, whose offsets count from byte `headerSize` of the file.
 //
-// Thread-safety: the positional reads (readAt, readExactly, readUncached) read at
-// an explicit offset of the reader's own descriptor, so the main thread and a
-// search queue may read one reader at once. Small reads go through the
-// process's FileBlockCache, so that records and strings cost no system call
-// once their block is held. The cursor reads (seekToFileOffset,
+// Thread-safety: the positional reads (readAt, readExactly, readUncached)
+// read at an explicit offset of the reader's own descriptor, so the main
+// thread and a search queue may read one reader at once. Small reads go
+// through the process's FileBlockCache, so that records and strings cost no
+// system call once their block is held. The cursor reads (seekToFileOffset,
 // readDataOfLength, ...) move one position and are for the thread that owns
 // the reader.
 //
@@ -104,6 +104,7 @@ class FileReader {
   uint16_t fileFormat_ = 0;
   uint32_t fileSize_ = 0;
   mutable std::atomic<bool> shortReadReported_{false};
+  mutable std::atomic<bool> blocksCached_{false};  // whether closing has blocks to drop
 };
 
 }  // namespace kestrova
