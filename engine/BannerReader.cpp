@@ -96,7 +96,7 @@ std::string BannerReader::readOffsetString(std::span<const uint8_t> data) {
   if (!number || !stringArrayReader_) return {};
   const auto text = stringArrayReader_->getData(static_cast<int64_t>(*number));
   if (!text) return {};
-  return readScrambledString(text->first(std::min(text->size(), kMaxTextBytes)));
+  return readScrambledString(std::span<const uint8_t>(*text).first(std::min(text->size(), kMaxTextBytes)));
 }
 
 }  // namespace kestrova

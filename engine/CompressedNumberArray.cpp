@@ -1,5 +1,6 @@
 #include "engine/CompressedNumberArray.h"
 
+#include "engine/FileReader.h"
 #include "engine/LocationFileError.h"
 #include "engine/PinnedFolder.h"
 #include "platform/foundation/Log.h"
@@ -152,7 +153,12 @@ std::optional<std::vector<uint32_t>> CompressedNumberArray::decompressArrayFromF
     Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
     return std::nullopt;
   }
-  return decompressArray(reader->body(), error);
+  const auto body = reader->readBody();
+  if (!body) {
+    setError(error, LocationFileError::truncated(path));
+    return std::nullopt;
+  }
+  return decompressArray(*body, error);
 }
 
 std::optional<std::vector<uint32_t>> CompressedNumberArray::decompressArray(std::span<const uint8_t> body,
@@ -189,12 +195,19 @@ std::unique_ptr<CompressedNumberArray> CompressedNumberArray::open(const std::st
 }
 
 bool CompressedNumberArray::init(const std::string& path, Error* error) {
-  fileReader_ = FileReader::fileHandleForReadingAtPath(path, error);
-  if (!fileReader_) {
+  auto fileReader = FileReader::fileHandleForReadingAtPath(path, error);
+  if (!fileReader) {
     Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
     return false;
   }
-  std::span<const uint8_t> body = fileReader_->body();
+  // Read whole at opening: the record index is consulted for every record
+  // decoded, and its packed bits are no larger than the decoded entries.
+  auto read = fileReader->readBody();
+  if (!read) {
+    setError(error, LocationFileError::truncated(path));
+    return false;
+  }
+  std::span<const uint8_t> body = *read;
   if (body.size() < kHeaderSize) return fail("Number array is shorter than its header!", error);
   const ArrayHeader header = parseHeader(body);
   if (header.bigEndian != 0) return fail("Big Endian not supported", error);
@@ -206,7 +219,8 @@ bool CompressedNumberArray::init(const std::string& path, Error* error) {
   bitsPerValue_ = header.widths[0];
   count_ = header.count;
   mask_ = maskOf(bitsPerValue_);
-  packed_ = body.subspan(headerSize_);
+  read->erase(read->begin(), read->begin() + headerSize_);
+  packed_ = std::move(*read);
   return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/FileReader.h"
 #include "platform/foundation/Error.h"
 
 #include <cstdint>
@@ -19,8 +18,10 @@ namespace kestrova {
 // u8 levels, 8 x u8 bit widths (0-32), u32 count; then the bit stream.
 //
 // The whole-array decoders check the count against the bits the body holds
-// before allocating. The random-access reader serves one-level arrays and
-// reads at explicit positions, so several threads may call get at once.
+// before allocating. The random-access reader serves one-level arrays; it
+// reads the packed values whole when it opens and keeps them, so several
+// threads may call get at once and a file that changes afterwards changes
+// nothing.
 class CompressedNumberArray {
  public:
   static constexpr size_t kHeaderSize = 16;
@@ -44,8 +45,7 @@ class CompressedNumberArray {
   CompressedNumberArray() = default;
   bool init(const std::string& path, Error* error);
 
-  std::unique_ptr<FileReader> fileReader_;
-  std::span<const uint8_t> packed_;  // the bit stream, within the mapped body
+  std::vector<uint8_t> packed_;  // the bit stream
   uint8_t headerSize_ = 0;
   uint8_t bitsPerValue_ = 0;
   uint8_t levels_ = 0;

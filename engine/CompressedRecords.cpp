@@ -5,9 +5,28 @@
 #include "engine/PinnedFolder.h"
 #include "platform/foundation/Log.h"
 
+#include <array>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace kestrova {
+
+namespace {
+
+// The bytes of the longest record (a 16-bit bit size starting at bit 7 of
+// its first byte), and 8 bytes of zeros after them, so that every field is
+// one unaligned 8-byte load.
+constexpr size_t kMaxRecordBytes = (7 + 0xFFFF + 7) / 8;
+constexpr size_t kLoadSlack = 8;
+
+uint64_t load64(const uint8_t* bytes) {
+  uint64_t window;
+  std::memcpy(&window, bytes, 8);
+  return window;  // little-endian host
+}
+
+}  // namespace
 
 std::unique_ptr<CompressedRecords> CompressedRecords::open(const std::string& path, Error* error) {
   std::unique_ptr<CompressedRecords> group(new CompressedRecords());
@@ -16,7 +35,6 @@ std::unique_ptr<CompressedRecords> CompressedRecords::open(const std::string& pa
     Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
     return nullptr;
   }
-  group->body_ = group->fileReader_->body();
   if (!group->readHeader(error)) return nullptr;
   return group;
 }
@@ -28,8 +46,9 @@ bool CompressedRecords::fail(const char* reason, Error* error) const {
 }
 
 bool CompressedRecords::readHeader(Error* error) {
-  if (body_.size() < kGroupHeaderSize) return fail("Record group header is truncated!", error);
-  const uint8_t* h = body_.data();
+  std::array<uint8_t, kGroupHeaderSize> header{};
+  if (!fileReader_->readExactly(0, header)) return fail("Record group header is truncated!", error);
+  const uint8_t* h = header.data();
   if (DataReader::readUnsignedShort(h) != FileReader::kByteOrderMark) {
     return fail("Supports only little endian!", error);
   }
@@ -38,20 +57,23 @@ bool CompressedRecords::readHeader(Error* error) {
   dataOffset_ = DataReader::readUnsignedShort(h + 6);
   recordBitsSize_ = DataReader::readUnsignedShort(h + 8);
   size_ = DataReader::readInteger(h + 12, 4);
-  if (tableOffset > dataOffset_ || dataOffset_ > body_.size()) {
+  const uint64_t bodySize = fileReader_->bodySize();
+  if (tableOffset > dataOffset_ || dataOffset_ > bodySize) {
     return fail("Invalid record group layout!", error);
   }
   const uint64_t dataBits = static_cast<uint64_t>(size_) * recordBitsSize_;
-  if ((dataBits + 7) / 8 > body_.size() - dataOffset_) return fail("Record data runs past the end of the file!", error);
+  if ((dataBits + 7) / 8 > bodySize - dataOffset_) return fail("Record data runs past the end of the file!", error);
   return readDescriptors(tableOffset, error);
 }
 
 bool CompressedRecords::readDescriptors(uint32_t tableOffset, Error* error) {
   const size_t count = (dataOffset_ - tableOffset) / kDescriptorSize;
+  std::vector<uint8_t> table(count * kDescriptorSize);
+  if (!fileReader_->readExactly(tableOffset, table)) return fail("Record field descriptors are truncated!", error);
   descriptors_.reserve(count);
   uint64_t totalWidth = 0;
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* d = body_.data() + tableOffset + i * kDescriptorSize;
+    const uint8_t* d = table.data() + i * kDescriptorSize;
     const uint16_t width = DataReader::readUnsignedShort(d + 2);
     if (width > 32) return fail("Field width is more than 32 bits!", error);
     totalWidth += width;
@@ -62,24 +84,21 @@ bool CompressedRecords::readDescriptors(uint32_t tableOffset, Error* error) {
   return true;
 }
 
-uint64_t CompressedRecords::load64(uint64_t byteOffset) const {
-  uint64_t window = 0;
-  // Bytes beyond the end of the file read as zero; the opening checks keep
-  // every field's own bits inside the file.
-  const size_t available = byteOffset < body_.size() ? std::min<size_t>(8, body_.size() - byteOffset) : 0;
-  if (available > 0) std::memcpy(&window, body_.data() + byteOffset, available);
-  return window;  // little-endian host
-}
-
 bool CompressedRecords::getRecord(int64_t number, RecordPacked& record) const {
   if (number < 0 || number >= size_) return false;
   record.clear();
-  uint64_t bit = static_cast<uint64_t>(dataOffset_) * 8 + static_cast<uint64_t>(number) * recordBitsSize_;
+  const uint64_t firstBit = static_cast<uint64_t>(dataOffset_) * 8 + static_cast<uint64_t>(number) * recordBitsSize_;
+  const size_t shift = static_cast<size_t>(firstBit & 7);
+  const size_t length = (shift + recordBitsSize_ + 7) / 8;
+  std::array<uint8_t, kMaxRecordBytes + kLoadSlack> bytes;  // only the record's part is written and read
+  if (!fileReader_->readExactly(firstBit >> 3, std::span<uint8_t>(bytes.data(), length))) return false;
+  std::memset(bytes.data() + length, 0, kLoadSlack);
+  size_t bit = shift;
   for (const Descriptor& d : descriptors_) {
     uint32_t value = 0;
     if (d.width > 0) {
       const uint64_t mask = (uint64_t{1} << d.width) - 1;
-      value = static_cast<uint32_t>((load64(bit >> 3) >> (bit & 7)) & mask);
+      value = static_cast<uint32_t>((load64(bytes.data() + (bit >> 3)) >> (bit & 7)) & mask);
     }
     record.setField(d.position, value + d.base);
     bit += d.width;

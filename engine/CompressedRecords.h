@@ -21,9 +21,11 @@ namespace kestrova {
 // count. Descriptors: u16 field code, u16 width in bits (0-32), u32 base.
 //
 // Opening checks that every record lies inside the file and that the field
-// widths fit the record size, so decoding never reads outside the group. The
-// file is mapped: decoding is a loop over the descriptors without system calls
-// or allocation, and any number of threads may decode at once.
+// widths fit the record size, so decoding never reads outside the group.
+// Decoding reads the record's bytes with one positional read (through the
+// block cache) and then loops over the descriptors without allocation; any
+// number of threads may decode at once. A record whose read comes back short
+// (the file has become shorter since it was opened) is not decoded.
 class CompressedRecords {
  public:
   static constexpr size_t kGroupHeaderSize = 16;
@@ -53,10 +55,8 @@ class CompressedRecords {
   bool readHeader(Error* error);
   bool readDescriptors(uint32_t tableOffset, Error* error);
   bool fail(const char* reason, Error* error) const;
-  uint64_t load64(uint64_t byteOffset) const;
 
   std::unique_ptr<FileReader> fileReader_;
-  std::span<const uint8_t> body_;
   std::vector<Descriptor> descriptors_;
   uint32_t size_ = 0;
   uint32_t recordBitsSize_ = 0;

@@ -7,7 +7,9 @@ namespace kestrova {
 bool CustomRowReader::init(const std::string& path, std::shared_ptr<const StringManager> stringManager,
                            Error* error) {
   if (!DataReader::init(path, std::move(stringManager), error)) return false;
-  std::span<const uint8_t> body = fileReader().readAt(0, fileReader().bodySize());
+  const auto read = fileReader().readBody();
+  if (!read) return failTruncated(error);
+  std::span<const uint8_t> body = *read;
   if (body.size() < kHeaderSize) return failFormat("Row file is shorter than its header!", error);
   if (readUnsignedShort(body.data()) != FileReader::kByteOrderMark) {
     return failFormat("Only little Endian is supported!", error);

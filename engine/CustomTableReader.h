@@ -26,21 +26,25 @@ struct TableColumn {
 //
 // init checks that every column fits the row and every row the file, so rows
 // and cells never read outside the file. rowData, cellData and
-// readNumberFromTable read at explicit positions and may be used from several
-// threads; readRow calls the subclass's hooks, which own their state.
+// readNumberFromTable read at explicit positions (through the block cache)
+// and may be used from several threads; readRow calls the subclass's hooks,
+// which own their state. A row or cell whose read comes back short (the file
+// has become shorter since it was opened) is not read.
 class CustomTableReader : public DataReader {
  public:
   static constexpr size_t kHeaderSize = 20;
 
   // Hands every column of row n to handleData in descriptor order; false, with
-  // no call, when n is negative or not below the row count.
+  // no call, when n is negative or not below the row count, or when the row
+  // cannot be read.
   bool readRow(int64_t row);
   // The number in one cell (readNumber of its bytes); 0 when the row or the
-  // column is out of range.
+  // column is out of range or cannot be read.
   uint32_t readNumberFromTable(int64_t row, int columnIndex) const;
-  // The bytes of a row or of one cell; empty when out of range.
-  std::span<const uint8_t> rowData(int64_t row) const;
-  std::span<const uint8_t> cellData(int64_t row, int columnIndex) const;
+  // The bytes of a row or of one cell; empty when out of range or when they
+  // cannot be read.
+  std::vector<uint8_t> rowData(int64_t row) const;
+  std::vector<uint8_t> cellData(int64_t row, int columnIndex) const;
   // The column number of a tag, or -1.
   int findColumn(uint16_t tag) const;
 
@@ -68,8 +72,9 @@ class CustomTableReader : public DataReader {
   void setFormatViolation(std::string reason);
 
  private:
-  bool readHeader(std::span<const uint8_t> body, Error* error);
-  bool readColumns(std::span<const uint8_t> body, uint16_t tableOffset, uint16_t descriptorSize, Error* error);
+  bool readHeader(Error* error);
+  bool readColumns(uint16_t columnCount, uint16_t tableOffset, uint16_t descriptorSize, Error* error);
+  uint64_t rowOffset(int64_t row) const;
 
   uint16_t version_ = 0;
   uint16_t rowSize_ = 0;

@@ -36,6 +36,11 @@ bool DataReader::failFormat(std::string_view reason, Error* error) {
   return false;
 }
 
+bool DataReader::failTruncated(Error* error) const {
+  setError(error, LocationFileError::truncated(fileReader_->path()));
+  return false;
+}
+
 uint16_t DataReader::readUnsignedShort(const uint8_t* bytes) {
   return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrova {
@@ -50,6 +51,9 @@ class DataReader {
   bool init(const std::string& path, std::shared_ptr<const StringManager> stringManager, Error* error);
   // Logs the reason and reports it as a format violation of this file.
   static bool failFormat(std::string_view reason, Error* error);
+  // Reports this file as truncated: a read came back short because the file
+  // has become shorter since it was opened (the file reader logged it).
+  bool failTruncated(Error* error) const;
 
  private:
   std::unique_ptr<FileReader> fileReader_;

@@ -283,7 +283,12 @@ std::span<const uint32_t> ListingDB::getPhoneWhatsAppIndicators() const {
       return nullptr;
     }
     // The raw bytes as u32 entries, whatever value width the file declares.
-    const std::vector<uint8_t> bytes = reader->readFully();
+    const auto read = reader->readFully();
+    if (!read) {
+      givenUp.store(true, std::memory_order_release);  // the file has become shorter since it was opened
+      return nullptr;
+    }
+    const std::vector<uint8_t>& bytes = *read;
     auto entries = std::make_unique<std::vector<uint32_t>>(bytes.size() / 4);
     for (size_t i = 0; i < entries->size(); ++i) {
       (*entries)[i] = DataReader::readInteger(bytes.data() + 4 * i, 4);

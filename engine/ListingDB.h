@@ -45,7 +45,9 @@ namespace kestrova {
 // once. Everything opened by open() is immutable afterwards; members loaded on
 // first use (string arrays, indexes, tables, the WhatsApp list) are loaded
 // under loadMutex_ and published once, complete, through an atomic pointer.
-// Readers read mapped files at explicit positions. Texts are returned by value.
+// Readers read their files at explicit positions (FileReader), so a file
+// that becomes shorter while the location is open gives failed reads, never
+// a signal. Texts are returned by value.
 // The view is published as immutable snapshots (LocationView), so a search
 // reading it never sees half a change.
 class ListingDB {

@@ -1,6 +1,7 @@
 #include "engine/NumberArrayReader.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kestrova {
 
@@ -11,8 +12,8 @@ std::unique_ptr<NumberArrayReader> NumberArrayReader::open(const std::string& pa
 }
 
 bool NumberArrayReader::readHeader(Error* error) {
-  std::span<const uint8_t> header = fileReader().readAt(0, kHeaderSize);
-  if (header.size() < kHeaderSize) return failFormat("Flat number file is shorter than its header!", error);
+  std::array<uint8_t, kHeaderSize> header{};
+  if (!fileReader().readExactly(0, header)) return failFormat("Flat number file is shorter than its header!", error);
   if (readUnsignedShort(header.data()) != FileReader::kByteOrderMark) {
     return failFormat("Only littleEndian is supported!", error);
   }
@@ -27,16 +28,17 @@ bool NumberArrayReader::readHeader(Error* error) {
 uint32_t NumberArrayReader::get(int64_t index) const {
   if (index < 0 || index >= count_) return kAbsent;
   const uint64_t offset = headerSize_ + static_cast<uint64_t>(index) * variableSize_;
-  std::span<const uint8_t> value = fileReader().readAt(offset, variableSize_);
-  // The count may name more values than the file holds.
+  // The count may name more values than the file holds, and the file may
+  // have become shorter since it was opened.
+  const std::vector<uint8_t> value = fileReader().readAt(offset, variableSize_);
   if (value.size() < variableSize_) return kAbsent;
   return readNumber(value.data(), variableSize_);
 }
 
-std::vector<uint8_t> NumberArrayReader::readFully(size_t maxBytes) const {
+std::optional<std::vector<uint8_t>> NumberArrayReader::readFully(size_t maxBytes) const {
   const uint64_t length = std::min<uint64_t>(valueBytesSize(), maxBytes);
-  std::span<const uint8_t> values = fileReader().readAt(headerSize_, static_cast<size_t>(length));
-  return std::vector<uint8_t>(values.begin(), values.end());
+  if (length == 0) return std::vector<uint8_t>();
+  return fileReader().readUncached(headerSize_, static_cast<size_t>(length));
 }
 
 uint64_t NumberArrayReader::valueBytesSize() const {

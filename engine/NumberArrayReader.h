@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ class NumberArrayReader : public DataReader {
   // end of the file.
   uint32_t get(int64_t index) const;
   // The raw bytes from the first value to the end of the file, at most
-  // maxBytes of them (a table that uses a fixed number of bytes reads no more).
-  std::vector<uint8_t> readFully(size_t maxBytes = SIZE_MAX) const;
+  // maxBytes of them (a table that uses a fixed number of bytes reads no
+  // more); none when the file has become shorter since it was opened.
+  std::optional<std::vector<uint8_t>> readFully(size_t maxBytes = SIZE_MAX) const;
   // The number of bytes from the first value to the end of the file.
   uint64_t valueBytesSize() const;
 

@@ -16,16 +16,18 @@
 
 namespace kestrova {
 
-// The record store of one location: the record index (0200.dat), mapped and
-// read entry by entry at explicit positions, and the record group files
+// The record store of one location: the record index (0200.dat), read whole
+// when the store is created and kept packed, and the record group files
 // (0201.dat ... 027F.dat) opened on first use.
 //
 // Index entry bits: 0-15 record within its group, 16-25 group (1-127),
 // 26-31 the record's category.
 //
 // Thread-safe: a group is opened at most once, under a lock, and published
-// when complete; decoding reads the mapped group without a lock. A group that
-// fails to open is not kept, so the next request tries it again.
+// when complete; decoding reads the group at explicit positions without a
+// lock of this store. A group that fails to open is not kept, so the next
+// request tries it again; a record whose bytes can no longer be read (the
+// group file has become shorter since it was opened) fails alone.
 class RecordReader {
  public:
   static constexpr int kMaxGroups = 128;

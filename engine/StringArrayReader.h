@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 
@@ -17,8 +18,9 @@ namespace kestrova {
 // offset of the string data, u16 kind (1), u32 data length, u16 offsetStart,
 // u16 offsetMultiply, u16 maxStringLength, u16 unused.
 //
-// Reads are positional: several threads may read one reader at once. Spans
-// stay valid for the reader's lifetime.
+// Reads are positional (through the block cache): several threads may read
+// one reader at once. A string whose read comes back short (the file has
+// become shorter since it was opened) is no string.
 class StringArrayReader : public DataReader {
  public:
   static constexpr size_t kHeaderSize = 20;
@@ -28,8 +30,8 @@ class StringArrayReader : public DataReader {
                                                  Error* error = nullptr);
 
   // The maxStringLength bytes at the string's place (fewer at the end of the
-  // data), or none when the number has no string.
-  std::optional<std::span<const uint8_t>> getData(int64_t stringNumber) const;
+  // data), or none when the number has no string or they cannot be read.
+  std::optional<std::vector<uint8_t>> getData(int64_t stringNumber) const;
   // Those bytes cut at the first zero; empty when there is no string.
   std::string getRaw(int64_t stringNumber) const;
   // getRaw converted through the code page (UTF-8).
@@ -43,8 +45,15 @@ class StringArrayReader : public DataReader {
  private:
   StringArrayReader() = default;
   bool readHeader(Error* error);
+  // Where a string's bytes lie in the body and how many to read; none when
+  // the number has no string.
+  struct Place {
+    uint64_t offset;
+    size_t length;
+  };
+  std::optional<Place> placeOf(int64_t stringNumber) const;
 
-  std::span<const uint8_t> data_;  // the string data within the mapped body
+  uint64_t dataOffset_ = 0;  // body offset of the string data
   uint32_t length_ = 0;
   uint16_t offsetStart_ = 0;
   uint16_t offsetMultiply_ = 0;

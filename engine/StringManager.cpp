@@ -37,7 +37,7 @@ std::shared_ptr<StringManager> StringManager::create(const std::string& codePage
 }
 
 // A table file: a flat number file of which only the first bytes count. One
-// far larger than a table can use is refused rather than mapped and read.
+// far larger than a table can use is refused rather than read.
 std::unique_ptr<NumberArrayReader> StringManager::openTableFile(const std::string& path, Error* error) {
   auto reader = NumberArrayReader::open(path, error);
   if (reader && reader->valueBytesSize() > kMaxTableFileBytes) {
@@ -53,8 +53,11 @@ std::unique_ptr<NumberArrayReader> StringManager::openTableFile(const std::strin
 bool StringManager::loadCaselessTable(const std::string& path, Error* error) {
   auto reader = openTableFile(path, error);
   if (!reader) return false;
+  // A file that has become shorter since it was opened keeps the identity table.
+  const auto read = reader->readFully(256);
+  if (!read) return false;
+  const std::vector<uint8_t>& bytes = *read;
   // Entries the file does not reach compare as 0, the end of a text.
-  std::vector<uint8_t> bytes = reader->readFully(256);
   compareValuesList_.fill(0);
   std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), 256), compareValuesList_.begin());
   return true;
@@ -63,8 +66,10 @@ bool StringManager::loadCaselessTable(const std::string& path, Error* error) {
 bool StringManager::loadCodePage(const std::string& path, Error* error) {
   auto reader = openTableFile(path, error);
   if (!reader) return false;
+  const auto read = reader->readFully(2 * 128);
+  if (!read) return false;
+  const std::vector<uint8_t>& bytes = *read;
   // Upper bytes that a short file does not name keep their identity character.
-  std::vector<uint8_t> bytes = reader->readFully(2 * 128);
   const size_t stored = std::min<size_t>(bytes.size() / 2, 128);
   for (size_t j = 0; j < stored; ++j) {
     characters_[128 + j] = static_cast<char16_t>(bytes[2 * j] | (bytes[2 * j + 1] << 8));

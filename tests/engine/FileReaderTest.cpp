@@ -1,11 +1,16 @@
 #include "engine/FileReader.h"
 
 #include "engine/LocationFileError.h"
+#include "platform/foundation/CrashReporter.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/PlatformTest.h"
 
 #include <fmt/core.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -117,6 +122,63 @@ TEST_F(FileReaderTest, OffsetsCountFromHeaderSize) {
   auto middle = reader->readAt(4, 2);
   EXPECT_EQ(std::string(middle.begin(), middle.end()), "45");
   EXPECT_TRUE(reader->readAt(uint64_t{1} << 40, 4).empty());
+}
+
+// A file shortened in place while it is open, as copying another over it
+// does: what lay past the new end comes back short, and the first short read
+// is reported as a truncated file; what lies before the new end is read.
+TEST_F(FileReaderTest, AFileShortenedWhileOpenGivesShortReads) {
+  std::string body(100000, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+  const auto path = write(LocationFileWriter(), body);
+  auto reader = FileReader::fileHandleForReadingAtPath(path);
+  ASSERT_TRUE(reader);
+  const auto read = [&](uint64_t offset, size_t length) {
+    const auto bytes = reader->readAt(offset, length);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  ASSERT_EQ(read(0, 100), body.substr(0, 100));
+
+  std::filesystem::resize_file(path, FileReader::kPrologueSize + 60000);
+
+  EXPECT_EQ(reader->bodySize(), 100000u);  // as opened
+  EXPECT_EQ(read(80000, 100), "");
+  EXPECT_EQ(read(99990, 100), "");
+  EXPECT_EQ(read(59950, 100), body.substr(59950, 50));
+  EXPECT_EQ(read(30000, 100), body.substr(30000, 100));
+  EXPECT_EQ(read(0, 100), body.substr(0, 100));
+  const auto errors = CrashReporter::shared().recordedErrors();
+  ASSERT_EQ(errors.size(), 1u);  // reported once
+  EXPECT_EQ(errors[0], LocationFileError::truncated(path));
+  EXPECT_TRUE(logged("Truncated " + path + " file"));
+
+  // Cut below its prologue, the file still answers from what it read before.
+  std::filesystem::resize_file(path, 10);
+  EXPECT_EQ(read(45000, 100), "");
+  EXPECT_EQ(read(0, 100), body.substr(0, 100));
+  EXPECT_EQ(CrashReporter::shared().recordedErrors().size(), 1u);
+}
+
+// The positional reads that readers build on: exact, uncached and whole.
+TEST_F(FileReaderTest, ExactAndWholeReadsFailWhenTheFileIsShorter) {
+  const std::string body(50000, 'x');
+  const auto path = write(LocationFileWriter(), body);
+  auto reader = FileReader::fileHandleForReadingAtPath(path);
+  ASSERT_TRUE(reader);
+  std::vector<uint8_t> bytes(100);
+  EXPECT_TRUE(reader->readExactly(49900, bytes));
+  EXPECT_FALSE(reader->readExactly(49950, bytes));  // past the end as opened
+  ASSERT_TRUE(reader->readBody());
+  EXPECT_EQ(reader->readBody()->size(), body.size());
+  EXPECT_TRUE(CrashReporter::shared().recordedErrors().empty());
+
+  std::filesystem::resize_file(path, FileReader::kPrologueSize + 20000);
+  EXPECT_FALSE(reader->readBody());
+  EXPECT_FALSE(reader->readUncached(19950, 100));
+  EXPECT_TRUE(reader->readUncached(19900, 100));
+  EXPECT_FALSE(reader->readExactly(30000, bytes));
+  EXPECT_TRUE(reader->readExactly(10000, bytes));
+  EXPECT_EQ(CrashReporter::shared().recordedErrors().size(), 1u);
 }
 
 TEST_F(FileReaderTest, ClosedReaderReadsNothing) {

@@ -4,7 +4,10 @@
 #include "testkit/PlatformTest.h"
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -49,6 +52,53 @@ TEST_F(ListingDBThreadsTest, MainAndSearchThreadReadWhileMembersLoad) {
     search.join();
     EXPECT_EQ(mainLines, expected);
     EXPECT_EQ(searchLines, expected);
+  }
+}
+
+// A group file is cut while the location is open, then both threads read
+// it: each listing reads whole or not at all, whichever thread reads it.
+TEST_F(ListingDBThreadsTest, MainAndSearchThreadReadAGroupFileCutWhileOpen) {
+  const auto folder = root() / "loc";
+  test::LocationBuilder::generated(6000, 7).recordsPerGroup(6000).build(folder);
+  std::vector<int32_t> expected;
+  {
+    auto reference = ListingDB::open(folder);
+    ASSERT_NE(reference, nullptr);
+    for (int32_t n = 0; n < reference->getMaxRecords(); ++n) {
+      expected.push_back(reference->getActualRecord(n)->listingDbId());
+    }
+  }
+  auto db = ListingDB::open(folder);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->getActualRecord(0)->listingDbId(), expected[0]);  // the group file is open
+  const auto groupFile = folder / "0201.dat";
+  std::filesystem::resize_file(groupFile, std::filesystem::file_size(groupFile) / 2);
+
+  const auto readIds = [&] {
+    std::vector<int32_t> ids;
+    RecordClass listing;
+    for (int32_t n = 0; n < db->getMaxRecords(); ++n) {
+      db->getActualRecord(n, listing);
+      ids.push_back(listing.listingDbId());
+    }
+    return ids;
+  };
+  std::atomic<bool> go{false};
+  std::vector<int32_t> searchIds;
+  std::thread search([&] {
+    while (!go.load()) std::this_thread::yield();
+    searchIds = readIds();
+  });
+  go = true;
+  std::vector<int32_t> mainIds = readIds();
+  search.join();
+  for (const auto* ids : {&mainIds, &searchIds}) {
+    ASSERT_EQ(ids->size(), expected.size());
+    for (size_t n = 0; n < expected.size(); ++n) {
+      if ((*ids)[n] != 0) EXPECT_EQ((*ids)[n], expected[n]) << n;
+    }
+    EXPECT_EQ(ids->front(), expected.front());
+    EXPECT_EQ(ids->back(), 0);  // past the new end
   }
 }
 

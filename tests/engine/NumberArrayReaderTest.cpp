@@ -50,7 +50,7 @@ TEST_F(NumberArrayReaderTest, ValuesTheFileDoesNotHoldAreAbsent) {
   auto pastEnd = NumberArrayReader::open(write(FlatNumberFileWriter().headerSize(0xFFFF).count(3).body()));
   ASSERT_TRUE(pastEnd);
   EXPECT_EQ(pastEnd->get(0), 0xFFFFFFFFu);
-  EXPECT_TRUE(pastEnd->readFully().empty());
+  EXPECT_TRUE(pastEnd->readFully() == std::vector<uint8_t>());
 }
 
 TEST_F(NumberArrayReaderTest, WidthAboveFourReadsZero) {
