@@ -3,8 +3,10 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/IndexPath.h"
 #include "platform/ui/RawMode.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextWrap.h"
 
 #include <poll.h>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -73,11 +76,11 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
   if (resized) land();
 }
 
-void TerminalDriver::draw() {
+void TerminalDriver::draw(bool keepCursorsRow) {
   // The rows the drawing may take, asked first: while a field is typed
   // into, that asks for a drawing of its own.
   const int rows = std::max(1, size_.rows - static_cast<int>(keyRows().size()));
-  const auto keep = cursorRow();
+  const auto keep = keepCursorsRow ? cursorRow() : std::nullopt;
   std::string drawn = driver_.draw();
   lists_.fit(driver_, drawn, size_.columns, rows, keep);
   const auto lines = linesOf(drawn);
@@ -92,9 +95,19 @@ void TerminalDriver::setCursor(int index) {
   placed_.at = targets.empty() ? -1 : cursor_;
 }
 
+void TerminalDriver::letGo() {
+  cursor_ = -1;
+  placed_.places = places_.places();
+  placed_.at = -1;
+}
+
 void TerminalDriver::moveCursor(int delta) {
   draw();
   const int count = static_cast<int>(driver_.targets().size());
+  if (cursor_ < 0 && count > 0 && delta != 0) {
+    enterFromView(delta);
+    return;
+  }
   cursor_ = count == 0 ? 0 : std::clamp(cursor_, 0, count - 1);
   if (delta != 0 && count > 0 && walkIntoScrolled(delta)) return;
   // Past the last (or first) target the list scrolls, so rows below the
@@ -106,6 +119,23 @@ void TerminalDriver::moveCursor(int delta) {
     return;
   }
   setCursor(cursor_ + delta);
+}
+
+void TerminalDriver::enterFromView(int delta) {
+  fitWindow();
+  const auto view = linesInView();
+  const int count = static_cast<int>(driver_.targets().size());
+  for (int k = 0; k < count; ++k) {
+    const int j = delta > 0 ? k : count - 1 - k;
+    const int line = targetLine(j);
+    if (delta > 0 ? line >= view.first : line < view.end) {
+      setCursor(j);
+      return;
+    }
+  }
+  // None that way: the page moves on, as it does past the last control.
+  if (driver_.scroll(delta)) draw();
+  letGo();
 }
 
 bool TerminalDriver::walkIntoScrolled(int delta) {
@@ -155,11 +185,11 @@ float TerminalDriver::pageShare() const {
 
 void TerminalDriver::movePage(int direction) {
   draw();
+  fitWindow();
   const int count = static_cast<int>(driver_.targets().size());
-  if (count == 0) {
-    // A page without controls, such as a notice, moves by itself; at its
-    // end, the window shows the rest of the screen.
-    if (!driver_.scroll(direction, pageShare())) window_.page(direction);
+  // On no control (a notice without links, a page's text past them), the page moves by itself.
+  if (count == 0 || cursor_ < 0) {
+    pageOn(direction);
     return;
   }
   cursor_ = std::clamp(cursor_, 0, count - 1);
@@ -168,16 +198,24 @@ void TerminalDriver::movePage(int direction) {
     setCursor(to);
     return;
   }
-  // Nothing to go to within a window: the page under the controls moves on
-  // (a notice's text), as it does for Down past the last control; the
-  // cursor keeps its control. Once it is at its end, the next control;
-  // past the last one, the window shows the rest of the screen.
-  if (driver_.scroll(direction, pageShare())) return;
-  if (cursor_ + direction >= 0 && cursor_ + direction < count) {
-    setCursor(cursor_ + direction);
+  // Nothing to go to within a window: the page moves on by a window, so
+  // that no line between here and the next control is passed unseen.
+  pageOn(direction);
+}
+
+void TerminalDriver::pageOn(int direction) {
+  std::optional<Identity> was;
+  if (cursor_ >= 0 && static_cast<size_t>(cursor_) < driver_.targets().size()) {
+    was = driver_.targets()[static_cast<size_t>(cursor_)].identity;
+  }
+  // The page under the controls (a notice's text) moves on as far as the
+  // window shows; at its end, the window shows the rest of the screen.
+  if (driver_.scroll(direction, pageShare())) {
+    draw();
   } else {
     window_.page(direction);
   }
+  landInView(direction, was, nullptr);
 }
 
 bool TerminalDriver::pageScroller(int direction) {
@@ -190,30 +228,85 @@ bool TerminalDriver::pageScroller(int direction) {
   const Identity was = driver_.targets()[static_cast<size_t>(cursor_)].identity;
   // The list sized to the window shows no more than the window does: it moves by its own page.
   const float share = lists_.sizes(*scroller) ? 1.0f : pageShare();
-  if (!driver_.scroll(*scroller, direction, share)) return false;
-  draw();
-  // From where the cursor's target moved to (else from the scroller's first
-  // target in sight), a window further: what lies between is in the window.
-  const int now = static_cast<int>(driver_.targets().size());
+  if (!scrollToNewRows(*scroller, direction, share)) return false;
+  // The window stays where it was: what the scroll brought into it comes
+  // right after what it showed.
+  landInView(direction, was, scroller.get());
+  return true;
+}
+
+bool TerminalDriver::scrollToNewRows(ScrollView& scroller, int direction, float share) {
+  // Enough pages to pass a row many pages high.
+  constexpr int MaxPages = 20;
+  const auto rowsDrawn = [this, &scroller] {
+    std::vector<IndexPath> rows;
+    for (const auto& row : driver_.drawnRows()) {
+      if (const auto table = row.table.lock(); table.get() == &scroller) rows.push_back(row.indexPath);
+    }
+    return rows;
+  };
+  const auto before = rowsDrawn();
+  bool scrolled = false;
+  // A page of a list a row or two high is less than a row: it goes on
+  // until the list shows a row it did not, so that each key brings one.
+  for (int page = 0; page < MaxPages && driver_.scroll(scroller, direction, share); ++page) {
+    scrolled = true;
+    // The list moves as the key asks, not back to the cursor's row.
+    draw(false);
+    const auto now = rowsDrawn();
+    const bool newRow = std::any_of(now.begin(), now.end(), [&before](const IndexPath& row) {
+      return std::find(before.begin(), before.end(), row) == before.end();
+    });
+    if (now.empty() || newRow) break;
+  }
+  return scrolled;
+}
+
+void TerminalDriver::landInView(int direction, const std::optional<Identity>& was, const ScrollView* within) {
+  const auto view = linesInView();
+  const int count = static_cast<int>(driver_.targets().size());
+  const auto inBody = [this, &view](int index) { return view.contains(targetLine(index)); };
+  // The title bar is always in sight.
+  const auto shown = [this, &inBody](int index) { return targetLine(index) == 0 || inBody(index); };
   int from = -1;
-  for (int k = 0; k < now && from < 0; ++k) {
-    if (driver_.targets()[static_cast<size_t>(k)].identity == was) from = k;
+  for (int j = 0; j < count && was && from < 0; ++j) {
+    if (driver_.targets()[static_cast<size_t>(j)].identity == *was && shown(j)) from = j;
   }
-  for (int k = 0; k < now && from < 0; ++k) {
-    const int j = direction > 0 ? k : now - 1 - k;
-    if (scrollerOf(j) == scroller) from = j;
+  // From its own control, the cursor goes as far as a window from it: the
+  // page moved less than a window, so the window moves no further than the
+  // rest of one.
+  const int reachedFrom = from >= 0 && targetLine(from) > 0 ? targetLine(from) : -1;
+  for (const ScrollView* among : {within, static_cast<const ScrollView*>(nullptr)}) {
+    for (int k = 0; k < count && from < 0; ++k) {
+      const int j = direction > 0 ? k : count - 1 - k;
+      if (inBody(j) && (!among || scrollerOf(j).get() == among)) from = j;
+    }
   }
-  if (from >= 0) setCursor(furthestWithinReach(direction, from, targetLine(from), scroller.get()));
-  return true;  // with none of its targets in sight, the cursor lands as after any action
+  if (from < 0) {
+    // The window shows no control: the cursor is on none, and the page keys go on paging.
+    if (count > 0) {
+      letGo();
+    } else {
+      setCursor(0);
+    }
+    return;
+  }
+  const int reach = pageReach();
+  const auto allowed = [&](int j) {
+    return shown(j) || (reachedFrom >= 0 && std::abs(targetLine(j) - reachedFrom) <= reach);
+  };
+  const bool inWithin = within && scrollerOf(from).get() == within;
+  setCursor(furthestWithin(direction, from, allowed, inWithin ? within : nullptr));
 }
 
 int TerminalDriver::targetLine(int index) const { return driver_.targets()[static_cast<size_t>(index)].line; }
 
-int TerminalDriver::furthestWithinReach(int direction, int from, int line, const ScrollView* within) const {
+int TerminalDriver::furthestWithin(int direction, int from, const std::function<bool(int)>& allowed,
+                                   const ScrollView* within) const {
   const int count = static_cast<int>(driver_.targets().size());
   int to = from;
   for (int j = from + direction; j >= 0 && j < count; j += direction) {
-    if (std::abs(targetLine(j) - line) > pageReach()) break;
+    if (!allowed(j)) break;
     const auto scroller = scrollerOf(j);
     if (within && scroller.get() != within) break;
     to = j;
@@ -222,6 +315,12 @@ int TerminalDriver::furthestWithinReach(int direction, int from, int line, const
     if (scroller && leavesIt && ScreenDriver::canScroll(*scroller, direction)) break;
   }
   return to;
+}
+
+int TerminalDriver::furthestWithinReach(int direction, int from, int line, const ScrollView* within) const {
+  const int reach = pageReach();
+  return furthestWithin(direction, from, [this, line, reach](int j) { return std::abs(targetLine(j) - line) <= reach; },
+                        within);
 }
 
 void TerminalDriver::moveToEnd(int direction) {
@@ -239,8 +338,17 @@ void TerminalDriver::moveToEnd(int direction) {
   bool scrolled = driver_.scrollToEnd(direction);
   for (const auto& scroller : scrollers) scrolled = driver_.scrollToEnd(*scroller, direction) || scrolled;
   if (scrolled) draw();
-  setCursor(direction < 0 ? 0 : static_cast<int>(driver_.targets().size()) - 1);
   window_.toEnd(direction);
+  // The screen's end is shown whole: the cursor goes to its last (first)
+  // control where the window shows it there, else to none (a page's text
+  // goes on past its last link).
+  const int count = static_cast<int>(driver_.targets().size());
+  const int end = direction < 0 ? 0 : count - 1;
+  if (count > 0 && targetLine(end) > 0 && !linesInView().contains(targetLine(end))) {
+    letGo();
+  } else {
+    setCursor(end);
+  }
 }
 
 bool TerminalDriver::handleEditing(const KeyPress& key) {
@@ -319,6 +427,8 @@ void TerminalDriver::land() {
     setCursor(before ? landingFor(*before) : firstLanding());
   } else if (placed_.at >= 0) {
     setCursor(landingFor(placed_));
+  } else if (cursor_ < 0) {
+    letGo();  // on no control until a key puts it on one
   } else {
     setCursor(cursor_);
   }
@@ -456,12 +566,27 @@ bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
   }
 }
 
-std::string TerminalDriver::frame() {
+FrameWindow::Frame TerminalDriver::drawnFrame(int cursor) {
   FrameWindow::Frame drawn;
-  drawn.lines = linesOf(driver_.draw(cursor_));
+  drawn.lines = linesOf(driver_.draw(cursor));
   drawn.cursorLine = driver_.cursorLine();
   drawn.cursorColumn = driver_.cursorColumn();
   drawn.presentedFrom = driver_.presentedFrom();
+  return drawn;
+}
+
+int TerminalDriver::drawingRows() { return std::max(1, size_.rows - static_cast<int>(keyRows().size())); }
+
+void TerminalDriver::fitWindow() { window_.fit(drawnFrame(cursor_), size_.columns, drawingRows()); }
+
+FrameWindow::Lines TerminalDriver::linesInView() {
+  FrameWindow where = window_;
+  where.fit(drawnFrame(-1), size_.columns, drawingRows());
+  return where.shownLines();
+}
+
+std::string TerminalDriver::frame() {
+  const FrameWindow::Frame drawn = drawnFrame(cursor_);
   const auto last = keyRows();
   const int rows = std::max(1, size_.rows - static_cast<int>(last.size()));
   std::string out;

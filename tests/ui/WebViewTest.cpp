@@ -1,5 +1,7 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -215,6 +218,91 @@ TEST_F(WebViewTest, PageKeysShowALongPageAWindowAtATime) {
       }
       EXPECT_EQ(seen.size(), 100u) << terminal.frame();
       EXPECT_LE(presses, page.presses);
+    }
+  }
+}
+
+// The lines that frames of a terminal show, by their numbers ("Line n").
+std::set<int> linesShown(const std::string& frame) {
+  static const std::regex lineNumber("Line ([0-9]+)");
+  std::set<int> shown;
+  for (std::sregex_iterator it(frame.begin(), frame.end(), lineNumber), end; it != end; ++it) {
+    shown.insert(std::stoi((*it)[1]));
+  }
+  return shown;
+}
+
+// A page of `count` lines ("Line n"), links on those that `linked` takes ("Go n").
+std::string pageLinking(int count, const std::function<bool(int)>& linked) {
+  std::string html;
+  for (int n = 0; n < count; ++n) {
+    html += "<p>Line " + std::to_string(n);
+    if (linked(n)) html += " <a href='/go/" + std::to_string(n) + "'>Go " + std::to_string(n) + "</a>";
+    html += "</p>";
+  }
+  return html;
+}
+
+// A page's view with a button under it, as the disclosure's [Accept].
+class AcceptScreen : public BrowserScreen {
+ public:
+  void loadView() override {
+    BrowserScreen::loadView();
+    auto accept = Button::make(Button::Type::System, Rect(20, 610, 335, 44));
+    accept->setTitle("Accept");
+    view()->addSubview(accept);
+  }
+};
+
+// Pages whose text goes on more than a window past their last link, or past
+// the only control (a button under the page), in windows of 12 and 24
+// rows: Page Down shows every line of the page in some window on the way,
+// End shows its last line, and Page Up comes back through every line to the
+// first. A line is shown a page key at a time, so a few keys walk the page.
+TEST_F(WebViewTest, PageKeysShowEveryLineOfAPagePastItsLastControl) {
+  const auto firstLines = [](int n) { return n <= 10 && n % 5 == 0; };
+  const auto none = [](int) { return false; };
+  const struct {
+    const char* name;
+    int lines;
+    std::function<bool(int)> linked;
+    bool accept;  // a button under the page
+  } pages[] = {{"links in the first lines", 100, firstLines, false},
+               {"links in the first lines, a button under the page", 100, firstLines, true},
+               {"links every ten lines", 100, [](int n) { return n % 10 == 0; }, false},
+               {"a text that fits its view, a button under it", 30, none, true}};
+  const TerminalSize::Size sizes[] = {{80, 12}, {80, 24}};
+  for (const auto& page : pages) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(testing::Message() << page.name << ", " << size.columns << " x " << size.rows);
+      auto shown = page.accept ? std::make_shared<AcceptScreen>() : std::make_shared<BrowserScreen>();
+      show(NavigationController::make(shown));
+      shown->web->loadHTMLString(pageLinking(page.lines, page.linked), "https://own.example/");
+      drain();
+      std::ostringstream out;
+      TerminalDriver terminal(window(), out);
+      terminal.setWindowSize(size);
+      const int presses = page.lines / (size.rows - 4) * 2;  // the most a walk may take
+      const int last = page.lines - 1;
+      // The lines seen from frame to frame until every line has been, and `end` is in sight.
+      const auto walk = [&](TerminalDriver::Key key, int end) {
+        std::set<int> seen;
+        for (int press = 0; press <= presses; ++press) {
+          const auto lines = linesShown(terminal.frame());
+          seen.insert(lines.begin(), lines.end());
+          if (static_cast<int>(seen.size()) == page.lines && lines.count(end)) break;
+          terminal.handle({key, ""});
+        }
+        return static_cast<int>(seen.size());
+      };
+      EXPECT_EQ(walk(TerminalDriver::Key::PageDown, last), page.lines) << terminal.frame();
+      EXPECT_TRUE(linesShown(terminal.frame()).count(last)) << terminal.frame();
+      terminal.handle({TerminalDriver::Key::Home, ""});
+      EXPECT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
+      terminal.handle({TerminalDriver::Key::End, ""});
+      EXPECT_TRUE(linesShown(terminal.frame()).count(last)) << terminal.frame();
+      EXPECT_EQ(walk(TerminalDriver::Key::PageUp, 0), page.lines) << terminal.frame();
+      EXPECT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
     }
   }
 }
