@@ -243,22 +243,24 @@ std::string pageLinking(int count, const std::function<bool(int)>& linked) {
   return html;
 }
 
-// A page's view with a button under it, as the disclosure's [Accept].
+// A page's view of 25 lines with a button under it, as the disclosure's [Accept].
 class AcceptScreen : public BrowserScreen {
  public:
   void loadView() override {
     BrowserScreen::loadView();
-    auto accept = Button::make(Button::Type::System, Rect(20, 610, 335, 44));
+    web->setFrame(Rect(0, 0, 375, 480));
+    auto accept = Button::make(Button::Type::System, Rect(20, 490, 335, 44));
     accept->setTitle("Accept");
     view()->addSubview(accept);
   }
 };
 
-// Pages whose text goes on more than a window past their last link, or past
-// the only control (a button under the page), in windows of 12 and 24
-// rows: Page Down shows every line of the page in some window on the way,
-// End shows its last line, and Page Up comes back through every line to the
-// first. A line is shown a page key at a time, so a few keys walk the page.
+// Pages whose text goes on more than a window past their last link, or
+// lies above the only control (a button under the page), in windows of 12
+// and 24 rows: from the page's start (Home), Page Down shows every line of
+// the page in some window on the way; End shows its last line, and Page Up
+// comes back through every line to the first. Each key moves about a
+// window, so a few keys walk the page.
 TEST_F(WebViewTest, PageKeysShowEveryLineOfAPagePastItsLastControl) {
   const auto firstLines = [](int n) { return n <= 10 && n % 5 == 0; };
   const auto none = [](int) { return false; };
@@ -270,7 +272,7 @@ TEST_F(WebViewTest, PageKeysShowEveryLineOfAPagePastItsLastControl) {
   } pages[] = {{"links in the first lines", 100, firstLines, false},
                {"links in the first lines, a button under the page", 100, firstLines, true},
                {"links every ten lines", 100, [](int n) { return n % 10 == 0; }, false},
-               {"a text that fits its view, a button under it", 30, none, true}};
+               {"a text that fits its view, a button under it", 24, none, true}};
   const TerminalSize::Size sizes[] = {{80, 12}, {80, 24}};
   for (const auto& page : pages) {
     for (const auto& size : sizes) {
@@ -295,10 +297,11 @@ TEST_F(WebViewTest, PageKeysShowEveryLineOfAPagePastItsLastControl) {
         }
         return static_cast<int>(seen.size());
       };
+      terminal.handle({TerminalDriver::Key::Home, ""});
+      EXPECT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
       EXPECT_EQ(walk(TerminalDriver::Key::PageDown, last), page.lines) << terminal.frame();
       EXPECT_TRUE(linesShown(terminal.frame()).count(last)) << terminal.frame();
       terminal.handle({TerminalDriver::Key::Home, ""});
-      EXPECT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
       terminal.handle({TerminalDriver::Key::End, ""});
       EXPECT_TRUE(linesShown(terminal.frame()).count(last)) << terminal.frame();
       EXPECT_EQ(walk(TerminalDriver::Key::PageUp, 0), page.lines) << terminal.frame();
