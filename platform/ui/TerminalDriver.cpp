@@ -123,18 +123,22 @@ void TerminalDriver::moveCursor(int delta) {
 
 void TerminalDriver::enterFromView(int delta) {
   fitWindow();
-  const auto view = linesInView();
-  const int count = static_cast<int>(driver_.targets().size());
-  for (int k = 0; k < count; ++k) {
-    const int j = delta > 0 ? k : count - 1 - k;
-    const int line = targetLine(j);
-    if (delta > 0 ? line >= view.first : line < view.end) {
-      setCursor(j);
-      return;
+  // With none that way, the page moves on a page, as it does past the last
+  // control, and the control it brings is taken.
+  for (bool scrolled = false;; scrolled = true) {
+    const auto view = linesInView();
+    const int count = static_cast<int>(driver_.targets().size());
+    for (int k = 0; k < count; ++k) {
+      const int j = delta > 0 ? k : count - 1 - k;
+      const int line = targetLine(j);
+      if (delta > 0 ? line >= view.first : line < view.end) {
+        setCursor(j);
+        return;
+      }
     }
+    if (scrolled || !driver_.scroll(delta)) break;
+    draw();
   }
-  // None that way: the page moves on, as it does past the last control.
-  if (driver_.scroll(delta)) draw();
   letGo();
 }
 

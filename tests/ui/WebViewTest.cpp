@@ -8,6 +8,7 @@
 #include "platform/ui/TextScreen.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/TerminalCursor.h"
 
 #include <nlohmann/json.hpp>
 
@@ -308,6 +309,32 @@ TEST_F(WebViewTest, PageKeysShowEveryLineOfAPagePastItsLastControl) {
       EXPECT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
     }
   }
+}
+
+// Past a link a window above the next one, the cursor is on no control:
+// Enter presses nothing, Up goes back to the link above the window's foot,
+// and Down on to the next one below its top.
+TEST_F(WebViewTest, FromNoControlTheArrowsGoToTheControlsAboutTheWindow) {
+  auto& web = *screen->web;
+  web.loadHTMLString(pageLinking(100, [](int n) { return n == 0 || n == 20; }), "https://own.example/page");
+  drain();
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  terminal.setWindowSize({80, 12});
+  ASSERT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 0 [Go 0]");
+  terminal.handle({TerminalDriver::Key::PageDown, ""});
+  EXPECT_EQ(terminal.cursor(), -1) << terminal.frame();
+  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "") << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Enter, ""});
+  drain();
+  EXPECT_EQ(web.url(), "https://own.example/page");
+  EXPECT_NE(terminal.frame().find("! Nothing to activate there"), std::string::npos) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Up, ""});
+  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 0 [Go 0]") << terminal.frame();
+  terminal.handle({TerminalDriver::Key::PageDown, ""});
+  ASSERT_EQ(terminal.cursor(), -1) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Down, ""});
+  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 20 [Go 20]") << terminal.frame();
 }
 
 // A line of megabytes is read only as far as a window shows it: it is cut
