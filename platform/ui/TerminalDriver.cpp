@@ -232,7 +232,14 @@ bool TerminalDriver::pageScroller(int direction) {
   const Identity was = driver_.targets()[static_cast<size_t>(cursor_)].identity;
   // The list sized to the window shows no more than the window does: it moves by its own page.
   const float share = lists_.sizes(*scroller) ? 1.0f : pageShare();
-  if (!scrollToNewRows(*scroller, direction, share)) return false;
+  if (!scrollToNewRows(*scroller, direction, share)) {
+    // At its end with no new row (the last one only cut before): the key
+    // goes on past it, from the cursor's control.
+    for (int j = 0; j < static_cast<int>(driver_.targets().size()); ++j) {
+      if (driver_.targets()[static_cast<size_t>(j)].identity == was) cursor_ = j;
+    }
+    return false;
+  }
   // The window stays where it was: what the scroll brought into it comes
   // right after what it showed.
   landInView(direction, was, scroller.get());
@@ -250,20 +257,18 @@ bool TerminalDriver::scrollToNewRows(ScrollView& scroller, int direction, float 
     return rows;
   };
   const auto before = rowsDrawn();
-  bool scrolled = false;
   // A page of a list a row or two high is less than a row: it goes on
   // until the list shows a row it did not, so that each key brings one.
   for (int page = 0; page < MaxPages && driver_.scroll(scroller, direction, share); ++page) {
-    scrolled = true;
     // The list moves as the key asks, not back to the cursor's row.
     draw(false);
     const auto now = rowsDrawn();
     const bool newRow = std::any_of(now.begin(), now.end(), [&before](const IndexPath& row) {
       return std::find(before.begin(), before.end(), row) == before.end();
     });
-    if (now.empty() || newRow) break;
+    if (now.empty() || newRow) return true;
   }
-  return scrolled;
+  return false;
 }
 
 void TerminalDriver::landInView(int direction, const std::optional<Identity>& was, const ScrollView* within) {

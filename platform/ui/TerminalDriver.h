@@ -158,7 +158,8 @@ class TerminalDriver {
   // cannot scroll.
   bool pageScroller(int direction);
   // Scrolls `scroller` by `share` of a page, and a list on until a row comes
-  // into the drawing that was not in it; false when it cannot scroll.
+  // into the drawing that was not in it; false when it brought none (it
+  // cannot scroll, or only as far as its end).
   bool scrollToNewRows(ScrollView& scroller, int direction, float share);
   // With no target within a window: the page under the window (the primary
   // scroll view) moves on by a window's share, else the window itself, and

@@ -133,7 +133,8 @@ TEST_F(ListWindowRowsTest, PageDownMovesAboutAWindowOfRows) {
 
 // In a window so small that the list shows a row at a time, each Page Down
 // brings a row into sight that was not before, and each Page Up likewise on
-// the way back to the first row: no key leaves the window where it was.
+// the way back to the first row, and the next one goes on above the list:
+// no key leaves the window where it was.
 TEST_F(ListWindowRowsTest, EachPageKeyBringsANewRowIntoATinyWindow) {
   driver->setWindowSize({20, 6});
   const auto rowsShown = [this] { return TerminalFrame(driver->frame()).numberedRows(); };
@@ -153,6 +154,9 @@ TEST_F(ListWindowRowsTest, EachPageKeyBringsANewRowIntoATinyWindow) {
     }
   }
   EXPECT_EQ(rowsShown(), std::vector<int>{0}) << driver->frame();
+  // At the list's start, the next key goes on to the controls above it.
+  press(Key::PageUp);
+  EXPECT_EQ(rowsShown(), std::vector<int>{}) << driver->frame();
 }
 
 class VoruDodevWindowRowsTest : public test::BrowseScreenTest {
