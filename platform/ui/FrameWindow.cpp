@@ -159,7 +159,8 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
   }
   // The lines of body rows from `first` to before `end`.
   const auto linesOf = [&lineOfRow](int first, int end) {
-    return first >= end ? Lines{} : Lines{lineOfRow[static_cast<size_t>(first)], lineOfRow[static_cast<size_t>(end - 1)] + 1};
+    if (first >= end) return Lines{};
+    return Lines{lineOfRow[static_cast<size_t>(first)], lineOfRow[static_cast<size_t>(end - 1)] + 1};
   };
   const int room = rows - static_cast<int>(head.size());
   const int total = static_cast<int>(body.size());

@@ -273,39 +273,48 @@ bool TerminalDriver::scrollToNewRows(ScrollView& scroller, int direction, float 
 
 void TerminalDriver::landInView(int direction, const std::optional<Identity>& was, const ScrollView* within) {
   const auto view = linesInView();
-  const int count = static_cast<int>(driver_.targets().size());
-  const auto inBody = [this, &view](int index) { return view.contains(targetLine(index)); };
-  // The title bar is always in sight.
-  const auto shown = [this, &inBody](int index) { return targetLine(index) == 0 || inBody(index); };
-  int from = -1;
-  for (int j = 0; j < count && was && from < 0; ++j) {
-    if (driver_.targets()[static_cast<size_t>(j)].identity == *was && shown(j)) from = j;
+  const int own = was ? shownTarget(*was, view) : -1;
+  const int from = own >= 0 ? own : firstInView(direction, view, within);
+  if (from < 0) {
+    // The window shows no control: the cursor is on none, and the page keys go on paging.
+    if (driver_.targets().empty()) {
+      setCursor(0);
+    } else {
+      letGo();
+    }
+    return;
   }
   // From its own control, the cursor goes as far as a window from it: the
   // page moved less than a window, so the window moves no further than the
   // rest of one.
-  const int reachedFrom = from >= 0 && targetLine(from) > 0 ? targetLine(from) : -1;
-  for (const ScrollView* among : {within, static_cast<const ScrollView*>(nullptr)}) {
-    for (int k = 0; k < count && from < 0; ++k) {
-      const int j = direction > 0 ? k : count - 1 - k;
-      if (inBody(j) && (!among || scrollerOf(j).get() == among)) from = j;
-    }
-  }
-  if (from < 0) {
-    // The window shows no control: the cursor is on none, and the page keys go on paging.
-    if (count > 0) {
-      letGo();
-    } else {
-      setCursor(0);
-    }
-    return;
-  }
-  const int reach = pageReach();
-  const auto allowed = [&](int j) {
-    return shown(j) || (reachedFrom >= 0 && std::abs(targetLine(j) - reachedFrom) <= reach);
+  const int ownLine = own >= 0 ? targetLine(own) : 0;
+  const auto allowed = [this, &view, ownLine, reach = pageReach()](int j) {
+    const int line = targetLine(j);
+    return line == 0 || view.contains(line) || (ownLine > 0 && std::abs(line - ownLine) <= reach);
   };
   const bool inWithin = within && scrollerOf(from).get() == within;
   setCursor(furthestWithin(direction, from, allowed, inWithin ? within : nullptr));
+}
+
+int TerminalDriver::shownTarget(const Identity& identity, const FrameWindow::Lines& view) const {
+  const int count = static_cast<int>(driver_.targets().size());
+  for (int j = 0; j < count; ++j) {
+    const int line = targetLine(j);
+    // The title bar is always in sight.
+    if (driver_.targets()[static_cast<size_t>(j)].identity == identity && (line == 0 || view.contains(line))) return j;
+  }
+  return -1;
+}
+
+int TerminalDriver::firstInView(int direction, const FrameWindow::Lines& view, const ScrollView* within) const {
+  const int count = static_cast<int>(driver_.targets().size());
+  for (const ScrollView* among : {within, static_cast<const ScrollView*>(nullptr)}) {
+    for (int k = 0; k < count; ++k) {
+      const int j = direction > 0 ? k : count - 1 - k;
+      if (view.contains(targetLine(j)) && (!among || scrollerOf(j).get() == among)) return j;
+    }
+  }
+  return -1;
 }
 
 int TerminalDriver::targetLine(int index) const { return driver_.targets()[static_cast<size_t>(index)].line; }
@@ -327,9 +336,8 @@ int TerminalDriver::furthestWithin(int direction, int from, const std::function<
 }
 
 int TerminalDriver::furthestWithinReach(int direction, int from, int line, const ScrollView* within) const {
-  const int reach = pageReach();
-  return furthestWithin(direction, from, [this, line, reach](int j) { return std::abs(targetLine(j) - line) <= reach; },
-                        within);
+  const auto inReach = [this, line, reach = pageReach()](int j) { return std::abs(targetLine(j) - line) <= reach; };
+  return furthestWithin(direction, from, inReach, within);
 }
 
 void TerminalDriver::moveToEnd(int direction) {

@@ -36,7 +36,8 @@ class Window;
 // the cursor by a window (a list, form or page scrolls by a page from its
 // last or first control in sight, a list by a row at least), Home and End go
 // to the screen's first and last control with its lists scrolled to their
-// start or end, 'm' toggles the side menu and 'q' quits.
+// start or end, 'm' toggles the side menu and 'q' quits. While an alert or
+// sheet is up, keys go to it rather than to a field being edited.
 //
 // Every line of the screen is in some window the page keys show: where no
 // control is within a window of the cursor, the page moves on by a window
@@ -45,8 +46,7 @@ class Window;
 // then shows, or to none. On no control, the page keys go on paging, Up and
 // Down go to the first (last) control from the window's top (foot), Enter
 // presses nothing; Home and End show the screen's start and end, the cursor
-// on its first or last control when the window shows it. While an alert or sheet is up, keys go to it
-// rather than to a field being edited.
+// on its first or last control when the window shows it.
 //
 // Keys that arrive together (a paste, a slow link) are acted on one at a
 // time, each once the run loop has run what the ones before posted and the
@@ -154,8 +154,8 @@ class TerminalDriver {
   void movePage(int direction);
   // At the last (first) target in sight of a list or scrolled form that goes
   // on, scrolls it by a page and puts the cursor on the furthest of its
-  // targets the window shows; false when the cursor is not there or it
-  // cannot scroll.
+  // targets the window shows; false when the cursor is not there or the
+  // scroll brings no new row.
   bool pageScroller(int direction);
   // Scrolls `scroller` by `share` of a page, and a list on until a row comes
   // into the drawing that was not in it; false when it brought none (it
@@ -170,6 +170,12 @@ class TerminalDriver {
   // from the window's edge the page came from (its top for Page Down),
   // first among the targets in `within`; when it shows none, on no control.
   void landInView(int direction, const std::optional<Identity>& was, const ScrollView* within);
+  // The target `identity` acts on where the window shows it, else -1.
+  int shownTarget(const Identity& identity, const FrameWindow::Lines& view) const;
+  // The first target the window shows below its title bar from its top
+  // (Page Down) or foot (Page Up), in `within` if it shows one there; -1
+  // when it shows none.
+  int firstInView(int direction, const FrameWindow::Lines& view, const ScrollView* within) const;
   // The furthest target from `from` on that `allowed` takes, in the scroll
   // view `within` when one is given; it stops at the last (first) target in
   // sight of a list that goes on, which a page key pages through rather
