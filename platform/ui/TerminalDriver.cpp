@@ -84,7 +84,8 @@ void TerminalDriver::draw(bool keepCursorsRow) {
   std::string drawn = driver_.draw();
   lists_.fit(driver_, drawn, size_.columns, rows, keep);
   const auto lines = linesOf(drawn);
-  drawnLines_ = static_cast<int>(lines.size());
+  rowStarts_.assign(1, 0);
+  for (const int taken : FrameWindow::rowsPerLine(lines, size_.columns, rows)) rowStarts_.push_back(rowStarts_.back() + taken);
   places_ = CursorPlaces(driver_.targets(), lines);
 }
 
@@ -183,8 +184,9 @@ int TerminalDriver::pageReach() const {
 
 float TerminalDriver::pageShare() const {
   // A drawing taller than the window is shown a window at a time: a page
-  // moves no further than the window shows, so that no line is passed unseen.
-  return drawnLines_ > pageReach() ? static_cast<float>(pageReach()) / static_cast<float>(drawnLines_) : 1.0f;
+  // moves no further than the window shows, so that no row is passed unseen.
+  const int drawnRows = rowStarts_.empty() ? 0 : rowStarts_.back();
+  return drawnRows > pageReach() ? static_cast<float>(pageReach()) / static_cast<float>(drawnRows) : 1.0f;
 }
 
 void TerminalDriver::movePage(int direction) {
@@ -290,7 +292,7 @@ void TerminalDriver::landInView(int direction, const std::optional<Identity>& wa
   const int ownLine = own >= 0 ? targetLine(own) : 0;
   const auto allowed = [this, &view, ownLine, reach = pageReach()](int j) {
     const int line = targetLine(j);
-    return line == 0 || view.contains(line) || (ownLine > 0 && std::abs(line - ownLine) <= reach);
+    return line == 0 || view.contains(line) || (ownLine > 0 && rowsApart(ownLine, line) <= reach);
   };
   const bool inWithin = within && scrollerOf(from).get() == within;
   setCursor(furthestWithin(direction, from, allowed, inWithin ? within : nullptr));
@@ -336,8 +338,20 @@ int TerminalDriver::furthestWithin(int direction, int from, const std::function<
 }
 
 int TerminalDriver::furthestWithinReach(int direction, int from, int line, const ScrollView* within) const {
-  const auto inReach = [this, line, reach = pageReach()](int j) { return std::abs(targetLine(j) - line) <= reach; };
+  const auto inReach = [this, line, reach = pageReach()](int j) { return rowsApart(line, targetLine(j)) <= reach; };
   return furthestWithin(direction, from, inReach, within);
+}
+
+int TerminalDriver::rowsApart(int from, int to) const {
+  const int last = static_cast<int>(rowStarts_.size()) - 2;
+  if (last < 0) return 0;
+  from = std::clamp(from, 0, last);
+  to = std::clamp(to, 0, last);
+  if (from == to) return 0;
+  const auto at = [this](int line) { return rowStarts_[static_cast<size_t>(line)]; };
+  const int between = to > from ? at(to) - at(from + 1) : at(from) - at(to + 1);
+  // The window shows `to` whole, or of a line taller than a window, the window's worth with the cursor.
+  return between + std::min(at(to + 1) - at(to), pageReach());
 }
 
 void TerminalDriver::moveToEnd(int direction) {

@@ -183,9 +183,12 @@ class TerminalDriver {
   int furthestWithin(int direction, int from, const std::function<bool(int)>& allowed, const ScrollView* within) const;
   // The furthest target from `from` on whose line is within a window of `line`.
   int furthestWithinReach(int direction, int from, int line, const ScrollView* within) const;
+  // How many rows of the window a page key moves over from line `from` of
+  // the last drawing to line `to`: those between them and those of `to`.
+  int rowsApart(int from, int to) const;
   int targetLine(int index) const;
-  // How many lines of the drawing a page key moves over, and the share of
-  // a scroll view's page it scrolls by.
+  // How many rows of the window a page key moves over, and the share of a
+  // scroll view's page it scrolls by.
   int pageReach() const;
   float pageShare() const;
   // Home (-1) or End (+1).
@@ -238,8 +241,9 @@ class TerminalDriver {
   // The places of the last drawing, and those when the cursor was last put.
   CursorPlaces places_;
   Placing placed_;
-  // How many lines the last drawing has.
-  int drawnLines_ = 0;
+  // The row of the window each line of the last drawing starts at when the
+  // drawing is shown whole, and its end last.
+  std::vector<int> rowStarts_;
   Shown shown_;
   // Where the cursor was on screens shown before, the latest last.
   std::vector<std::pair<Shown, Placing>> landings_;
