@@ -134,6 +134,8 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
   const int headRows = std::max(rows / 2, 1);
   std::vector<std::string> head;
   std::vector<std::string> body;
+  // The line each body row is of.
+  std::vector<int> lineOfRow;
   CursorRows cursor;
   int presentedFirst = -1;
   for (size_t i = 0; i < frame.lines.size(); ++i) {
@@ -152,28 +154,40 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
       cursor.end = at + static_cast<int>(rowsOfLine.size());
     }
     if (static_cast<int>(i) == frame.presentedFrom && i > 0) presentedFirst = at;
+    if (i > 0) lineOfRow.insert(lineOfRow.end(), rowsOfLine.size(), static_cast<int>(i));
     into.insert(into.end(), std::make_move_iterator(rowsOfLine.begin()), std::make_move_iterator(rowsOfLine.end()));
   }
+  // The lines of body rows from `first` to before `end`.
+  const auto linesOf = [&lineOfRow](int first, int end) {
+    if (first >= end) return Lines{};
+    return Lines{lineOfRow[static_cast<size_t>(first)], lineOfRow[static_cast<size_t>(end - 1)] + 1};
+  };
   const int room = rows - static_cast<int>(head.size());
   const int total = static_cast<int>(body.size());
   std::vector<std::string> out = std::move(head);
   if (total <= room) {
     top_ = 0;
     shown_ = total;
+    lines_ = linesOf(0, total);
     out.insert(out.end(), body.begin(), body.end());
     return out;
   }
   shown_ = room < 1 ? 0 : 1;
+  lines_ = Lines{};
   if (room < 1) return out;
   if (room < 3) {
-    // No room for marks: the row with the cursor's mark alone, or the first.
-    const int only = std::max(cursor.mark, 0);
+    // No room for marks: the row with the cursor's mark alone, or the one
+    // the window has come to.
+    top_ = std::clamp(top_, 0, total - 1);
+    const int only = cursor.mark >= 0 ? cursor.mark : top_;
+    lines_ = linesOf(only, only + 1);
     out.push_back(body[static_cast<size_t>(only)]);
     return out;
   }
   top_ = chooseTop(room, total, cursor, presentedFirst);
   const int shown = shownFrom(top_, room, total);
   shown_ = shown;
+  lines_ = linesOf(top_, std::min(total, top_ + shown));
   // The marks are cut to a window narrower than they are.
   const auto mark = [columns](std::string_view text) {
     return std::string(text.substr(0, static_cast<size_t>(columns)));

@@ -30,8 +30,18 @@ class FrameWindow {
     int cursorColumn = -1;           // where the cursor's mark stands in its line, in bytes
   };
 
+  // The lines of a frame below its title bar that a window shows, whole or
+  // in part: from `first` to before `end`.
+  struct Lines {
+    int first = 0;
+    int end = 0;
+    bool contains(int line) const { return line >= first && line < end; }
+  };
+
   // The rows to show in a window `columns` wide and `rows` high.
   std::vector<std::string> fit(const Frame& frame, int columns, int rows);
+  // The lines the last fit showed.
+  Lines shownLines() const { return lines_; }
   // How many rows of that window each line takes when the frame is shown
   // whole, wrapped as fit() wraps it (the first, the title bar, in at most
   // half the window).
@@ -74,8 +84,9 @@ class FrameWindow {
   int chooseTop(int room, int total, const CursorRows& cursor, int presentedFirst) const;
 
   int top_ = 0;
-  // The body rows the last fit showed.
+  // The body rows the last fit showed, and the lines they are of.
   int shown_ = 0;
+  Lines lines_;
 };
 
 }  // namespace kestrova

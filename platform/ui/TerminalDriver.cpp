@@ -3,8 +3,10 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/IndexPath.h"
 #include "platform/ui/RawMode.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextWrap.h"
 
 #include <poll.h>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -73,15 +76,16 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
   if (resized) land();
 }
 
-void TerminalDriver::draw() {
+void TerminalDriver::draw(bool keepCursorsRow) {
   // The rows the drawing may take, asked first: while a field is typed
   // into, that asks for a drawing of its own.
   const int rows = std::max(1, size_.rows - static_cast<int>(keyRows().size()));
-  const auto keep = cursorRow();
+  const auto keep = keepCursorsRow ? cursorRow() : std::nullopt;
   std::string drawn = driver_.draw();
   lists_.fit(driver_, drawn, size_.columns, rows, keep);
   const auto lines = linesOf(drawn);
-  drawnLines_ = static_cast<int>(lines.size());
+  rowStarts_.assign(1, 0);
+  for (const int taken : FrameWindow::rowsPerLine(lines, size_.columns, rows)) rowStarts_.push_back(rowStarts_.back() + taken);
   places_ = CursorPlaces(driver_.targets(), lines);
 }
 
@@ -92,9 +96,19 @@ void TerminalDriver::setCursor(int index) {
   placed_.at = targets.empty() ? -1 : cursor_;
 }
 
+void TerminalDriver::letGo() {
+  cursor_ = -1;
+  placed_.places = places_.places();
+  placed_.at = -1;
+}
+
 void TerminalDriver::moveCursor(int delta) {
   draw();
   const int count = static_cast<int>(driver_.targets().size());
+  if (cursor_ < 0 && count > 0 && delta != 0) {
+    enterFromView(delta);
+    return;
+  }
   cursor_ = count == 0 ? 0 : std::clamp(cursor_, 0, count - 1);
   if (delta != 0 && count > 0 && walkIntoScrolled(delta)) return;
   // Past the last (or first) target the list scrolls, so rows below the
@@ -106,6 +120,27 @@ void TerminalDriver::moveCursor(int delta) {
     return;
   }
   setCursor(cursor_ + delta);
+}
+
+void TerminalDriver::enterFromView(int delta) {
+  fitWindow();
+  // With none that way, the page moves on a page, as it does past the last
+  // control, and the control it brings is taken.
+  for (bool scrolled = false;; scrolled = true) {
+    const auto view = linesInView();
+    const int count = static_cast<int>(driver_.targets().size());
+    for (int k = 0; k < count; ++k) {
+      const int j = delta > 0 ? k : count - 1 - k;
+      const int line = targetLine(j);
+      if (delta > 0 ? line >= view.first : line < view.end) {
+        setCursor(j);
+        return;
+      }
+    }
+    if (scrolled || !driver_.scroll(delta)) break;
+    draw();
+  }
+  letGo();
 }
 
 bool TerminalDriver::walkIntoScrolled(int delta) {
@@ -149,17 +184,18 @@ int TerminalDriver::pageReach() const {
 
 float TerminalDriver::pageShare() const {
   // A drawing taller than the window is shown a window at a time: a page
-  // moves no further than the window shows, so that no line is passed unseen.
-  return drawnLines_ > pageReach() ? static_cast<float>(pageReach()) / static_cast<float>(drawnLines_) : 1.0f;
+  // moves no further than the window shows, so that no row is passed unseen.
+  const int drawnRows = rowStarts_.empty() ? 0 : rowStarts_.back();
+  return drawnRows > pageReach() ? static_cast<float>(pageReach()) / static_cast<float>(drawnRows) : 1.0f;
 }
 
 void TerminalDriver::movePage(int direction) {
   draw();
+  fitWindow();
   const int count = static_cast<int>(driver_.targets().size());
-  if (count == 0) {
-    // A page without controls, such as a notice, moves by itself; at its
-    // end, the window shows the rest of the screen.
-    if (!driver_.scroll(direction, pageShare())) window_.page(direction);
+  // On no control (a notice without links, a page's text past them), the page moves by itself.
+  if (count == 0 || cursor_ < 0) {
+    pageOn(direction);
     return;
   }
   cursor_ = std::clamp(cursor_, 0, count - 1);
@@ -168,16 +204,24 @@ void TerminalDriver::movePage(int direction) {
     setCursor(to);
     return;
   }
-  // Nothing to go to within a window: the page under the controls moves on
-  // (a notice's text), as it does for Down past the last control; the
-  // cursor keeps its control. Once it is at its end, the next control;
-  // past the last one, the window shows the rest of the screen.
-  if (driver_.scroll(direction, pageShare())) return;
-  if (cursor_ + direction >= 0 && cursor_ + direction < count) {
-    setCursor(cursor_ + direction);
+  // Nothing to go to within a window: the page moves on by a window, so
+  // that no line between here and the next control is passed unseen.
+  pageOn(direction);
+}
+
+void TerminalDriver::pageOn(int direction) {
+  std::optional<Identity> was;
+  if (cursor_ >= 0 && static_cast<size_t>(cursor_) < driver_.targets().size()) {
+    was = driver_.targets()[static_cast<size_t>(cursor_)].identity;
+  }
+  // The page under the controls (a notice's text) moves on as far as the
+  // window shows; at its end, the window shows the rest of the screen.
+  if (driver_.scroll(direction, pageShare())) {
+    draw();
   } else {
     window_.page(direction);
   }
+  landInView(direction, was, nullptr);
 }
 
 bool TerminalDriver::pageScroller(int direction) {
@@ -190,30 +234,99 @@ bool TerminalDriver::pageScroller(int direction) {
   const Identity was = driver_.targets()[static_cast<size_t>(cursor_)].identity;
   // The list sized to the window shows no more than the window does: it moves by its own page.
   const float share = lists_.sizes(*scroller) ? 1.0f : pageShare();
-  if (!driver_.scroll(*scroller, direction, share)) return false;
-  draw();
-  // From where the cursor's target moved to (else from the scroller's first
-  // target in sight), a window further: what lies between is in the window.
-  const int now = static_cast<int>(driver_.targets().size());
-  int from = -1;
-  for (int k = 0; k < now && from < 0; ++k) {
-    if (driver_.targets()[static_cast<size_t>(k)].identity == was) from = k;
+  if (!scrollToNewRows(*scroller, direction, share)) {
+    // At its end with no new row (the last one only cut before): the key
+    // goes on past it, from the cursor's control.
+    for (int j = 0; j < static_cast<int>(driver_.targets().size()); ++j) {
+      if (driver_.targets()[static_cast<size_t>(j)].identity == was) cursor_ = j;
+    }
+    return false;
   }
-  for (int k = 0; k < now && from < 0; ++k) {
-    const int j = direction > 0 ? k : now - 1 - k;
-    if (scrollerOf(j) == scroller) from = j;
+  // The window stays where it was: what the scroll brought into it comes
+  // right after what it showed.
+  landInView(direction, was, scroller.get());
+  return true;
+}
+
+bool TerminalDriver::scrollToNewRows(ScrollView& scroller, int direction, float share) {
+  // Enough pages to pass a row many pages high.
+  constexpr int MaxPages = 20;
+  const auto rowsDrawn = [this, &scroller] {
+    std::vector<IndexPath> rows;
+    for (const auto& row : driver_.drawnRows()) {
+      if (const auto table = row.table.lock(); table.get() == &scroller) rows.push_back(row.indexPath);
+    }
+    return rows;
+  };
+  const auto before = rowsDrawn();
+  // A page of a list a row or two high is less than a row: it goes on
+  // until the list shows a row it did not, so that each key brings one.
+  for (int page = 0; page < MaxPages && driver_.scroll(scroller, direction, share); ++page) {
+    // The list moves as the key asks, not back to the cursor's row.
+    draw(false);
+    const auto now = rowsDrawn();
+    const bool newRow = std::any_of(now.begin(), now.end(), [&before](const IndexPath& row) {
+      return std::find(before.begin(), before.end(), row) == before.end();
+    });
+    if (now.empty() || newRow) return true;
   }
-  if (from >= 0) setCursor(furthestWithinReach(direction, from, targetLine(from), scroller.get()));
-  return true;  // with none of its targets in sight, the cursor lands as after any action
+  return false;
+}
+
+void TerminalDriver::landInView(int direction, const std::optional<Identity>& was, const ScrollView* within) {
+  const auto view = linesInView();
+  const int own = was ? shownTarget(*was, view) : -1;
+  const int from = own >= 0 ? own : firstInView(direction, view, within);
+  if (from < 0) {
+    // The window shows no control: the cursor is on none, and the page keys go on paging.
+    if (driver_.targets().empty()) {
+      setCursor(0);
+    } else {
+      letGo();
+    }
+    return;
+  }
+  // From its own control, the cursor goes as far as a window from it: the
+  // page moved less than a window, so the window moves no further than the
+  // rest of one.
+  const int ownLine = own >= 0 ? targetLine(own) : 0;
+  const auto allowed = [this, &view, ownLine, reach = pageReach()](int j) {
+    const int line = targetLine(j);
+    return line == 0 || view.contains(line) || (ownLine > 0 && rowsApart(ownLine, line) <= reach);
+  };
+  const bool inWithin = within && scrollerOf(from).get() == within;
+  setCursor(furthestWithin(direction, from, allowed, inWithin ? within : nullptr));
+}
+
+int TerminalDriver::shownTarget(const Identity& identity, const FrameWindow::Lines& view) const {
+  const int count = static_cast<int>(driver_.targets().size());
+  for (int j = 0; j < count; ++j) {
+    const int line = targetLine(j);
+    // The title bar is always in sight.
+    if (driver_.targets()[static_cast<size_t>(j)].identity == identity && (line == 0 || view.contains(line))) return j;
+  }
+  return -1;
+}
+
+int TerminalDriver::firstInView(int direction, const FrameWindow::Lines& view, const ScrollView* within) const {
+  const int count = static_cast<int>(driver_.targets().size());
+  for (const ScrollView* among : {within, static_cast<const ScrollView*>(nullptr)}) {
+    for (int k = 0; k < count; ++k) {
+      const int j = direction > 0 ? k : count - 1 - k;
+      if (view.contains(targetLine(j)) && (!among || scrollerOf(j).get() == among)) return j;
+    }
+  }
+  return -1;
 }
 
 int TerminalDriver::targetLine(int index) const { return driver_.targets()[static_cast<size_t>(index)].line; }
 
-int TerminalDriver::furthestWithinReach(int direction, int from, int line, const ScrollView* within) const {
+int TerminalDriver::furthestWithin(int direction, int from, const std::function<bool(int)>& allowed,
+                                   const ScrollView* within) const {
   const int count = static_cast<int>(driver_.targets().size());
   int to = from;
   for (int j = from + direction; j >= 0 && j < count; j += direction) {
-    if (std::abs(targetLine(j) - line) > pageReach()) break;
+    if (!allowed(j)) break;
     const auto scroller = scrollerOf(j);
     if (within && scroller.get() != within) break;
     to = j;
@@ -222,6 +335,23 @@ int TerminalDriver::furthestWithinReach(int direction, int from, int line, const
     if (scroller && leavesIt && ScreenDriver::canScroll(*scroller, direction)) break;
   }
   return to;
+}
+
+int TerminalDriver::furthestWithinReach(int direction, int from, int line, const ScrollView* within) const {
+  const auto inReach = [this, line, reach = pageReach()](int j) { return rowsApart(line, targetLine(j)) <= reach; };
+  return furthestWithin(direction, from, inReach, within);
+}
+
+int TerminalDriver::rowsApart(int from, int to) const {
+  const int last = static_cast<int>(rowStarts_.size()) - 2;
+  if (last < 0) return 0;
+  from = std::clamp(from, 0, last);
+  to = std::clamp(to, 0, last);
+  if (from == to) return 0;
+  const auto at = [this](int line) { return rowStarts_[static_cast<size_t>(line)]; };
+  const int between = to > from ? at(to) - at(from + 1) : at(from) - at(to + 1);
+  // The window shows `to` whole, or of a line taller than a window, the window's worth with the cursor.
+  return between + std::min(at(to + 1) - at(to), pageReach());
 }
 
 void TerminalDriver::moveToEnd(int direction) {
@@ -239,8 +369,17 @@ void TerminalDriver::moveToEnd(int direction) {
   bool scrolled = driver_.scrollToEnd(direction);
   for (const auto& scroller : scrollers) scrolled = driver_.scrollToEnd(*scroller, direction) || scrolled;
   if (scrolled) draw();
-  setCursor(direction < 0 ? 0 : static_cast<int>(driver_.targets().size()) - 1);
   window_.toEnd(direction);
+  // The screen's end is shown whole: the cursor goes to its last (first)
+  // control where the window shows it there, else to none (a page's text
+  // goes on past its last link).
+  const int count = static_cast<int>(driver_.targets().size());
+  const int end = direction < 0 ? 0 : count - 1;
+  if (count > 0 && targetLine(end) > 0 && !linesInView().contains(targetLine(end))) {
+    letGo();
+  } else {
+    setCursor(end);
+  }
 }
 
 bool TerminalDriver::handleEditing(const KeyPress& key) {
@@ -319,6 +458,8 @@ void TerminalDriver::land() {
     setCursor(before ? landingFor(*before) : firstLanding());
   } else if (placed_.at >= 0) {
     setCursor(landingFor(placed_));
+  } else if (cursor_ < 0) {
+    letGo();  // on no control until a key puts it on one
   } else {
     setCursor(cursor_);
   }
@@ -456,12 +597,27 @@ bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
   }
 }
 
-std::string TerminalDriver::frame() {
+FrameWindow::Frame TerminalDriver::drawnFrame(int cursor) {
   FrameWindow::Frame drawn;
-  drawn.lines = linesOf(driver_.draw(cursor_));
+  drawn.lines = linesOf(driver_.draw(cursor));
   drawn.cursorLine = driver_.cursorLine();
   drawn.cursorColumn = driver_.cursorColumn();
   drawn.presentedFrom = driver_.presentedFrom();
+  return drawn;
+}
+
+int TerminalDriver::drawingRows() { return std::max(1, size_.rows - static_cast<int>(keyRows().size())); }
+
+void TerminalDriver::fitWindow() { window_.fit(drawnFrame(cursor_), size_.columns, drawingRows()); }
+
+FrameWindow::Lines TerminalDriver::linesInView() {
+  FrameWindow where = window_;
+  where.fit(drawnFrame(-1), size_.columns, drawingRows());
+  return where.shownLines();
+}
+
+std::string TerminalDriver::frame() {
+  const FrameWindow::Frame drawn = drawnFrame(cursor_);
   const auto last = keyRows();
   const int rows = std::max(1, size_.rows - static_cast<int>(last.size()));
   std::string out;

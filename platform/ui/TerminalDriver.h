@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -33,10 +34,19 @@ class Window;
 // left and right arrows move a slider under the cursor and otherwise page
 // (right shows the next page, left the previous), Page Down and Page Up move
 // the cursor by a window (a list, form or page scrolls by a page from its
-// last or first control in sight), Home and End go to the screen's first and
-// last control with its lists scrolled to their start or end, 'm' toggles
-// the side menu and 'q' quits. While an alert or sheet is up, keys go to it
-// rather than to a field being edited.
+// last or first control in sight, a list by a row at least), Home and End go
+// to the screen's first and last control with its lists scrolled to their
+// start or end, 'm' toggles the side menu and 'q' quits. While an alert or
+// sheet is up, keys go to it rather than to a field being edited.
+//
+// Every line of the screen is in some window the page keys show: where no
+// control is within a window of the cursor, the page moves on by a window
+// under the window (the text of a page past its last link, a screen taller
+// than the window), and the cursor goes to the furthest control the window
+// then shows, or to none. On no control, the page keys go on paging, Up and
+// Down go to the first (last) control from the window's top (foot), Enter
+// presses nothing; Home and End show the screen's start and end, the cursor
+// on its first or last control when the window shows it.
 //
 // Keys that arrive together (a paste, a slow link) are acted on one at a
 // time, each once the run loop has run what the ones before posted and the
@@ -93,6 +103,7 @@ class TerminalDriver {
   // hints or the last message on its last row; rows end in line breaks but
   // the last.
   std::string frame();
+  // The target the cursor is on; -1 when it is on no control.
   int cursor() const { return cursor_; }
   // Reads keys from the descriptor until 'q', the end of input or an asked
   // end of the main run loop. Returns the exit status.
@@ -136,20 +147,48 @@ class TerminalDriver {
   void takeKeys(const std::vector<KeyPress>& keys);
   bool handleEditing(const KeyPress& key);
   void moveCursor(int delta);
+  // From no control, Down (+1) or Up (-1): the first control from the
+  // window's top (foot) on, else the page moves on.
+  void enterFromView(int delta);
   // Page Down (+1) or Page Up (-1).
   void movePage(int direction);
   // At the last (first) target in sight of a list or scrolled form that goes
-  // on, scrolls it by a page and puts the cursor a window further in it;
-  // false when the cursor is not there or it cannot scroll.
+  // on, scrolls it by a page and puts the cursor on the furthest of its
+  // targets the window shows; false when the cursor is not there or the
+  // scroll brings no new row.
   bool pageScroller(int direction);
-  // The furthest target from `from` on whose line is within a window of
-  // `line`, and in the scroll view `within` when one is given; it stops at
-  // the last (first) target in sight of a list that goes on, which a page
-  // key pages through rather than passes.
+  // Scrolls `scroller` by `share` of a page, and a list on until a row comes
+  // into the drawing that was not in it; false when it brought none (it
+  // cannot scroll, or only as far as its end).
+  bool scrollToNewRows(ScrollView& scroller, int direction, float share);
+  // With no target within a window: the page under the window (the primary
+  // scroll view) moves on by a window's share, else the window itself, and
+  // the cursor lands on what the window shows.
+  void pageOn(int direction);
+  // After the page moved under the window: the cursor goes to the furthest
+  // target the window shows, from `was` when the window still shows it, else
+  // from the window's edge the page came from (its top for Page Down),
+  // first among the targets in `within`; when it shows none, on no control.
+  void landInView(int direction, const std::optional<Identity>& was, const ScrollView* within);
+  // The target `identity` acts on where the window shows it, else -1.
+  int shownTarget(const Identity& identity, const FrameWindow::Lines& view) const;
+  // The first target the window shows below its title bar from its top
+  // (Page Down) or foot (Page Up), in `within` if it shows one there; -1
+  // when it shows none.
+  int firstInView(int direction, const FrameWindow::Lines& view, const ScrollView* within) const;
+  // The furthest target from `from` on that `allowed` takes, in the scroll
+  // view `within` when one is given; it stops at the last (first) target in
+  // sight of a list that goes on, which a page key pages through rather
+  // than passes.
+  int furthestWithin(int direction, int from, const std::function<bool(int)>& allowed, const ScrollView* within) const;
+  // The furthest target from `from` on whose line is within a window of `line`.
   int furthestWithinReach(int direction, int from, int line, const ScrollView* within) const;
+  // How many rows of the window a page key moves over from line `from` of
+  // the last drawing to line `to`: those between them and those of `to`.
+  int rowsApart(int from, int to) const;
   int targetLine(int index) const;
-  // How many lines of the drawing a page key moves over, and the share of
-  // a scroll view's page it scrolls by.
+  // How many rows of the window a page key moves over, and the share of a
+  // scroll view's page it scrolls by.
   int pageReach() const;
   float pageShare() const;
   // Home (-1) or End (+1).
@@ -159,15 +198,28 @@ class TerminalDriver {
   // From the last (first) target drawn in a list or scrolled form, scrolls it
   // and puts the cursor on the next (previous) target it brings into sight.
   bool walkIntoScrolled(int delta);
-  // Draws the screen for its targets, its list fitted to the window first,
-  // and takes them as places.
-  void draw();
+  // Draws the screen for its targets, its list fitted to the window first
+  // (the cursor's row kept in sight, unless not `keepCursorsRow`), and takes
+  // them as places.
+  void draw(bool keepCursorsRow = true);
   // The window's last rows: the key hints, or the last message.
   std::vector<std::string> keyRows();
   // The list row the cursor is on in the last drawing, if any.
   std::optional<TextScreen::DrawnRow> cursorRow() const;
   // Puts the cursor on target `index` of the last drawing.
   void setCursor(int index);
+  // Takes the cursor off every target of the last drawing.
+  void letGo();
+  // The screen drawn with the cursor on target `cursor` (-1: none), as the window fits it.
+  FrameWindow::Frame drawnFrame(int cursor);
+  // How many rows of the window the drawing may take.
+  int drawingRows();
+  // Fits the window to the frame as it is now: where the person sees it
+  // (the keys of a burst act before their frame is written).
+  void fitWindow();
+  // The lines below the title bar the window shows of the last drawing,
+  // where it stands now (not moved for a cursor).
+  FrameWindow::Lines linesInView();
   // Puts the cursor where it lands after an action or timers (see above).
   void land();
   // Where the cursor lands on the last drawing for a placing made before
@@ -189,8 +241,9 @@ class TerminalDriver {
   // The places of the last drawing, and those when the cursor was last put.
   CursorPlaces places_;
   Placing placed_;
-  // How many lines the last drawing has.
-  int drawnLines_ = 0;
+  // The row of the window each line of the last drawing starts at when the
+  // drawing is shown whole, and its end last.
+  std::vector<int> rowStarts_;
   Shown shown_;
   // Where the cursor was on screens shown before, the latest last.
   std::vector<std::pair<Shown, Placing>> landings_;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -128,6 +129,34 @@ TEST_F(ListWindowRowsTest, PageDownMovesAboutAWindowOfRows) {
   // The first key goes to the last listing in sight, each after it more than half a window further.
   EXPECT_GE(down.front(), kRows - 8);
   for (size_t i = 1; i < down.size(); ++i) EXPECT_GT(down[i] - down[i - 1], kRows / 2) << i;
+}
+
+// In a window so small that the list shows a row at a time, each Page Down
+// brings a row into sight that was not before, and each Page Up likewise on
+// the way back to the first row, and the next one goes on above the list:
+// no key leaves the window where it was.
+TEST_F(ListWindowRowsTest, EachPageKeyBringsANewRowIntoATinyWindow) {
+  driver->setWindowSize({20, 6});
+  const auto rowsShown = [this] { return TerminalFrame(driver->frame()).numberedRows(); };
+  for (int key = 0; key < 10 && rowsShown().empty(); ++key) press(Key::Down);
+  for (const Key key : {Key::PageDown, Key::PageUp}) {
+    for (int presses = 0; presses < 16; ++presses) {
+      SCOPED_TRACE(testing::Message() << (key == Key::PageDown ? "Page Down " : "Page Up ") << presses);
+      const auto before = rowsShown();
+      ASSERT_FALSE(before.empty()) << driver->frame();
+      if (key == Key::PageUp && before.front() == 0) break;
+      press(key);
+      const auto after = rowsShown();
+      const bool brought = std::any_of(after.begin(), after.end(), [&before](int row) {
+        return std::find(before.begin(), before.end(), row) == before.end();
+      });
+      EXPECT_TRUE(brought) << driver->frame();
+    }
+  }
+  EXPECT_EQ(rowsShown(), std::vector<int>{0}) << driver->frame();
+  // At the list's start, the next key goes on to the controls above it.
+  press(Key::PageUp);
+  EXPECT_EQ(rowsShown(), std::vector<int>{}) << driver->frame();
 }
 
 class VoruDodevWindowRowsTest : public test::BrowseScreenTest {

@@ -136,6 +136,49 @@ TEST_F(TerminalWindowTest, PageKeysShowEveryLineOfAScreenTallerThanTheWindow) {
   }
 }
 
+// Paragraphs of several rows each between two buttons, as a disclosure's
+// text: the buttons are a few lines apart but many rows, and Page Down from
+// the first one shows every row of the text before the second one (every
+// numbered word in some window), in a window of 12 rows as of 24; Page Up
+// comes back the same way.
+TEST_F(TerminalWindowTest, PageKeysShowEveryRowOfWrappedParagraphs) {
+  constexpr int kParagraphs = 5, kWordsEach = 40;
+  auto text = std::make_shared<ViewController>();
+  text->setTitle("Terms");
+  auto top = Button::make(Button::Type::System, Rect(10, 10, 100, 20));
+  top->setTitle("Top");
+  text->view()->addSubview(top);
+  for (int p = 0; p < kParagraphs; ++p) {
+    std::string paragraph;
+    for (int w = 0; w < kWordsEach; ++w) paragraph += "word" + std::to_string(p * kWordsEach + w) + " ";
+    text->view()->addSubview(std::make_shared<Label>(Rect(10, 40 + 60.0f * static_cast<float>(p), 355, 50), paragraph));
+  }
+  auto bottom = Button::make(Button::Type::System, Rect(10, 400, 100, 20));
+  bottom->setTitle("Bottom");
+  text->view()->addSubview(bottom);
+  show(NavigationController::make(text));
+  for (const TerminalSize::Size size : {TerminalSize::Size{80, 12}, TerminalSize::Size{80, 24}}) {
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize(size);
+    for (const auto key : {TerminalDriver::Key::PageDown, TerminalDriver::Key::PageUp}) {
+      const std::string end = key == TerminalDriver::Key::PageDown ? "Bottom" : "Top";
+      const std::regex word("word([0-9]+)");
+      std::set<int> seen;
+      for (int presses = 0; presses < 20; ++presses) {
+        const std::string frame = driver.frame();
+        for (std::sregex_iterator it(frame.begin(), frame.end(), word), last; it != last; ++it) {
+          seen.insert(std::stoi((*it)[1]));
+        }
+        if (test::TerminalCursor::label(window(), driver) == end) break;
+        driver.handle({key, ""});
+      }
+      EXPECT_EQ(test::TerminalCursor::label(window(), driver), end) << driver.frame();
+      EXPECT_EQ(seen.size(), static_cast<size_t>(kParagraphs * kWordsEach)) << driver.frame();
+    }
+  }
+}
+
 // The keys stand on the window's last row however short the screen is; a
 // message that takes their place stands there too.
 TEST_F(TerminalWindowTest, TheKeysStandOnTheWindowsLastRow) {

@@ -1,16 +1,20 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/TerminalCursor.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -217,6 +221,120 @@ TEST_F(WebViewTest, PageKeysShowALongPageAWindowAtATime) {
       EXPECT_LE(presses, page.presses);
     }
   }
+}
+
+// The lines that frames of a terminal show, by their numbers ("Line n").
+std::set<int> linesShown(const std::string& frame) {
+  static const std::regex lineNumber("Line ([0-9]+)");
+  std::set<int> shown;
+  for (std::sregex_iterator it(frame.begin(), frame.end(), lineNumber), end; it != end; ++it) {
+    shown.insert(std::stoi((*it)[1]));
+  }
+  return shown;
+}
+
+// A page of `count` lines ("Line n"), links on those that `linked` takes ("Go n").
+std::string pageLinking(int count, const std::function<bool(int)>& linked) {
+  std::string html;
+  for (int n = 0; n < count; ++n) {
+    html += "<p>Line " + std::to_string(n);
+    if (linked(n)) html += " <a href='/go/" + std::to_string(n) + "'>Go " + std::to_string(n) + "</a>";
+    html += "</p>";
+  }
+  return html;
+}
+
+// A page's view of 25 lines with a button under it, as the disclosure's [Accept].
+class AcceptScreen : public BrowserScreen {
+ public:
+  void loadView() override {
+    BrowserScreen::loadView();
+    web->setFrame(Rect(0, 0, 375, 480));
+    auto accept = Button::make(Button::Type::System, Rect(20, 490, 335, 44));
+    accept->setTitle("Accept");
+    view()->addSubview(accept);
+  }
+};
+
+// Pages whose text goes on more than a window past their last link, or
+// lies above the only control (a button under the page), in windows of 12
+// and 24 rows: from the page's start (Home), Page Down shows every line of
+// the page in some window on the way; End shows its last line, and Page Up
+// comes back through every line to the first. Each key moves about a
+// window, so a few keys walk the page.
+TEST_F(WebViewTest, PageKeysShowEveryLineOfAPagePastItsLastControl) {
+  const auto firstLines = [](int n) { return n <= 10 && n % 5 == 0; };
+  const auto none = [](int) { return false; };
+  const struct {
+    const char* name;
+    int lines;
+    std::function<bool(int)> linked;
+    bool accept;  // a button under the page
+  } pages[] = {{"links in the first lines", 100, firstLines, false},
+               {"links in the first lines, a button under the page", 100, firstLines, true},
+               {"links every ten lines", 100, [](int n) { return n % 10 == 0; }, false},
+               {"a text that fits its view, a button under it", 24, none, true}};
+  const TerminalSize::Size sizes[] = {{80, 12}, {80, 24}};
+  for (const auto& page : pages) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(testing::Message() << page.name << ", " << size.columns << " x " << size.rows);
+      auto shown = page.accept ? std::make_shared<AcceptScreen>() : std::make_shared<BrowserScreen>();
+      show(NavigationController::make(shown));
+      shown->web->loadHTMLString(pageLinking(page.lines, page.linked), "https://own.example/");
+      drain();
+      std::ostringstream out;
+      TerminalDriver terminal(window(), out);
+      terminal.setWindowSize(size);
+      const int presses = page.lines / (size.rows - 4) * 2;  // the most a walk may take
+      const int last = page.lines - 1;
+      // The lines seen from frame to frame until every line has been, and `end` is in sight.
+      const auto walk = [&](TerminalDriver::Key key, int end) {
+        std::set<int> seen;
+        for (int press = 0; press <= presses; ++press) {
+          const auto lines = linesShown(terminal.frame());
+          seen.insert(lines.begin(), lines.end());
+          if (static_cast<int>(seen.size()) == page.lines && lines.count(end)) break;
+          terminal.handle({key, ""});
+        }
+        return static_cast<int>(seen.size());
+      };
+      terminal.handle({TerminalDriver::Key::Home, ""});
+      EXPECT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
+      EXPECT_EQ(walk(TerminalDriver::Key::PageDown, last), page.lines) << terminal.frame();
+      EXPECT_TRUE(linesShown(terminal.frame()).count(last)) << terminal.frame();
+      terminal.handle({TerminalDriver::Key::Home, ""});
+      terminal.handle({TerminalDriver::Key::End, ""});
+      EXPECT_TRUE(linesShown(terminal.frame()).count(last)) << terminal.frame();
+      EXPECT_EQ(walk(TerminalDriver::Key::PageUp, 0), page.lines) << terminal.frame();
+      EXPECT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
+    }
+  }
+}
+
+// Past a link a window above the next one, the cursor is on no control:
+// Enter presses nothing, Up goes back to the link above the window's foot,
+// and Down on to the next one below its top.
+TEST_F(WebViewTest, FromNoControlTheArrowsGoToTheControlsAboutTheWindow) {
+  auto& web = *screen->web;
+  web.loadHTMLString(pageLinking(100, [](int n) { return n == 0 || n == 20; }), "https://own.example/page");
+  drain();
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  terminal.setWindowSize({80, 12});
+  ASSERT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 0 [Go 0]");
+  terminal.handle({TerminalDriver::Key::PageDown, ""});
+  EXPECT_EQ(terminal.cursor(), -1) << terminal.frame();
+  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "") << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Enter, ""});
+  drain();
+  EXPECT_EQ(web.url(), "https://own.example/page");
+  EXPECT_NE(terminal.frame().find("! Nothing to activate there"), std::string::npos) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Up, ""});
+  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 0 [Go 0]") << terminal.frame();
+  terminal.handle({TerminalDriver::Key::PageDown, ""});
+  ASSERT_EQ(terminal.cursor(), -1) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Down, ""});
+  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 20 [Go 20]") << terminal.frame();
 }
 
 // A line of megabytes is read only as far as a window shows it: it is cut
