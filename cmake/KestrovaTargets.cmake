@@ -29,11 +29,11 @@ function(kestrova_test name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kestrova_testkit GTest::gtest GTest::gmock GTest::gtest_main kestrova_warnings)
-  if(KESTROVA_SANITIZE)
-    # The test bodies are instrumented all the same; left unoptimised they
-    # build a quarter faster, and the libraries they drive stay optimised.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  # The tests' own code is left unoptimised in every build (it builds about a
+  # fifth faster, and under the sanitizers it is instrumented all the same);
+  # the libraries it drives keep the build's optimisation: in release, the
+  # code that ships.
+  target_compile_options(${name} PRIVATE -O0)
   list(LENGTH T_SOURCES files)
   math(EXPR shards "(${files} + 3) / 4")
   if(shards GREATER 8)
