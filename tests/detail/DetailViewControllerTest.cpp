@@ -212,7 +212,9 @@ TEST_F(DetailViewControllerTest, EveryDrawnRowIsPressedAndThoseThatOpenNothingSa
   }
   const auto& codes = screen->tableDataCodes();
   for (size_t row = 0; row < codes.size(); ++row) {
-    if (codes[row] == R::kSpacer) EXPECT_EQ(drawn.find("#" + std::to_string(row) + " "), std::string::npos) << row;
+    if (codes[row] == R::kSpacer) {
+      EXPECT_EQ(drawn.find("#" + std::to_string(row) + " "), std::string::npos) << row;
+    }
   }
   const auto rowOf = [&codes](int32_t code) {
     return IndexPath{0, static_cast<int>(std::find(codes.begin(), codes.end(), code) - codes.begin())};

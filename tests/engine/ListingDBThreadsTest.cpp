@@ -95,7 +95,9 @@ TEST_F(ListingDBThreadsTest, MainAndSearchThreadReadAGroupFileCutWhileOpen) {
   for (const auto* ids : {&mainIds, &searchIds}) {
     ASSERT_EQ(ids->size(), expected.size());
     for (size_t n = 0; n < expected.size(); ++n) {
-      if ((*ids)[n] != 0) EXPECT_EQ((*ids)[n], expected[n]) << n;
+      if ((*ids)[n] != 0) {
+        EXPECT_EQ((*ids)[n], expected[n]) << n;
+      }
     }
     EXPECT_EQ(ids->front(), expected.front());
     EXPECT_EQ(ids->back(), 0);  // past the new end

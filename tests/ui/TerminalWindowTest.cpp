@@ -261,7 +261,9 @@ TEST_F(TerminalWindowTest, TheBarsButtonsAreDrawnWhereTheTitleLeavesNoRoom) {
       const int half = (window.size.rows - 1) / 2;
       std::string bar;
       for (int row = 0; row < half; ++row) bar += rows[static_cast<size_t>(row)];
-      if (window.allButtons) EXPECT_NE(bar.find("[Location]"), std::string::npos) << frame;
+      if (window.allButtons) {
+        EXPECT_NE(bar.find("[Location]"), std::string::npos) << frame;
+      }
       EXPECT_EQ(bar.find("== White Pages - Demo Town ==") != std::string::npos, window.titled) << frame;
       EXPECT_EQ(bar.find("==") != std::string::npos, window.titled) << frame;
       EXPECT_NE(test::TerminalCursor::line(frame), "") << label << ": the cursor is out of sight\n" << frame;
