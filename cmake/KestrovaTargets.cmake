@@ -19,6 +19,23 @@ function(kestrova_library name)
   endif()
 endfunction()
 
+# GoogleTest's header is half of what a test source compiles when each is
+# compiled on its own. It is compiled once, with the test programs' own flags,
+# and every test program reuses it. Every test source includes it anyway
+# (directly or through the test kit), so it hides no include a test misses;
+# the headers of the code under test are checked by their own sources.
+function(kestrova_gtest_pch)
+  if(TARGET kestrova_gtest_pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/kestrova_gtest_pch.cpp)
+  file(WRITE ${source} "")
+  add_library(kestrova_gtest_pch OBJECT ${source})
+  target_link_libraries(kestrova_gtest_pch PRIVATE kestrova_testkit GTest::gtest GTest::gmock kestrova_warnings)
+  target_compile_options(kestrova_gtest_pch PRIVATE -O0)
+  target_precompile_headers(kestrova_gtest_pch PRIVATE <gtest/gtest.h>)
+endfunction()
+
 # kestrova_test(NAME [LABELS l...] SOURCES s... LIBS l...): a GoogleTest program
 # that CTest runs in shards, one shard per four test files (at most eight):
 # each shard is one process running its share of the program's tests, so a
@@ -34,6 +51,10 @@ function(kestrova_test name)
   # the libraries it drives keep the build's optimisation: in release, the
   # code that ships.
   target_compile_options(${name} PRIVATE -O0)
+  if(NOT KESTROVA_SANITIZE)
+    kestrova_gtest_pch()
+    target_precompile_headers(${name} REUSE_FROM kestrova_gtest_pch)
+  endif()
   list(LENGTH T_SOURCES files)
   math(EXPR shards "(${files} + 3) / 4")
   if(shards GREATER 8)
