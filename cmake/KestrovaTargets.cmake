@@ -19,9 +19,10 @@ function(kestrova_library name)
   endif()
 endfunction()
 
-# GoogleTest's header is half of what a test source compiles when each is
-# compiled on its own. It is compiled once, with the test programs' own flags,
-# and every test program reuses it. Every test source includes it anyway
+# GoogleTest's header is a good part of what each test source parses when
+# each is compiled on its own (the release build takes about a tenth less
+# with it precompiled). It is compiled once, with the test programs' own
+# flags, and every test program reuses it. Every test source includes it anyway
 # (directly or through the test kit), so it hides no include a test misses;
 # the headers of the code under test are checked by their own sources.
 function(kestrova_gtest_pch)
