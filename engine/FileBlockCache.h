@@ -13,16 +13,17 @@ namespace kestrova {
 // Blocks of the location files that readers consult a few bytes at a time
 // (records, strings, table rows), so that such a read costs a copy instead
 // of a system call once its block is held. A block is the bytes of one
-// aligned kBlockSize stretch of one open file, as read from it, and stays
-// as it was read until its file closes or it makes room: the cache does not
-// see a file shortened or overwritten since.
+// aligned kBlockSize stretch of one open file, as read from it, and stays as
+// it was read until its reader erases it on closing or it goes to make room:
+// the cache does not see a file shortened or overwritten since.
 //
 // Bounded by its capacity in bytes, and by twice as many blocks as whole
 // blocks would fill it (the ends of files are short); when full, a block
 // used long ago goes (the oldest of a few looked at, an approximation of
-// the least recently used). Thread-safe: the keys are spread over shards, each with its own
-// lock and table, so the main thread and a search queue rarely meet, and a
-// lookup touches the table slot and the block's bytes only.
+// the least recently used). Thread-safe: the keys are spread over shards,
+// each with its own lock and table, so the main thread and a search queue
+// rarely meet, and a lookup touches the table slot and the block's bytes
+// only.
 class FileBlockCache {
  public:
   static constexpr size_t kBlockSize = 16 * 1024;

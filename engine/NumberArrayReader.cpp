@@ -29,8 +29,8 @@ uint32_t NumberArrayReader::get(int64_t index) const {
   if (index < 0 || index >= count_) return kAbsent;
   const uint64_t offset = headerSize_ + static_cast<uint64_t>(index) * variableSize_;
   // The count may name more values than the file holds, and the file may
-  // have become shorter since it was opened. Decoded only from a buffer of
-  // the value's width.
+  // have become shorter since it was opened: a value is decoded from its
+  // full width, never from a shorter read.
   std::vector<uint8_t> value(variableSize_);
   if (!fileReader().readExactly(offset, value)) return kAbsent;
   return readNumber(value.data(), value.size());
