@@ -1,7 +1,6 @@
 #include "engine/FileBlockCache.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -36,11 +35,6 @@ FileBlockCache& FileBlockCache::shared() {
   // after every other static has gone.
   static auto* cache = new FileBlockCache(kDefaultCapacity);
   return *cache;
-}
-
-uint64_t FileBlockCache::newFileId() {
-  static std::atomic<uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 uint64_t FileBlockCache::hashOf(uint64_t fileId, uint64_t block) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -12,13 +13,17 @@ namespace kestrova {
 // Blocks of the location files that readers consult a few bytes at a time
 // (records, strings, table rows), so that such a read costs a copy instead
 // of a system call once its block is held. A block is the bytes of one
-// aligned kBlockSize stretch of one open file, as read from it.
+// aligned kBlockSize stretch of one open file, as read from it, and stays as
+// it was read until its reader erases it on closing or it goes to make room:
+// the cache does not see a file shortened or overwritten since.
 //
-// Bounded by its capacity in bytes; when full, a block used long ago goes
-// (the oldest of a few looked at, an approximation of the least recently
-// used). Thread-safe: the keys are spread over shards, each with its own
-// lock and table, so the main thread and a search queue rarely meet, and a
-// lookup touches the table slot and the block's bytes only.
+// Bounded by its capacity in bytes, and by twice as many blocks as whole
+// blocks would fill it (the ends of files are short); when full, a block
+// used long ago goes (the oldest of a few looked at, an approximation of
+// the least recently used). Thread-safe: the keys are spread over shards,
+// each with its own lock and table, so the main thread and a search queue
+// rarely meet, and a lookup touches the table slot and the block's bytes
+// only.
 class FileBlockCache {
  public:
   static constexpr size_t kBlockSize = 16 * 1024;
@@ -30,8 +35,9 @@ class FileBlockCache {
 
   // The cache every FileReader of the process shares.
   static FileBlockCache& shared();
-  // A number no other file of this process has had, for its keys.
-  static uint64_t newFileId();
+  // A number no other file of this cache has had, for its keys; never 0,
+  // which marks an empty slot.
+  uint64_t newFileId() { return nextFileId_.fetch_add(1, std::memory_order_relaxed); }
 
   // Copies into `into` the bytes at `offset` of block `block` of file
   // `fileId` when that block is held and holds them all; false otherwise.
@@ -76,6 +82,7 @@ class FileBlockCache {
 
   size_t shardCapacity_;
   size_t shardMaxBlocks_;
+  std::atomic<uint64_t> nextFileId_{1};
   std::array<Shard, kShards> shards_;
 };
 

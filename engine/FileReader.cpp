@@ -38,7 +38,9 @@ FileReader::~FileReader() { closeFile(); }
 
 bool FileReader::open(const std::string& path, Error* error) {
   path_ = path;
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is
+  // refused below as any file that is not a regular one.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat info {};
   if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     closeFile();
@@ -46,7 +48,7 @@ bool FileReader::open(const std::string& path, Error* error) {
     setError(error, LocationFileError::cannotOpen(path));
     return false;
   }
-  fileId_ = FileBlockCache::newFileId();
+  fileId_ = FileBlockCache::shared().newFileId();
   openedSize_ = static_cast<uint64_t>(info.st_size);
   return readPrologue(error);
 }

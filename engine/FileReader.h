@@ -25,10 +25,14 @@ namespace kestrova {
 // the reader.
 //
 // A read never reaches past the body's end as the file was when it was
-// opened, and never past the file's current end: when the file has become
-// shorter since (as copying a file over it does), the read comes back short.
-// The first short read of a reader is logged and recorded with the crash
-// reporter as a truncated file; callers treat a short read as a failed one.
+// opened. A read that goes to the disk also stops at the file's current end:
+// when the file has become shorter since (as copying a file over it does),
+// it comes back short. A block read whole is kept in the cache until this
+// reader closes (or the cache needs its room), and a read that finds its
+// block there is answered from it as the file was, even past the file's new
+// end; only readUncached and readBody always go to the disk. The first short
+// read of a reader is logged and recorded with the crash reporter as a
+// truncated file; callers treat a short read as a failed one.
 class FileReader {
  public:
   static constexpr size_t kPrologueSize = 16;
@@ -63,7 +67,8 @@ class FileReader {
 
   // Positional reads, body offsets. Copies the bytes at `offset` into `into`
   // and answers how many it copied: fewer when `into` reaches past the body's
-  // end as opened, or when the file has since become shorter.
+  // end as opened, or past the file's current end in a block the cache does
+  // not hold.
   size_t readAt(uint64_t offset, std::span<uint8_t> into) const;
   // True when every byte of `into` was read.
   bool readExactly(uint64_t offset, std::span<uint8_t> into) const { return readAt(offset, into) == into.size(); }

@@ -29,10 +29,11 @@ uint32_t NumberArrayReader::get(int64_t index) const {
   if (index < 0 || index >= count_) return kAbsent;
   const uint64_t offset = headerSize_ + static_cast<uint64_t>(index) * variableSize_;
   // The count may name more values than the file holds, and the file may
-  // have become shorter since it was opened.
-  const std::vector<uint8_t> value = fileReader().readAt(offset, variableSize_);
-  if (value.size() < variableSize_) return kAbsent;
-  return readNumber(value.data(), variableSize_);
+  // have become shorter since it was opened: a value is decoded from its
+  // full width, never from a shorter read.
+  std::vector<uint8_t> value(variableSize_);
+  if (!fileReader().readExactly(offset, value)) return kAbsent;
+  return readNumber(value.data(), value.size());
 }
 
 std::optional<std::vector<uint8_t>> NumberArrayReader::readFully(size_t maxBytes) const {

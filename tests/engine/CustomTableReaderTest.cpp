@@ -4,6 +4,7 @@
 #include "testkit/LocationFileTest.h"
 #include "testkit/TableFileWriter.h"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,44 @@ TEST_F(CustomTableReaderTest, ReadsSingleCells) {
   EXPECT_EQ(reader->readNumberFromTable(0, 3), 0u);
   auto text = reader->cellData(0, 2);
   EXPECT_EQ(reader->readString(text.data(), text.size()), "first");
+}
+
+// Bytes after the last counted row (here a second row the count leaves out)
+// are not a row.
+TEST_F(CustomTableReaderTest, RowsPastTheRowCountAreNotRead) {
+  auto reader = RecordingTableReader::open(write(sample().rowCount(1).body()));
+  ASSERT_TRUE(reader);
+  EXPECT_TRUE(reader->readRow(0));
+  reader->cells.clear();
+  EXPECT_FALSE(reader->readRow(1));
+  EXPECT_TRUE(reader->cells.empty());
+  EXPECT_EQ(reader->readNumberFromTable(1, 0), 0u);
+  EXPECT_TRUE(reader->cellData(1, 2).empty());
+}
+
+// A table file shortened while open: a row past its new end is not read
+// (its hooks are not called, rather than called with zeros); rows before it
+// are.
+TEST_F(CustomTableReaderTest, RowsPastTheEndOfAShortenedFileAreNotRead) {
+  constexpr int kRows = 1000;  // 100-byte rows: many cache blocks
+  TableFileWriter table;
+  table.column(0x101, 4).column(0x601, 96);
+  for (int row = 0; row < kRows; ++row) table.row({uint64_t(row + 1), std::string("row")});
+  const std::string path = write(table.body());
+  auto reader = RecordingTableReader::open(path);
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(reader->readRow(0));
+
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+
+  reader->cells.clear();
+  EXPECT_FALSE(reader->readRow(kRows - 1));
+  EXPECT_TRUE(reader->cells.empty());
+  EXPECT_TRUE(reader->cellData(kRows - 1, 1).empty());
+  reader->cells.clear();
+  EXPECT_TRUE(reader->readRow(kRows / 4));
+  ASSERT_EQ(reader->cells.size(), 2u);
+  EXPECT_EQ(reader->cells[0].second, std::string("\xFB\0\0\0", 4));  // row 250 holds 251
 }
 
 TEST_F(CustomTableReaderTest, NumberColumnWidths) {

@@ -1,14 +1,18 @@
 #include "engine/FileReader.h"
 
+#include "engine/FileBlockCache.h"
 #include "engine/LocationFileError.h"
 #include "platform/foundation/CrashReporter.h"
+#include "testkit/FinishesWithin.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/PlatformTest.h"
 
 #include <fmt/core.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,11 +88,29 @@ TEST_F(FileReaderTest, MissingFileGivesCannotOpen) {
   std::string path = (root() / "missing.dat").string();
   Error error;
   EXPECT_FALSE(FileReader::fileHandleForReadingAtPath(path, &error));
-  EXPECT_EQ(error.code, LocationFileError::kCannotOpen);
+  EXPECT_EQ(error.code, 1001);
   EXPECT_EQ(error.message, "Cannot open " + path + " file for reading");
   EXPECT_TRUE(logged("Cannot open " + path + " file for reading"));
   // A folder is not a file either, and no error slot is needed.
   EXPECT_FALSE(FileReader::fileHandleForReadingAtPath(root().string()));
+}
+
+// Neither a folder nor a FIFO is a location file, and opening the FIFO does
+// not wait for a writer.
+TEST_F(FileReaderTest, PathsThatAreNotRegularFilesCannotBeOpened) {
+  const std::string fifo = (root() / "0100.dat").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {root().string(), fifo}) {
+    SCOPED_TRACE(path);
+    // Shared with the work, which a fault leaves waiting after the test.
+    auto error = std::make_shared<Error>();
+    auto opened = std::make_shared<bool>(true);
+    ASSERT_TRUE(finishesWithin([path, error, opened] {
+      *opened = FileReader::fileHandleForReadingAtPath(path, error.get()) != nullptr;
+    }));
+    EXPECT_FALSE(*opened);
+    EXPECT_EQ(error->code, LocationFileError::kCannotOpen);
+  }
 }
 
 TEST_F(FileReaderTest, TruncatedFilesAreRejected) {
@@ -101,8 +123,10 @@ TEST_F(FileReaderTest, TruncatedFilesAreRejected) {
   for (const auto& bytes : cases) {
     SCOPED_TRACE(bytes.size());
     Error error;
-    EXPECT_FALSE(FileReader::fileHandleForReadingAtPath(writeRaw(bytes), &error));
-    EXPECT_EQ(error.code, LocationFileError::kTruncated);
+    const std::string path = writeRaw(bytes);
+    EXPECT_FALSE(FileReader::fileHandleForReadingAtPath(path, &error));
+    EXPECT_EQ(error.code, 1004);  // not 1001: the file is there, but cut short
+    EXPECT_EQ(error.message, "Truncated " + path + " file");
   }
 }
 
@@ -179,6 +203,31 @@ TEST_F(FileReaderTest, ExactAndWholeReadsFailWhenTheFileIsShorter) {
   EXPECT_FALSE(reader->readExactly(30000, bytes));
   EXPECT_TRUE(reader->readExactly(10000, bytes));
   EXPECT_EQ(CrashReporter::shared().recordedErrors().size(), 1u);
+}
+
+// What a reader put in the shared block cache leaves it when the reader is
+// closed or destroyed: every block, the file's last, partial one too.
+TEST_F(FileReaderTest, ClosingDropsItsBlocksFromTheCache) {
+  const std::string body(2 * FileBlockCache::kBlockSize + 100, 'b');
+  const auto path = write(LocationFileWriter(), body);
+  const uint64_t fileSize = FileReader::kPrologueSize + body.size();
+  FileBlockCache& cache = FileBlockCache::shared();
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "closed");
+    const size_t before = cache.usage();
+    auto reader = FileReader::fileHandleForReadingAtPath(path);
+    ASSERT_TRUE(reader);
+    std::vector<uint8_t> byte(1);
+    for (uint64_t offset = 0; offset < body.size(); offset += 1000) ASSERT_TRUE(reader->readExactly(offset, byte));
+    ASSERT_TRUE(reader->readExactly(body.size() - 1, byte));
+    ASSERT_EQ(cache.usage(), before + fileSize);  // the whole file, in three blocks
+    if (destroy) {
+      reader.reset();
+    } else {
+      reader->closeFile();
+    }
+    EXPECT_EQ(cache.usage(), before);
+  }
 }
 
 TEST_F(FileReaderTest, ClosedReaderReadsNothing) {

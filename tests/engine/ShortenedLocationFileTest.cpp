@@ -70,6 +70,13 @@ class ShortenedLocationFileTest : public test::RecordingAdClientTest {
     }));
   }
 
+  // A record's e-mail address, or a text no address is when the record
+  // cannot be had.
+  static std::string emailOf(const ListingDB& db, int64_t record) {
+    const auto listing = db.getActualRecord(record);
+    return listing ? listing->email() : "(no record)";
+  }
+
   static int32_t listingIdOf(const ListingDB& db, int64_t record) {
     RecordPacked raw;
     return db.getActualRawRecord(record, raw) ? ListingDB::getListingDbID(raw) : -1;
@@ -129,14 +136,17 @@ TEST_F(ShortenedLocationFileTest, StringsPastTheNewEndOfTheirFileAreNotRead) {
         if (raw.emailOffset() > highest) highest = raw.emailOffset(), last = n;
       }
       ASSERT_GE(first, 0);
-      firstEmail = reference->getActualRecord(first)->email();
-      lastEmail = reference->getActualRecord(last)->email();
+      const auto firstListing = reference->getActualRecord(first);
+      const auto lastListing = reference->getActualRecord(last);
+      ASSERT_TRUE(firstListing && lastListing);
+      firstEmail = firstListing->email();
+      lastEmail = lastListing->email();
     }
     ASSERT_FALSE(firstEmail.empty());
     ASSERT_FALSE(lastEmail.empty());
     const auto db = ListingDB::open(location);
     ASSERT_NE(db, nullptr);
-    ASSERT_EQ(db->getActualRecord(first)->email(), firstEmail);  // the e-mail file is open
+    ASSERT_EQ(emailOf(*db, first), firstEmail);  // the e-mail file is open
 
     cut(location / "3400.dat", how);
 
@@ -144,7 +154,7 @@ TEST_F(ShortenedLocationFileTest, StringsPastTheNewEndOfTheirFileAreNotRead) {
     ASSERT_TRUE(listing);
     EXPECT_EQ(listing->email(), "");
     EXPECT_NE(listing->listingDbId(), 0);  // the rest of the listing is read
-    EXPECT_EQ(db->getActualRecord(first)->email(), firstEmail);
+    EXPECT_EQ(emailOf(*db, first), firstEmail);
     EXPECT_EQ(truncationsRecorded("3400.dat"), 1u);
   }
 }
