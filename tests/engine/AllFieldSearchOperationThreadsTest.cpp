@@ -42,7 +42,11 @@ class AllFieldSearchOperationTest : public test::RecordingAdClientTest {
 
   static std::vector<std::string> lastNames(const ListingDB& db, const AllFieldSearchOperation& operation) {
     std::vector<std::string> names;
-    for (int64_t i = 0; i < operation.resultCount(); ++i) names.push_back(db.getRecord(operation.resultList()[i])->lastName());
+    for (int64_t i = 0; i < operation.resultCount(); ++i) {
+      // An unreadable result is a name no expectation holds, not a crash.
+      const auto record = db.getRecord(operation.resultList()[i]);
+      names.push_back(record ? record->lastName() : "<unreadable>");
+    }
     return names;
   }
 

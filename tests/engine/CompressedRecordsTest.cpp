@@ -157,7 +157,9 @@ TEST_F(CompressedRecordsTest, IndexEntryNamesGroupRecordAndCategory) {
   EXPECT_EQ(r->dbId(), 103u);
   EXPECT_EQ(r->category(), 3u) << "the index's category wins over the stored one";
   EXPECT_EQ(reader.getFilePath(5), folder() / "0205.dat");
-  EXPECT_EQ(RecordReader::getRecord(folder(), 1)->dbId(), 100u);
+  const auto first = RecordReader::getRecord(folder(), 1);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->dbId(), 100u);
 }
 
 TEST_F(CompressedRecordsTest, InvalidEntriesGiveNoRecord) {
@@ -174,7 +176,9 @@ TEST_F(CompressedRecordsTest, InvalidEntriesGiveNoRecord) {
     EXPECT_FALSE(reader.getRecord(n, record)) << n;
   }
   EXPECT_TRUE(logged("Invalid record offset or group!"));
-  EXPECT_EQ(reader.getRecord(5)->dbId(), 9u);
+  const auto fifth = reader.getRecord(5);
+  ASSERT_TRUE(fifth);
+  EXPECT_EQ(fifth->dbId(), 9u);
 }
 
 TEST_F(CompressedRecordsTest, FailedGroupIsTriedAgain) {

@@ -344,7 +344,9 @@ TEST_F(DatabaseSearcherTest, JumpLookUpInThePhoneAndStreetOrders) {
     int64_t position = -1;
     bool complete = false;
     ASSERT_TRUE(searcher.lookupString(c.text, &position, &complete)) << c.text;
-    EXPECT_EQ(db->getRecord(position)->lastName(), c.expected) << c.text;
+    const auto found = db->getRecord(position);
+    ASSERT_TRUE(found) << c.text;
+    EXPECT_EQ(found->lastName(), c.expected) << c.text;
     EXPECT_EQ(complete, c.complete) << c.text;
   }
 }
@@ -366,7 +368,9 @@ TEST_F(DatabaseSearcherTest, StreetJumpOfALoneDigit) {
     int64_t position = -1;
     bool complete = false;
     ASSERT_TRUE(searcher.lookupString(text, &position, &complete)) << text;
-    EXPECT_EQ(db->getRecord(position)->lastName(), expected) << text;
+    const auto found = db->getRecord(position);
+    ASSERT_TRUE(found) << text;
+    EXPECT_EQ(found->lastName(), expected) << text;
     EXPECT_TRUE(complete) << text;
   }
 }
@@ -385,7 +389,9 @@ TEST_F(DatabaseSearcherTest, StreetOrderFollowsTheSortableStreet) {
   Names order;
   std::vector<std::string> keys;
   for (int64_t p = 0; p < db->getNumRecords(); ++p) {
-    order.push_back(db->getRecord(p)->lastName());
+    const auto record = db->getRecord(p);
+    ASSERT_TRUE(record) << p;
+    order.push_back(record->lastName());
     int which = 1;
     keys.push_back(searcher.findKey(*db->getActualRawRecord(db->getActualRecordNum(p)), 3, &which).value_or("?"));
   }

@@ -245,8 +245,9 @@ TEST_F(ListingDBTest, MessagesNameTheLocationsFolderNotItsHandle) {
   auto db = build(threeListings().without(0x19));
   ASSERT_NE(db, nullptr);
   std::ofstream(folder() / "2300.dat", std::ios::binary | std::ios::trunc) << "cut";
-  ASSERT_TRUE(db->getActualRecord(1));
-  EXPECT_EQ(db->getActualRecord(1)->firstName(), "");
+  const auto record = db->getActualRecord(1);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->firstName(), "");
   EXPECT_TRUE(db->getAllNamesIndex().empty());
   const auto errors = CrashReporter::shared().recordedErrors();
   ASSERT_EQ(errors.size(), 1u);

@@ -65,12 +65,16 @@ TEST_F(ListingDBThreadsTest, MainAndSearchThreadReadAGroupFileCutWhileOpen) {
     auto reference = ListingDB::open(folder);
     ASSERT_NE(reference, nullptr);
     for (int32_t n = 0; n < reference->getMaxRecords(); ++n) {
-      expected.push_back(reference->getActualRecord(n)->listingDbId());
+      const auto record = reference->getActualRecord(n);
+      ASSERT_TRUE(record) << n;
+      expected.push_back(record->listingDbId());
     }
   }
   auto db = ListingDB::open(folder);
   ASSERT_NE(db, nullptr);
-  ASSERT_EQ(db->getActualRecord(0)->listingDbId(), expected[0]);  // the group file is open
+  const auto first = db->getActualRecord(0);  // the group file is open
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->listingDbId(), expected[0]);
   const auto groupFile = folder / "0201.dat";
   std::filesystem::resize_file(groupFile, std::filesystem::file_size(groupFile) / 2);
 

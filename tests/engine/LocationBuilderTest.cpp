@@ -140,7 +140,9 @@ TEST_F(LocationBuilderTest, GeneratedFiltersKeepWhatTheirKindsName) {
   db->setFilter(static_cast<int32_t>(test::BuiltListing::kUnregistered));
   EXPECT_EQ(kept + db->getNumRecords(), db->getMaxRecords());
   for (int64_t position = 0; position < db->getNumRecords(); ++position) {
-    EXPECT_FALSE(db->getRecord(position)->lastName().empty());
+    const auto record = db->getRecord(position);
+    ASSERT_TRUE(record) << position;
+    EXPECT_FALSE(record->lastName().empty());
   }
 }
 

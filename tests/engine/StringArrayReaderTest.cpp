@@ -66,7 +66,9 @@ TEST_F(StringArrayReaderTest, ReadsAtMostMaxStringLength) {
   ASSERT_TRUE(data);
   EXPECT_EQ(data->size(), 4u);
   // The last string: fewer bytes when the data ends first.
-  EXPECT_EQ(reader->getData(9)->size(), 2u);
+  const auto last = reader->getData(9);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->size(), 2u);
   EXPECT_EQ(reader->getRaw(9), "n");
 }
 
