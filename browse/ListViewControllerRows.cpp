@@ -109,13 +109,9 @@ std::shared_ptr<TableViewCell> ListViewController::listingCell(TableView& table,
 
 std::string ListViewController::listingDisplayText(const RecordClass& listing) const {
   std::string text = listing.getListingDisplayName(RecordClass::kPerson, RecordClass::kListedTitles, false, true, 0);
-  if (!listing.companyName().empty()) {
-    // A business without a person's name shows the company alone.
-    const std::string company =
-        listing.getListingDisplayName(RecordClass::kCompany, RecordClass::kListedTitles, false, true, 0);
-    text = text.empty() ? company : text + " - " + company;
-  }
-  return text;
+  if (listing.companyName().empty()) return text;
+  return RecordClass::joinedWithDash(
+      text, listing.getListingDisplayName(RecordClass::kCompany, RecordClass::kListedTitles, false, true, 0));
 }
 
 Font ListViewController::displayStyleFont(int32_t displayStyle, float size) const {

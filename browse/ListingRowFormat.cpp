@@ -10,13 +10,6 @@ namespace {
 
 constexpr const char* kPhoneColumnSample = "(000) 000-0000";
 
-// "a - b", or the one that is not empty.
-std::string joined(const std::string& first, const std::string& second) {
-  if (first.empty()) return second;
-  if (second.empty()) return first;
-  return first + " - " + second;
-}
-
 }  // namespace
 
 ListingRowFormat::ListingRowFormat(const FontsAndColors& theme, bool pad, bool singleLine, int32_t sortOrder,
@@ -86,11 +79,11 @@ ListingRowFormat::Names ListingRowFormat::names(const RecordClass& listing) cons
     const std::string company =
         listing.getListingDisplayName(RecordClass::kCompany, RecordClass::kListedTitles, false, true, 0);
     if (sortOrder_ == 4) {
-      n.whole = joined(company, n.whole);
-      n.last = joined(company, n.last);
+      n.whole = RecordClass::joinedWithDash(company, n.whole);
+      n.last = RecordClass::joinedWithDash(company, n.last);
     } else {
-      n.whole = joined(n.whole, company);
-      n.last = joined(n.last, company);
+      n.whole = RecordClass::joinedWithDash(n.whole, company);
+      n.last = RecordClass::joinedWithDash(n.last, company);
     }
   }
   return n;

@@ -82,7 +82,11 @@ std::string RecordClass::getListingDisplayName(int32_t nameType, int32_t titleMo
     name = lastNameFirst ? join(last, ", ", given) : join(given, " ", last);
   }
   const bool fullName = nameType < kPerson || nameType > kCompany;
-  return fullName ? join(name, " - ", companyName_) : name;
+  return fullName ? joinedWithDash(name, companyName_) : name;
+}
+
+std::string RecordClass::joinedWithDash(const std::string& first, const std::string& second) {
+  return join(first, " - ", second);
 }
 
 std::string RecordClass::extensionOf(int phone) const {

@@ -110,6 +110,9 @@ class RecordClass {
   std::string description() const;
 
   static std::string stripPhoneNumber(const std::string& text);
+  // "first - second" as a name line joins a name and a company; the one that
+  // is not empty alone, so a business without a person reads as its company.
+  static std::string joinedWithDash(const std::string& first, const std::string& second);
 
  private:
   bool titleShown(const std::string& title, int32_t titleMode, int bit) const;

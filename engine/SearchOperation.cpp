@@ -183,7 +183,7 @@ SearchResultData SearchOperation::createSearchResultDataForMatchWithIndex(int64_
     result.fullName += ", " + listing.firstName();
     if (!listing.spouseName().empty()) result.fullName += " & " + listing.spouseName();
   }
-  if (!listing.companyName().empty()) result.fullName += " - " + listing.companyName();
+  result.fullName = RecordClass::joinedWithDash(result.fullName, listing.companyName());
   result.phoneNumber = listing.getFormattedPhoneString(0, false).value_or("");
   result.boldIndicator = (listing.displayStyle() & 1) != 0;
   result.italicIndicator = (listing.displayStyle() & 2) != 0;

@@ -60,27 +60,22 @@ void DatabaseVersionUpdateViewController::startRun() {
 }
 
 void DatabaseVersionUpdateViewController::newDatabaseVersionUpdateDone() {
-  if (auto indicator = activityIndicator()) {
-    indicator->stopAnimating();
-    indicator->setHidden(true);
-  }
+  stopIndicator();
   leave();
 }
 
 void DatabaseVersionUpdateViewController::newDatabaseVersionUpdateFailed(const std::string& message) {
-  if (auto indicator = activityIndicator()) indicator->stopAnimating();
-  auto alert = AlertController::make(kFailureTitle, message);
-  std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  alert->addButton(kRetryTitle, AlertController::ButtonStyle::Default, [weakSelf](AlertController&, int) {
-    auto self = std::dynamic_pointer_cast<DatabaseVersionUpdateViewController>(weakSelf.lock());
-    if (!self) return;
-    if (auto indicator = self->activityIndicator()) indicator->startAnimating();
-    self->startRun();
-  });
-  alert->addButton(kContinueTitle, AlertController::ButtonStyle::Cancel, [weakSelf](AlertController&, int) {
-    if (auto self = std::dynamic_pointer_cast<DatabaseVersionUpdateViewController>(weakSelf.lock())) self->leave();
-  });
-  present(alert, true);
+  stopIndicator();
+  // A screen the user has gone back from tells nothing over the one below.
+  if (!navigationController()) return;
+  present(AlertController::okAlert(kFailureTitle, message), true);
+}
+
+void DatabaseVersionUpdateViewController::stopIndicator() {
+  if (auto indicator = activityIndicator()) {
+    indicator->stopAnimating();
+    indicator->setHidden(true);
+  }
 }
 
 void DatabaseVersionUpdateViewController::leave() {

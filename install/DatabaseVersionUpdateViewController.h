@@ -15,8 +15,9 @@ namespace kestrova {
 // run of AutoUpdates downloads the older layout's locations again it shows
 // two labels and a turning indicator, and it leaves the stack once the run
 // is complete. When the run fails (the list cannot be fetched, nothing is
-// offered, a download fails) it says so and offers to try again or to
-// continue without the locations.
+// offered, a download fails) its indicator stops and hides and an alert
+// says why; the screen stays until the user goes back, and the home
+// screen's periodic check downloads the locations later.
 class DatabaseVersionUpdateViewController : public ViewController, public AutoUpdatesDelegate {
  public:
   static constexpr const char* kNibName = "DatabaseVersionUpdateViewController";
@@ -25,8 +26,6 @@ class DatabaseVersionUpdateViewController : public ViewController, public AutoUp
   static constexpr const char* kWaitText =
       "Your directories are being downloaded again in their new form. This may take a few minutes; please wait.";
   static constexpr const char* kFailureTitle = "Update Failed";
-  static constexpr const char* kRetryTitle = "Retry";
-  static constexpr const char* kContinueTitle = "Continue";
 
   DatabaseVersionUpdateViewController() : ViewController(kNibName) {}
 
@@ -44,6 +43,7 @@ class DatabaseVersionUpdateViewController : public ViewController, public AutoUp
  private:
   // Starts a migration run with this screen as its delegate.
   void startRun();
+  void stopIndicator();
   void leave();
 
   std::weak_ptr<Label> updateLabel_;

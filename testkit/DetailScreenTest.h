@@ -45,6 +45,13 @@ class DetailScreenTest : public ShellScreenTest {
   // The screen over `adapter`, pushed on a front stack and shown.
   std::shared_ptr<DetailViewController> showDetail(std::shared_ptr<DetailViewData> adapter);
 
+  // What a detail screen logs as it reads a fetch that failed to reach the
+  // server; it tells the failure in the same turn of the main loop, so a test
+  // that has waited for this line looks at the alert at once.
+  static constexpr const char* kFetchFailureLine = "Failure downloading JSON file with listing info";
+  // How many lines of the log hold `fragment`.
+  size_t linesWith(const std::string& fragment) const;
+
   Geocoder& geocoder() { return *geocoder_; }
   // Answers the oldest geocoding request with a position.
   bool answerGeocoding(double latitude, double longitude);

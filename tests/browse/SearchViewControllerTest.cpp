@@ -154,7 +154,7 @@ TEST_F(SearchViewControllerTest, WithOneLocationItsRowIsThePickerAndPickingItSea
   settle();
   EXPECT_EQ(screen->searchType(), SearchViewController::kSearchOpenLocation);
   EXPECT_EQ(screen->selectDatabaseButton()->title(Button::State::Normal), " Location:  North Bay");
-  EXPECT_EQ(rows(), std::vector<std::string>{" - Harbor Pizza | (212) 555-7003 | North Bay"});
+  EXPECT_EQ(rows(), std::vector<std::string>{"Harbor Pizza | (212) 555-7003 | North Bay"});
 }
 
 // A pick makes the location current and names it; with an empty bar no
@@ -243,8 +243,8 @@ TEST_F(SearchViewControllerTest, AStaleSearchChangesNothingOnScreen) {
   EXPECT_TRUE(screen->activityIndicator()->isAnimating());
   held->count_down();
   settle();
-  EXPECT_EQ(rows(), (std::vector<std::string>{" - Harbor Pizza | (212) 555-7003 | North Bay",
-                                              " - Harbor Law | (212) 555-8002 | South Hill"}));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Harbor Pizza | (212) 555-7003 | North Bay",
+                                              "Harbor Law | (212) 555-8002 | South Hill"}));
 }
 
 // Leaving with the back button gives the location that was current at

@@ -102,11 +102,13 @@ class DetailEditViewControllerTest : public test::DetailScreenTest {
     return form;
   }
 
-  // Sends what the form holds and waits for the answer's alert.
+  // Sends what the form holds and waits for the answer: the form tells it
+  // in the same turn, so whether an alert came is known at once.
   bool submitAndWait(DetailEditViewController& form) {
     const size_t before = PresentedAlerts::all().size();
     if (!form.submitButton()->tap()) return false;
-    return waitFor([&] { return PresentedAlerts::all().size() > before; });
+    if (!waitFor([&] { return !form.isSending(); })) return false;
+    return PresentedAlerts::all().size() > before;
   }
 
   bool onTop(const std::shared_ptr<DetailEditViewController>& form) const {
@@ -341,7 +343,8 @@ TEST_F(DetailEditViewControllerTest, TheServerReceivesTheProposalValueByValue) {
   EXPECT_TRUE(form->activityIndicator()->isAnimating());
   EXPECT_EQ(form->activityIndicator()->frame().width(), 40);  // drawn twice its size
   EXPECT_EQ(form->activityIndicator()->center().y, form->view()->bounds().height() / 2);
-  ASSERT_TRUE(waitFor([&] { return !PresentedAlerts::all().empty(); }));
+  ASSERT_TRUE(waitFor([&] { return !form->isSending(); }));
+  ASSERT_FALSE(PresentedAlerts::all().empty());
 
   const auto requests = server_.requests();
   ASSERT_EQ(requests.size(), 1u);

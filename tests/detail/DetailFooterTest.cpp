@@ -135,7 +135,9 @@ TEST_F(DetailFooterTest, ExportAsksForAccessThenSavesWhatThePersonKeeps) {
   EXPECT_NE(driver.draw().find("Would Like to Access Your Contacts"), std::string::npos);
   Error error;
   ASSERT_TRUE(driver.pressAlertButton(2, &error)) << error.message;  // "OK"
-  ASSERT_TRUE(waitFor([&] { return newContactScreen() != nullptr; }));
+  ContactsStore::waitForAccessAnswers();
+  drain();
+  ASSERT_TRUE(newContactScreen());
   ContactPerson expected;
   expected.firstName = "Ann";
   expected.lastName = "Adams";
@@ -183,7 +185,9 @@ TEST_F(DetailFooterTest, RefusedAccessOrAStoreThatCannotOpenShowsTheAlert) {
   screen->buttonExportAction();
   Error error;
   ASSERT_TRUE(ScreenDriver(window()).pressAlertButton(1, &error)) << error.message;  // "Don't Allow"
-  ASSERT_TRUE(waitFor([&] { return test::PresentedAlerts::textOf(test::PresentedAlerts::shown()) == refused; }));
+  ContactsStore::waitForAccessAnswers();
+  drain();
+  ASSERT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()), refused);
   ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   ContactsStore::setAuthorizationStatus(Status::Restricted);
   screen->buttonExportAction();
@@ -281,7 +285,7 @@ TEST_F(DetailFooterTest, AListingThatCannotBeFetchedIsToldAndLeft) {
   test::ListingRecordServer server;
   server.answer(test::LoopbackServer::Reply::with(500, "down"));
   auto screen = showListing(999);
-  ASSERT_TRUE(waitFor([&] { return test::PresentedAlerts::shown() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return linesWith(kFetchFailureLine) == 1; }));
   EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()),
             "Listing Not Available|The listing could not be loaded. Please try again later.");
   EXPECT_TRUE(screen->footerView()->isHidden());
@@ -297,7 +301,7 @@ TEST_F(DetailFooterTest, AListingThatCannotBeFetchedIsToldAndLeft) {
   auto adapter = ListingDbIdsDetailViewData::make();
   adapter->setList({998, 901});
   auto paging = showDetail(adapter);
-  ASSERT_TRUE(waitFor([&] { return test::PresentedAlerts::shown() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return linesWith(kFetchFailureLine) == 2; }));
   ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   EXPECT_EQ(frontStack()->topViewController(), paging);
   paging->recordNavigateAction(1);

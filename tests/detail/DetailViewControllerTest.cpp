@@ -587,14 +587,11 @@ class DetailFetchTest : public DetailViewControllerTest {
                                        std::string(DetailViewController::kCouldNotLoadTitle) + "|" +
                                            DetailViewController::kCouldNotLoadMessage));
   }
-  // The server has been asked `requests` times and each failure is in the log.
+  // The server has been asked `requests` times and the screens have read
+  // each failure: what was told can be checked at once.
   bool answered(size_t requests) {
     return waitFor([&] {
-      const auto lines = logLines();
-      const auto failures = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("Failure downloading JSON file with listing info") != std::string::npos;
-      });
-      return server_->requests().size() == requests && static_cast<size_t>(failures) == requests;
+      return server_->requests().size() == requests && linesWith(kFetchFailureLine) == requests;
     });
   }
   std::unique_ptr<test::ListingRecordServer> server_;
@@ -635,15 +632,26 @@ TEST_F(DetailFetchTest, AListingCodeIsShownWhateverIdItCarries) {
 
 TEST_F(DetailFetchTest, FailedFetchesLeaveTheScreenEmptyAndStopTheSpinner) {
   install();
-  for (auto reply : {test::LoopbackServer::Reply::with(500, "down"), test::LoopbackServer::Reply::with(200, "%%%"),
-                     test::LoopbackServer::Reply::with(200, "")}) {
-    server_->answer(reply);
+  struct Case {
+    test::LoopbackServer::Reply reply;
+    const char* logged;  // the line that says the reply has been read
+  };
+  const Case cases[] = {
+      {test::LoopbackServer::Reply::with(500, "down"), kFetchFailureLine},
+      {test::LoopbackServer::Reply::with(200, "%%%"), "the reply does not decipher"},
+      {test::LoopbackServer::Reply::with(200, ""), "Unable to read listing info from server response!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    server_->answer(c.reply);
     auto adapter = ListingDbIdsDetailViewData::make();
     adapter->setList({888});
     const size_t before = server_->requests().size();
+    const size_t seen = linesWith(c.logged);
     auto screen = showDetail(adapter);
-    ASSERT_TRUE(waitFor([&] { return server_->requests().size() == before + 1 && !screen->activityIndicator()->isAnimating(); }));
-    drain();
+    ASSERT_TRUE(waitFor([&] { return server_->requests().size() == before + 1 && linesWith(c.logged) == seen + 1; }));
+    drain();  // the reader hands its result on through the main loop
+    EXPECT_FALSE(screen->activityIndicator()->isAnimating());
     EXPECT_FALSE(screen->currentRecord());
     EXPECT_TRUE(screen->tableDataCodes().empty());
     EXPECT_EQ(screen->nameLabel()->text(), "");
@@ -680,23 +688,23 @@ TEST_F(DetailFetchTest, AListingWithoutItsRecordIsAskedForOnEachAppearanceAndTol
   auto adapter = ListingDbIdsDetailViewData::make();
   adapter->setList({888, 103});  // another listing to page to: the alert's OK stays
   auto screen = showDetail(adapter);
-  ASSERT_TRUE(waitFor([&] { return told() == 1; }));
+  ASSERT_TRUE(answered(1));
+  ASSERT_EQ(told(), 1);
   ASSERT_TRUE(test::PresentedAlerts::press("OK"));
   drain();
   EXPECT_EQ(frontStack()->topViewController(), screen);
-  ASSERT_TRUE(answered(1));
 
   auto composer = std::make_shared<ViewController>("Composer");
   screen->present(composer, false);
   drain();
   composer->dismiss(false);
   drain();
-  EXPECT_TRUE(answered(2));
+  ASSERT_TRUE(answered(2));
   frontStack()->push(std::make_shared<ViewController>("Over"), false);
   drain();
   frontStack()->pop(false);
   drain();
-  EXPECT_TRUE(answered(3));
+  ASSERT_TRUE(answered(3));
   auto sheet = AlertController::actionSheet("Share Methods", {}, "Cancel", {}, {"Email"});
   screen->present(sheet, false);
   drain();
@@ -706,7 +714,7 @@ TEST_F(DetailFetchTest, AListingWithoutItsRecordIsAskedForOnEachAppearanceAndTol
   screen->recordNavigateAction(1);
   ASSERT_TRUE(screen->currentRecord());
   screen->recordNavigateAction(0);
-  EXPECT_TRUE(answered(4));
+  ASSERT_TRUE(answered(4));
   EXPECT_EQ(server_->requests().size(), 4u);
   EXPECT_EQ(told(), 1);
   EXPECT_FALSE(screen->currentRecord());
@@ -737,6 +745,96 @@ TEST_F(DetailFetchTest, AFailureOutOfSightIsToldOnceWhenTheScreenShows) {
   covered->listingDownloadDone(failed);
   drain();
   EXPECT_EQ(told(), 1);
+}
+
+// Paging from a listing that cannot be fetched onto another that cannot:
+// each is told, once for its position.
+TEST_F(DetailFetchTest, PagingOntoAnotherListingThatCannotBeFetchedTellsItToo) {
+  install();
+  server_->answer(test::LoopbackServer::Reply::with(500, "down"));
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({888, 889});
+  auto screen = showDetail(adapter);
+  ASSERT_TRUE(answered(1));
+  ASSERT_EQ(told(), 1);
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
+  drain();
+
+  screen->recordNavigateAction(1);
+  ASSERT_TRUE(answered(2));
+  EXPECT_EQ(told(), 2);
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
+  drain();
+  EXPECT_EQ(frontStack()->topViewController(), screen) << "another listing to page to: the screen stays";
+
+  screen->recordNavigateAction(0);
+  ASSERT_TRUE(answered(3));
+  EXPECT_EQ(told(), 2) << "the first position was told already";
+  EXPECT_FALSE(test::PresentedAlerts::shown());
+}
+
+// A listing's fetch fails while a linked listing's screen is above it: the
+// failure is told when its screen shows again, not over the one above; the
+// fetch that showing starts fails again and is only logged.
+TEST_F(DetailFetchTest, AFailureUnderAnotherDetailScreenIsToldWhenItShows) {
+  install();
+  server_->answer(test::LoopbackServer::Reply::with(500, "down"));
+  auto stack = show(std::make_shared<ViewController>("RootScreen"));
+  auto adapter = ListingDbIdsDetailViewData::make();
+  adapter->setList({888});
+  auto covered = std::make_shared<DetailViewController>(adapter);
+  stack->push(covered, false);
+  // Pushed before the main loop runs again, so the reply is read under it.
+  auto aboveAdapter = ListingDbIdsDetailViewData::make();
+  aboveAdapter->setList({103});
+  auto above = std::make_shared<DetailViewController>(aboveAdapter);
+  stack->push(above, false);
+  ASSERT_TRUE(above->currentRecord());
+  ASSERT_TRUE(answered(1));
+  EXPECT_EQ(told(), 0);
+  EXPECT_EQ(stack->topViewController(), above);
+
+  stack->pop(false);
+  drain();
+  EXPECT_EQ(told(), 1);
+  EXPECT_TRUE(test::PresentedAlerts::shown());
+  ASSERT_TRUE(answered(2));  // asked again as it showed
+  EXPECT_EQ(told(), 1);
+  ASSERT_TRUE(test::PresentedAlerts::press("OK"));
+  drain();
+  EXPECT_EQ(stack->viewControllers().size(), 1u) << "its one listing could not be shown: it leaves";
+}
+
+// A failure told while its screen was on top, with the alert waiting behind
+// a sheet; screens pushed over it meanwhile. Each alert's OK takes its own
+// screen off the stack, though another stands above it.
+TEST_F(DetailFetchTest, AnAlertAnsweredUnderAnotherScreenTakesItsOwnScreenAway) {
+  install();
+  server_->answer(test::LoopbackServer::Reply::with(500, "down"));
+  auto reading = showListing(103);
+  auto sheet = AlertController::actionSheet("Share Methods", {}, "Cancel", {}, {"Email"});
+  reading->present(sheet, false);
+  drain();
+  std::vector<std::shared_ptr<DetailViewController>> links;
+  for (size_t link = 0; link < 3; ++link) {
+    links.push_back(std::make_shared<DetailViewController>(
+        ListingCodeDetailViewData::make("code-" + std::to_string(link))));
+    frontStack()->push(links.back(), false);
+    ASSERT_TRUE(answered(link + 1));  // read while it is on top: its alert waits behind the sheet
+  }
+  EXPECT_EQ(told(), 0);
+  ASSERT_TRUE(sheet->press("Cancel"));
+  for (size_t link = 0; link < links.size(); ++link) {
+    drain();
+    ASSERT_EQ(told(), static_cast<int>(link + 1));
+    ASSERT_TRUE(test::PresentedAlerts::press("OK"));
+    drain();
+    const auto& stack = frontStack()->viewControllers();
+    EXPECT_EQ(std::count(stack.begin(), stack.end(), links[link]), 0) << "link " << link;
+    EXPECT_EQ(stack.size(), 2 + links.size() - link - 1) << "link " << link;
+  }
+  EXPECT_EQ(frontStack()->topViewController(), reading);
+  EXPECT_FALSE(test::PresentedAlerts::shown());
 }
 
 // Alerts wait their turn, so screens may be pushed over the one whose
@@ -788,10 +886,9 @@ TEST_F(DetailFetchTest, AReplyForAnotherListingIsLoggedAndTold) {
   auto adapter = ListingDbIdsDetailViewData::make();
   adapter->setList({999});
   auto screen = showDetail(adapter);
-  ASSERT_TRUE(waitFor([&] { return test::PresentedAlerts::shown() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return logged("The server answered listing 999 with listing 998"); }));
   EXPECT_EQ(test::PresentedAlerts::textOf(test::PresentedAlerts::shown()),
             std::string(DetailViewController::kCouldNotLoadTitle) + "|" + DetailViewController::kCouldNotLoadMessage);
-  EXPECT_TRUE(logged("The server answered listing 999 with listing 998"));
   EXPECT_FALSE(screen->currentRecord());
   EXPECT_FALSE(screen->activityIndicator()->isAnimating());
 }

@@ -31,6 +31,12 @@ BuiltListing business(std::string name, std::string last = {}) {
   return l;
 }
 
+BuiltListing spouseWithoutFirstName() {
+  BuiltListing l = listing("Quincy", {});
+  l.spouseName = "Rose";
+  return l;
+}
+
 TEST(SearchOperationTypeTest, ClassifiesTypedTexts) {
   const std::pair<const char*, int32_t> cases[] = {
       {"smith", 1},      {"555-1234", 2},  {"55512", 3},     {"2125551234", 2}, {"212555", 2},
@@ -82,6 +88,9 @@ class SearchOperationTest : public test::PlatformTest {
         .listing(secondPhoneOnly)
         .listing(business("Acme Pizza"))
         .listing(business("55512 Club"))
+        .listing(business("Harbor Insurance"))
+        .listing(business("Quayle Law", "Quayle"))
+        .listing(spouseWithoutFirstName())
         .build(ContactsDBController::getFilePath("alpha"));
     LocationBuilder()
         .name("beta")
@@ -120,11 +129,11 @@ TEST_F(SearchOperationTest, NameAndPhoneRules) {
   const Case cases[] = {
       {"smith jo", {"Jones, Al - Smithfield", "Smith, John & Mary - Acme"}},  // words may match different fields
       {"SMITH", {"Jones, Al - Smithfield", "Smith, John & Mary - Acme"}},
-      {"acme", {" - Acme Pizza", "Smith, John & Mary - Acme"}},
-      {"pizza acme", {" - Acme Pizza"}},
+      {"acme", {"Acme Pizza", "Smith, John & Mary - Acme"}},
+      {"pizza acme", {"Acme Pizza"}},
       {"555-1234", {"Smith, John & Mary - Acme"}},  // type 2: phone only
       {"2125551234", {"Smith, John & Mary - Acme"}},
-      {"55512", {" - 55512 Club", "Smith, John & Mary - Acme"}},  // type 3: names and phones
+      {"55512", {"55512 Club", "Smith, John & Mary - Acme"}},  // type 3: names and phones
       {"5555123", {}},   // only Brown's phone 1 has it, and her phone 0 is missing
       {"jo ", {}},       // an empty word matches no name
       {"", {}},
@@ -133,6 +142,24 @@ TEST_F(SearchOperationTest, NameAndPhoneRules) {
       {"ohn", {}},       // words match at their start only
   };
   for (const Case& c : cases) EXPECT_EQ(fullNames(search(c.text)), c.expected) << c.text;
+}
+
+// The name line: last name, the first name and spouse after it, then the
+// company; a business without a person reads as its company alone.
+TEST_F(SearchOperationTest, NameLineJoinsPersonAndCompany) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"harbor", "Harbor Insurance"},
+      {"smith john", "Smith, John & Mary - Acme"},
+      {"jones", "Jones, Al - Smithfield"},
+      {"quayle", "Quayle - Quayle Law"},
+      {"quincy", "Quincy"},  // a spouse shows only beside a first name
+      {"smithers", "Smithers, Jo"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fullNames(search(c.text, 0, 1)), Names{c.expected}) << c.text;
 }
 
 TEST_F(SearchOperationTest, ResultRowsCarryTheListingAndItsLocation) {

@@ -1,6 +1,7 @@
 #include "install/DatabaseVersionUpdateViewController.h"
 
 #include "engine/ContactsDBController.h"
+#include "install/AutoUpdates.h"
 #include "install/InstallServices.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/ui/AlertController.h"
@@ -11,6 +12,8 @@
 #include "testkit/ShellScreenTest.h"
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 namespace kestrova {
 namespace {
@@ -89,33 +92,67 @@ TEST_F(DatabaseVersionUpdateViewControllerTest, WaitsForTheLocationsAndLeaves) {
   EXPECT_TRUE(routes_->requestsFor("list").size() == 1);
 }
 
-TEST_F(DatabaseVersionUpdateViewControllerTest, AFailedListOffersRetryOrContinue) {
-  routes_->answerListRaw(LoopbackServer::Reply::with(503, "busy"));
-  auto screen = pushScreen();
-  auto alert = nextAlert(0);
-  ASSERT_NE(alert, nullptr);
-  EXPECT_TRUE(alert->isShown());
-  EXPECT_EQ(alert->alertTitle(), "Update Failed");
-  EXPECT_EQ(alert->message(), "Error: Failed to connect to Server");
-  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
-  EXPECT_TRUE(onTop(screen));
+// A run that fails stops the indicator and says why once, in an alert that
+// only closes; the screen stays (the home screen's check tries again later)
+// until the user goes back.
+TEST_F(DatabaseVersionUpdateViewControllerTest, AFailedRunIsToldOnceAndTheScreenStays) {
+  struct Case {
+    const char* name;
+    std::function<void()> serve;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"list fails", [&] { routes_->answerListRaw(LoopbackServer::Reply::with(503, "busy")); },
+       "Error: Failed to connect to Server"},
+      {"a download fails", [&] {
+         json entry = DownloadServiceRoutes::entry("alpha", "Town alpha", 100, 2024);
+         entry["LINK"] = routes_->packageUrl("missing.pkg");
+         routes_->answerList(DownloadServiceRoutes::listReply(json::array({entry})));
+         routes_->answerDownloadWith(entry);
+       }, AutoUpdates::kDownloadFailedMessage},
+  };
+  size_t seen = 0;
+  size_t lists = 0;
+  for (const Case& c : cases) {
+    c.serve();
+    auto screen = pushScreen();
+    auto alert = nextAlert(seen++);
+    ASSERT_NE(alert, nullptr) << c.name;
+    EXPECT_TRUE(alert->isShown()) << c.name;
+    EXPECT_EQ(alert->alertTitle(), "Update Failed") << c.name;
+    EXPECT_EQ(alert->message(), c.message) << c.name;
+    ASSERT_EQ(alert->buttons().size(), 1u) << c.name;
+    EXPECT_EQ(alert->buttons()[0].title, "OK") << c.name;
+    EXPECT_FALSE(screen->activityIndicator()->isAnimating()) << c.name;
+    EXPECT_TRUE(screen->activityIndicator()->isHidden()) << c.name;
 
-  // Retry with the service back: the run completes and the screen leaves.
-  offerAlpha();
-  ASSERT_TRUE(alert->press("Retry"));
-  drain();
-  EXPECT_TRUE(screen->activityIndicator()->isAnimating());
-  EXPECT_TRUE(waitFor([&] { return !onTop(screen); }));
-  EXPECT_EQ(routes_->requestsFor("list").size(), 2u);
+    ASSERT_TRUE(alert->press("OK")) << c.name;
+    drain();
+    EXPECT_FALSE(alert->isShown()) << c.name;
+    EXPECT_TRUE(onTop(screen)) << c.name;
+    EXPECT_EQ(Application::shared().presentedLog().size(), seen) << c.name << ": told once";
+    EXPECT_EQ(routes_->requestsFor("list").size(), ++lists) << c.name << ": no second run";
 
-  // Continue leaves at once.
+    ASSERT_TRUE(stack_->navigationBar().tapBack()) << c.name;
+    drain();
+    EXPECT_FALSE(onTop(screen)) << c.name;
+  }
+}
+
+// Gone back from while its run goes on: the run's failure is not told over
+// the screen below.
+TEST_F(DatabaseVersionUpdateViewControllerTest, AScreenLeftTellsNoFailure) {
   routes_->answerListRaw(LoopbackServer::Reply::with(503, "busy"));
-  auto second = pushScreen();
-  auto again = nextAlert(1);
-  ASSERT_NE(again, nullptr);
-  ASSERT_TRUE(again->press("Continue"));
+  auto screen = std::dynamic_pointer_cast<DatabaseVersionUpdateViewController>(
+      InstallServices().makeMigrationScreen());
+  ASSERT_NE(screen, nullptr);
+  stack_->push(screen, false);
+  ASSERT_TRUE(screen->activityIndicator()->isAnimating());
+  ASSERT_TRUE(stack_->navigationBar().tapBack());
+  ASSERT_TRUE(waitFor([&] { return screen->activityIndicator()->isHidden(); })) << "the run has ended";
   drain();
-  EXPECT_FALSE(onTop(second));
+  EXPECT_TRUE(Application::shared().presentedLog().empty());
+  EXPECT_FALSE(onTop(screen));
 }
 
 }  // namespace
