@@ -66,6 +66,7 @@ void DatabaseVersionUpdateViewController::newDatabaseVersionUpdateDone() {
 
 void DatabaseVersionUpdateViewController::newDatabaseVersionUpdateFailed(const std::string& message) {
   stopIndicator();
+  if (auto wait = waitLabel()) wait->setText(kFailedText);
   // A screen the user has gone back from tells nothing over the one below.
   if (!navigationController()) return;
   present(AlertController::okAlert(kFailureTitle, message), true);

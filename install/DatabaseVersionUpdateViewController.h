@@ -15,9 +15,10 @@ namespace kestrova {
 // run of AutoUpdates downloads the older layout's locations again it shows
 // two labels and a turning indicator, and it leaves the stack once the run
 // is complete. When the run fails (the list cannot be fetched, nothing is
-// offered, a download fails) its indicator stops and hides and an alert
-// says why; the screen stays until the user goes back, and the home
-// screen's periodic check downloads the locations later.
+// offered, a download fails) its indicator stops and hides, its wait text
+// says the locations come later, and an alert says why; the screen stays
+// until the user goes back, and the home screen's periodic check downloads
+// the locations later.
 class DatabaseVersionUpdateViewController : public ViewController, public AutoUpdatesDelegate {
  public:
   static constexpr const char* kNibName = "DatabaseVersionUpdateViewController";
@@ -26,6 +27,9 @@ class DatabaseVersionUpdateViewController : public ViewController, public AutoUp
   static constexpr const char* kWaitText =
       "Your directories are being downloaded again in their new form. This may take a few minutes; please wait.";
   static constexpr const char* kFailureTitle = "Update Failed";
+  // In place of the wait text once a run has failed: nothing is under way.
+  static constexpr const char* kFailedText =
+      "Your directories could not be downloaded now. They will be downloaded again later.";
 
   DatabaseVersionUpdateViewController() : ViewController(kNibName) {}
 

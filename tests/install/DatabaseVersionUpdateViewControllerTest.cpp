@@ -125,6 +125,7 @@ TEST_F(DatabaseVersionUpdateViewControllerTest, AFailedRunIsToldOnceAndTheScreen
     EXPECT_EQ(alert->buttons()[0].title, "OK") << c.name;
     EXPECT_FALSE(screen->activityIndicator()->isAnimating()) << c.name;
     EXPECT_TRUE(screen->activityIndicator()->isHidden()) << c.name;
+    EXPECT_EQ(screen->waitLabel()->text(), DatabaseVersionUpdateViewController::kFailedText) << c.name;
 
     ASSERT_TRUE(alert->press("OK")) << c.name;
     drain();
