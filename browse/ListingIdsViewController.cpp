@@ -11,6 +11,8 @@
 #include "shell/MenuButton.h"
 #include "shell/SafeAreaLayout.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 namespace kestrova {
@@ -159,6 +161,12 @@ void ListingIdsViewController::didSelectRow(TableView& table, IndexPath indexPat
   auto* stack = navigationController();
   if (!detail || !stack) return;
   if (auto screen = detail->makeDetailScreenForListingIds(ids, indexPath.row)) stack->push(screen, true);
+}
+
+std::string ListingIdsViewController::itemOfRow(TableView&, IndexPath indexPath) {
+  if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listingIds_.size()) return {};
+  const int32_t id = listingIds_[static_cast<size_t>(indexPath.row)];
+  return fmt::format("listing {} of {}", id, getlistingDatabaseDisplayName(id));
 }
 
 void ListingIdsViewController::commitEditing(TableView&, EditingStyle style, IndexPath indexPath) {

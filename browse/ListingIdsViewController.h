@@ -73,6 +73,9 @@ class ListingIdsViewController : public ViewController,
   std::optional<float> heightForRow(TableView& table, IndexPath indexPath) override;
   std::optional<float> heightForFooter(TableView& table, int section) override { return 0.0f; }
   void didSelectRow(TableView& table, IndexPath indexPath) override;
+  // A row's listing, by its id and location: two listings of one name are
+  // two items.
+  std::string itemOfRow(TableView& table, IndexPath indexPath) override;
   bool canEditRow(TableView& table, IndexPath indexPath) override { return true; }
   void commitEditing(TableView& table, EditingStyle style, IndexPath indexPath) override;
 

@@ -58,8 +58,9 @@ CursorPlaces::CursorPlaces(const std::vector<TextScreen::Target>& targets, const
   places_.reserve(targets.size());
   for (const auto& target : targets) {
     Place place{target.identity, target.label, target.row, target.line, isListItem(target)};
-    // A table's row says what it shows, numbered or not (a row that does
-    // nothing when pressed has no number); a grid's item is read off its line.
+    // A list's row and a grid's item say what item they show, numbered or
+    // not (a row that does nothing when pressed has no number); else the
+    // item is read off the line.
     if (place.row.empty() && target.line >= 0 && static_cast<size_t>(target.line) < lines.size()) {
       place.row = rowOf(lines[static_cast<size_t>(target.line)]);
     }

@@ -15,7 +15,7 @@ namespace kestrova {
 // The targets of one drawing as places the terminal's cursor can stand on,
 // and where the cursor of an earlier drawing lands in it. A place is found
 // again by what it acts on, but a control in a list's row only in the row
-// that shows the same item (the row's first part), wherever that row went:
+// that shows the same item (TextScreen::Target::row), wherever that row went:
 // a cell reused for another row has the same controls, and they are not the
 // control. A row of the list that now shows something else is still the
 // row. When the control went, the nearest one still there: on its line (the
@@ -26,7 +26,8 @@ class CursorPlaces {
   struct Place {
     TextScreen::Identity identity;
     std::string label;
-    // The first part of the list row it is drawn in; "" outside a list's rows.
+    // The item of the list row it is drawn in (TextScreen::Target::row, else
+    // the first part of its line); "" outside a list's rows.
     std::string row;
     int line = -1;
     // The row itself (or its [Delete] while the list is edited), not a control in its cell.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace kestrova {
 
@@ -42,6 +43,12 @@ class TableViewDelegate : public ScrollViewDelegate {
   // pressed all the same, and the text presentation then says that nothing
   // opens, so that a person does not wait for it.
   virtual bool rowOpensSomething(TableView& table, IndexPath indexPath) { return true; }
+  // The item the row shows, in a text that no other row's item has (a
+  // listing's id and its location): the text presentation looks for the
+  // controls of a row's item by it, wherever the row went. Empty (the
+  // default): the row is known by what it shows first, which two rows may
+  // share (two favourites of one name).
+  virtual std::string itemOfRow(TableView& table, IndexPath indexPath) { return {}; }
   virtual void didDeselectRow(TableView& table, IndexPath indexPath) {}
   virtual void accessoryButtonTapped(TableView& table, IndexPath indexPath) {}
 

@@ -177,12 +177,15 @@ void TextScreen::coverTargets(size_t below, std::vector<Line>& lines, const std:
   }
 }
 
-void TextScreen::Line::add(const std::string& piece, int t) {
+void TextScreen::Line::add(const std::string& piece, int t) { addState(piece, piece, t); }
+
+void TextScreen::Line::addState(const std::string& piece, const std::string& steadyPiece, int t) {
   if (t >= 0) {
     spots.push_back({text.size(), t});
     if (target < 0) target = t;
   }
   text += piece;
+  steady += steadyPiece;
 }
 
 void TextScreen::Line::add(const Line& other) {
@@ -190,6 +193,7 @@ void TextScreen::Line::add(const Line& other) {
   for (const Spot& spot : other.allSpots()) spots.push_back({base + spot.at, spot.target});
   if (target < 0) target = other.target;
   text += other.text;
+  steady += other.steady;
 }
 
 // A line made as {text, target} holds its target at its start.
@@ -515,16 +519,19 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   }
   if (auto* field = dynamic_cast<TextField*>(&view)) {
     const std::string text = shown(field->isSecureTextEntry() ? bullets(field->text()) : field->text());
-    const int target = addTarget(TargetKind::Field, fieldName(*field, field->placeholder()), {field}, [field = shared(field)] { return field->becomeFirstResponder(); });
+    const std::string name = fieldName(*field, field->placeholder());
+    const int target = addTarget(TargetKind::Field, name, {field}, [field = shared(field)] { return field->becomeFirstResponder(); });
     targets_[static_cast<size_t>(target)].focused = field->isFirstResponder();
-    lines.push_back({"{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}", target});
+    Line line;
+    line.addState("{" + fieldText(text, field->placeholder(), field->isFirstResponder()) + "}", "{" + name + "}", target);
+    lines.push_back(std::move(line));
     return true;
   }
   if (auto* search = dynamic_cast<SearchBar*>(&view)) {
     Line line;
     const int target = addTarget(TargetKind::SearchBar, "Search", {search}, [search = shared(search)] { return search->becomeFirstResponder(); });
     targets_[static_cast<size_t>(target)].focused = search->isFirstResponder();
-    line.add("/ " + fieldText(shown(search->text()), search->placeholder(), search->isFirstResponder()), target);
+    line.addState("/ " + fieldText(shown(search->text()), search->placeholder(), search->isFirstResponder()), "/", target);
     if (search->showsCancelButton()) {
       line.add(" ");
       line.add("[Cancel]", addTarget(TargetKind::Button, "Cancel", {search, 1}, [search = shared(search)] { return search->tapCancel(); }));
@@ -557,8 +564,8 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
       const bool selected = segments->selectedSegmentIndex() == static_cast<int>(i);
       const bool enabled = segments->isEnabled() && segments->isSegmentEnabled(i);
       line.add(i ? " | " : " ");
-      line.add(!enabled ? "(" + title + ")" : selected ? "*" + title + "*" : title,
-               addTarget(TargetKind::Segment, title, {segments, static_cast<long>(i)}, [segments = shared(segments), i] { return segments->tapSegment(i); }, enabled));
+      line.addState(!enabled ? "(" + title + ")" : selected ? "*" + title + "*" : title, title,
+                    addTarget(TargetKind::Segment, title, {segments, static_cast<long>(i)}, [segments = shared(segments), i] { return segments->tapSegment(i); }, enabled));
     }
     line.add(" >");
     lines.push_back(std::move(line));
@@ -574,8 +581,8 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
       if (!item.badgeValue.empty()) title += " (" + item.badgeValue + ")";
       const bool selected = tabs->selectedIndex() == static_cast<int>(i);
       line.add(i ? " | " : " ");
-      line.add(!item.enabled ? "(" + title + ")" : selected ? "*" + title + "*" : title,
-               addTarget(TargetKind::Tab, item.title, {tabs, static_cast<long>(i)}, [tabs = shared(tabs), i] { return tabs->tapItem(i); }, item.enabled));
+      line.addState(!item.enabled ? "(" + title + ")" : selected ? "*" + title + "*" : title, item.title,
+                    addTarget(TargetKind::Tab, item.title, {tabs, static_cast<long>(i)}, [tabs = shared(tabs), i] { return tabs->tapItem(i); }, item.enabled));
     }
     line.add(" >");
     lines.push_back(std::move(line));
@@ -593,9 +600,12 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
   }
   if (auto* toggle = dynamic_cast<Switch*>(&view)) {
     const std::string name = toggle->accessibilityLabel();
-    lines.push_back({std::string(toggle->isOn() ? "[x]" : "[ ]") + (name.empty() ? "" : " " + name),
-                     addTarget(TargetKind::Switch, name, {toggle}, [toggle = shared(toggle)] { return toggle->toggle(); },
-                               toggle->acceptsTouches())});
+    Line line;
+    line.addState(toggle->isOn() ? "[x]" : "[ ]", "[ ]",
+                  addTarget(TargetKind::Switch, name, {toggle}, [toggle = shared(toggle)] { return toggle->toggle(); },
+                            toggle->acceptsTouches()));
+    line.add(name.empty() ? "" : " " + name);
+    lines.push_back(std::move(line));
     return true;
   }
   if (auto* slider = dynamic_cast<Slider*>(&view)) {
@@ -611,7 +621,9 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
       slider->slideTo(before + static_cast<float>(steps) * (slider->maximumValue() - slider->minimumValue()) / 100);
       return slider->value() != before;
     };
-    lines.push_back({fmt::format("<{:g}>", slider->value()), target});
+    Line line;
+    line.addState(fmt::format("<{:g}>", slider->value()), "<>", target);
+    lines.push_back(std::move(line));
     return true;
   }
   if (auto* range = dynamic_cast<RangeSlider*>(&view)) {
@@ -667,17 +679,23 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
       std::vector<Line> inner;
       renderTree(*cell, inner);
       std::string content;
+      std::string steady;
       for (const auto& part : inner) {
         line.add(" ");
         line.add(part);
         content += (content.empty() ? "" : " ") + part.text;
+        steady += (steady.empty() ? "" : " ") + part.steady;
       }
       // An item is pressed by its name (the cell's accessibility label) or by what it shows, whole or in part.
       Target& tile = targets_[static_cast<size_t>(item)];
-      tile.label = !cell->accessibilityLabel().empty() ? cell->accessibilityLabel() : content;
+      const std::string& name = cell->accessibilityLabel();
+      tile.label = !name.empty() ? name : content;
       tile.current = ip == preferred || grid->indexPathsForSelectedItems().count(ip) > 0;
       for (const auto& part : inner) addOtherName(tile, part.text);
       addOtherName(tile, content);
+      // The controls in the cell belong to the item, known by its name, else
+      // by what it shows in the form its controls' states do not change.
+      for (size_t t = static_cast<size_t>(item); t < targets_.size(); ++t) targets_[t].row = !name.empty() ? name : steady;
       lines.push_back(std::move(line));
     }
     setScroller(firstTarget, *grid);
@@ -743,7 +761,7 @@ void TextScreen::describeRangeSlider(RangeSlider& range, std::vector<Line>& line
   Line line("<" + (name.empty() ? std::string() : name + " "));
   const bool touchable = range.acceptsTouches();
   const auto handle = [&](RangeSlider::Handle which, const char* word, float value) {
-    line.add(range.valueText(value));
+    line.addState(range.valueText(value), "");
     if (!touchable) return;
     for (const int direction : {-1, 1}) {
       const std::string label = (name.empty() ? std::string() : name + " ") + word + (direction < 0 ? " -" : " +");
@@ -893,6 +911,10 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
         line.add(inner[i]);
         text += (i ? " | " : "") + inner[i].text;
       }
+      // The row's item: as the list names it, else by what the row shows
+      // first, in the form its controls' states do not change.
+      std::string item = delegate ? delegate->itemOfRow(table, ip) : std::string();
+      if (item.empty() && !inner.empty()) item = inner.front().steady.substr(0, inner.front().steady.find(" | "));
       if (pressable && !deletable) {
         Target& pressed = targets_[static_cast<size_t>(row)];
         pressed.label = text;
@@ -902,7 +924,6 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
         }
       }
       if (pressable) targets_[static_cast<size_t>(row)].current = selected;
-      const std::string item = text.substr(0, text.find(" | "));
       for (size_t t = before; t < targets_.size(); ++t) targets_[t].row = item;
       if (cell->accessoryType() == TableViewCell::Accessory::DisclosureIndicator) line.add(" >");
       if (cell->accessoryType() == TableViewCell::Accessory::Checkmark) line.add(" (v)");

@@ -89,8 +89,11 @@ class TextScreen {
     std::weak_ptr<ScrollView> scroller;
     // The list's or grid's current item (its selected row or item).
     bool current = false;
-    // What the table row it is drawn in shows first (the row's item, which
-    // its controls belong to), numbered or not; "" outside a table's rows.
+    // The item of the list row or grid item it is drawn in, which its
+    // controls belong to, numbered or not: as the list names it
+    // (TableViewDelegate::itemOfRow), else a grid item's name, else what the
+    // row shows first, with its controls' states left out (a slider's
+    // values, a switch's mark); "" outside a list's rows.
     std::string row;
     // Other texts a person may call it by: the whole text drawn for it and
     // its parts, where they differ from its label (a tile, an advert strip).
@@ -152,9 +155,13 @@ class TextScreen {
   };
   struct Line {
     Line() = default;
-    Line(std::string text, int target = -1) : text(std::move(text)), target(target) {}
+    Line(std::string shownText, int target = -1) : text(std::move(shownText)), steady(text), target(target) {}
 
     std::string text;
+    // The text with what shows a control's state (a slider's values, a
+    // switch's mark, a field's text) put in a form that does not change:
+    // what a list's row is known by while a person works its controls.
+    std::string steady;
     int target = -1;          // the first target: the cursor marks the line
     std::vector<Spot> spots;  // every target in the text, where it starts
     TableView* list = nullptr;  // the list whose row the line draws, if any
@@ -162,6 +169,9 @@ class TextScreen {
 
     // Appends a piece of text, which starts `target` when one is given.
     void add(const std::string& piece, int target = -1);
+    // Appends a piece that shows a control's state; `steadyPiece` stands
+    // for it in the steady text.
+    void addState(const std::string& piece, const std::string& steadyPiece, int target = -1);
     // Appends another line's text and its targets.
     void add(const Line& other);
     std::vector<Spot> allSpots() const;

@@ -4,12 +4,17 @@
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/SqliteConnection.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TerminalDriver.h"
 #include "testkit/ListingIdsScreenTest.h"
 #include "testkit/RecordingShellServices.h"
+#include "testkit/TerminalCursor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -201,6 +206,48 @@ TEST_F(FavoritesViewControllerTest, NothingCurrentAtLoadingRestoresNothing) {
   drain();
   EXPECT_EQ(registry->getDB()->getSortOrder(), 2);
   EXPECT_EQ(registry->getDB()->getNumRecords(), records);
+}
+
+// In the terminal, with the list edited: the [Delete] of a favourite pressed,
+// the cursor goes to the next row (the last row's to the one above), also
+// when another favourite has the same name; the rows are told apart by
+// their listings, not by the names they show.
+TEST_F(FavoritesViewControllerTest, AfterADeleteTheCursorIsOnTheNextFavourite) {
+  const struct {
+    int deleted;  // the row deleted, of the four
+    int next;     // the row of those left that the cursor goes to
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    const std::initializer_list<int32_t> ids = {kSmithJohnNorth, kSmithJohnSouth, kYoungZed, kZimmerAnna};
+    for (const int32_t id : ids) FavoritesDatabase().deleteListingFromFavorites(id, std::nullopt);
+    favor(ids);
+    open();
+    // The two John Smiths in either order, then the others.
+    const std::vector<std::string> before = rows();
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(before[2], "Young, Zed | South Hill");
+    std::vector<std::string> left = before;
+    left.erase(left.begin() + c.deleted);
+
+    std::ostringstream out;
+    TerminalDriver terminal(window(), out);
+    for (int i = 0; i < 10 && test::TerminalCursor::label(window(), terminal) != "Edit"; ++i) {
+      terminal.handle({TerminalDriver::Key::Down, ""});
+    }
+    terminal.handle({TerminalDriver::Key::Enter, ""});
+    ASSERT_TRUE(screen->tableView()->isEditing()) << terminal.frame();
+    const std::string row = "#" + std::to_string(c.deleted) + " ";
+    for (int i = 0; i < 10 && test::TerminalCursor::line(terminal.frame()).find(row) == std::string::npos; ++i) {
+      terminal.handle({TerminalDriver::Key::Down, ""});
+    }
+    ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Delete") << terminal.frame();
+    terminal.handle({TerminalDriver::Key::Enter, ""});
+    ASSERT_EQ(rows(), left) << terminal.frame();
+    const std::string cursor = test::TerminalCursor::line(terminal.frame());
+    EXPECT_NE(cursor.find("#" + std::to_string(c.next) + " " + left[static_cast<size_t>(c.next)]), std::string::npos)
+        << terminal.frame();
+  }
 }
 
 }  // namespace

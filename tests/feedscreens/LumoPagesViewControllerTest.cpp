@@ -8,10 +8,15 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TerminalDriver.h"
 #include "platform/ui/Toolbar.h"
 #include "shell/FontsAndColors.h"
 #include "shell/LinkClickController.h"
 #include "tests/feedscreens/FeedScreenTest.h"
+#include "testkit/TerminalCursor.h"
+
+#include <sstream>
+#include <string>
 
 namespace kestrova {
 namespace {
@@ -397,6 +402,27 @@ TEST_F(LumoPagesViewControllerTest, TheFilterPanelShowsItsRowsTicksAndSliderAndA
   ASSERT_TRUE(driver().slide("Price", 0, 25, &error));  // both ends: out of the selection
   tap("Apply");
   EXPECT_EQ(shownTitles(*screen), (Texts{"Market day", "Bakery sale"}));
+}
+
+// In the terminal, Enter on the low handle's [+] of the price steps it, and
+// the cursor stays on that [+] (not on the row's start, where Enter does
+// nothing): the next Enter steps it again.
+TEST_F(LumoPagesViewControllerTest, TheCursorStaysOnTheSlidersPressedButton) {
+  storeFeed({townNews()});
+  openTownNews();
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  const auto moveTo = [&](const std::string& label, TerminalDriver::Key key) {
+    for (int i = 0; i < 40 && test::TerminalCursor::label(window(), terminal) != label; ++i) terminal.handle({key, ""});
+    ASSERT_EQ(test::TerminalCursor::label(window(), terminal), label) << terminal.frame();
+  };
+  moveTo("Filter", TerminalDriver::Key::Down);
+  terminal.handle({TerminalDriver::Key::Enter, ""});
+  moveTo("Price from +", TerminalDriver::Key::Up);
+  for (const char* shown : {"<Price 5 [-]>[+] to 25", "<Price 10 [-]>[+] to 25"}) {
+    terminal.handle({TerminalDriver::Key::Enter, ""});
+    EXPECT_NE(test::TerminalCursor::line(terminal.frame()).find(shown), std::string::npos) << terminal.frame();
+  }
 }
 
 TEST_F(LumoPagesViewControllerTest, AfterApplyTheSearchBarReturnsWhileASearchIsInForce) {

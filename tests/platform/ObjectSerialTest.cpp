@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
 namespace kestrova {
@@ -27,6 +28,15 @@ TEST(ObjectSerialTest, NoTwoObjectsShareANumber) {
   assigned = copy;
   EXPECT_EQ(assigned.value(), own);
   second->~ObjectSerial();
+}
+
+// 0 is the number of no object (a drawn control's identity that names
+// none): the first object a program makes is numbered too. A program of its
+// own, in which nothing was made before, makes one and says by its exit
+// status whether it took 0.
+TEST(ObjectSerialTest, TheFirstObjectOfAProgramIsNotNumberedZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(ObjectSerial().value() == 0 ? 1 : 0), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

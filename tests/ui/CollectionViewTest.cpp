@@ -1,6 +1,16 @@
 #include "platform/ui/CollectionView.h"
 
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TerminalDriver.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/TerminalCursor.h"
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -61,6 +71,71 @@ TEST_F(CollectionViewTest, TappingSelectsOneItemAndTellsTheDelegate) {
   EXPECT_TRUE(view->cellForItem({0, 3})->isSelected());
   EXPECT_FALSE(view->cellForItem({0, 2})->isSelected());
   EXPECT_FALSE(view->tapItem({1, 0}));
+}
+
+// A grid of six photos, "Photo 1" to "Photo 6", each showing its picture
+// and a "Keep" switch; a photo pressed opens. Keeping one makes the grid
+// again, with cells made anew.
+class KeptPhotos : public ViewController, public CollectionViewDataSource, public CollectionViewDelegate {
+ public:
+  void loadView() override {
+    ViewController::loadView();
+    grid_ = std::make_shared<CollectionView>(Rect(0, 0, 375, 400));
+    grid_->setFlowLayout({Size{100, 100}, 10, 5, EdgeInsets{10, 5, 10, 5}});
+    view()->addSubview(grid_);
+  }
+  void viewDidLoad() override {
+    grid_->setDataSource(sharedAs<CollectionViewDataSource>());
+    grid_->setDelegate(sharedAs<CollectionViewDelegate>());
+  }
+  int numberOfItems(CollectionView&, int) override { return static_cast<int>(kept.size()); }
+  std::shared_ptr<CollectionViewCell> cellForItem(CollectionView&, IndexPath ip) override {
+    const auto index = static_cast<size_t>(ip.item());
+    auto cell = std::make_shared<CollectionViewCell>("photo");
+    cell->setAccessibilityLabel("Photo " + std::to_string(index + 1));
+    auto picture = std::make_shared<ImageView>(Rect(0, 0, 100, 60), Image::named("p" + std::to_string(index + 1) + ".jpg"));
+    picture->setAccessibilityLabel("picture p" + std::to_string(index + 1) + ".jpg");
+    cell->contentView()->addSubview(picture);
+    auto keep = std::make_shared<Switch>(Rect(0, 60, 100, 40));
+    keep->setAccessibilityLabel("Keep");
+    keep->setOn(kept[index]);
+    keep->addTarget(Control::Event::ValueChanged, [this, index](Control& control) {
+      kept[index] = static_cast<Switch&>(control).isOn();
+      grid_->reloadData();
+    });
+    cell->contentView()->addSubview(keep);
+    return cell;
+  }
+  void didSelectItem(CollectionView&, IndexPath ip) override { opened.push_back(ip.item()); }
+
+  std::vector<bool> kept = std::vector<bool>(6, false);
+  std::vector<int> opened;
+
+ private:
+  std::shared_ptr<CollectionView> grid_;
+};
+
+// In the terminal, Enter on a photo's own control (its "Keep" switch) keeps
+// the cursor on that control, in that photo's line, though the grid was made
+// anew and the line reads otherwise: the next Enter works the switch again
+// and opens nothing.
+TEST_F(CollectionViewTest, TheCursorStaysOnTheControlOfTheItemItWasPressedIn) {
+  auto photos = std::make_shared<KeptPhotos>();
+  show(NavigationController::make(photos));
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  const auto onPhoto3sKeep = [&] {
+    return test::TerminalCursor::label(window(), terminal) == "Keep" &&
+           test::TerminalCursor::line(terminal.frame()).find("(picture p3.jpg)") != std::string::npos;
+  };
+  for (int i = 0; i < 20 && !onPhoto3sKeep(); ++i) terminal.handle({TerminalDriver::Key::Down, ""});
+  ASSERT_TRUE(onPhoto3sKeep()) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Enter, ""});
+  ASSERT_EQ(photos->kept, (std::vector<bool>{false, false, true, false, false, false}));
+  EXPECT_TRUE(onPhoto3sKeep()) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Enter, ""});
+  EXPECT_EQ(photos->kept, std::vector<bool>(6, false));
+  EXPECT_TRUE(photos->opened.empty());
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // Where the terminal's cursor was on a screen shown before is kept as the
 // places about it; back on that screen the cursor is on its control again,
 // however many controls come before it.
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CursorPlaces.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TerminalDriver.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
@@ -84,6 +88,35 @@ TEST(CursorPlacesTest, AControlMadeWhereAFreedOneWasIsAnotherControl) {
                             buttonTarget(*added, "Added", 2)},
                            {"  [First]", "  [Last]", "  [Added]"});
   EXPECT_EQ(after.landing(onMiddle), 1);
+}
+
+// A target for a button of the navigation bar, drawn on the screen's first line.
+TextScreen::Target barTarget(const BarButtonItem& item, const std::string& label) {
+  TextScreen::Target target;
+  target.kind = TextScreen::TargetKind::BarButton;
+  target.label = label;
+  target.identity = TextScreen::Identity{&item};
+  target.line = 0;
+  return target;
+}
+
+// A bar button freed and another made where it was (an [Edit] that gave way
+// to a [Done] made anew) are two controls: the cursor on the one that went
+// goes to the nearest control still on the bar, the later of two as near,
+// not to the new one.
+TEST(CursorPlacesTest, ABarButtonMadeWhereAFreedOneWasIsAnotherControl) {
+  const auto back = BarButtonItem::titled("Back"), share = BarButtonItem::titled("Share");
+  auto edit = SameBlock<BarButtonItem>::make();
+  const CursorPlaces before({barTarget(*back, "Back"), barTarget(*edit, "Edit"), barTarget(*share, "Share")},
+                            {"  [Back] == Notes == >[Edit] [Share]"});
+  const CursorPlaces::Placing onEdit{before.places(), 1};
+  const void* where = edit.get();
+  edit.reset();
+  const auto done = SameBlock<BarButtonItem>::make();
+  ASSERT_EQ(static_cast<const void*>(done.get()), where);
+  const CursorPlaces after({barTarget(*back, "Back"), barTarget(*done, "Done"), barTarget(*share, "Share")},
+                           {"  [Back] == Notes == [Done] [Share]"});
+  EXPECT_EQ(after.landing(onEdit), 2);
 }
 
 // A list's row and the controls in its cell, the row's first part being
@@ -192,7 +225,70 @@ class OpensThreeButtons : public ViewController {
   std::shared_ptr<ThreeButtons> opened;
 };
 
+// A list of three rows, "Row 0" to "Row 2", whose current row is the second.
+class PickedRow : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  PickedRow() { setTitle("Picked"); }
+  void loadView() override {
+    ViewController::loadView();
+    table_ = std::make_shared<TableView>(Rect(0, 0, 375, 300));
+    view()->addSubview(table_);
+  }
+  void viewDidLoad() override {
+    table_->setDataSource(sharedAs<TableViewDataSource>());
+    table_->setDelegate(sharedAs<TableViewDelegate>());
+    table_->selectRow({0, 1}, false, TableView::ScrollPosition::None);
+  }
+  int numberOfRows(TableView&, int) override { return 3; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    cell->textLabel().setText("Row " + std::to_string(ip.row));
+    return cell;
+  }
+
+ private:
+  std::shared_ptr<TableView> table_;
+};
+
+// A button that opens a new PickedRow, made where the one closed before was.
+class OpensPickedRow : public ViewController {
+ public:
+  void loadView() override {
+    ViewController::loadView();
+    auto open = Button::make(Button::Type::System, Rect(10, 10, 100, 10));
+    open->setTitle("Open");
+    open->addTarget(Control::Event::TouchUpInside, [this](Control&) {
+      opened = SameBlock<PickedRow>::make();
+      navigationController()->push(opened, false);
+    });
+    view()->addSubview(open);
+  }
+  std::shared_ptr<PickedRow> opened;
+};
+
 class CursorPlacesTerminalTest : public test::UiTest {};
+
+// A new list screen made where one closed before was is a new screen: its
+// cursor starts on its list's current row, not where the cursor was on the
+// one before (the back button, which both screens' bar shows).
+TEST_F(CursorPlacesTerminalTest, ANewListScreenMadeWhereAClosedOneWasStartsOnItsCurrentRow) {
+  auto opener = std::make_shared<OpensPickedRow>();
+  show(NavigationController::make(opener));
+  std::ostringstream out;
+  TerminalDriver driver(window(), out);
+  driver.handle({TerminalDriver::Key::Enter, ""});
+  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "Row 1") << driver.frame();
+  driver.handle({TerminalDriver::Key::Home, ""});
+  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "Back") << driver.frame();
+  const void* where = opener->opened.get();
+  driver.handle({TerminalDriver::Key::Escape, ""});
+  opener->opened.reset();
+  drain();
+  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "Open") << driver.frame();
+  driver.handle({TerminalDriver::Key::Enter, ""});
+  ASSERT_EQ(static_cast<const void*>(opener->opened.get()), where) << "made elsewhere: the test shows nothing";
+  EXPECT_EQ(test::TerminalCursor::label(window(), driver), "Row 1") << driver.frame();
+}
 
 // A new screen made where one closed before was is a new screen: its cursor
 // starts on its first item (the back button), not where it was on the one

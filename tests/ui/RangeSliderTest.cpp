@@ -1,11 +1,19 @@
 #include "platform/ui/RangeSlider.h"
 
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TerminalDriver.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TextScreen.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/TerminalCursor.h"
 
+#include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -94,6 +102,61 @@ TEST_F(RangeSliderTest, TheTextShowsFormattedValuesWithNudgeButtonsThatScriptsCa
 
   slider->setEnabled(false);
   EXPECT_EQ(text.render(), "  <Price 1,000 to 1,505>\n  (picture pizza.jpg)\n");
+}
+
+// A filter panel: a row with a text, then a row with a range slider across
+// it; pressing a row does nothing.
+class FilterPanel : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  explicit FilterPanel(std::shared_ptr<RangeSlider> slider) : slider_(std::move(slider)) {}
+  void loadView() override {
+    ViewController::loadView();
+    table_ = std::make_shared<TableView>(Rect(0, 0, 375, 400));
+    table_->setRowHeight(50);
+    view()->addSubview(table_);
+  }
+  void viewDidLoad() override {
+    table_->setDataSource(sharedAs<TableViewDataSource>());
+    table_->setDelegate(sharedAs<TableViewDelegate>());
+  }
+  int numberOfRows(TableView&, int) override { return 2; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    if (ip.row == 0) {
+      cell->textLabel().setText("Topic");
+    } else {
+      slider_->setFrame(Rect(10, 5, 340, 40));
+      cell->contentView()->addSubview(slider_);
+    }
+    return cell;
+  }
+
+ private:
+  std::shared_ptr<RangeSlider> slider_;
+  std::shared_ptr<TableView> table_;
+};
+
+// In the terminal, Enter on a handle's [+] in a list's row steps the value,
+// and the cursor stays on that [+], though the row now reads otherwise: a
+// second Enter steps it again.
+TEST_F(RangeSliderTest, TheCursorStaysOnAPressedNudgeButtonInAListsRow) {
+  auto slider = priceSlider();
+  slider->setRange(0, 25);
+  slider->setValues(0, 25);
+  show(NavigationController::make(std::make_shared<FilterPanel>(slider)));
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  for (int i = 0; i < 10 && test::TerminalCursor::label(window(), terminal) != "Price from +"; ++i) {
+    terminal.handle({TerminalDriver::Key::Down, ""});
+  }
+  ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Price from +") << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Enter, ""});
+  EXPECT_FLOAT_EQ(slider->lowerValue(), 5);
+  EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "Price from +") << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Enter, ""});
+  EXPECT_FLOAT_EQ(slider->lowerValue(), 10);
+  EXPECT_NE(test::TerminalCursor::line(terminal.frame()).find("<Price 10 [-]>[+] to 25"), std::string::npos)
+      << terminal.frame();
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace kestrova {
 namespace {
 
@@ -162,6 +167,82 @@ TEST_F(TableViewTest, BeginAndEndUpdatesRecordRowsWithTheirAnimationAndKeepCells
   // Old row 1 moved up to row 0 and kept its cell; the table asked for no cell again for it.
   EXPECT_EQ(table->cellForRow({0, 0}), kept);
   EXPECT_EQ(std::count(source->asked.begin(), source->asked.end(), IndexPath{0, 0}), 1);
+}
+
+// Rows that show the names of a list one can change, one section.
+class NamedRows : public TableViewDataSource {
+ public:
+  std::vector<std::string> shown = names(50);
+  int made = 0;
+  int numberOfRows(TableView&, int) override { return static_cast<int>(shown.size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+    ++made;
+    auto cell = table.dequeueReusableCell("name");
+    if (!cell) cell = TableViewCell::make(TableViewCell::Style::Default, "name");
+    cell->textLabel().setText(shown[static_cast<size_t>(ip.row)]);
+    return cell;
+  }
+};
+
+// What a row out of sight shows, as readCellOutOfSight hands it.
+std::string readOutOfSight(TableView& table, IndexPath ip) {
+  std::string text = "(nothing handed)";
+  table.readCellOutOfSight(ip, [&text](TableViewCell& cell) { text = cell.textLabel().text(); });
+  return text;
+}
+
+// A cell read for a row out of sight is kept and handed again while the
+// list stays as it is; once it scrolls or its data changes (reloaded, rows
+// reloaded, rows inserted or deleted in an update), the row is read afresh
+// and shows what the data source shows for it now.
+TEST_F(TableViewTest, ARowOutOfSightIsReadAfreshAfterAScrollOrAChangeOfData) {
+  const struct {
+    const char* change;
+    std::function<void(TableView&, NamedRows&)> apply;
+    const char* shown;  // row 8 afterwards
+  } cases[] = {
+      {"scrolled a row", [](TableView& t, NamedRows& rows) {
+         rows.shown[8] = "Renamed 8";
+         t.setContentOffset({0, 44});
+       }, "Renamed 8"},
+      {"reloaded", [](TableView& t, NamedRows& rows) {
+         rows.shown[8] = "Renamed 8";
+         t.reloadData();
+       }, "Renamed 8"},
+      {"row reloaded", [](TableView& t, NamedRows& rows) {
+         rows.shown[8] = "Renamed 8";
+         t.reloadRows({{0, 8}}, TableView::RowAnimation::None);
+       }, "Renamed 8"},
+      {"row inserted above", [](TableView& t, NamedRows& rows) {
+         rows.shown.insert(rows.shown.begin(), "New");
+         t.beginUpdates();
+         t.insertRows({{0, 0}}, TableView::RowAnimation::Automatic);
+         t.endUpdates();
+       }, "Name 7"},
+      {"row deleted above", [](TableView& t, NamedRows& rows) {
+         rows.shown.erase(rows.shown.begin() + 2);
+         t.beginUpdates();
+         t.deleteRows({{0, 2}}, TableView::RowAnimation::Automatic);
+         t.endUpdates();
+       }, "Name 9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    auto rows = std::make_shared<NamedRows>();
+    auto list = std::make_shared<TableView>(Rect(0, 0, 320, 200));
+    list->setRowHeight(44);
+    list->setDataSource(rows);
+    ASSERT_EQ(list->indexPathsForVisibleRows().size(), 5u);  // rows 0 to 4
+    ASSERT_EQ(readOutOfSight(*list, {0, 8}), "Name 8");
+    const int made = rows->made;
+    rows->shown[8] = "Not read yet";
+    EXPECT_EQ(readOutOfSight(*list, {0, 8}), "Name 8") << "kept while the list stays as it is";
+    EXPECT_EQ(rows->made, made);
+    rows->shown[8] = "Name 8";
+
+    c.apply(*list, *rows);
+    EXPECT_EQ(readOutOfSight(*list, {0, 8}), c.shown);
+  }
 }
 
 TEST_F(TableViewTest, UpdatesThatDisagreeWithTheDataSourceReloadInsteadOfFailing) {
