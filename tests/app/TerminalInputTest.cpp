@@ -104,15 +104,16 @@ TEST_F(TerminalInputTest, EndAndHomeReachTheEndsOfALongList) {
   EXPECT_TRUE(program.wait(kKeysWait).has_value());
 }
 
-// "/harbor", Escape, Down three times and Enter in one burst over a location
-// of 100,000 listings open the listing the search put first, as typed one by
-// one: the Downs and the Enter act on the search's results.
+// "/harbor", Down three times (the first leaves the field) and Enter in one
+// burst over a location of 100,000 listings open the listing the search put
+// first, as typed one by one: the Downs and the Enter act on the search's
+// results.
 TEST_F(TerminalInputTest, ABurstOfKeysActsOnTheResultsOfTheSearchItTyped) {
   install(100'000);
   test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
-  ASSERT_TRUE(program.type("/harbor\x1b\x1b[B\x1b[B\x1b[B\r"));
+  ASSERT_TRUE(program.type("/harbor\x1b[B\x1b[B\x1b[B\r"));
   ASSERT_TRUE(program.waitForScreen("== Detail ==", kKeysWait)) << program.screen();
   EXPECT_NE(program.screen().find("HARBOR"), std::string::npos) << program.screen();
   ASSERT_TRUE(program.type("q"));
