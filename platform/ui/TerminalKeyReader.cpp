@@ -111,13 +111,14 @@ size_t readSequence(std::string_view bytes, size_t at, std::vector<KeyPress>& ke
 // than a control key's byte: Backspace, Tab, Enter, Delete, ...).
 bool startsAltCharacter(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; }
 
-// Two Escapes: rxvt's Alt and a key, when a sequence follows ("ESC ESC [A"),
-// one key; else the first is the key Escape, and the second starts what
-// comes next.
+// Two Escapes: rxvt's Alt and a key, when a key's sequence follows
+// ("ESC ESC [A"), one key; else the first is the key Escape, and the second
+// starts what comes next (a paste's start mark too).
 size_t readEscapes(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {
   const size_t second = at + 1;
   if (second + 1 >= bytes.size()) return kCut;  // what follows tells
-  if (startsSequence(bytes[second + 1])) return readSequence(bytes, second, keys, true);
+  const bool pasteStarts = bytes.substr(second).starts_with(TerminalPaste::kStart);
+  if (!pasteStarts && startsSequence(bytes[second + 1])) return readSequence(bytes, second, keys, true);
   keys.push_back({Key::Escape, {}});
   return second;
 }

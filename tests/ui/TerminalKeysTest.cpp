@@ -138,6 +138,7 @@ TEST(TerminalKeysTest, APasteIsText) {
       {"a character cut", {"\x1b[200~caf\xC3", "\xA9\x1b[201~"}, {{Key::Paste, "caf"}, {Key::Paste, "\xC3\xA9"}}},
       {"a line break cut between its bytes", {"\x1b[200~a\r", "\nb\x1b[201~"}, {{Key::Paste, "a "}, {Key::Paste, "b"}}},
       {"two pastes in a read", {"\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~"}, {{Key::Paste, "ab"}}},
+      {"Escape, then a paste", {"\x1b\x1b[20", "0~q\x1b[201~"}, {{Key::Escape, ""}, {Key::Paste, "q"}}},
   };
   for (const auto& c : cases) {
     TerminalKeyReader reader;
