@@ -54,10 +54,11 @@ class Window;
 // presses nothing; Home and End show the screen's start and end, the cursor
 // on its first or last control when the window shows it.
 //
-// Keys that arrive together (a paste, a slow link) are acted on one at a
-// time, each once the run loop has run what the ones before posted and the
-// work it awaits is done (a search as you type), as if typed one by one;
-// characters typed together into a field are one text change. What a key of
+// Keys that arrive together (a slow link, a paste the terminal does not
+// mark) are acted on one at a time, each once the run loop has run what the
+// ones before posted and the work it awaits is done (a search as you type),
+// as if typed one by one; characters typed (and text pasted) together into
+// a field are one text change. What a key of
 // them could not do stays on the last row with what the others could not.
 // The run ends at 'q', at the end of input, or when the run loop is asked to
 // end (a signal); the cursor is then left on a fresh line below the frame. A
