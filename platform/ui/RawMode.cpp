@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
+#include <string_view>
 
 namespace kestrova {
 namespace {
@@ -23,6 +25,20 @@ termios rawModes{};
 enum FrameState : int { kNoFrame, kFrame, kFrameThenStop };
 std::atomic<int> frameState{kNoFrame};
 static_assert(std::atomic<int>::is_always_lock_free, "changed in signal handlers");
+
+// The terminal's bracketed paste: a paste comes between marks, so it can be
+// told from keys typed.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
 
 void onStop(int);
 
@@ -41,6 +57,7 @@ void takeTerminal() {
   if (fd < 0) return;
   install(SIGTSTP, onStop, nullptr);
   ::tcsetattr(fd, TCSANOW, &rawModes);
+  writeAll(fd, kPasteOn);
   const char byte = 1;
   [[maybe_unused]] const auto written = ::write(resumeWriter.load(), &byte, 1);
 }
@@ -53,7 +70,8 @@ void onStop(int) {
   if (const int fd = heldTerminal.load(); fd >= 0) {
     ::tcsetattr(fd, TCSANOW, &savedModes);
     // The shell's prompt comes below the frame, not over its last row.
-    [[maybe_unused]] const auto written = ::write(fd, "\n", 1);
+    writeAll(fd, kPasteOff);
+    writeAll(fd, "\n");
   }
   // The stop the signal asked for: its default action, let through while it
   // is raised again. Execution goes on here once continued; in a process
@@ -89,6 +107,7 @@ RawMode::RawMode(int fd) : fd_(fd) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (::tcsetattr(fd_, TCSANOW, &raw) != 0) return;
+  writeAll(fd_, kPasteOn);
   active_ = true;
   savedModes = saved_;
   rawModes = raw;
@@ -106,6 +125,7 @@ RawMode::~RawMode() {
   ::sigaction(SIGTSTP, &previousStop_, nullptr);
   ::sigaction(SIGCONT, &previousContinue_, nullptr);
   resumeWriter.store(-1);
+  writeAll(fd_, kPasteOff);
   ::tcsetattr(fd_, TCSANOW, &saved_);
   for (int end : pipe_) {
     if (end >= 0) ::close(end);

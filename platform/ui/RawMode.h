@@ -5,19 +5,22 @@
 
 namespace kestrova {
 
-// Puts a terminal in raw mode (no echo, keys as they are typed) for its
-// lifetime, and gives the terminal back across a stop. On SIGTSTP (Ctrl-Z)
-// the terminal gets its saved modes and the cursor a fresh line, then the
-// process stops as the signal would have stopped it; on SIGCONT (fg, bg)
-// raw mode comes back and resumeFd() turns readable, so the loop that polls
-// it draws the whole frame again: while the process was stopped the shell
-// had the window. A descriptor that is no terminal is left as it is, and the
-// stop signals keep what they did. One lives at a time (the process's signal
-// handlers are one).
+// Puts a terminal in raw mode (no echo, keys as they are typed) with
+// bracketed paste on (the terminal sends a paste between marks, "ESC [200~"
+// and "ESC [201~") for its lifetime, and gives the terminal back across a
+// stop. On SIGTSTP (Ctrl-Z) the terminal gets its saved modes, bracketed
+// paste off and the cursor a fresh line, then the process stops as the
+// signal would have stopped it; on SIGCONT (fg, bg) raw mode and bracketed
+// paste come back and resumeFd() turns readable, so the loop that polls it
+// draws the whole frame again: while the process was stopped the shell had
+// the window. A descriptor that is no terminal is left as it is, and the
+// stop signals keep what they did. One lives at a time (the process's
+// signal handlers are one).
 class RawMode {
  public:
   explicit RawMode(int fd);
-  // Puts back the handlers there were before, then the terminal's saved modes.
+  // Puts back the handlers there were before, then the terminal's saved
+  // modes, bracketed paste off.
   ~RawMode();
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;

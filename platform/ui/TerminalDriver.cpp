@@ -383,10 +383,14 @@ void TerminalDriver::moveToEnd(int direction) {
 }
 
 bool TerminalDriver::handleEditing(const KeyPress& key) {
+  // Shift, Alt or Ctrl with a key: none of the field's keys, and no leaving
+  // it either, so what is typed after it still types.
+  if (key.modified) return true;
   Error error;
   bool ok = true;
   switch (key.key) {
-    case Key::Character: ok = driver_.type(key.text, &error); break;
+    case Key::Character:
+    case Key::Paste: ok = driver_.type(key.text, &error); break;
     case Key::Backspace: ok = driver_.deleteBackward(&error); break;
     case Key::ClearField: ok = driver_.clearField(&error); break;
     case Key::Enter: ok = driver_.returnKey(&error); break;
@@ -398,7 +402,8 @@ bool TerminalDriver::handleEditing(const KeyPress& key) {
     case Key::PageUp:
     case Key::PageDown:
     case Key::Home:
-    case Key::End: break;
+    case Key::End:
+    case Key::Redraw: break;
     case Key::Up:
     case Key::Down:
       // The cursor leaves from the field that was being edited.
@@ -477,6 +482,12 @@ bool TerminalDriver::handle(const KeyPress& key) {
 }
 
 bool TerminalDriver::act(const KeyPress& key) {
+  // Whatever else wrote over the window is gone with the next frame,
+  // written whole; nothing else changes.
+  if (key.key == Key::Redraw) {
+    anew_ = true;
+    return true;
+  }
   const bool alert = driver_.isAlertShown();
   if (!alert && driver_.isEditing()) {
     handleEditing(key);
@@ -511,7 +522,10 @@ bool TerminalDriver::act(const KeyPress& key) {
       break;
     case Key::Escape: ok = driver_.back(&error); break;
     case Key::Backspace:
-    case Key::ClearField: break;
+    case Key::ClearField:
+    case Key::Redraw:
+    // Text pasted with no field typed into: none of it is a key.
+    case Key::Paste: break;
     case Key::Character:
       if (key.text == "q") return false;
       if (key.text == "m") {
@@ -530,10 +544,11 @@ bool TerminalDriver::act(const KeyPress& key) {
 }
 
 TerminalDriver::KeyPress TerminalDriver::takeKey() {
+  const auto isText = [](const KeyPress& key) { return key.key == Key::Character || key.key == Key::Paste; };
   KeyPress key = std::move(pending_.front());
   pending_.pop_front();
-  if (key.key != Key::Character || !driver_.isEditing() || driver_.isAlertShown()) return key;
-  while (!pending_.empty() && pending_.front().key == Key::Character) {
+  if (!isText(key) || !driver_.isEditing() || driver_.isAlertShown()) return key;
+  while (!pending_.empty() && isText(pending_.front())) {
     key.text += pending_.front().text;
     pending_.pop_front();
   }
@@ -688,10 +703,14 @@ bool TerminalDriver::readInput(int inputFd) {
   char buffer[4096];
   const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
   if (n <= 0) return false;
-  takeKeys(reader_.read(std::string_view(buffer, static_cast<size_t>(n))));
+  takeInput(std::string_view(buffer, static_cast<size_t>(n)));
+  return true;
+}
+
+void TerminalDriver::takeInput(std::string_view bytes) {
+  takeKeys(reader_.read(bytes));
   escapeDue_.reset();
   if (reader_.holdsLoneEscape()) escapeDue_ = std::chrono::steady_clock::now() + EscapeWait;
-  return true;
 }
 
 void TerminalDriver::takeHeldEscape() {
@@ -701,8 +720,11 @@ void TerminalDriver::takeHeldEscape() {
 
 void TerminalDriver::takeKeys(const std::vector<KeyPress>& keys) {
   if (keys.empty()) return;
-  // A new burst: what the keys before could not do is done with.
-  if (pending_.empty()) message_.clear();
+  // A new burst: what the keys before could not do is done with (but for
+  // Ctrl-L, which shows the window as it was).
+  const bool redrawOnly =
+      std::all_of(keys.begin(), keys.end(), [](const KeyPress& key) { return key.key == Key::Redraw; });
+  if (pending_.empty() && !redrawOnly) message_.clear();
   pending_.insert(pending_.end(), keys.begin(), keys.end());
 }
 
@@ -755,7 +777,7 @@ bool TerminalDriver::turn() {
   }
   if (actOnPendingKeys(&changed) == Acted::Quit) return false;
   timeBurstWait();
-  if (changed) redraw();
+  if (changed || anew_) redraw(std::exchange(anew_, false));
   return true;
 }
 

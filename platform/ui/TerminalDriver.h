@@ -39,6 +39,12 @@ class Window;
 // start or end, 'm' toggles the side menu and 'q' quits. While an alert or
 // sheet is up, keys go to it rather than to a field being edited.
 //
+// A key sent with Shift, Alt or Ctrl acts as the plain key, but in a field
+// being typed into, where it does nothing (it neither types nor leaves the
+// field). A paste (the terminal brackets it: RawMode) is text for the field
+// being typed into, never keys, and does nothing elsewhere. Ctrl-L writes
+// the whole frame again, over whatever else wrote to the window.
+//
 // Every line of the screen is in some window the page keys show: where no
 // control is within a window of the cursor, the page moves on by a window
 // under the window (the text of a page past its last link, a screen taller
@@ -48,10 +54,11 @@ class Window;
 // presses nothing; Home and End show the screen's start and end, the cursor
 // on its first or last control when the window shows it.
 //
-// Keys that arrive together (a paste, a slow link) are acted on one at a
-// time, each once the run loop has run what the ones before posted and the
-// work it awaits is done (a search as you type), as if typed one by one;
-// characters typed together into a field are one text change. What a key of
+// Keys that arrive together (a slow link, a paste the terminal does not
+// mark) are acted on one at a time, each once the run loop has run what the
+// ones before posted and the work it awaits is done (a search as you type),
+// as if typed one by one; characters typed (and text pasted) together into
+// a field are one text change. What a key of
 // them could not do stays on the last row with what the others could not.
 // The run ends at 'q', at the end of input, or when the run loop is asked to
 // end (a signal); the cursor is then left on a fresh line below the frame. A
@@ -110,8 +117,11 @@ class TerminalDriver {
   int run(int inputFd);
   // One turn of the run's loop once its wait has ended: runs the work due on
   // the main run loop, acts on the keys held, and writes the frame when it
-  // changed. False when a key asks to quit.
+  // changed (or whole, after Ctrl-L). False when a key asks to quit.
   bool turn();
+  // Takes what the terminal sent: its keys are held to be acted on in the
+  // next turns; an Escape alone waits a moment for the rest of a sequence.
+  void takeInput(std::string_view bytes);
 
   // The keys of complete input (TerminalKeyReader, what it holds at the end flushed).
   static std::vector<KeyPress> parseKeys(std::string_view bytes);
@@ -262,6 +272,8 @@ class TerminalDriver {
   std::optional<std::chrono::steady_clock::time_point> burstDue_;
   // Until when a held Escape waits for the rest of a sequence.
   std::optional<std::chrono::steady_clock::time_point> escapeDue_;
+  // The next frame is written whole (Ctrl-L), though the window may show it.
+  bool anew_ = false;
 };
 
 }  // namespace kestrova

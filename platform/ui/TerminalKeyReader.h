@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/TerminalPaste.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,12 +10,21 @@ namespace kestrova {
 
 // Turns the bytes a terminal sends into keys, one read after another: the
 // escape sequences of the arrows, Page Up and Down, Home and End (in each of
-// the forms terminals send them), Enter, Backspace, Ctrl-U, Escape and UTF-8
-// characters. Other keys' sequences (Delete, the function keys, also the
-// Linux console's) are read whole and give nothing, so none of their bytes
-// reach a field; so is Alt and a key (Escape and the key's character or
-// control byte together: Alt-q, Alt-Backspace, Alt-Enter), which must
-// neither act as the key nor as Escape. Two Escapes are two keys.
+// the forms terminals send them), Enter, Backspace, Ctrl-U, Ctrl-L, Escape
+// and UTF-8 characters. Other keys' sequences (Delete, the function keys,
+// also the Linux console's) are read whole and give nothing, so none of
+// their bytes reach a field; so is Alt and a key (Escape and the key's
+// character or control byte together: Alt-q, Alt-Backspace, Alt-Enter),
+// which must neither act as the key nor as Escape. Two Escapes are two keys.
+//
+// A key sent with Shift, Alt or Ctrl is one key that says so (modified):
+// xterm's parameters ("ESC [1;3A", "ESC [5;5~"), rxvt's own finals
+// ("ESC [a", "ESC Oa", "ESC [5^", "ESC [5$") and rxvt's Alt, an Escape before
+// the key's sequence ("ESC ESC [A"). None of them is Escape.
+//
+// A bracketed paste (the text between "ESC [200~" and "ESC [201~") is text,
+// never keys: it comes as Paste keys, one for what each read brings of it
+// (TerminalPaste).
 //
 // A key may come in pieces (a slow link, or a read buffer that ends inside a
 // sequence): a sequence or character cut at the end of a read is held and
@@ -23,28 +34,37 @@ namespace kestrova {
 class TerminalKeyReader {
  public:
   enum class Key {
-    Up, Down, Left, Right, PageUp, PageDown, Home, End, Enter, Escape, Backspace, ClearField, Character
+    Up, Down, Left, Right, PageUp, PageDown, Home, End, Enter, Escape, Backspace, ClearField, Redraw, Character,
+    Paste
   };
   struct KeyPress {
     Key key;
     std::string text;
+    // Whether Shift, Alt or Ctrl came with the key.
+    bool modified = false;
     bool operator==(const KeyPress&) const = default;
   };
 
   // The keys the bytes complete, after those held from the read before.
   std::vector<KeyPress> read(std::string_view bytes);
-  // Whether what is held is an Escape alone, or with no more than a
-  // sequence's '[' or 'O' after it (which may be Alt and that character):
+  // Whether what is held is an Escape alone (or two), or with no more than
+  // a sequence's '[' or 'O' after it (which may be Alt and that character):
   // the caller waits a moment for the rest, then calls flush().
-  bool holdsLoneEscape() const { return held_ == "\x1b" || held_ == "\x1b[" || held_ == "\x1bO"; }
+  bool holdsLoneEscape() const;
   bool holds() const { return !held_.empty(); }
   // What is held, taken as complete: an Escape alone is the key, a sequence
   // cut short (or Alt and '[' or 'O') gives nothing, a character cut short
-  // is typed as it came.
+  // is typed as it came; a paste cut short ends with what came of it.
   std::vector<KeyPress> flush();
 
  private:
+  // Reads the paste from `at`, its text a Paste key; where reading goes on
+  // (past its end mark, or at the bytes' end with their rest held).
+  size_t readPaste(std::string_view bytes, size_t at, std::vector<KeyPress>& keys);
+
   std::string held_;
+  bool pasting_ = false;
+  TerminalPaste paste_;
 };
 
 }  // namespace kestrova

@@ -3,7 +3,8 @@
 // terminal closed), or stopped with Ctrl-Z and let go on; and a script ended
 // by a signal. Each way out runs the normal end: the advert counters held
 // since the launch reach the tracker store, the terminal gets its modes
-// back, and the shell's prompt comes on a fresh line.
+// back (bracketed paste off too), and the shell's prompt comes on a fresh
+// line.
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/SqliteConnection.h"
 #include "platform/foundation/SqliteStatement.h"
@@ -82,18 +83,20 @@ TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {
     EXPECT_EQ(WEXITSTATUS(*status), way.signal == 0 ? 0 : 128 + way.signal) << program.screen();
     EXPECT_GT(bannerRows(), rowsBefore);
     EXPECT_TRUE(lineModes(program.modes()));
-    // The last frame's last row is the key hints; a line break follows it.
+    // The last frame's last row is the key hints; bracketed paste off and a
+    // line break follow it.
     const std::string output = program.output();
-    const std::string end = "q quit\r\n";
+    const std::string end = "q quit\x1b[?2004l\r\n";
     ASSERT_GE(output.size(), end.size());
     EXPECT_EQ(output.substr(output.size() - end.size()), end) << program.screen();
   }
 }
 
 // Ctrl-Z gives the terminal back before the program stops: its saved modes
-// (echo, whole lines) while the shell has it, and the cursor on a fresh line
-// below the frame. Going on (the shell's fg) takes it again and draws the
-// whole frame, at the window's size then, so a lone "q" quits at once.
+// (echo, whole lines, no bracketed paste) while the shell has it, and the
+// cursor on a fresh line below the frame. Going on (the shell's fg) takes it
+// again (bracketed paste on) and draws the whole frame, at the window's size
+// then, so a lone "q" quits at once.
 TEST_F(TerminalEndTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
   const struct {
     const char* name;
@@ -110,12 +113,15 @@ TEST_F(TerminalEndTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
     ASSERT_TRUE(program.type("\x1a"));
     ASSERT_TRUE(program.waitUntilStopped(kEndWait)) << program.screen();
     EXPECT_TRUE(lineModes(program.modes()));
-    // The last frame's last row is the key hints; a line break follows it.
-    EXPECT_TRUE(program.waitForScreen("q quit\r\n", kEndWait)) << program.screen();
+    // The last frame's last row is the key hints; bracketed paste off and a
+    // line break follow it.
+    EXPECT_TRUE(program.waitForScreen("q quit\x1b[?2004l\r\n", kEndWait)) << program.screen();
+    const size_t stoppedAt = program.output().size();
 
     ASSERT_TRUE(program.resize(way.columns, way.rows));
     ASSERT_TRUE(program.signal(SIGCONT));
     ASSERT_TRUE(program.waitForNewScreen("== Home - Demo Town ==", kEndWait)) << program.output();
+    EXPECT_NE(program.output().find("\x1b[?2004h", stoppedAt), std::string::npos);
     const auto modes = program.modes();
     ASSERT_TRUE(modes.has_value());
     EXPECT_EQ(modes->c_lflag & (ECHO | ICANON), 0u);

@@ -1,11 +1,12 @@
 // Keys typed into the real application in a pseudo-terminal: keys that come
 // in pieces, that the Linux console sends, or Alt and a key type nothing,
-// keys that come in one burst act as if typed one by one, and Home and End
-// reach the ends of a long list.
+// keys that come in one burst act as if typed one by one, Home and End
+// reach the ends of a long list, and a paste is text.
 #include "testkit/PseudoTerminalChild.h"
 #include "tests/app/ProgramHomeTest.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstddef>
@@ -36,8 +37,8 @@ class TerminalInputTest : public test::ProgramHomeTest {
 };
 
 // While the search bar is typed into: the Linux console's F1 to F5 type
-// nothing, nor does an arrow whose bytes come in two reads (it leaves the
-// field, as Down does).
+// nothing, nor does Ctrl-Down whose bytes come in two reads (a key with
+// modifiers does nothing in a field: typing goes on).
 TEST_F(TerminalInputTest, KeysInPiecesAndTheConsolesFunctionKeysTypeNothing) {
   install(120);
   test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
@@ -46,14 +47,14 @@ TEST_F(TerminalInputTest, KeysInPiecesAndTheConsolesFunctionKeysTypeNothing) {
   ASSERT_TRUE(program.type("/ab"));
   ASSERT_TRUE(program.waitForScreen("/ ab_", kKeysWait)) << program.screen();
 
-  // F1 to F5, then "z" and Down (as Ctrl-Down) cut in its parameters: what
-  // was read is acted on (z is drawn) before the rest of Down is typed,
-  // however long that takes. (A sequence cut right after its introducer is
+  // F1 to F5, then "z" and Ctrl-Down cut in its parameters: what was read
+  // is acted on (z is drawn) before the rest of Ctrl-Down is typed, however
+  // long that takes. (A sequence cut right after its introducer is
   // Alt and a letter once the Escape's short wait ends.)
   ASSERT_TRUE(program.type("\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[Ez\x1b[1"));
   ASSERT_TRUE(program.waitForScreen("z_", kKeysWait)) << program.screen();
   EXPECT_NE(program.screen().find("/ abz_"), std::string::npos) << program.screen();
-  ASSERT_TRUE(program.type(";5B/y"));
+  ASSERT_TRUE(program.type(";5By"));
   ASSERT_TRUE(program.waitForScreen("y_", kKeysWait)) << program.screen();
   EXPECT_NE(program.screen().find("/ abzy_"), std::string::npos) << program.screen();
 
@@ -71,6 +72,27 @@ TEST_F(TerminalInputTest, KeysInPiecesAndTheConsolesFunctionKeysTypeNothing) {
   ASSERT_TRUE(program.waitForScreen("q quit", kKeysWait)) << program.screen();
   ASSERT_TRUE(program.type("q"));
   EXPECT_TRUE(program.wait(kKeysWait).has_value());
+}
+
+// The program asks the terminal for bracketed paste; a paste into the
+// search field is text there: its line break is a space, and neither ends
+// typing, nor does its "q" quit.
+TEST_F(TerminalInputTest, APasteIsTextForTheSearchField) {
+  install(120);
+  test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
+  EXPECT_NE(program.output().find("\x1b[?2004h"), std::string::npos);
+  ASSERT_TRUE(program.type("/"));
+  ASSERT_TRUE(program.waitForScreen("== White Pages - Demo Town ==", kKeysWait)) << program.screen();
+  ASSERT_TRUE(program.type("\x1b[200~harbor\nquick\x1b[201~"));
+  ASSERT_TRUE(program.waitForScreen("/ harbor quick_", kKeysWait)) << program.screen();
+  ASSERT_TRUE(program.type("\x1b"));
+  ASSERT_TRUE(program.waitForScreen("q quit", kKeysWait)) << program.screen();
+  ASSERT_TRUE(program.type("q"));
+  const auto status = program.wait(kKeysWait);
+  ASSERT_TRUE(status.has_value()) << program.screen();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
 // On the White Pages of 20,000 listings, End reaches the sort tabs under
@@ -104,15 +126,16 @@ TEST_F(TerminalInputTest, EndAndHomeReachTheEndsOfALongList) {
   EXPECT_TRUE(program.wait(kKeysWait).has_value());
 }
 
-// "/harbor", Escape, Down three times and Enter in one burst over a location
-// of 100,000 listings open the listing the search put first, as typed one by
-// one: the Downs and the Enter act on the search's results.
+// "/harbor", Down three times (the first leaves the field) and Enter in one
+// burst over a location of 100,000 listings open the listing the search put
+// first, as typed one by one: the Downs and the Enter act on the search's
+// results.
 TEST_F(TerminalInputTest, ABurstOfKeysActsOnTheResultsOfTheSearchItTyped) {
   install(100'000);
   test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
-  ASSERT_TRUE(program.type("/harbor\x1b\x1b[B\x1b[B\x1b[B\r"));
+  ASSERT_TRUE(program.type("/harbor\x1b[B\x1b[B\x1b[B\r"));
   ASSERT_TRUE(program.waitForScreen("== Detail ==", kKeysWait)) << program.screen();
   EXPECT_NE(program.screen().find("HARBOR"), std::string::npos) << program.screen();
   ASSERT_TRUE(program.type("q"));

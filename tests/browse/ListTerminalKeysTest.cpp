@@ -1,6 +1,6 @@
 // Alt and any key (a letter or a control key) on the White Pages in an
 // 80 x 24 terminal is one key that does nothing, in the search field and on
-// the list.
+// the list; an arrow or page key with modifiers does nothing in the field.
 #include "platform/ui/TerminalDriver.h"
 #include "testkit/ListScreenTest.h"
 #include "testkit/TerminalCursor.h"
@@ -70,6 +70,27 @@ TEST_F(ListTerminalKeysTest, AltAndAControlKeyOnTheListDoNothing) {
     EXPECT_EQ(stack->topViewController(), screen) << driver->frame();
     EXPECT_EQ(driver->cursor(), cursor) << driver->frame();
     EXPECT_EQ(test::TerminalCursor::line(driver->frame()), onRow) << driver->frame();
+  }
+}
+
+// Arrows and page keys with Alt, Ctrl or Shift, as tmux, xterm and rxvt
+// send them, between "pizza" and "quick": they neither leave the field (as
+// the plain arrows do) nor stop typing, so the "q" of "quick" types.
+TEST_F(ListTerminalKeysTest, AKeyWithModifiersInTheSearchFieldLeavesItTyping) {
+  const struct {
+    const char* name;
+    const char* bytes;
+  } modified[] = {{"Alt-Up", "\x1b[1;3A"},          {"Alt-Down", "\x1b[1;3B"},         {"Ctrl-Up", "\x1b[1;5A"},
+                  {"Shift-Down", "\x1b[1;2B"},      {"Alt-Page Down", "\x1b[6;3~"},    {"Ctrl-Home", "\x1b[1;5H"},
+                  {"rxvt's Alt-Up", "\x1b\x1b[A"}, {"rxvt's Alt-Down", "\x1b\x1b[B"}, {"rxvt's Alt-Delete", "\x1b\x1b[3~"},
+                  {"rxvt's Shift-Up", "\x1b[a"},    {"rxvt's Ctrl-Down", "\x1bOb"}};
+  ASSERT_TRUE(keys("/"));
+  ASSERT_TRUE(screen->listSearchBar()->isFirstResponder());
+  for (const auto& key : modified) {
+    SCOPED_TRACE(key.name);
+    ASSERT_TRUE(keys(std::string("\x15pizza") + key.bytes + "quick")) << "it quit\n" << driver->frame();
+    EXPECT_EQ(screen->listSearchBar()->text(), "pizzaquick") << driver->frame();
+    EXPECT_TRUE(screen->listSearchBar()->isFirstResponder()) << driver->frame();
   }
 }
 

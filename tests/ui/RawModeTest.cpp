@@ -16,9 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace kestrova {
 namespace {
+
+// Bracketed paste on and off, as the terminal is told.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
 
 bool echoes(int fd) {
   termios modes{};
@@ -89,6 +94,7 @@ TEST(RawModeTest, ASignalKeyDiscardsNothingWritten) {
   ASSERT_GE(terminal.master, 0);
   RawMode mode(terminal.slave);
   ASSERT_TRUE(mode.active());
+  ASSERT_EQ(terminal.written(kPasteOn.size()), kPasteOn);
   // More than the window's side takes in at once: the rest waits in the
   // terminal's buffers, which a flush would empty.
   const int flags = ::fcntl(terminal.slave, F_GETFL);
@@ -141,9 +147,25 @@ TEST(RawModeTest, GoingOnTakesTheTerminalAgain) {
   EXPECT_EQ(handlerOf(SIGCONT), continueBefore);
 }
 
+// Bracketed paste is on while the terminal is taken, on again after going
+// on, and off at the end.
+TEST(RawModeTest, BracketedPasteIsOnWhileTheTerminalIsTaken) {
+  Terminal terminal;
+  ASSERT_GE(terminal.slave, 0);
+  {
+    RawMode mode(terminal.slave);
+    ASSERT_TRUE(mode.active());
+    EXPECT_EQ(terminal.written(kPasteOn.size()), kPasteOn);
+    ASSERT_EQ(std::raise(SIGCONT), 0);
+    EXPECT_EQ(terminal.written(kPasteOn.size()), kPasteOn);
+  }
+  EXPECT_EQ(terminal.written(kPasteOff.size()), kPasteOff);
+}
+
 // Where no shell waits on the process (a process group of its own in a new
-// session), the system drops the stop: the terminal, given back before it,
-// is taken again at once, and the program goes on in raw mode.
+// session), the system drops the stop: the terminal, given back before it
+// (bracketed paste off, the cursor on a fresh line), is taken again at once,
+// and the program goes on in raw mode with bracketed paste.
 TEST(RawModeDeathTest, AStopTheSystemDropsLeavesTheTerminalRaw) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -152,7 +174,8 @@ TEST(RawModeDeathTest, AStopTheSystemDropsLeavesTheTerminalRaw) {
         Terminal terminal;
         RawMode mode(terminal.slave);
         std::raise(SIGTSTP);
-        const bool freshLine = terminal.written(2) == "\r\n";
+        const std::string given = std::string(kPasteOn) + std::string(kPasteOff) + "\r\n" + std::string(kPasteOn);
+        const bool freshLine = terminal.written(given.size()) == given;
         const bool taken = raw(terminal.slave) && mode.takeResume();
         std::fprintf(stderr, "fresh line: %d, taken again: %d\n", freshLine, taken);
         std::exit(freshLine && taken ? 0 : 1);
@@ -176,9 +199,11 @@ TEST(RawModeDeathTest, AStopWaitsForTheFrameBeingWritten) {
           std::raise(SIGTSTP);
           [[maybe_unused]] auto second = ::write(terminal.slave, "bottom", 6);
         }
-        const std::string written = terminal.written(12);
-        std::fprintf(stderr, "written: [%s]\n", written == "top bottom\r\n" ? "whole" : "cut");
-        std::exit(written == "top bottom\r\n" ? 0 : 1);
+        const std::string whole =
+            std::string(kPasteOn) + "top bottom" + std::string(kPasteOff) + "\r\n" + std::string(kPasteOn);
+        const std::string written = terminal.written(whole.size());
+        std::fprintf(stderr, "written: [%s]\n", written == whole ? "whole" : "cut");
+        std::exit(written == whole ? 0 : 1);
       },
       testing::ExitedWithCode(0), "written: \\[whole\\]");
 }

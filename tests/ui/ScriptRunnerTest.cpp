@@ -236,10 +236,10 @@ TEST_F(ScriptRunnerTest, AnAskedEndStopsTheScript) {
 
 TEST_F(ScriptRunnerTest, TerminalKeysBecomeActions) {
   using Key = TerminalDriver::Key;
-  EXPECT_EQ(TerminalDriver::parseKeys("\x1b[A\x1b[Bx\r\x7fé\x1b\x1b[C\x1b[D"),
+  EXPECT_EQ(TerminalDriver::parseKeys("\x1b[A\x1b[Bx\r\x7fé\x1b[C\x1b[D\x1b"),
             (std::vector<TerminalDriver::KeyPress>{{Key::Up, ""}, {Key::Down, ""}, {Key::Character, "x"},
                                                    {Key::Enter, ""}, {Key::Backspace, ""}, {Key::Character, "é"},
-                                                   {Key::Escape, ""}, {Key::Right, ""}, {Key::Left, ""}}));
+                                                   {Key::Right, ""}, {Key::Left, ""}, {Key::Escape, ""}}));
 
   TerminalDriver driver(window(), out);
   for (const auto& key : TerminalDriver::parseKeys("/Sm")) ASSERT_TRUE(driver.handle(key));

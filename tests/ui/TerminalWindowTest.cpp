@@ -308,7 +308,11 @@ TEST_F(TerminalWindowTest, TheCursorsPartOfAWrappedRowIsInSight) {
 TEST_F(TerminalWindowTest, WhatAKeyOfABurstCouldNotDoStaysOnTheLastRow) {
   TerminalDriver driver(window(), out);
   driver.setWindowSize({80, 24});
-  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b\x1b[B\x1b[B")));  // no back button: a message
+  // Escape (no back button: a message), then Down twice; the Escape read
+  // apart, as read with a Down after it the two are rxvt's Alt-Down.
+  auto keys = TerminalDriver::parseKeys("\x1b");
+  for (auto& key : TerminalDriver::parseKeys("\x1b[B\x1b[B")) keys.push_back(key);
+  ASSERT_TRUE(driver.handleAll(keys));
   auto rows = rowsOf(driver.frame());
   EXPECT_EQ(rows.back(), "! No back button on the screen") << driver.frame();
   EXPECT_NE(driver.frame().find("> [Choice 2]"), std::string::npos) << driver.frame();
