@@ -17,7 +17,8 @@ grep -q '== Disclosure ==' "$work/terminal" || fail "no screen was drawn in the 
 if grep -q 'usage: kestrova' "$work/terminal"; then fail "the terminal got the usage"; fi
 
 # In an 80 x 24 terminal every frame fits: the disclosure's long paragraphs
-# are wrapped and the screen is windowed.
+# are wrapped and the screen is windowed. The terminal's modes (bracketed
+# paste on and off) take no columns.
 printf q | KESTROVA_HOME=$work/home80 timeout 120 script -qec "stty rows 24 cols 80; $kestrova" /dev/null >"$work/terminal80" ||
   fail "kestrova in an 80x24 terminal ended with status $?"
 grep -q '== Disclosure ==' "$work/terminal80" || fail "no screen was drawn in the 80x24 terminal"
@@ -34,7 +35,7 @@ while IFS= read -r -d $'\f' frame; do
     if [ "${#row}" -gt 80 ]; then fail "a row of ${#row} columns: $row"; fi
   done <<<"$frame"
   if [ "$rows" -gt 24 ]; then fail "a frame of $rows rows"; fi
-done < <(head -c -2 "$work/terminal80" | sed -e 's/\r$//' -e 's/\x1b\[H\x1b\[2J/\f/g'; printf '\f')
+done < <(head -c -2 "$work/terminal80" | sed -e 's/\r$//' -e 's/\x1b\[?[0-9]*[hl]//g' -e 's/\x1b\[H\x1b\[2J/\f/g'; printf '\f')
 if [ "$frames" -lt 2 ]; then fail "no frame in the 80x24 terminal's output"; fi
 
 # Without one: the usage.
