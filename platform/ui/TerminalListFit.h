@@ -62,9 +62,10 @@ class TerminalListFit {
   // Frees `over` rows of the window from the list's foot, or above its
   // drawn row `keep` when that is the foot; false when it cannot give up a row.
   static bool shrink(const List& list, const std::vector<int>& rowsPerLine, int over, std::optional<size_t> keep);
-  // Brings about `spare` rows of the window more of the list into sight;
-  // false when it has none.
-  static bool grow(const List& list, const std::vector<int>& rowsPerLine, int spare);
+  // Brings about `spare` rows of the window more of the list into sight
+  // (`upward` turns true when they are above it, at its end); false when
+  // it has none.
+  static bool grow(const List& list, const std::vector<int>& rowsPerLine, int spare, bool* upward);
   // Takes the whole of the list's last row in sight into it (the window
   // shows a row whole); false when it is in whole.
   static bool showFootWhole(TableView& table);

@@ -17,10 +17,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -365,6 +368,55 @@ TEST_F(TerminalWindowTest, TheRunEndsOnAFreshLineBelowTheLastFrame) {
     EXPECT_EQ(text.substr(text.size() - keys.size()), keys) << text.substr(lastFrame);
     RunLoop::main().reset();
   }
+}
+
+// What a stream was handed between its flushes, each flush's bytes apart.
+class FlushedChunks : public std::streambuf {
+ public:
+  std::vector<std::string> chunks;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) pending_ += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    pending_.append(bytes, static_cast<size_t>(count));
+    return count;
+  }
+  int sync() override {
+    if (!pending_.empty()) chunks.push_back(std::exchange(pending_, {}));
+    return 0;
+  }
+
+ private:
+  std::string pending_;
+};
+
+// Each frame goes to the stream whole, in one flush: the terminal never
+// shows a cleared window half drawn.
+TEST_F(TerminalWindowTest, EachFrameIsFlushedWhole) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  // Once running: keys that change the frame (read together or apart), then "q".
+  Timer::scheduled(0, false, [master](Timer&) {
+    for (const char* keys : {"\x1b[B", "\x1b[6~", "q"}) ASSERT_GT(::write(master, keys, std::strlen(keys)), 0);
+  });
+  FlushedChunks flushed;
+  std::ostream shown(&flushed);
+  TerminalDriver driver(window(), shown);
+  EXPECT_EQ(driver.run(slave), 0);
+  ::close(slave);
+  ::close(master);
+  const std::string clear = "\x1b[H\x1b[2J";
+  ASSERT_GE(flushed.chunks.size(), 2u);  // the first frame (and those after keys), the line at the end
+  for (size_t i = 0; i + 1 < flushed.chunks.size(); ++i) {
+    const std::string& chunk = flushed.chunks[i];
+    EXPECT_EQ(chunk.rfind(clear), 0u) << "flush " << i << " is not one whole frame:\n" << chunk;
+    EXPECT_EQ(chunk.substr(chunk.size() - 6), "q quit") << "flush " << i << " is not one whole frame:\n" << chunk;
+  }
+  EXPECT_EQ(flushed.chunks.back(), "\n");
+  RunLoop::main().reset();
 }
 
 // Through a pseudo-terminal: the driver reads the window's size and draws
