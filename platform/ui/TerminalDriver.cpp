@@ -352,7 +352,7 @@ void TerminalDriver::pageScrolled(const Scrolled& scrolled, int direction) {
   const float edge = shownEnd < 0           ? offset + (direction > 0 ? view.bounds().height() : 0)
                      : direction > 0 ? lines[static_cast<size_t>(shownEnd)].bottom
                                      : lines[static_cast<size_t>(shownEnd)].top;
-  const auto linesOf = [this, &view] {
+  const auto contentLines = [this, &view] {
     std::vector<int> found;
     const auto& now = driver_.scrolledLines();
     for (size_t i = 0; i < now.size(); ++i) {
@@ -368,7 +368,7 @@ void TerminalDriver::pageScrolled(const Scrolled& scrolled, int direction) {
     draw(false);
     const bool reaches = direction > 0 || view.contentOffset().y + view.bounds().height() >= to - Slack;
     const auto& now = driver_.scrolledLines();
-    for (const int line : linesOf()) {
+    for (const int line : contentLines()) {
       const bool beyond = direction > 0 ? now[static_cast<size_t>(line)].top >= edge - Slack
                                         : now[static_cast<size_t>(line)].top < edge - Slack;
       if (!beyond) continue;
@@ -407,23 +407,20 @@ void TerminalDriver::landInView(int direction, const ScrollView* within) {
   // The cursor's own control, where the drawing still has it: never back past it.
   const int own = placed_.at >= 0 ? places_.find(placed_.places[static_cast<size_t>(placed_.at)]) : -1;
   const bool onControl = own >= 0 && targetLine(own) > 0;
+  const auto lands = [&](int j) {
+    const int line = targetLine(j);
+    // The title bar's controls, up at the screen's start.
+    if (line == 0) return direction < 0 && showsEnd(-1, view);
+    if (!view.contains(line) || scrolledBetween(direction, direction > 0 ? view.first : view.end - 1, j)) return false;
+    // Its mark is in sight where the window stands: the window stays.
+    return viewWithCursor(j) == view;
+  };
   for (const ScrollView* among : {within, static_cast<const ScrollView*>(nullptr)}) {
     for (int k = 0; k < count; ++k) {
       const int j = direction > 0 ? count - 1 - k : k;
       if (onControl && (direction > 0 ? j < own : j > own)) break;
-      const int line = targetLine(j);
-      if (among && (line == 0 || scrollerOf(j).get() != among)) continue;
-      if (line == 0) {
-        // The title bar's controls, up at the screen's start.
-        if (direction < 0 && showsEnd(-1, view)) {
-          setCursor(j);
-          return;
-        }
-        continue;
-      }
-      if (!view.contains(line) || scrolledBetween(direction, direction > 0 ? view.first : view.end - 1, j)) continue;
-      // Its mark is in sight where the window stands: the window stays.
-      if (viewWithCursor(j) == view) {
+      if (among && (targetLine(j) == 0 || scrollerOf(j).get() != among)) continue;
+      if (lands(j)) {
         setCursor(j);
         fitWindow();
         return;

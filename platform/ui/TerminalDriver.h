@@ -39,12 +39,15 @@ class Window;
 // start or end, 'm' toggles the side menu and 'q' quits. While an alert or
 // sheet is up, keys go to it rather than to a field being edited.
 //
-// Every line of the screen is in some window the page keys show: where no
-// control is within a window of the cursor, the page moves on by a window
-// under the window (the text of a page past its last link, a screen taller
-// than the window), and the cursor goes to the furthest control the window
-// then shows, or to none. On no control, the page keys go on paging, Up and
-// Down go to the first (last) control from the window's top (foot), Enter
+// Every line of the screen is in some window the page keys show, and each
+// key moves forward: the cursor goes as far as the window can show without
+// passing a row unseen, never past a list, form or page that goes on; with
+// nothing more to go to, a list, form or page whose content the window shows
+// to its end scrolls on from there (what comes first follows the last line
+// shown), else the window moves on by a window, also within a line taller
+// than itself, and the cursor goes to the furthest control the window then
+// shows, or to none. On no control, the page keys go on paging, Up and Down
+// go to the first (last) control from the window's top (foot), Enter
 // presses nothing; Home and End show the screen's start and end, the cursor
 // on its first or last control when the window shows it.
 //
@@ -63,7 +66,9 @@ class Window;
 // (FrameWindow), with the key hints (or the last message) on the last row.
 // The list on the screen takes the rows the window has (TerminalListFit).
 // Down from the last row or field shown in a list or scrolled form scrolls it
-// and goes on to the next one.
+// and goes on to the next one; a list or page that goes on before the next
+// control (a notice's text before its links) is scrolled to its next one
+// first.
 //
 // Where the cursor lands: a new screen, alert or sheet starts on its list's
 // current item, else on its first item; back on screens shown before (an

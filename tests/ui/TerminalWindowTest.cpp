@@ -306,6 +306,35 @@ TEST_F(TerminalWindowTest, TheCursorsPartOfAWrappedRowIsInSight) {
   }
 }
 
+// The cursor's mark stands on the blank before its control: moving it
+// along a wrapped line moves no word of it to another row (a page key that
+// moved the cursor would otherwise leave a word where the window no longer
+// shows it).
+TEST_F(TerminalWindowTest, TheCursorsMarkMovesNoWordOfItsLine) {
+  const TerminalSize::Size sizes[] = {{20, 24}, {24, 24}, {30, 24}, {41, 24}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    auto stack = NavigationController::make(std::make_shared<ViewController>());
+    show(stack);
+    stack->push(std::make_shared<ListingRow>(), false);
+    drain();
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize(size);
+    std::vector<std::string> unmarked;
+    for (const std::string label : {"Harbour Pizza and Family Restaurant, 1200 Long Harbour Street, Demo Town", "Call",
+                                    "Message", "Map"}) {
+      for (int i = 0; i < 5 && test::TerminalCursor::label(window(), driver) != label; ++i) {
+        driver.handle({TerminalDriver::Key::Down, ""});
+      }
+      ASSERT_EQ(test::TerminalCursor::label(window(), driver), label);
+      auto rows = rowsOf(driver.frame());
+      for (auto& row : rows) std::replace(row.begin(), row.end(), '>', ' ');
+      if (unmarked.empty()) unmarked = rows;
+      EXPECT_EQ(rows, unmarked) << "on " << label << "\n" << driver.frame();
+    }
+  }
+}
+
 // What a key of a burst could not do stays on the last row after the keys
 // after it; the next burst starts afresh.
 TEST_F(TerminalWindowTest, WhatAKeyOfABurstCouldNotDoStaysOnTheLastRow) {
