@@ -45,18 +45,18 @@ void PrintTo(const WalkedScreen& screen, std::ostream* out) { *out << screen.nam
 // detail), a page whose paragraph is taller than any window (a notice), a
 // form in a scroll view, a page of text and links (About) and a feed item's
 // pages (a classified).
-const WalkedScreen kScreens[] = {
-    {"Listing", "tap \"White Pages\"\nrow 0\n", "== Detail =="},
-    {"Notice", "tap \"Notifications\"\nwait \"Road works\"\ntap \"Summer sale\"\n", "word300"},
-    {"Correction", "tap \"White Pages\"\nrow 0\ntap \"Correction\"\n", "Correct Listing"},
-    {"About", "menu\nscroll down\ntap \"About\"\n", "== About =="},
+const WalkedScreen kWalkedScreens[] = {
+    {"Listing", "tap \"White Pages\"\nrow 0\n", "== Detail ==", ""},
+    {"Notice", "tap \"Notifications\"\nwait \"Road works\"\ntap \"Summer sale\"\n", "word300", ""},
+    {"Correction", "tap \"White Pages\"\nrow 0\ntap \"Correction\"\n", "Correct Listing", ""},
+    {"About", "menu\nscroll down\ntap \"About\"\n", "== About ==", ""},
     {"Classified", "tap \"Classifieds\"\nwait \"(picture bike.jpg)\"\ntap \"Mountain bike, 21 gears\"\n",
      "== For Sale Detail ==", "(picture bike.jpg)"},
 };
 
-const TerminalSize::Size kWindows[] = {{20, 6}, {24, 7}, {30, 8}, {37, 9}, {80, 24}};
+const TerminalSize::Size kWalkWindows[] = {{20, 6}, {24, 7}, {30, 8}, {37, 9}, {80, 24}};
 
-std::vector<std::string> linesOf(const std::string& text) {
+std::vector<std::string> frameLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -160,7 +160,7 @@ class PageWalkTest : public test::CompositionRootFixture, public ::testing::With
     wholeText.clear();
     controls.clear();
     const auto take = [&] {
-      const auto lines = linesOf(drawer.draw());
+      const auto lines = frameLines(drawer.draw());
       for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const auto text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
@@ -276,7 +276,7 @@ TEST_P(PageWalkTest, PageKeysShowEveryLineForwardAndDownReachesEveryControl) {
   ASSERT_TRUE(waitFor([this] { return screen().find("#6 8 Classifieds") != std::string::npos; }, 60)) << screen();
   runScript(walked.steps);
   ASSERT_TRUE(waitFor([&] { return screen().find(walked.shows) != std::string::npos; }, 60)) << screen();
-  for (const auto window : kWindows) {
+  for (const auto window : kWalkWindows) {
     SCOPED_TRACE(testing::Message() << walked.name << " at " << window.columns << " x " << window.rows);
     size = window;
     const auto whole = [this, &walked] {
@@ -295,7 +295,7 @@ TEST_P(PageWalkTest, PageKeysShowEveryLineForwardAndDownReachesEveryControl) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKindOfScreen, PageWalkTest, ::testing::ValuesIn(kScreens),
+INSTANTIATE_TEST_SUITE_P(EveryKindOfScreen, PageWalkTest, ::testing::ValuesIn(kWalkedScreens),
                          [](const ::testing::TestParamInfo<WalkedScreen>& info) { return info.param.name; });
 
 }  // namespace
