@@ -110,12 +110,8 @@ void TerminalDriver::moveCursor(int delta) {
     return;
   }
   cursor_ = count == 0 ? 0 : std::clamp(cursor_, 0, count - 1);
-  // Down, the controls past the list the cursor is in keep their places
-  // counted from the last, whatever rows its scroll brings or takes.
-  const int fromEnd = count - cursor_;
   if (delta != 0 && count > 0 && walkIntoScrolled(delta)) return;
-  if (delta > 0) cursor_ = std::max(static_cast<int>(driver_.targets().size()) - fromEnd, 0);
-  if (delta == 0) {
+  if (delta == 0 || count == 0) {
     setCursor(cursor_);
     return;
   }
@@ -127,21 +123,23 @@ void TerminalDriver::goTo(int next, int delta, int from) {
   if (next < 0 || next >= count) {
     // Past the last (or first) control: a list or scroll view that goes on
     // past it is walked into, else the page scrolls, so that rows below the
-    // screen can be reached; the cursor keeps its place on the screen.
+    // screen can be reached; the cursor stays on its control while the
+    // window shows it.
     const auto scrolled = scrolledBetween(delta, from, next);
     if (scrolled && walkInto(*scrolled->scroller, delta)) return;
+    const Placing was = placed_;
     if (driver_.scroll(delta)) draw();
-    setCursor(cursor_);
+    const int own = was.at >= 0 ? places_.find(was.places[static_cast<size_t>(was.at)]) : -1;
+    if (own >= 0) {
+      setCursor(own);
+    } else {
+      letGo();
+    }
     return;
   }
   // A list or scroll view on the way that goes on (a notice's text before
   // its links) is walked first: its next control comes before `next`.
-  if (const auto scrolled = scrolledBetween(delta, from, next)) {
-    // Down, those past it keep their places counted from the last.
-    const int fromEnd = static_cast<int>(driver_.targets().size()) - next;
-    if (walkInto(*scrolled->scroller, delta)) return;
-    if (delta > 0) next = static_cast<int>(driver_.targets().size()) - fromEnd;
-  }
+  if (const auto scrolled = scrolledBetween(delta, from, next); scrolled && walkInto(*scrolled->scroller, delta)) return;
   setCursor(next);
 }
 
@@ -185,6 +183,7 @@ bool TerminalDriver::walkInto(ScrollView& scroller, int delta) {
   for (int j = 0; j < count; ++j) {
     if (inScroller(j)) seen.push_back(driver_.targets()[static_cast<size_t>(j)].identity);
   }
+  const float offset = scroller.contentOffset().y;
   for (int page = 0; page < MaxPages && driver_.scroll(scroller, delta); ++page) {
     draw();
     const int now = static_cast<int>(driver_.targets().size());
@@ -196,6 +195,8 @@ bool TerminalDriver::walkInto(ScrollView& scroller, int delta) {
       return true;
     }
   }
+  // None comes: it stays where it was, and so do the controls drawn.
+  if (driver_.scrollTo(scroller, offset)) draw();
   return false;
 }
 

@@ -162,7 +162,8 @@ class TerminalDriver {
   // and puts the cursor on the next (previous) target it brings into sight.
   bool walkIntoScrolled(int delta);
   // Scrolls `scroller` a page at a time until it brings a target into sight
-  // that it did not show, and puts the cursor on it; false when none comes.
+  // that it did not show, and puts the cursor on it; false when none comes
+  // (it is scrolled back).
   bool walkInto(ScrollView& scroller, int delta);
   // Page Down (+1) or Page Up (-1): the cursor to the furthest control that
   // way the window can show from where it stands with no row between

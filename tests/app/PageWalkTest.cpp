@@ -205,7 +205,8 @@ class PageWalkTest : public test::CompositionRootFixture, public ::testing::With
     return at == downOrder.end() ? -1 : static_cast<int>(at - downOrder.begin());
   }
 
-  // Down from Home until the cursor stays: the controls it stood on, in order.
+  // Down from Home until the cursor stays: the controls it stood on, in
+  // order, each one it had not.
   void walkDown() {
     driver->handle({Key::Home, ""});
     downOrder = {underCursor()};
@@ -213,6 +214,7 @@ class PageWalkTest : public test::CompositionRootFixture, public ::testing::With
       driver->handle({Key::Down, ""});
       const std::string now = underCursor();
       if (now == downOrder.back()) break;
+      ASSERT_EQ(orderOf(now), -1) << "Down went back to " << now << "\n" << driver->frame();
       downOrder.push_back(now);
     }
   }
