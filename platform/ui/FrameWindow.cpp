@@ -72,8 +72,11 @@ std::vector<std::string> FrameWindow::markedRows(std::string_view line, int colu
   std::string plain(line);
   plain[at] = ' ';
   const std::string_view indent = continuationIndent(plain);
-  auto all = TextWrap::wrap(plain, columns, indent);
   const size_t control = at == 0 ? 2 : at + 1;
+  // As far as a window past the control's row: the rest is not wrapped.
+  const size_t controlRow = TextWrap::rowOf(plain, control, columns, indent);
+  auto all = TextWrap::wrap(plain, columns, indent, std::max(controlRow + 1 + static_cast<size_t>(std::max(rows, 1)),
+                                                             static_cast<size_t>(std::max(rows, 1))));
   size_t start = 0;  // the byte of the line the row's text starts at
   for (size_t row = 0; row < all.size(); ++row) {
     std::string& shown = all[row];
@@ -85,7 +88,7 @@ std::vector<std::string> FrameWindow::markedRows(std::string_view line, int colu
       if (column >= before) {
         shown[column - before] = '>';
       } else {
-        shown.insert(0, ">");
+        shown = ">" + shown;
       }
       *markRow = static_cast<int>(row);
       break;
@@ -182,7 +185,7 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
     const std::string& line = frame.lines[i];
     const bool cursorLine = static_cast<int>(i) == frame.cursorLine && i > 0;
     // No line shows more rows than kMostWindows windows have (the
-    // cursor's, than a window from its mark's): the rest is not wrapped.
+    // cursor's, than that past its mark's): the rest is not wrapped.
     int markRow = 0;
     auto rowsOfLine = i == 0      ? titleBar(line, columns, headRows, frame.cursorLine == 0 ? frame.cursorColumn : -1)
                       : cursorLine ? markedRows(line, columns, frame.cursorColumn, rows * kMostWindows, &markRow)
