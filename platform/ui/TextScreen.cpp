@@ -193,18 +193,20 @@ void TextScreen::Line::add(const Line& other) {
   text += other.text;
 }
 
-// A line made as {text, target} holds its target at its start.
 void TextScreen::Line::drawsContent(ScrollView& scrolled, float from, float to) {
   scroller = &scrolled;
   top = from;
   bottom = to;
 }
 
-void TextScreen::Line::marks(ScrollView& scrolled) {
-  scroller = &scrolled;
-  mark = true;
+TextScreen::Line TextScreen::Line::markOf(ScrollView& scrolled, std::string text) {
+  Line line(std::move(text));
+  line.scroller = &scrolled;
+  line.mark = true;
+  return line;
 }
 
+// A line made as {text, target} holds its target at its start.
 std::vector<TextScreen::Spot> TextScreen::Line::allSpots() const {
   std::vector<Spot> all = spots;
   const bool listed = std::any_of(all.begin(), all.end(), [this](const Spot& s) { return s.target == target; });
@@ -497,20 +499,17 @@ void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vect
   if ((above || below) && !primaryScrollView_.lock()) {
     primaryScrollView_ = std::static_pointer_cast<ScrollView>(scroll.weak_from_this().lock());
   }
-  const auto mark = [&scroll](const char* text) {
-    Line line(text);
-    line.marks(scroll);
-    return std::vector<Line>{line};
-  };
   const size_t firstBlock = blocks.size();
-  if (above) blocks.push_back({rect, mark("  ... more above"), targets_.size(), targets_.size(), false});
+  if (above) {
+    blocks.push_back({rect, {Line::markOf(scroll, "  ... more above")}, targets_.size(), targets_.size(), false, rect});
+  }
   const size_t firstTarget = targets_.size();
   auto children = scroll.subviews();
   for (const auto& child : children) collect(*child, blocks, rect);
   setScroller(firstTarget, scroll);
   if (below) {
     const Rect bottom(rect.minX(), rect.maxY(), rect.width(), 0);
-    blocks.push_back({bottom, mark("  ... more below"), targets_.size(), targets_.size(), false});
+    blocks.push_back({bottom, {Line::markOf(scroll, "  ... more below")}, targets_.size(), targets_.size(), false, bottom});
   }
   // Where each view's lines lie in the content (a view of a scroll view
   // inside this one is placed by that one).
@@ -871,13 +870,8 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   auto tablePtr = std::static_pointer_cast<TableView>(table.weak_from_this().lock());
   const auto delegate = table.delegate();
   // The marks count rows as they are drawn: a row that shows nothing is no more to see.
-  const auto mark = [&table](const char* text) {
-    Line line(text);
-    line.marks(table);
-    return line;
-  };
   if (table.contentOffset().y > table.minimumOffset().y && moreRows(table, visible, -1)) {
-    lines.push_back(mark("  ... more above"));
+    lines.push_back(Line::markOf(table, "  ... more above"));
   }
   const size_t firstTarget = targets_.size();
   int flatBase = 0;
@@ -961,7 +955,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   }
   setScroller(firstTarget, table);
   if (table.contentOffset().y < table.maximumOffset().y && moreRows(table, visible, 1)) {
-    lines.push_back(mark("  ... more below"));
+    lines.push_back(Line::markOf(table, "  ... more below"));
   }
 }
 
@@ -1013,12 +1007,7 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
   // A view of no height shows its page whole.
   const auto [first, end] = visible.height() > 0 ? page.linesIn(visible.minY(), visible.maxY(), visible.width())
                                                  : std::pair<size_t, size_t>{0, page.size()};
-  const auto mark = [&web](const char* text) {
-    Line line(text);
-    line.marks(web);
-    return line;
-  };
-  if (first > 0) lines.push_back(mark("  ... more above"));
+  if (first > 0) lines.push_back(Line::markOf(web, "  ... more above"));
   const size_t firstTarget = targets_.size();
   for (size_t n = first; n < end; ++n) {
     const std::string drawn = shown(page.text(n, longestText_));
@@ -1042,7 +1031,7 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
     lines.push_back(std::move(line));
   }
   setScroller(firstTarget, web);
-  if (end < page.size()) lines.push_back(mark("  ... more below"));
+  if (end < page.size()) lines.push_back(Line::markOf(web, "  ... more below"));
   if ((first > 0 || end < page.size()) && !primaryScrollView_.lock()) {
     primaryScrollView_ = shared(static_cast<ScrollView*>(&web));
   }

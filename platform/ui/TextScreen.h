@@ -186,8 +186,8 @@ class TextScreen {
     std::vector<Spot> allSpots() const;
     // Takes it as drawn from `scrolled`'s content between `top` and `bottom`.
     void drawsContent(ScrollView& scrolled, float top, float bottom);
-    // Takes it as a mark of `scrolled`.
-    void marks(ScrollView& scrolled);
+    // A mark of `scrolled` ("... more above", "... more below").
+    static Line markOf(ScrollView& scrolled, std::string text);
   };
 
   void renderController(const std::shared_ptr<ViewController>& controller, std::vector<Line>& out);
