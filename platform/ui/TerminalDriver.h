@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -169,6 +168,7 @@ class TerminalDriver {
   // way the window can show from where it stands with no row between
   // passed unseen, else the page moves on (pageOn).
   void movePage(int direction);
+  // That control (the cursor's own when none is).
   int furthestInReach(int direction);
   // With no control to go to: a list or scroll view whose content the
   // window shows to its end scrolls on, else the window moves on by itself,
