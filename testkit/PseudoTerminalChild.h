@@ -31,6 +31,8 @@ class PseudoTerminalChild {
   PseudoTerminalChild& operator=(const PseudoTerminalChild&) = delete;
 
   bool started() const { return child_ > 0; }
+  // The program's process id (-1 when it did not start).
+  pid_t pid() const { return child_; }
   // Types the bytes into the terminal.
   bool type(std::string_view bytes);
   // Waits until the last frame drawn (what follows the last screen clear) shows `text`.

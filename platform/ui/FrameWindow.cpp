@@ -15,18 +15,20 @@ int FrameWindow::shownFrom(int top, int room, int total) {
   return std::max(shown, 1);
 }
 
-void FrameWindow::page(int direction) {
-  // The window above may show a row less than this one did (a mark below
-  // takes it): up, it moves a row less, so that no row is passed unseen.
-  const int step = direction > 0 ? shown_ : shown_ - 1;
-  // Keys may come before a fit takes back a top past the foot (toEnd's).
-  const long long top = static_cast<long long>(top_) + static_cast<long long>(direction) * std::max(step, 1);
-  top_ = static_cast<int>(std::clamp<long long>(top, 0, std::numeric_limits<int>::max()));
-}
+void FrameWindow::show(int line, int row, int edge) { placement_ = Placement{line, std::max(row, 0), edge}; }
 
 void FrameWindow::toEnd(int direction) {
   // A top past any frame's foot: the next fit takes the lowest one.
   top_ = direction < 0 ? 0 : std::numeric_limits<int>::max();
+  placement_.reset();
+}
+
+int FrameWindow::topShowing(int row, int edge, int room, int total) {
+  if (edge > 0) return row;
+  // The highest window whose last row is `row`: the marks take rows too.
+  int top = std::max(0, row - room);
+  while (top < row && top + shownFrom(top, room, total) <= row) ++top;
+  return top;
 }
 
 int FrameWindow::chooseTop(int room, int total, const CursorRows& cursor, int presentedFirst) const {
@@ -56,6 +58,45 @@ int FrameWindow::rowOfMark(std::string_view line, int column, int columns) {
   if (column < 0) return 0;
   // Each row holds a byte at least: the row is no greater than the column.
   return static_cast<int>(TextWrap::rowOf(line, static_cast<size_t>(column), columns, continuationIndent(line)));
+}
+
+std::vector<std::string> FrameWindow::markedRows(std::string_view line, int columns, int mark, int rows, int* markRow) {
+  const size_t at = static_cast<size_t>(std::max(mark, 0));
+  if (mark < 0 || at >= line.size() || line[at] != '>') {
+    *markRow = rowOfMark(line, mark, columns);
+    return wrapped(line, columns, std::max(*markRow + rows, rows));
+  }
+  // The mark stands on the blank before its control: the line is wrapped
+  // as it is without it, so that moving the cursor moves no text, and the
+  // mark goes back just before the control's first character.
+  std::string plain(line);
+  plain[at] = ' ';
+  const std::string_view indent = continuationIndent(plain);
+  const size_t control = at == 0 ? 2 : at + 1;
+  // As far as a window past the control's row: the rest is not wrapped.
+  const size_t controlRow = TextWrap::rowOf(plain, control, columns, indent);
+  auto all = TextWrap::wrap(plain, columns, indent, std::max(controlRow + 1 + static_cast<size_t>(std::max(rows, 1)),
+                                                             static_cast<size_t>(std::max(rows, 1))));
+  size_t start = 0;  // the byte of the line the row's text starts at
+  for (size_t row = 0; row < all.size(); ++row) {
+    std::string& shown = all[row];
+    const size_t shift = row > 0 && shown.compare(0, indent.size(), indent) == 0 ? indent.size() : 0;
+    const size_t length = shown.size() - shift;
+    if (control < start + length || row + 1 == all.size()) {
+      const size_t column = shift + std::min(control - std::min(control, start), length);
+      const size_t before = at == 0 ? 2 : 1;
+      if (column >= before) {
+        shown[column - before] = '>';
+      } else {
+        shown = ">" + shown;
+      }
+      *markRow = static_cast<int>(row);
+      break;
+    }
+    start += length;
+    while (start < plain.size() && plain[start] == ' ') ++start;
+  }
+  return all;
 }
 
 std::vector<std::string> FrameWindow::wrapped(std::string_view line, int columns, int rows) {
@@ -123,7 +164,8 @@ std::vector<int> FrameWindow::rowsPerLine(const std::vector<std::string>& lines,
   std::vector<int> counts;
   counts.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
-    const auto shown = i == 0 ? titleBar(lines[i], columns, std::max(rows / 2, 1), -1) : wrapped(lines[i], columns, rows);
+    const auto shown = i == 0 ? titleBar(lines[i], columns, std::max(rows / 2, 1), -1)
+                              : wrapped(lines[i], columns, rows * kMostWindows);
     counts.push_back(static_cast<int>(shown.size()));
   }
   return counts;
@@ -134,18 +176,20 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
   const int headRows = std::max(rows / 2, 1);
   std::vector<std::string> head;
   std::vector<std::string> body;
-  // The line each body row is of.
+  // The line each body row is of, and the body row each line starts at.
   std::vector<int> lineOfRow;
+  std::vector<int> lineStart(frame.lines.size(), 0);
   CursorRows cursor;
   int presentedFirst = -1;
   for (size_t i = 0; i < frame.lines.size(); ++i) {
     const std::string& line = frame.lines[i];
     const bool cursorLine = static_cast<int>(i) == frame.cursorLine && i > 0;
-    const int markRow = cursorLine ? rowOfMark(line, frame.cursorColumn, columns) : 0;
-    // No line shows more rows than the window has (the cursor's, than a
-    // window from its mark's): the rest is not wrapped.
-    auto rowsOfLine = i == 0 ? titleBar(line, columns, headRows, frame.cursorLine == 0 ? frame.cursorColumn : -1)
-                             : wrapped(line, columns, markRow + rows);
+    // No line shows more rows than kMostWindows windows have (the
+    // cursor's, than that past its mark's): the rest is not wrapped.
+    int markRow = 0;
+    auto rowsOfLine = i == 0      ? titleBar(line, columns, headRows, frame.cursorLine == 0 ? frame.cursorColumn : -1)
+                      : cursorLine ? markedRows(line, columns, frame.cursorColumn, rows * kMostWindows, &markRow)
+                                   : wrapped(line, columns, rows * kMostWindows);
     auto& into = i == 0 ? head : body;
     const int at = static_cast<int>(into.size());
     if (cursorLine) {
@@ -154,16 +198,29 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
       cursor.end = at + static_cast<int>(rowsOfLine.size());
     }
     if (static_cast<int>(i) == frame.presentedFrom && i > 0) presentedFirst = at;
-    if (i > 0) lineOfRow.insert(lineOfRow.end(), rowsOfLine.size(), static_cast<int>(i));
+    if (i > 0) {
+      lineStart[i] = at;
+      lineOfRow.insert(lineOfRow.end(), rowsOfLine.size(), static_cast<int>(i));
+    }
     into.insert(into.end(), std::make_move_iterator(rowsOfLine.begin()), std::make_move_iterator(rowsOfLine.end()));
   }
   // The lines of body rows from `first` to before `end`.
-  const auto linesOf = [&lineOfRow](int first, int end) {
+  const auto linesOf = [&lineOfRow, &lineStart](int first, int end) {
     if (first >= end) return Lines{};
-    return Lines{lineOfRow[static_cast<size_t>(first)], lineOfRow[static_cast<size_t>(end - 1)] + 1};
+    const int firstLine = lineOfRow[static_cast<size_t>(first)];
+    const int lastLine = lineOfRow[static_cast<size_t>(end - 1)];
+    return Lines{firstLine, lastLine + 1, first - lineStart[static_cast<size_t>(firstLine)],
+                 end - 1 - lineStart[static_cast<size_t>(lastLine)]};
   };
   const int room = rows - static_cast<int>(head.size());
   const int total = static_cast<int>(body.size());
+  if (placement_ && placement_->line > 0 && static_cast<size_t>(placement_->line) < frame.lines.size()) {
+    const size_t line = static_cast<size_t>(placement_->line);
+    const int end = line + 1 < lineStart.size() ? lineStart[line + 1] : total;
+    const int row = std::min(lineStart[line] + placement_->row, end - 1);
+    top_ = topShowing(row, placement_->edge, std::max(room, 1), total);
+  }
+  placement_.reset();
   std::vector<std::string> out = std::move(head);
   if (total <= room) {
     top_ = 0;

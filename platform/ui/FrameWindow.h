@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,8 +8,9 @@
 namespace kestrova {
 
 // The part of a drawn frame that fits a terminal window. Lines are wrapped to
-// the window's width, each to at most the window's height (a longer one is
-// cut there, so a line of megabytes costs what a window of it does); the
+// the window's width, each to at most kMostWindows windows' height (a longer
+// one is cut there, so a line of megabytes costs what those windows of it
+// do; a text the window could show, however tall, is shown whole); the
 // first line (the title bar) always stays on top in at most half the window
 // (a title too long for that is cut, or left out where the bar's buttons
 // need its room, so that they stay in sight; where even they need more, the
@@ -17,11 +19,14 @@ namespace kestrova {
 // mark), and so is the part of the frame that is presented on top (an
 // alert, a sheet) when it fits. Where lines are left out, a mark says so.
 // Between frames the window keeps its place and moves only as far as the
-// cursor needs, as a pager does; a new screen starts at the top again.
+// cursor needs, as a pager does, or to where it is told (a page key's
+// window); a new screen starts at the top again.
 class FrameWindow {
  public:
   static constexpr const char* kMoreAbove = "  ^ more above";
   static constexpr const char* kMoreBelow = "  v more below";
+  // The most windows' worth of rows a line is wrapped to.
+  static constexpr int kMostWindows = 64;
 
   struct Frame {
     std::vector<std::string> lines;  // without line breaks, control characters escaped
@@ -31,11 +36,15 @@ class FrameWindow {
   };
 
   // The lines of a frame below its title bar that a window shows, whole or
-  // in part: from `first` to before `end`.
+  // in part: from `first` to before `end`, from row `firstRow` of the first
+  // to row `lastRow` of the last (of their rows as the window wraps them).
   struct Lines {
     int first = 0;
     int end = 0;
+    int firstRow = 0;
+    int lastRow = 0;
     bool contains(int line) const { return line >= first && line < end; }
+    bool operator==(const Lines&) const = default;
   };
 
   // The rows to show in a window `columns` wide and `rows` high.
@@ -47,18 +56,23 @@ class FrameWindow {
   // half the window).
   static std::vector<int> rowsPerLine(const std::vector<std::string>& lines, int columns, int rows);
   // Starts again at the top of the frame.
-  void reset() { top_ = 0; }
-  // At the next fit, the window moves a window's rows down (+1) or up (-1),
-  // or to the frame's end (its foot, or its top), as far as the cursor's
-  // line stays in sight: a page key's move where the screen itself moves no
-  // further.
-  void page(int direction);
+  void reset() {
+    top_ = 0;
+    placement_.reset();
+  }
+  // At the next fit, the window shows row `row` of line `line` (the last
+  // of its rows where it has fewer) as its first (`edge` +1) or last (-1)
+  // row below the title bar, as far as the frame goes and the cursor's line
+  // stays in sight; or the frame's end (its foot, or its top).
+  void show(int line, int row, int edge);
   void toEnd(int direction);
 
  private:
   // How a line's wrapped rows after its first start.
   static std::string_view continuationIndent(std::string_view line);
   static std::vector<std::string> wrapped(std::string_view line, int columns, int rows);
+  // The rows of the cursor's line, its mark at byte `mark`, and the row of the mark.
+  static std::vector<std::string> markedRows(std::string_view line, int columns, int mark, int rows, int* markRow);
   // The row of the wrapped line that holds byte `column` (the cursor's mark; none: 0).
   static int rowOfMark(std::string_view line, int column, int columns);
   // The title bar in at most `rows` rows: the title between "== " and " =="
@@ -80,10 +94,20 @@ class FrameWindow {
   };
   // Body rows shown from `top` in `room` rows, the marks taking their rows.
   static int shownFrom(int top, int room, int total);
+  // The top that shows body row `row` at the window's edge `edge`.
+  static int topShowing(int row, int edge, int room, int total);
+  // Where a fit is told to put the window (show()).
+  struct Placement {
+    int line = 0;
+    int row = 0;
+    int edge = 1;
+  };
   // The first body row to show.
   int chooseTop(int room, int total, const CursorRows& cursor, int presentedFirst) const;
 
   int top_ = 0;
+  // Where the next fit puts the window, if told.
+  std::optional<Placement> placement_;
   // The body rows the last fit showed, and the lines they are of.
   int shown_ = 0;
   Lines lines_;

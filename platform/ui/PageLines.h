@@ -38,6 +38,11 @@ class PageLines {
   // The lines [first, end) that reach into [top, bottom) when the page is
   // laid out `width` points wide (0 or less: its lines unwrapped).
   std::pair<size_t, size_t> linesIn(float top, float bottom, float width) const;
+  // Where line n starts and ends at that width.
+  std::pair<float, float> extent(size_t n, float width) const {
+    const std::vector<float>& starts = tops(width);
+    return {starts[n], starts[n + 1]};
+  }
   // The height of every line, and of the page's own lines alone (the links
   // on lines of their own left out), at that width.
   float height(float width) const { return tops(width).back(); }

@@ -299,9 +299,8 @@ bool ScreenDriver::canScroll(const ScrollView& scrolled, int direction) {
   return offsetAfterDrag(scrolled, direction, 1) != scrolled.contentOffset().y;
 }
 
-float ScreenDriver::offsetAfterDrag(const ScrollView& scrolled, int direction, float pages) {
+std::pair<float, float> ScreenDriver::dragRange(const ScrollView& scrolled) {
   const float from = scrolled.contentOffset().y;
-  if (direction == 0 || !(pages > 0)) return from;
   // A form in a scroll view goes no further than its last shown view.
   const bool form = !dynamic_cast<const TableView*>(&scrolled) && !dynamic_cast<const CollectionView*>(&scrolled) &&
                     !dynamic_cast<const WebView*>(&scrolled);
@@ -311,9 +310,27 @@ float ScreenDriver::offsetAfterDrag(const ScrollView& scrolled, int direction, f
     const float end = scrolled.shownContentBottom() - scrolled.bounds().height();
     high = std::max(low, std::min(high, std::max(end, from)));
   }
+  return {low, high};
+}
+
+float ScreenDriver::offsetAfterDrag(const ScrollView& scrolled, int direction, float pages) {
+  const float from = scrolled.contentOffset().y;
+  if (direction == 0 || !(pages > 0)) return from;
+  const auto [low, high] = dragRange(scrolled);
   if (std::isinf(pages)) return direction > 0 ? high : low;
   const float page = std::max(scrolled.bounds().height() * 0.8f * pages, 1.0f);
   return std::clamp(from + (direction > 0 ? page : -page), low, high);
+}
+
+bool ScreenDriver::scrollTo(ScrollView& scrolled, float offset) {
+  begin();
+  auto keep = scrolled.weak_from_this().lock();
+  const auto [low, high] = dragRange(scrolled);
+  const float from = scrolled.contentOffset().y;
+  const float to = std::clamp(offset, low, high);
+  if (to == from) return false;
+  scrolled.scrollBy(0, to - from);
+  return settle(true);
 }
 
 bool ScreenDriver::scroll(ScrollView& scrolled, int direction, float share) {

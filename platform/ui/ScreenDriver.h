@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -42,6 +43,8 @@ class ScreenDriver {
   int presentedFrom() const { return screen_.presentedFrom(); }
   // Of the last drawing: the rows of the lists drawn (TextScreen::drawnRows).
   const std::vector<TextScreen::DrawnRow>& drawnRows() const { return screen_.drawnRows(); }
+  // Of the last drawing: what each line draws of a list or scroll view (TextScreen::scrolledLines).
+  const std::vector<TextScreen::ScrolledLine>& scrolledLines() const { return screen_.scrolledLines(); }
 
   // The target labelled `title`; failing that, the first target that shows
   // it as its whole text or a part (TextScreen::Target::otherNames), or the
@@ -63,6 +66,9 @@ class ScreenDriver {
   bool scroll(int direction, float share = 1);
   // Scrolls that list or scroll view the same way.
   bool scroll(ScrollView& scrolled, int direction, float share = 1);
+  // Scrolls it, as a person's drag, to show its content from `offset`
+  // (kept within what a drag reaches); false when it is there already.
+  bool scrollTo(ScrollView& scrolled, float offset);
   // Whether scroll(scrolled, direction) would move it.
   static bool canScroll(const ScrollView& scrolled, int direction);
   // Scrolls the first table or scroll view (as scroll() chooses), or that
@@ -122,6 +128,8 @@ class ScreenDriver {
   // of a page (infinity: to the end) takes the view to, kept within its
   // content (a form's to its last shown view).
   static float offsetAfterDrag(const ScrollView& scrolled, int direction, float pages);
+  // The lowest and highest offsets a drag takes the view to.
+  static std::pair<float, float> dragRange(const ScrollView& scrolled);
   // Whether a screen, alert or sheet is presented over the root screen.
   bool isPresenting() const;
   // The name of what is presented on top, for messages.

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -111,15 +110,36 @@ void TerminalDriver::moveCursor(int delta) {
   }
   cursor_ = count == 0 ? 0 : std::clamp(cursor_, 0, count - 1);
   if (delta != 0 && count > 0 && walkIntoScrolled(delta)) return;
-  // Past the last (or first) target the list scrolls, so rows below the
-  // screen can be reached; the cursor keeps its place on the screen.
-  const bool pastEnd = (delta > 0 && cursor_ >= count - 1) || (delta < 0 && cursor_ <= 0);
-  if (pastEnd && driver_.scroll(delta)) {
-    draw();
+  if (delta == 0 || count == 0) {
     setCursor(cursor_);
     return;
   }
-  setCursor(cursor_ + delta);
+  goTo(cursor_ + delta, delta, targetLine(cursor_));
+}
+
+void TerminalDriver::goTo(int next, int delta, int from) {
+  const int count = static_cast<int>(driver_.targets().size());
+  if (next < 0 || next >= count) {
+    // Past the last (or first) control: a list or scroll view that goes on
+    // past it is walked into, else the page scrolls, so that rows below the
+    // screen can be reached; the cursor stays on its control while the
+    // window shows it.
+    const auto scrolled = scrolledBetween(delta, from, next);
+    if (scrolled && walkInto(*scrolled->scroller, delta)) return;
+    const Placing was = placed_;
+    if (driver_.scroll(delta)) draw();
+    const int own = was.at >= 0 ? places_.find(was.places[static_cast<size_t>(was.at)]) : -1;
+    if (own >= 0) {
+      setCursor(own);
+    } else {
+      letGo();
+    }
+    return;
+  }
+  // A list or scroll view on the way that goes on (a notice's text before
+  // its links) is walked first: its next control comes before `next`.
+  if (const auto scrolled = scrolledBetween(delta, from, next); scrolled && walkInto(*scrolled->scroller, delta)) return;
+  setCursor(next);
 }
 
 void TerminalDriver::enterFromView(int delta) {
@@ -133,7 +153,7 @@ void TerminalDriver::enterFromView(int delta) {
       const int j = delta > 0 ? k : count - 1 - k;
       const int line = targetLine(j);
       if (delta > 0 ? line >= view.first : line < view.end) {
-        setCursor(j);
+        goTo(j, delta, delta > 0 ? view.first : view.end - 1);
         return;
       }
     }
@@ -144,32 +164,38 @@ void TerminalDriver::enterFromView(int delta) {
 }
 
 bool TerminalDriver::walkIntoScrolled(int delta) {
+  auto scroller = scrollerOf(cursor_);
+  if (!scroller) return false;
+  const int count = static_cast<int>(driver_.targets().size());
+  for (int j = cursor_ + delta; j >= 0 && j < count; j += delta) {
+    if (scrollerOf(j) == scroller) return false;  // the next one is in sight already
+  }
+  return walkInto(*scroller, delta);
+}
+
+bool TerminalDriver::walkInto(ScrollView& scroller, int delta) {
   // Enough pages to pass a stretch of the list without targets.
   constexpr int MaxPages = 20;
-  const auto inScroller = [this](int index, const std::shared_ptr<ScrollView>& scroller) {
-    return driver_.targets()[static_cast<size_t>(index)].scroller.lock() == scroller;
-  };
+  const auto inScroller = [this, &scroller](int index) { return scrollerOf(index).get() == &scroller; };
   const int count = static_cast<int>(driver_.targets().size());
-  auto scroller = driver_.targets()[static_cast<size_t>(cursor_)].scroller.lock();
-  if (!scroller) return false;
-  for (int j = cursor_ + delta; j >= 0 && j < count; j += delta) {
-    if (inScroller(j, scroller)) return false;  // the next one is in sight already
-  }
   std::vector<Identity> seen;
   for (int j = 0; j < count; ++j) {
-    if (inScroller(j, scroller)) seen.push_back(driver_.targets()[static_cast<size_t>(j)].identity);
+    if (inScroller(j)) seen.push_back(driver_.targets()[static_cast<size_t>(j)].identity);
   }
-  for (int page = 0; page < MaxPages && driver_.scroll(*scroller, delta); ++page) {
+  const float offset = scroller.contentOffset().y;
+  for (int page = 0; page < MaxPages && driver_.scroll(scroller, delta); ++page) {
     draw();
     const int now = static_cast<int>(driver_.targets().size());
     for (int k = 0; k < now; ++k) {
       const int j = delta > 0 ? k : now - 1 - k;
       const auto& target = driver_.targets()[static_cast<size_t>(j)];
-      if (!inScroller(j, scroller) || std::find(seen.begin(), seen.end(), target.identity) != seen.end()) continue;
+      if (!inScroller(j) || std::find(seen.begin(), seen.end(), target.identity) != seen.end()) continue;
       setCursor(j);
       return true;
     }
   }
+  // None comes: it stays where it was, and so do the controls drawn.
+  if (driver_.scrollTo(scroller, offset)) draw();
   return false;
 }
 
@@ -177,181 +203,238 @@ std::shared_ptr<ScrollView> TerminalDriver::scrollerOf(int index) const {
   return driver_.targets()[static_cast<size_t>(index)].scroller.lock();
 }
 
-int TerminalDriver::pageReach() const {
-  // The window's rows but the title bar's, the keys' and the two marks'.
-  return std::max(1, size_.rows - 4);
+int TerminalDriver::targetLine(int index) const { return driver_.targets()[static_cast<size_t>(index)].line; }
+
+int TerminalDriver::rowsOf(int line) const {
+  if (line < 0 || static_cast<size_t>(line) + 1 >= rowStarts_.size()) return 1;
+  return rowStarts_[static_cast<size_t>(line) + 1] - rowStarts_[static_cast<size_t>(line)];
 }
 
-float TerminalDriver::pageShare() const {
-  // A drawing taller than the window is shown a window at a time: a page
-  // moves no further than the window shows, so that no row is passed unseen.
-  const int drawnRows = rowStarts_.empty() ? 0 : rowStarts_.back();
-  return drawnRows > pageReach() ? static_cast<float>(pageReach()) / static_cast<float>(drawnRows) : 1.0f;
+int TerminalDriver::bodyRow(int line, int row) const {
+  if (rowStarts_.size() < 2) return row;
+  const size_t at = static_cast<size_t>(std::clamp(line, 1, static_cast<int>(rowStarts_.size()) - 1));
+  return rowStarts_[at] - rowStarts_[1] + row;
+}
+
+std::vector<TerminalDriver::Scrolled> TerminalDriver::scrolledOn(int direction) const {
+  std::vector<Scrolled> all;
+  const auto& lines = driver_.scrolledLines();
+  // What is presented on top takes the keys: what lies behind it does not scroll.
+  for (size_t i = static_cast<size_t>(std::max(driver_.presentedFrom(), 0)); i < lines.size(); ++i) {
+    auto scroller = lines[i].scroller.lock();
+    if (!scroller) continue;
+    auto it = std::find_if(all.begin(), all.end(), [&scroller](const Scrolled& s) { return s.scroller == scroller; });
+    if (it == all.end()) it = all.insert(all.end(), Scrolled{std::move(scroller), static_cast<int>(i), -1, -1, -1});
+    it->last = static_cast<int>(i);
+    if (!lines[i].content) continue;
+    if (it->firstContent < 0) it->firstContent = static_cast<int>(i);
+    it->lastContent = static_cast<int>(i);
+  }
+  std::erase_if(all, [direction](const Scrolled& s) { return !ScreenDriver::canScroll(*s.scroller, direction); });
+  return all;
+}
+
+std::optional<TerminalDriver::Scrolled> TerminalDriver::scrolledBetween(int direction, int from, int to) const {
+  const bool past = to < 0 || static_cast<size_t>(to) >= driver_.targets().size();
+  const int line = past ? (direction > 0 ? std::numeric_limits<int>::max() : -1) : targetLine(to);
+  const auto scroller = past ? nullptr : scrollerOf(to);
+  for (const auto& scrolled : scrolledOn(direction)) {
+    if (scrolled.scroller == scroller) continue;
+    const int end = direction > 0 ? scrolled.last : scrolled.first;
+    if (direction > 0 ? end >= from && end < line : end <= from && end > line) return scrolled;
+  }
+  return std::nullopt;
+}
+
+bool TerminalDriver::windowAtEnd(int direction, const FrameWindow::Lines& view) const {
+  const int last = static_cast<int>(rowStarts_.size()) - 2;
+  return direction < 0 ? view.first <= 1 && view.firstRow == 0 : view.end > last && view.lastRow >= rowsOf(last) - 1;
+}
+
+bool TerminalDriver::showsEnd(int direction, const FrameWindow::Lines& view) const {
+  return windowAtEnd(direction, view) && scrolledOn(direction).empty();
 }
 
 void TerminalDriver::movePage(int direction) {
   draw();
   fitWindow();
   const int count = static_cast<int>(driver_.targets().size());
-  // On no control (a notice without links, a page's text past them), the page moves by itself.
-  if (count == 0 || cursor_ < 0) {
-    pageOn(direction);
-    return;
-  }
-  cursor_ = std::clamp(cursor_, 0, count - 1);
-  if (pageScroller(direction)) return;
-  if (const int to = furthestWithinReach(direction, cursor_, targetLine(cursor_), nullptr); to != cursor_) {
-    setCursor(to);
-    return;
+  if (count > 0 && cursor_ >= 0) {
+    cursor_ = std::min(cursor_, count - 1);
+    if (const int to = furthestInReach(direction); to != cursor_) {
+      setCursor(to);
+      fitWindow();
+      return;
+    }
   }
   // Nothing to go to within a window: the page moves on by a window, so
   // that no line between here and the next control is passed unseen.
   pageOn(direction);
 }
 
-void TerminalDriver::pageOn(int direction) {
-  std::optional<Identity> was;
-  if (cursor_ >= 0 && static_cast<size_t>(cursor_) < driver_.targets().size()) {
-    was = driver_.targets()[static_cast<size_t>(cursor_)].identity;
-  }
-  // The page under the controls (a notice's text) moves on as far as the
-  // window shows; at its end, the window shows the rest of the screen.
-  if (driver_.scroll(direction, pageShare())) {
-    draw();
-  } else {
-    window_.page(direction);
-  }
-  landInView(direction, was, nullptr);
-}
-
-bool TerminalDriver::pageScroller(int direction) {
-  const auto scroller = scrollerOf(cursor_);
-  if (!scroller) return false;
+int TerminalDriver::furthestInReach(int direction) {
+  const auto view = window_.shownLines();
   const int count = static_cast<int>(driver_.targets().size());
+  const int from = targetLine(cursor_);
+  int best = cursor_;
+  if (view.end <= view.first) return best;
+  // The window's edge that way: what the window shows then must follow on from it.
+  const int edge = direction > 0 ? bodyRow(view.end - 1, view.lastRow) : bodyRow(view.first, view.firstRow);
   for (int j = cursor_ + direction; j >= 0 && j < count; j += direction) {
-    if (scrollerOf(j) == scroller) return false;  // not its last (first) target in sight
-  }
-  const Identity was = driver_.targets()[static_cast<size_t>(cursor_)].identity;
-  // The list sized to the window shows no more than the window does: it moves by its own page.
-  const float share = lists_.sizes(*scroller) ? 1.0f : pageShare();
-  if (!scrollToNewRows(*scroller, direction, share)) {
-    // At its end with no new row (the last one only cut before): the key
-    // goes on past it, from the cursor's control.
-    for (int j = 0; j < static_cast<int>(driver_.targets().size()); ++j) {
-      if (driver_.targets()[static_cast<size_t>(j)].identity == was) cursor_ = j;
+    if (targetLine(j) == 0) {
+      // The title bar is always in sight: up, its controls come when the screen's start does.
+      if (direction < 0 && showsEnd(-1, view)) best = j;
+      continue;
     }
-    return false;
+    if (scrolledBetween(direction, from, j)) break;
+    const auto shown = viewWithCursor(j);
+    if (shown.end <= shown.first) break;
+    const bool follows = direction > 0 ? bodyRow(shown.first, shown.firstRow) <= edge + 1
+                                       : bodyRow(shown.end - 1, shown.lastRow) >= edge - 1;
+    if (!follows) break;
+    best = j;
   }
-  // The window stays where it was: what the scroll brought into it comes
-  // right after what it showed.
-  landInView(direction, was, scroller.get());
-  return true;
+  return best;
 }
 
-bool TerminalDriver::scrollToNewRows(ScrollView& scroller, int direction, float share) {
-  // Enough pages to pass a row many pages high.
-  constexpr int MaxPages = 20;
-  const auto rowsDrawn = [this, &scroller] {
-    std::vector<IndexPath> rows;
-    for (const auto& row : driver_.drawnRows()) {
-      if (const auto table = row.table.lock(); table.get() == &scroller) rows.push_back(row.indexPath);
-    }
-    return rows;
-  };
-  const auto before = rowsDrawn();
-  // A page of a list a row or two high is less than a row: it goes on
-  // until the list shows a row it did not, so that each key brings one.
-  for (int page = 0; page < MaxPages && driver_.scroll(scroller, direction, share); ++page) {
-    // The list moves as the key asks, not back to the cursor's row.
-    draw(false);
-    const auto now = rowsDrawn();
-    const bool newRow = std::any_of(now.begin(), now.end(), [&before](const IndexPath& row) {
-      return std::find(before.begin(), before.end(), row) == before.end();
-    });
-    if (now.empty() || newRow) return true;
-  }
-  return false;
-}
-
-void TerminalDriver::landInView(int direction, const std::optional<Identity>& was, const ScrollView* within) {
+void TerminalDriver::pageOn(int direction) {
   const auto view = linesInView();
-  const int own = was ? shownTarget(*was, view) : -1;
-  const int from = own >= 0 ? own : firstInView(direction, view, within);
-  if (from < 0) {
-    // The window shows no control: the cursor is on none, and the page keys go on paging.
-    if (driver_.targets().empty()) {
-      setCursor(0);
-    } else {
-      letGo();
-    }
+  if (const auto scrolled = scrolledToPage(direction, view)) {
+    pageScrolled(*scrolled, direction);
     return;
   }
-  // From its own control, the cursor goes as far as a window from it: the
-  // page moved less than a window, so the window moves no further than the
-  // rest of one.
-  const int ownLine = own >= 0 ? targetLine(own) : 0;
-  const auto allowed = [this, &view, ownLine, reach = pageReach()](int j) {
-    const int line = targetLine(j);
-    return line == 0 || view.contains(line) || (ownLine > 0 && rowsApart(ownLine, line) <= reach);
-  };
-  const bool inWithin = within && scrollerOf(from).get() == within;
-  setCursor(furthestWithin(direction, from, allowed, inWithin ? within : nullptr));
-}
-
-int TerminalDriver::shownTarget(const Identity& identity, const FrameWindow::Lines& view) const {
-  const int count = static_cast<int>(driver_.targets().size());
-  for (int j = 0; j < count; ++j) {
-    const int line = targetLine(j);
-    // The title bar is always in sight.
-    if (driver_.targets()[static_cast<size_t>(j)].identity == identity && (line == 0 || view.contains(line))) return j;
-  }
-  return -1;
-}
-
-int TerminalDriver::firstInView(int direction, const FrameWindow::Lines& view, const ScrollView* within) const {
-  const int count = static_cast<int>(driver_.targets().size());
-  for (const ScrollView* among : {within, static_cast<const ScrollView*>(nullptr)}) {
-    for (int k = 0; k < count; ++k) {
-      const int j = direction > 0 ? k : count - 1 - k;
-      if (view.contains(targetLine(j)) && (!among || scrollerOf(j).get() == among)) return j;
+  if (view.end > view.first && !windowAtEnd(direction, view)) {
+    // The window moves on by a window: the row after (before) those it showed comes first (last).
+    if (direction > 0) {
+      const bool lineShown = view.lastRow >= rowsOf(view.end - 1) - 1;
+      window_.show(lineShown ? view.end : view.end - 1, lineShown ? 0 : view.lastRow + 1, 1);
+    } else {
+      const bool lineShown = view.firstRow == 0;
+      window_.show(lineShown ? view.first - 1 : view.first, lineShown ? rowsOf(view.first - 1) - 1 : view.firstRow - 1,
+                   -1);
     }
   }
-  return -1;
+  landInView(direction);
 }
 
-int TerminalDriver::targetLine(int index) const { return driver_.targets()[static_cast<size_t>(index)].line; }
-
-int TerminalDriver::furthestWithin(int direction, int from, const std::function<bool(int)>& allowed,
-                                   const ScrollView* within) const {
+std::optional<TerminalDriver::Scrolled> TerminalDriver::scrolledToPage(int direction,
+                                                                      const FrameWindow::Lines& view) const {
+  if (view.end <= view.first) return std::nullopt;
   const int count = static_cast<int>(driver_.targets().size());
-  int to = from;
-  for (int j = from + direction; j >= 0 && j < count; j += direction) {
-    if (!allowed(j)) break;
-    const auto scroller = scrollerOf(j);
-    if (within && scroller.get() != within) break;
-    to = j;
-    const int next = j + direction;
-    const bool leavesIt = next < 0 || next >= count || scrollerOf(next) != scroller;
-    if (scroller && leavesIt && ScreenDriver::canScroll(*scroller, direction)) break;
+  // Where the person reads: the cursor's line, or the window (no cursor, or on the title bar).
+  const int reading = cursor_ >= 0 && cursor_ < count ? targetLine(cursor_) : 0;
+  auto all = scrolledOn(direction);
+  if (direction < 0) std::reverse(all.begin(), all.end());
+  for (const auto& scrolled : all) {
+    // Its content's end (its marks say only that it goes on).
+    const int content = direction > 0 ? scrolled.lastContent : scrolled.firstContent;
+    const int end = content >= 0 ? content : direction > 0 ? scrolled.last : scrolled.first;
+    const bool endShown = direction > 0
+                              ? end >= view.first && (end < view.end - 1 || (end == view.end - 1 && view.lastRow >= rowsOf(end) - 1))
+                              : end < view.end && (end > view.first || (end == view.first && view.firstRow == 0));
+    const bool notPast = reading <= 0 || (direction > 0 ? reading <= scrolled.last : reading >= scrolled.first);
+    if (endShown && notPast) return scrolled;
   }
-  return to;
+  return std::nullopt;
 }
 
-int TerminalDriver::furthestWithinReach(int direction, int from, int line, const ScrollView* within) const {
-  const auto inReach = [this, line, reach = pageReach()](int j) { return rowsApart(line, targetLine(j)) <= reach; };
-  return furthestWithin(direction, from, inReach, within);
+void TerminalDriver::pageScrolled(const Scrolled& scrolled, int direction) {
+  // Enough passes to pass rows that show nothing, or a list's fit to the window settling.
+  constexpr int MaxPasses = 8;
+  constexpr float Slack = 0.5f;
+  ScrollView& view = *scrolled.scroller;
+  const auto& lines = driver_.scrolledLines();
+  // Where the content the window showed ends (starts): what comes into
+  // sight follows on from there, none of it passed unseen. Drawing none,
+  // it shows nothing where it stands.
+  const float offset = view.contentOffset().y;
+  const int shownEnd = direction > 0 ? scrolled.lastContent : scrolled.firstContent;
+  const float edge = shownEnd < 0           ? offset + (direction > 0 ? view.bounds().height() : 0)
+                     : direction > 0 ? lines[static_cast<size_t>(shownEnd)].bottom
+                                     : lines[static_cast<size_t>(shownEnd)].top;
+  const auto contentLines = [this, &view] {
+    std::vector<int> found;
+    const auto& now = driver_.scrolledLines();
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (now[i].content && now[i].scroller.lock().get() == &view) found.push_back(static_cast<int>(i));
+    }
+    return found;
+  };
+  int placed = -1;
+  float to = edge;
+  for (int pass = 0; pass < MaxPasses && placed < 0; ++pass) {
+    if (!driver_.scrollTo(view, direction > 0 ? to : to - view.bounds().height())) break;
+    // The list moves as the key asks, not back to the cursor's row.
+    draw(false);
+    const bool reaches = direction > 0 || view.contentOffset().y + view.bounds().height() >= to - Slack;
+    const auto& now = driver_.scrolledLines();
+    for (const int line : contentLines()) {
+      const bool beyond = direction > 0 ? now[static_cast<size_t>(line)].top >= edge - Slack
+                                        : now[static_cast<size_t>(line)].top < edge - Slack;
+      if (!beyond) continue;
+      if (direction > 0 && placed < 0) placed = line;
+      if (direction < 0 && reaches) placed = line;
+    }
+    // Nothing of it drawn there (rows that show nothing): the page beyond;
+    // up, a list fitted shorter than it was scrolls less.
+    to = direction > 0 ? view.contentOffset().y + view.bounds().height() : reaches ? view.contentOffset().y : to;
+  }
+  if (placed < 0) placed = pastScrolled(view, direction, scrolled);
+  if (placed >= 0) window_.show(placed, direction > 0 ? 0 : rowsOf(placed) - 1, direction);
+  landInView(direction, &view);
 }
 
-int TerminalDriver::rowsApart(int from, int to) const {
-  const int last = static_cast<int>(rowStarts_.size()) - 2;
-  if (last < 0) return 0;
-  from = std::clamp(from, 0, last);
-  to = std::clamp(to, 0, last);
-  if (from == to) return 0;
-  const auto at = [this](int line) { return rowStarts_[static_cast<size_t>(line)]; };
-  const int between = to > from ? at(to) - at(from + 1) : at(from) - at(to + 1);
-  // The window shows `to` whole, or of a line taller than a window, the window's worth with the cursor.
-  return between + std::min(at(to + 1) - at(to), pageReach());
+int TerminalDriver::pastScrolled(const ScrollView& view, int direction, const Scrolled& before) const {
+  // What it draws now, its marks too; drawing nothing, it stood where it began.
+  int first = -1, last = -1;
+  const auto& lines = driver_.scrolledLines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].scroller.lock().get() != &view) continue;
+    if (first < 0) first = static_cast<int>(i);
+    last = static_cast<int>(i);
+  }
+  if (first < 0) return direction > 0 ? before.first : before.first - 1;
+  return direction > 0 ? last + 1 : first - 1;
+}
+
+void TerminalDriver::landInView(int direction, const ScrollView* within) {
+  const auto view = linesInView();
+  const int count = static_cast<int>(driver_.targets().size());
+  if (count == 0) {
+    setCursor(0);
+    return;
+  }
+  // The cursor's own control, where the drawing still has it: never back past it.
+  const int own = placed_.at >= 0 ? places_.find(placed_.places[static_cast<size_t>(placed_.at)]) : -1;
+  const bool onControl = own >= 0 && targetLine(own) > 0;
+  const auto lands = [&](int j) {
+    const int line = targetLine(j);
+    // The title bar's controls, up at the screen's start.
+    if (line == 0) return direction < 0 && showsEnd(-1, view);
+    if (!view.contains(line) || scrolledBetween(direction, direction > 0 ? view.first : view.end - 1, j)) return false;
+    // Its mark is in sight where the window stands: the window stays.
+    return viewWithCursor(j) == view;
+  };
+  for (const ScrollView* among : {within, static_cast<const ScrollView*>(nullptr)}) {
+    for (int k = 0; k < count; ++k) {
+      const int j = direction > 0 ? count - 1 - k : k;
+      if (onControl && (direction > 0 ? j < own : j > own)) break;
+      if (among && (targetLine(j) == 0 || scrollerOf(j).get() != among)) continue;
+      if (lands(j)) {
+        setCursor(j);
+        fitWindow();
+        return;
+      }
+    }
+  }
+  letGo();
+  fitWindow();
+}
+
+FrameWindow::Lines TerminalDriver::viewWithCursor(int index) {
+  FrameWindow where = window_;
+  where.fit(drawnFrame(index), size_.columns, drawingRows());
+  return where.shownLines();
 }
 
 void TerminalDriver::moveToEnd(int direction) {
@@ -360,22 +443,26 @@ void TerminalDriver::moveToEnd(int direction) {
   // screen's first (last) one are the first (last) of the screen; a page
   // without controls (a notice) moves to its start (end) too.
   std::vector<std::shared_ptr<ScrollView>> scrollers;
-  for (int i = 0; i < static_cast<int>(driver_.targets().size()); ++i) {
-    auto scroller = scrollerOf(i);
+  const auto add = [&scrollers](std::shared_ptr<ScrollView> scroller) {
     if (scroller && std::find(scrollers.begin(), scrollers.end(), scroller) == scrollers.end()) {
       scrollers.push_back(std::move(scroller));
     }
-  }
+  };
+  for (int i = 0; i < static_cast<int>(driver_.targets().size()); ++i) add(scrollerOf(i));
+  for (const auto& line : driver_.scrolledLines()) add(line.scroller.lock());
   bool scrolled = driver_.scrollToEnd(direction);
   for (const auto& scroller : scrollers) scrolled = driver_.scrollToEnd(*scroller, direction) || scrolled;
-  if (scrolled) draw();
+  if (scrolled) draw(false);
   window_.toEnd(direction);
   // The screen's end is shown whole: the cursor goes to its last (first)
   // control where the window shows it there, else to none (a page's text
-  // goes on past its last link).
+  // goes on past its last link; the title bar's controls are its first).
   const int count = static_cast<int>(driver_.targets().size());
   const int end = direction < 0 ? 0 : count - 1;
-  if (count > 0 && targetLine(end) > 0 && !linesInView().contains(targetLine(end))) {
+  const bool body = rowStarts_.size() > 2;
+  if (count == 0 || (targetLine(end) == 0 && (direction < 0 || !body))) {
+    setCursor(end);
+  } else if (targetLine(end) == 0 || viewWithCursor(end) != linesInView()) {
     letGo();
   } else {
     setCursor(end);

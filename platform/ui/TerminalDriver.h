@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -45,12 +44,15 @@ class Window;
 // being typed into, never keys, and does nothing elsewhere. Ctrl-L writes
 // the whole frame again, over whatever else wrote to the window.
 //
-// Every line of the screen is in some window the page keys show: where no
-// control is within a window of the cursor, the page moves on by a window
-// under the window (the text of a page past its last link, a screen taller
-// than the window), and the cursor goes to the furthest control the window
-// then shows, or to none. On no control, the page keys go on paging, Up and
-// Down go to the first (last) control from the window's top (foot), Enter
+// Every line of the screen is in some window the page keys show, and each
+// key moves forward: the cursor goes as far as the window can show without
+// passing a row unseen, never past a list, form or page that goes on; with
+// nothing more to go to, a list, form or page whose content the window shows
+// to its end scrolls on from there (what comes first follows the last line
+// shown), else the window moves on by a window, also within a line taller
+// than itself, and the cursor goes to the furthest control the window then
+// shows, or to none. On no control, the page keys go on paging, Up and Down
+// go to the first (last) control from the window's top (foot), Enter
 // presses nothing; Home and End show the screen's start and end, the cursor
 // on its first or last control when the window shows it.
 //
@@ -70,7 +72,9 @@ class Window;
 // (FrameWindow), with the key hints (or the last message) on the last row.
 // The list on the screen takes the rows the window has (TerminalListFit).
 // Down from the last row or field shown in a list or scrolled form scrolls it
-// and goes on to the next one.
+// and goes on to the next one; a list or page that goes on before the next
+// control (a notice's text before its links) is scrolled to its next one
+// first.
 //
 // Where the cursor lands: a new screen, alert or sheet starts on its list's
 // current item, else on its first item; back on screens shown before (an
@@ -157,57 +161,75 @@ class TerminalDriver {
   void takeKeys(const std::vector<KeyPress>& keys);
   bool handleEditing(const KeyPress& key);
   void moveCursor(int delta);
+  // The cursor to target `next`, Down (+1) or Up (-1) from line `from`; a
+  // list or scroll view between them that goes on is walked into first.
+  void goTo(int next, int delta, int from);
   // From no control, Down (+1) or Up (-1): the first control from the
   // window's top (foot) on, else the page moves on.
   void enterFromView(int delta);
-  // Page Down (+1) or Page Up (-1).
+  // From the last (first) target drawn in a list or scrolled form, scrolls it
+  // and puts the cursor on the next (previous) target it brings into sight.
+  bool walkIntoScrolled(int delta);
+  // Scrolls `scroller` a page at a time until it brings a target into sight
+  // that it did not show, and puts the cursor on it; false when none comes
+  // (it is scrolled back).
+  bool walkInto(ScrollView& scroller, int delta);
+  // Page Down (+1) or Page Up (-1): the cursor to the furthest control that
+  // way the window can show from where it stands with no row between
+  // passed unseen, else the page moves on (pageOn).
   void movePage(int direction);
-  // At the last (first) target in sight of a list or scrolled form that goes
-  // on, scrolls it by a page and puts the cursor on the furthest of its
-  // targets the window shows; false when the cursor is not there or the
-  // scroll brings no new row.
-  bool pageScroller(int direction);
-  // Scrolls `scroller` by `share` of a page, and a list on until a row comes
-  // into the drawing that was not in it; false when it brought none (it
-  // cannot scroll, or only as far as its end).
-  bool scrollToNewRows(ScrollView& scroller, int direction, float share);
-  // With no target within a window: the page under the window (the primary
-  // scroll view) moves on by a window's share, else the window itself, and
-  // the cursor lands on what the window shows.
+  // That control (the cursor's own when none is).
+  int furthestInReach(int direction);
+  // With no control to go to: a list or scroll view whose content the
+  // window shows to its end scrolls on, else the window moves on by itself,
+  // and the cursor lands on what the window then shows.
   void pageOn(int direction);
-  // After the page moved under the window: the cursor goes to the furthest
-  // target the window shows, from `was` when the window still shows it, else
-  // from the window's edge the page came from (its top for Page Down),
-  // first among the targets in `within`; when it shows none, on no control.
-  void landInView(int direction, const std::optional<Identity>& was, const ScrollView* within);
-  // The target `identity` acts on where the window shows it, else -1.
-  int shownTarget(const Identity& identity, const FrameWindow::Lines& view) const;
-  // The first target the window shows below its title bar from its top
-  // (Page Down) or foot (Page Up), in `within` if it shows one there; -1
-  // when it shows none.
-  int firstInView(int direction, const FrameWindow::Lines& view, const ScrollView* within) const;
-  // The furthest target from `from` on that `allowed` takes, in the scroll
-  // view `within` when one is given; it stops at the last (first) target in
-  // sight of a list that goes on, which a page key pages through rather
-  // than passes.
-  int furthestWithin(int direction, int from, const std::function<bool(int)>& allowed, const ScrollView* within) const;
-  // The furthest target from `from` on whose line is within a window of `line`.
-  int furthestWithinReach(int direction, int from, int line, const ScrollView* within) const;
-  // How many rows of the window a page key moves over from line `from` of
-  // the last drawing to line `to`: those between them and those of `to`.
-  int rowsApart(int from, int to) const;
+  // The lines a list or scroll view takes in the last drawing, its marks
+  // too, and those of its content (-1: none).
+  struct Scrolled {
+    std::shared_ptr<ScrollView> scroller;
+    int first = -1;
+    int last = -1;
+    int firstContent = -1;
+    int lastContent = -1;
+  };
+  // Those that go on that way, in drawing order.
+  std::vector<Scrolled> scrolledOn(int direction) const;
+  // One that goes on that way and whose end that way lies between line
+  // `from` and target `to` (`to` not in it; past the targets: after
+  // `from`): the page and arrow keys show the rest of it before they go on
+  // to `to`.
+  std::optional<Scrolled> scrolledBetween(int direction, int from, int to) const;
+  // One that goes on that way whose content the window shows to its end,
+  // the cursor not past it: it scrolls at the next page key.
+  std::optional<Scrolled> scrolledToPage(int direction, const FrameWindow::Lines& view) const;
+  // Scrolls it on from the content it showed and shows what it brought
+  // from the window's edge, so that none of its content is passed unseen.
+  void pageScrolled(const Scrolled& scrolled, int direction);
+  // With nothing more of its content to show: the line after (before) what
+  // it draws now, where the page goes on.
+  int pastScrolled(const ScrollView& view, int direction, const Scrolled& before) const;
+  // After the page moved: the cursor goes to the furthest control the
+  // window shows with its mark (never back from its own), first among
+  // those in `within` (what the page key scrolled), not past a list or
+  // scroll view that goes on; the title bar's only, up, at the screen's
+  // start. Else on none.
+  void landInView(int direction, const ScrollView* within = nullptr);
+  // The window as it would stand with the cursor on target `index`.
+  FrameWindow::Lines viewWithCursor(int index);
+  // Whether the window shows the drawing's first (last) row, and with no
+  // list or scroll view that goes on that way, the screen's start (end).
+  bool windowAtEnd(int direction, const FrameWindow::Lines& view) const;
+  bool showsEnd(int direction, const FrameWindow::Lines& view) const;
+  // How many rows of the window line `line` of the last drawing takes, and
+  // the row below the title bar that row `row` of it is at, shown whole.
+  int rowsOf(int line) const;
+  int bodyRow(int line, int row) const;
   int targetLine(int index) const;
-  // How many rows of the window a page key moves over, and the share of a
-  // scroll view's page it scrolls by.
-  int pageReach() const;
-  float pageShare() const;
   // Home (-1) or End (+1).
   void moveToEnd(int direction);
   // The list or scroll view target `index` of the last drawing is in, if any.
   std::shared_ptr<ScrollView> scrollerOf(int index) const;
-  // From the last (first) target drawn in a list or scrolled form, scrolls it
-  // and puts the cursor on the next (previous) target it brings into sight.
-  bool walkIntoScrolled(int delta);
   // Draws the screen for its targets, its list fitted to the window first
   // (the cursor's row kept in sight, unless not `keepCursorsRow`), and takes
   // them as places.

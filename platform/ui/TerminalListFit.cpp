@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -138,7 +140,7 @@ std::optional<size_t> TerminalListFit::keptRow(const List& list, const std::opti
   return std::nullopt;
 }
 
-bool TerminalListFit::grow(const List& list, const std::vector<int>& rowsPerLine, int spare) {
+bool TerminalListFit::grow(const List& list, const std::vector<int>& rowsPerLine, int spare, bool* upward) {
   TableView& table = *list.table;
   const auto visible = table.indexPathsForVisibleRows();
   if (visible.empty()) return false;
@@ -166,6 +168,7 @@ bool TerminalListFit::grow(const List& list, const std::vector<int>& rowsPerLine
   }
   // At the list's end: the rows above come into sight, its foot stays.
   if (offset <= table.minimumOffset().y) return false;
+  *upward = true;
   at = visible.front();
   for (int i = 0; i < count; ++i) {
     const auto previous = neighbourRow(table, at, -1);
@@ -198,6 +201,9 @@ bool TerminalListFit::fit(ScreenDriver& screen, std::string& drawing, int column
   float height = 0;
   float offset = 0;
   bool shrunk = false;
+  // The list before rows above it came into sight at its end: where they
+  // do not fit, it goes back, its foot still in sight.
+  std::optional<std::pair<float, float>> beforeRowsAbove;
   for (int pass = 0; pass < kPasses; ++pass) {
     const auto list = listOf(screen.drawnRows());
     if (!list || (fitted && list->table != fitted)) break;
@@ -210,12 +216,21 @@ bool TerminalListFit::fit(ScreenDriver& screen, std::string& drawing, int column
     const auto perLine = FrameWindow::rowsPerLine(linesOfDrawing(drawing), columns, rows);
     const int total = std::accumulate(perLine.begin(), perLine.end(), 0);
     bool changed = false;
+    if (total > rows && beforeRowsAbove) {
+      setListHeight(*list->table, beforeRowsAbove->first);
+      list->table->setContentOffset(Point{list->table->contentOffset().x, beforeRowsAbove->second});
+      drawing = screen.draw();
+      break;
+    }
     if (total > rows) {
       changed = shrink(*list, perLine, total - rows, keptRow(*list, keep));
       shrunk = shrunk || changed;
     } else {
       // Once rows were taken back, the next one does not fit: no more are tried.
-      if (total < rows && !shrunk) changed = grow(*list, perLine, rows - total);
+      const std::pair<float, float> was{list->table->frame().height(), list->table->contentOffset().y};
+      bool upward = false;
+      if (total < rows && !shrunk) changed = grow(*list, perLine, rows - total, &upward);
+      if (upward && changed) beforeRowsAbove = was;
       if (!changed) changed = showFootWhole(*list->table);
     }
     if (!changed) break;

@@ -22,10 +22,10 @@ class TableView;
 // over what is drawn after it, counted as the window shows them (wrapped to
 // its width): rows in sight below the list's last one while the drawing
 // leaves rows of the window empty (at the end of the list, above its first
-// one), and rows taken from its foot while the drawing is taller than the
-// window (a row, or a row cut by the top and the next one, always stays;
-// the cursor's row stays in sight, the rows above it going once the rows
-// below it have gone).
+// one, as far as they fit), and rows taken from its foot while the drawing
+// is taller than the window (a row, or a row cut by the top and the next
+// one, always stays; the cursor's row stays in sight, the rows above it
+// going once the rows below it have gone).
 // The rows the list counts in sight (its visible rows, its bounds) are then
 // the rows the window shows, whatever the window's size, and the screen's
 // own changes (the keyboard's room taken from the list) are undone at the
@@ -62,9 +62,10 @@ class TerminalListFit {
   // Frees `over` rows of the window from the list's foot, or above its
   // drawn row `keep` when that is the foot; false when it cannot give up a row.
   static bool shrink(const List& list, const std::vector<int>& rowsPerLine, int over, std::optional<size_t> keep);
-  // Brings about `spare` rows of the window more of the list into sight;
-  // false when it has none.
-  static bool grow(const List& list, const std::vector<int>& rowsPerLine, int spare);
+  // Brings about `spare` rows of the window more of the list into sight
+  // (`upward` turns true when they are above it, at its end); false when
+  // it has none.
+  static bool grow(const List& list, const std::vector<int>& rowsPerLine, int spare, bool* upward);
   // Takes the whole of the list's last row in sight into it (the window
   // shows a row whole); false when it is in whole.
   static bool showFootWhole(TableView& table);

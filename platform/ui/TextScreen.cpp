@@ -125,6 +125,7 @@ struct TextScreen::Block {
   size_t firstTarget = 0;  // the targets this block added, [firstTarget, endTarget)
   size_t endTarget = 0;
   bool sideBySide = true;  // may share a line with a view beside it
+  Rect frame;              // the whole view's, in the window, where the rectangle is the part in sight
 };
 
 TextScreen::Identity::Identity(const View* view, long part) : object(view->serial()), item(part) {}
@@ -196,6 +197,19 @@ void TextScreen::Line::add(const Line& other) {
   steady += other.steady;
 }
 
+void TextScreen::Line::drawsContent(ScrollView& scrolled, float from, float to) {
+  scroller = &scrolled;
+  top = from;
+  bottom = to;
+}
+
+TextScreen::Line TextScreen::Line::markOf(ScrollView& scrolled, std::string text) {
+  Line line(std::move(text));
+  line.scroller = &scrolled;
+  line.mark = true;
+  return line;
+}
+
 // A line made as {text, target} holds its target at its start.
 std::vector<TextScreen::Spot> TextScreen::Line::allSpots() const {
   std::vector<Spot> all = spots;
@@ -250,6 +264,7 @@ std::string TextScreen::render(int cursor) {
   cursorColumn_ = -1;
   presentedFrom_ = -1;
   drawnRows_.clear();
+  scrolledLines_.clear();
   coveredLabels_.clear();
   coveredBy_.clear();
   menuOpen_ = false;
@@ -298,6 +313,9 @@ std::string TextScreen::render(int cursor) {
     if (lines[i].list && static_cast<int>(i) >= presentedFrom_) {
       drawnRows_.push_back({shared(lines[i].list), lines[i].row, static_cast<int>(i)});
     }
+    ScrolledLine scrolled;
+    if (lines[i].scroller) scrolled = {shared(lines[i].scroller), lines[i].top, lines[i].bottom, !lines[i].mark};
+    scrolledLines_.push_back(std::move(scrolled));
     // Texts come from files and servers: no control character reaches the terminal.
     size_t mark = std::string::npos;
     const std::string marked = draw(lines[i], cursor, &mark);
@@ -425,6 +443,12 @@ void TextScreen::joinRow(Line& row, const Line& next) {
   }
   row.add(" ");
   row.add(next);
+  if (!row.scroller) {
+    row.scroller = next.scroller;
+    row.top = next.top;
+    row.bottom = next.bottom;
+    row.mark = next.mark;
+  }
 }
 
 void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip) {
@@ -435,7 +459,7 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::opti
   // of a form comes after the form's "more above", where a person sees it.
   const Rect rect = frame.isEmpty() ? frame : ScreenCover::overlap(frame, clip.value_or(clip_));
   auto* container = dynamic_cast<SlideOutContainer*>(view.viewController());
-  Block block{rect, {}, targets_.size(), 0};
+  Block block{rect, {}, targets_.size(), 0, true, frame};
   if (container && container->isRevealed()) {
     renderController(container->weak_from_this().lock(), block.lines);
     block.endTarget = targets_.size();
@@ -479,14 +503,25 @@ void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vect
   if ((above || below) && !primaryScrollView_.lock()) {
     primaryScrollView_ = std::static_pointer_cast<ScrollView>(scroll.weak_from_this().lock());
   }
-  if (above) blocks.push_back({rect, {{"  ... more above", -1}}, targets_.size(), targets_.size(), false});
+  const size_t firstBlock = blocks.size();
+  if (above) {
+    blocks.push_back({rect, {Line::markOf(scroll, "  ... more above")}, targets_.size(), targets_.size(), false, rect});
+  }
   const size_t firstTarget = targets_.size();
   auto children = scroll.subviews();
   for (const auto& child : children) collect(*child, blocks, rect);
   setScroller(firstTarget, scroll);
   if (below) {
     const Rect bottom(rect.minX(), rect.maxY(), rect.width(), 0);
-    blocks.push_back({bottom, {{"  ... more below", -1}}, targets_.size(), targets_.size(), false});
+    blocks.push_back({bottom, {Line::markOf(scroll, "  ... more below")}, targets_.size(), targets_.size(), false, bottom});
+  }
+  // Where each view's lines lie in the content (a view of a scroll view
+  // inside this one is placed by that one).
+  const float shift = scroll.contentOffset().y - scroll.frameInWindow().minY();
+  for (size_t b = firstBlock; b < blocks.size(); ++b) {
+    for (Line& line : blocks[b].lines) {
+      if (!line.scroller) line.drawsContent(scroll, blocks[b].frame.minY() + shift, blocks[b].frame.maxY() + shift);
+    }
   }
 }
 
@@ -696,6 +731,7 @@ bool TextScreen::describe(View& view, std::vector<Line>& lines) {
       // The controls in the cell belong to the item, known by its name, else
       // by what it shows in the form its controls' states do not change.
       for (size_t t = static_cast<size_t>(item); t < targets_.size(); ++t) targets_[t].row = !name.empty() ? name : steady;
+      if (const auto rect = grid->rectForItem(ip)) line.drawsContent(*grid, rect->minY(), rect->maxY());
       lines.push_back(std::move(line));
     }
     setScroller(firstTarget, *grid);
@@ -853,7 +889,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   const auto delegate = table.delegate();
   // The marks count rows as they are drawn: a row that shows nothing is no more to see.
   if (table.contentOffset().y > table.minimumOffset().y && moreRows(table, visible, -1)) {
-    lines.push_back({"  ... more above", -1});
+    lines.push_back(Line::markOf(table, "  ... more above"));
   }
   const size_t firstTarget = targets_.size();
   int flatBase = 0;
@@ -870,7 +906,10 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
         for (const auto& line : inner) title += (title.empty() ? "" : " ") + line.text;
       }
       if (title.empty()) title = shown(table.headerTitle(s));
-      if (!title.empty()) lines.push_back({"-- " + title + " --", -1});
+      if (!title.empty()) {
+        lines.push_back({"-- " + title + " --", -1});
+        lines.back().drawsContent(table, header->minY(), header->maxY());
+      }
     }
     for (const IndexPath& ip : visible) {
       if (ip.section != s) continue;
@@ -930,13 +969,14 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
       if (deletable) line.add(" [Delete]");
       line.list = &table;
       line.row = ip;
+      if (const auto rect = table.rectForRow(ip)) line.drawsContent(table, rect->minY(), rect->maxY());
       lines.push_back(std::move(line));
     }
     flatBase += table.numberOfRows(s);
   }
   setScroller(firstTarget, table);
   if (table.contentOffset().y < table.maximumOffset().y && moreRows(table, visible, 1)) {
-    lines.push_back({"  ... more below", -1});
+    lines.push_back(Line::markOf(table, "  ... more below"));
   }
 }
 
@@ -988,7 +1028,7 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
   // A view of no height shows its page whole.
   const auto [first, end] = visible.height() > 0 ? page.linesIn(visible.minY(), visible.maxY(), visible.width())
                                                  : std::pair<size_t, size_t>{0, page.size()};
-  if (first > 0) lines.push_back({"  ... more above", -1});
+  if (first > 0) lines.push_back(Line::markOf(web, "  ... more above"));
   const size_t firstTarget = targets_.size();
   for (size_t n = first; n < end; ++n) {
     const std::string drawn = shown(page.text(n, longestText_));
@@ -1007,10 +1047,12 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
       from = placed.at;
     }
     line.add(drawn.substr(from));
+    const auto [top, bottom] = page.extent(n, visible.width());
+    line.drawsContent(web, top, bottom);
     lines.push_back(std::move(line));
   }
   setScroller(firstTarget, web);
-  if (end < page.size()) lines.push_back({"  ... more below", -1});
+  if (end < page.size()) lines.push_back(Line::markOf(web, "  ... more below"));
   if ((first > 0 || end < page.size()) && !primaryScrollView_.lock()) {
     primaryScrollView_ = shared(static_cast<ScrollView*>(&web));
   }

@@ -104,6 +104,16 @@ class TextScreen {
     // After render: the line it is drawn on.
     int line = -1;
   };
+  // What a line draws of a list's or scroll view's content: the innermost
+  // one, and where that content lies in it (content coordinates); the
+  // marks "... more above" and "... more below" are its lines too, without
+  // content.
+  struct ScrolledLine {
+    std::weak_ptr<ScrollView> scroller;
+    float top = 0;
+    float bottom = 0;
+    bool content = false;
+  };
   // A list's row as drawn: the list, the row, and the line it is drawn on.
   struct DrawnRow {
     std::weak_ptr<TableView> table;
@@ -129,6 +139,9 @@ class TextScreen {
   // After render: the rows of the lists drawn, top to bottom; not those of
   // a list behind what is presented on top, nor behind the side menu.
   const std::vector<DrawnRow>& drawnRows() const { return drawnRows_; }
+  // After render: for each line, what it draws of a list or scroll view
+  // (no scroller: it is drawn outside them).
+  const std::vector<ScrolledLine>& scrolledLines() const { return scrolledLines_; }
   // After render: the labels of what lies behind the presented screen, alert
   // or open side menu, which take no taps now, and the name of what covers them.
   const std::vector<std::string>& coveredLabels() const { return coveredLabels_; }
@@ -166,6 +179,12 @@ class TextScreen {
     std::vector<Spot> spots;  // every target in the text, where it starts
     TableView* list = nullptr;  // the list whose row the line draws, if any
     IndexPath row;
+    // The innermost list or scroll view whose content the line draws, and
+    // where that content lies in it; a mark of it has none.
+    ScrollView* scroller = nullptr;
+    float top = 0;
+    float bottom = 0;
+    bool mark = false;
 
     // Appends a piece of text, which starts `target` when one is given.
     void add(const std::string& piece, int target = -1);
@@ -175,6 +194,10 @@ class TextScreen {
     // Appends another line's text and its targets.
     void add(const Line& other);
     std::vector<Spot> allSpots() const;
+    // Takes it as drawn from `scrolled`'s content between `top` and `bottom`.
+    void drawsContent(ScrollView& scrolled, float top, float bottom);
+    // A mark of `scrolled` ("... more above", "... more below").
+    static Line markOf(ScrollView& scrolled, std::string text);
   };
 
   void renderController(const std::shared_ptr<ViewController>& controller, std::vector<Line>& out);
@@ -232,6 +255,7 @@ class TextScreen {
   bool inTableRow_ = false;
   int presentedFrom_ = -1;
   std::vector<DrawnRow> drawnRows_;
+  std::vector<ScrolledLine> scrolledLines_;
   std::vector<std::string> coveredLabels_;
   std::string coveredBy_;
   bool menuOpen_ = false;

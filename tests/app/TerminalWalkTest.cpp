@@ -2,6 +2,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextWrap.h"
 #include "tests/app/CompositionRootFixture.h"
 #include "testkit/LocationBuilder.h"
@@ -105,6 +106,39 @@ TEST_F(TerminalWalkTest, AWalkThroughTheApplicationFitsAnEightyByTwentyFourTermi
   EXPECT_TRUE(shows("== About ==")) << driver->frame();
   press(Key::Escape);
   EXPECT_TRUE(shows("== Home - Demo Town ==")) << driver->frame();
+}
+
+// The White Pages in windows of odd sizes, their rows several window rows
+// high: Home shows the list from its first row, however far down the list
+// the cursor was, and the list stays between the search bar and the tabs
+// under it, all in the window, as Page Down and End move it.
+TEST_F(TerminalWalkTest, TheWhitePagesFitWindowsOfOddSizes) {
+  runScript("tap \"White Pages\"\n");
+  const TerminalSize::Size sizes[] = {{22, 29}, {22, 31}, {27, 26}, {41, 19}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    driver->setWindowSize(size);
+    const auto fits = [&](const char* after) {
+      const std::string frame = driver->frame();
+      std::istringstream rows(frame);
+      int count = 0;
+      for (std::string row; std::getline(rows, row); ++count) EXPECT_LE(TextWrap::columns(row), size.columns) << row;
+      EXPECT_LE(count, size.rows) << after << "\n" << frame;
+      EXPECT_NE(frame.find("*Name*"), std::string::npos) << after << ": the tabs are out of the window\n" << frame;
+      EXPECT_NE(frame.find("Popup Ad >"), std::string::npos) << after << ": the tabs are out of the window\n" << frame;
+    };
+    for (int i = 0; i < 12; ++i) driver->handle({Key::Down, ""});
+    driver->handle({Key::Home, ""});
+    EXPECT_NE(driver->frame().find("  #0 "), std::string::npos) << driver->frame();
+    EXPECT_EQ(driver->frame().find("... more above"), std::string::npos) << driver->frame();
+    fits("Home");
+    for (int i = 1; i <= 3; ++i) {
+      driver->handle({Key::PageDown, ""});
+      fits("Page Down");
+    }
+    driver->handle({Key::End, ""});
+    fits("End");
+  }
 }
 
 // Deleting the last favourite while the list is edited leaves the cursor on

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,28 +132,40 @@ TEST_F(ListWindowRowsTest, PageDownMovesAboutAWindowOfRows) {
   for (size_t i = 1; i < down.size(); ++i) EXPECT_GT(down[i] - down[i - 1], kRows / 2) << i;
 }
 
-// In a window so small that the list shows a row at a time, each Page Down
-// brings a row into sight that was not before, and each Page Up likewise on
-// the way back to the first row, and the next one goes on above the list:
-// no key leaves the window where it was.
-TEST_F(ListWindowRowsTest, EachPageKeyBringsANewRowIntoATinyWindow) {
+// In a window so small that a row of the list is taller than it, each Page
+// Down shows what the window did not (the rest of a row, or the next row),
+// and each Page Up likewise on the way back to the first row, and the next
+// one goes on above the list: no key leaves the window where it was, and no
+// row of the list is passed unseen.
+TEST_F(ListWindowRowsTest, EachPageKeyShowsWhatATinyWindowDidNot) {
   driver->setWindowSize({20, 6});
   const auto rowsShown = [this] { return TerminalFrame(driver->frame()).numberedRows(); };
+  // What the window shows, its marks left out.
+  const auto shown = [this] {
+    auto rows = TerminalFrame(driver->frame()).rows();
+    std::erase_if(rows, [](const std::string& row) { return row.find("more above") != std::string::npos || row.find("more below") != std::string::npos; });
+    return rows;
+  };
   for (int key = 0; key < 10 && rowsShown().empty(); ++key) press(Key::Down);
+  std::set<int> listed;
   for (const Key key : {Key::PageDown, Key::PageUp}) {
-    for (int presses = 0; presses < 16; ++presses) {
+    for (int presses = 0; presses < 24; ++presses) {
       SCOPED_TRACE(testing::Message() << (key == Key::PageDown ? "Page Down " : "Page Up ") << presses);
-      const auto before = rowsShown();
-      ASSERT_FALSE(before.empty()) << driver->frame();
-      if (key == Key::PageUp && before.front() == 0) break;
+      const auto numbers = rowsShown();
+      listed.insert(numbers.begin(), numbers.end());
+      if (key == Key::PageUp && !numbers.empty() && numbers.front() == 0) break;
+      const auto before = shown();
       press(key);
-      const auto after = rowsShown();
-      const bool brought = std::any_of(after.begin(), after.end(), [&before](int row) {
+      const auto after = shown();
+      const bool brought = std::any_of(after.begin(), after.end(), [&before](const std::string& row) {
         return std::find(before.begin(), before.end(), row) == before.end();
       });
       EXPECT_TRUE(brought) << driver->frame();
     }
   }
+  ASSERT_FALSE(listed.empty());
+  EXPECT_GT(*listed.rbegin(), 2);
+  EXPECT_EQ(static_cast<size_t>(*listed.rbegin()) + 1, listed.size()) << "a row passed unseen";
   EXPECT_EQ(rowsShown(), std::vector<int>{0}) << driver->frame();
   // At the list's start, the next key goes on to the controls above it.
   press(Key::PageUp);

@@ -140,7 +140,8 @@ TEST_F(ScrollWalkTest, HomeAndEndGoToTheFirstAndLastControl) {
 }
 
 // Page Down moves the cursor by a window, to the last row or field in sight,
-// and from there scrolls the list or form by a page, down to the controls
+// and from there scrolls the list or form by a page (the row or field after
+// the last one in sight comes first, none passed), down to the controls
 // under it; Page Up goes back the same way.
 TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
   const struct {
@@ -152,10 +153,10 @@ TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
       // Nineteen rows in sight: the window's rows but the title bar's, the
       // search bar's, the tabs', the marks' and the keys'.
       {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); },
-       {"Name 18", "Name 32", "Name 39", "Street", "Street"},
-       {"Name 21", "Name 5", "Name 0", "Sort", "Sort"}},
+       {"Name 18", "Name 36", "Name 39", "Street", "Street"},
+       {"Name 21", "Name 3", "Name 0", "Sort", "Sort"}},
       {"a form of 12 fields with a button under it", [] { return std::make_shared<LongForm>(); },
-       {"Field 5", "Field 10", "Field 11", "Submit", "Submit"}, {"Field 6", "Field 1", "Field 0", "Field 0"}},
+       {"Field 5", "Field 11", "Submit", "Submit"}, {"Field 6", "Field 0", "Field 0"}},
   };
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.name);

@@ -17,10 +17,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -303,6 +306,35 @@ TEST_F(TerminalWindowTest, TheCursorsPartOfAWrappedRowIsInSight) {
   }
 }
 
+// The cursor's mark stands on the blank before its control: moving it
+// along a wrapped line moves no word of it to another row (a page key that
+// moved the cursor would otherwise leave a word where the window no longer
+// shows it).
+TEST_F(TerminalWindowTest, TheCursorsMarkMovesNoWordOfItsLine) {
+  const TerminalSize::Size sizes[] = {{20, 24}, {24, 24}, {30, 24}, {41, 24}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    auto stack = NavigationController::make(std::make_shared<ViewController>());
+    show(stack);
+    stack->push(std::make_shared<ListingRow>(), false);
+    drain();
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize(size);
+    std::vector<std::string> unmarked;
+    for (const std::string label : {"Harbour Pizza and Family Restaurant, 1200 Long Harbour Street, Demo Town", "Call",
+                                    "Message", "Map"}) {
+      for (int i = 0; i < 5 && test::TerminalCursor::label(window(), driver) != label; ++i) {
+        driver.handle({TerminalDriver::Key::Down, ""});
+      }
+      ASSERT_EQ(test::TerminalCursor::label(window(), driver), label);
+      auto rows = rowsOf(driver.frame());
+      for (auto& row : rows) std::replace(row.begin(), row.end(), '>', ' ');
+      if (unmarked.empty()) unmarked = rows;
+      EXPECT_EQ(rows, unmarked) << "on " << label << "\n" << driver.frame();
+    }
+  }
+}
+
 // What a key of a burst could not do stays on the last row after the keys
 // after it; the next burst starts afresh.
 TEST_F(TerminalWindowTest, WhatAKeyOfABurstCouldNotDoStaysOnTheLastRow) {
@@ -369,6 +401,55 @@ TEST_F(TerminalWindowTest, TheRunEndsOnAFreshLineBelowTheLastFrame) {
     EXPECT_EQ(text.substr(text.size() - keys.size()), keys) << text.substr(lastFrame);
     RunLoop::main().reset();
   }
+}
+
+// What a stream was handed between its flushes, each flush's bytes apart.
+class FlushedChunks : public std::streambuf {
+ public:
+  std::vector<std::string> chunks;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) pending_ += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    pending_.append(bytes, static_cast<size_t>(count));
+    return count;
+  }
+  int sync() override {
+    if (!pending_.empty()) chunks.push_back(std::exchange(pending_, {}));
+    return 0;
+  }
+
+ private:
+  std::string pending_;
+};
+
+// Each frame goes to the stream whole, in one flush: the terminal never
+// shows a cleared window half drawn.
+TEST_F(TerminalWindowTest, EachFrameIsFlushedWhole) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  // Once running: keys that change the frame (read together or apart), then "q".
+  Timer::scheduled(0, false, [master](Timer&) {
+    for (const char* keys : {"\x1b[B", "\x1b[6~", "q"}) ASSERT_GT(::write(master, keys, std::strlen(keys)), 0);
+  });
+  FlushedChunks flushed;
+  std::ostream shown(&flushed);
+  TerminalDriver driver(window(), shown);
+  EXPECT_EQ(driver.run(slave), 0);
+  ::close(slave);
+  ::close(master);
+  const std::string clear = "\x1b[H\x1b[2J";
+  ASSERT_GE(flushed.chunks.size(), 2u);  // the first frame (and those after keys), the line at the end
+  for (size_t i = 0; i + 1 < flushed.chunks.size(); ++i) {
+    const std::string& chunk = flushed.chunks[i];
+    EXPECT_EQ(chunk.rfind(clear), 0u) << "flush " << i << " is not one whole frame:\n" << chunk;
+    EXPECT_EQ(chunk.substr(chunk.size() - 6), "q quit") << "flush " << i << " is not one whole frame:\n" << chunk;
+  }
+  EXPECT_EQ(flushed.chunks.back(), "\n");
+  RunLoop::main().reset();
 }
 
 // Through a pseudo-terminal: the driver reads the window's size and draws

@@ -337,6 +337,35 @@ TEST_F(WebViewTest, FromNoControlTheArrowsGoToTheControlsAboutTheWindow) {
   EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 20 [Go 20]") << terminal.frame();
 }
 
+// On a page pushed over another screen, Page Up from text past the page's
+// links shows the text above with the cursor on no control: not on the
+// back button, which the title bar always shows; it comes only with the
+// page's start.
+TEST_F(WebViewTest, PageUpOnAPushedPageKeepsOffTheBackButtonUntilThePagesStart) {
+  auto stack = NavigationController::make(std::make_shared<ViewController>());
+  show(stack);
+  auto pushed = std::make_shared<BrowserScreen>();
+  stack->push(pushed, false);
+  drain();
+  pushed->web->loadHTMLString(pageLinking(100, [](int n) { return n < 3; }), "https://own.example/page");
+  drain();
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  terminal.setWindowSize({80, 12});
+  terminal.handle({TerminalDriver::Key::End, ""});
+  ASSERT_EQ(terminal.cursor(), -1) << terminal.frame();
+  std::vector<std::string> landed;
+  for (int press = 0; press < 30 && !linesShown(terminal.frame()).count(0); ++press) {
+    terminal.handle({TerminalDriver::Key::PageUp, ""});
+    landed.push_back(test::TerminalCursor::label(window(), terminal));
+  }
+  ASSERT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
+  // Every press but the last shows only text, or the links, never the back button.
+  landed.pop_back();
+  for (const auto& label : landed) EXPECT_NE(label, "Back") << terminal.frame();
+  EXPECT_EQ(landed.front(), "");
+}
+
 // A line of megabytes is read only as far as a window shows it: it is cut
 // with "...", and the links past the cut are neither drawn nor pressed.
 TEST_F(WebViewTest, ALineOfMegabytesIsCutWhereTheWindowEnds) {

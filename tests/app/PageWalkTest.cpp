@@ -1,0 +1,304 @@
+#include "engine/ContactsDBController.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/net/ServerConfiguration.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScreenDriver.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TerminalSize.h"
+#include "platform/ui/TextWrap.h"
+#include "tests/app/CompositionRootFixture.h"
+#include "testkit/LocationBuilder.h"
+#include "testkit/LocationDownloadServer.h"
+#include "testkit/LoopbackServer.h"
+#include "testkit/LumoPagesFeedFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+using Key = TerminalDriver::Key;
+
+// A screen of the application, how a person reaches it from home, what it
+// shows once there and, scrolled through, once its pictures have come.
+struct WalkedScreen {
+  std::string name;
+  std::string steps;
+  std::string shows;
+  std::string showsWhole;
+};
+
+void PrintTo(const WalkedScreen& screen, std::ostream* out) { *out << screen.name; }
+
+// One of each kind: a list of rows with buttons and an advert (a listing's
+// detail), a page whose paragraph is taller than any window (a notice), a
+// form in a scroll view, a page of text and links (About) and a feed item's
+// pages (a classified).
+const WalkedScreen kWalkedScreens[] = {
+    {"Listing", "tap \"White Pages\"\nrow 0\n", "== Detail ==", ""},
+    {"Notice", "tap \"Notifications\"\nwait \"Road works\"\ntap \"Summer sale\"\n", "word300", ""},
+    {"Correction", "tap \"White Pages\"\nrow 0\ntap \"Correction\"\n", "Correct Listing", ""},
+    {"About", "menu\nscroll down\ntap \"About\"\n", "== About ==", ""},
+    {"Classified", "tap \"Classifieds\"\nwait \"(picture bike.jpg)\"\ntap \"Mountain bike, 21 gears\"\n",
+     "== For Sale Detail ==", "(picture bike.jpg)"},
+};
+
+const TerminalSize::Size kWalkWindows[] = {{20, 6}, {24, 7}, {30, 8}, {37, 9}, {80, 24}};
+
+std::vector<std::string> frameLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The controls of a drawing as a person tells them apart: by what the list
+// row they are in shows and their names (a row's cell may show another
+// item after a scroll, a screen may make its bar's buttons anew), the
+// second of a name in the same row counted.
+std::vector<std::string> controlKeys(const std::vector<TextScreen::Target>& targets) {
+  std::vector<std::string> keys;
+  for (const auto& target : targets) {
+    const std::string key = target.row + ": " + target.label;
+    const auto same = std::count_if(keys.begin(), keys.end(), [&key](const std::string& k) { return k.rfind(key + " #", 0) == 0; });
+    keys.push_back(key + " #" + std::to_string(same));
+  }
+  return keys;
+}
+
+// The words of a text, the cursor's marks left out.
+std::vector<std::string> wordsOf(std::string text) {
+  std::replace(text.begin(), text.end(), '>', ' ');
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Whether a frame shows a row's words one after the other (the cursor's
+// mark may move a word to the row before or after).
+bool showsRow(const std::vector<std::string>& frame, const std::vector<std::string>& row) {
+  return std::search(frame.begin(), frame.end(), row.begin(), row.end()) != frame.end();
+}
+
+// Page keys and Down in every window from 20 x 6 up, over the real
+// composition root with a generated Demo Town and the demo feed, whose first
+// notice has a paragraph of 300 words.
+class PageWalkTest : public test::CompositionRootFixture, public ::testing::WithParamInterface<WalkedScreen> {
+ protected:
+  void SetUp() override {
+    CompositionRootFixture::SetUp();
+    FileLocations::setRoot(home);
+    test::LocationBuilder::generated(300, 1)
+        .name("demo")
+        .displayName("Demo Town")
+        .build(ContactsDBController::getFilePath("demo"));
+    test::LumoPagesFeedFolder::write(root() / "feed", {"demo"}, static_cast<int64_t>(clock().now()));
+    lengthenFirstNotice(root() / "feed" / "sections" / (std::string(test::LumoPagesFeedFolder::kNoticesSection) + ".json"));
+    service = std::make_unique<test::LocationDownloadServer>(root() / "offered");
+    ASSERT_TRUE(test::LumoPagesFeedFolder::attach(service->server(), root() / "feed"));
+    writeServers();
+    launchToHome();
+  }
+  void TearDown() override {
+    driver.reset();
+    CompositionRootFixture::TearDown();
+    service.reset();
+  }
+
+  // A paragraph of 300 numbered words after the notice's first one.
+  static void lengthenFirstNotice(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    auto section = nlohmann::json::parse(in);
+    auto& notice = section["data"]["items"][0];
+    std::string paragraph = "<p>";
+    for (int n = 1; n <= 300; ++n) paragraph += "word" + std::to_string(n) + " ";
+    std::string html = notice["html"];
+    const std::string after = "</p>";
+    html.insert(html.find(after) + after.size(), paragraph + "</p>");
+    notice["html"] = html;
+    ASSERT_TRUE(FileLocations::writeAtomically(file, section.dump()));
+  }
+
+  void writeServers() {
+    auto& server = service->server();
+    nlohmann::json servers = server.roleJson(ServerRole::DownloadService);
+    servers.update(server.roleJson(ServerRole::ProductWebHost));
+    const std::string nowhere = "127.0.0.1:" + std::to_string(test::LoopbackServer::unusedPort());
+    servers["webSites"] = {{"productDomain", nowhere}, {"productTestHost", nowhere}, {"makerDomain", nowhere},
+                           {"secondProductDomain", nowhere}};
+    ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json", servers.dump()));
+  }
+
+  std::shared_ptr<Window> window() const { return Application::shared().keyWindow(); }
+  std::string screen() { return ScreenDriver(window()).draw(); }
+
+  // What a window of that size draws of a text, as the terminal does.
+  static size_t longestText(TerminalSize::Size size) {
+    return std::max<size_t>(static_cast<size_t>(size.columns * size.rows) * 4, 4096);
+  }
+
+  // Every line the screen draws, as the window wraps it (the title bar
+  // left out: a small window cuts it), each of its lists and scroll views
+  // scrolled from its start to its end a little at a time; and every
+  // control it draws.
+  void readWholeScreen(TerminalSize::Size size) {
+    ScreenDriver drawer(window());
+    drawer.setLongestText(longestText(size));
+    rows.clear();
+    wholeText.clear();
+    controls.clear();
+    const auto take = [&] {
+      const auto lines = frameLines(drawer.draw());
+      for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const auto text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        if (text == "... more above" || text == "... more below") continue;
+        wholeText += line + "\n";
+        for (auto& row : TextWrap::wrap(line, size.columns)) {
+          if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+        }
+      }
+      for (const auto& key : controlKeys(drawer.targets())) {
+        if (std::find(controls.begin(), controls.end(), key) == controls.end()) controls.push_back(key);
+      }
+    };
+    drawer.draw();
+    std::vector<std::shared_ptr<ScrollView>> scrollers;
+    for (const auto& target : drawer.targets()) {
+      auto scroller = target.scroller.lock();
+      if (scroller && std::find(scrollers.begin(), scrollers.end(), scroller) == scrollers.end()) {
+        scrollers.push_back(scroller);
+      }
+    }
+    take();
+    while (drawer.scroll(1, 0.25f)) take();
+    drawer.scrollToEnd(-1);
+    for (const auto& scroller : scrollers) {
+      while (drawer.scroll(*scroller, 1, 0.25f)) take();
+      drawer.scrollToEnd(*scroller, -1);
+    }
+  }
+
+  // The control under the terminal's cursor; "" when it is on none.
+  std::string underCursor() const {
+    ScreenDriver drawer(window());
+    drawer.setLongestText(longestText(size));
+    drawer.draw();
+    const auto keys = controlKeys(drawer.targets());
+    const int at = driver->cursor();
+    return at >= 0 && static_cast<size_t>(at) < keys.size() ? keys[static_cast<size_t>(at)] : "";
+  }
+  int orderOf(const std::string& control) const {
+    const auto at = std::find(downOrder.begin(), downOrder.end(), control);
+    return at == downOrder.end() ? -1 : static_cast<int>(at - downOrder.begin());
+  }
+
+  // Down from Home until the cursor stays: the controls it stood on, in
+  // order, each one it had not.
+  void walkDown() {
+    driver->handle({Key::Home, ""});
+    downOrder = {underCursor()};
+    for (int press = 0; press < 400; ++press) {
+      driver->handle({Key::Down, ""});
+      const std::string now = underCursor();
+      if (now == downOrder.back()) break;
+      ASSERT_EQ(orderOf(now), -1) << "Down went back to " << now << "\n" << driver->frame();
+      downOrder.push_back(now);
+    }
+  }
+
+  // Page Down (Page Up) from Home (End) until the frame stays: each press
+  // moves the cursor forward or leaves it, the frame changes and is none
+  // shown before, and the walk ends where End (Home) goes; every row of
+  // the screen is in some frame.
+  void walkPages(Key key) {
+    const bool down = key == Key::PageDown;
+    driver->handle({down ? Key::Home : Key::End, ""});
+    std::vector<std::string> frames{driver->frame()};
+    // On no control, the cursor is before (after) every control.
+    const std::string first = underCursor();
+    int order = first.empty() ? (down ? -1 : static_cast<int>(downOrder.size())) : orderOf(first);
+    const int most = static_cast<int>(rows.size()) + 10;
+    for (int press = 0; press < most; ++press) {
+      driver->handle({key, ""});
+      const std::string frame = driver->frame();
+      if (frame == frames.back()) break;
+      EXPECT_EQ(std::find(frames.begin(), frames.end(), frame), frames.end())
+          << "press " << press + 1 << " went back to\n" << frame;
+      const std::string now = underCursor();
+      if (!now.empty()) {
+        const int nowOrder = orderOf(now);
+        EXPECT_TRUE(down ? nowOrder >= order : nowOrder <= order)
+            << "press " << press + 1 << " moved the cursor back\nfrom\n" << frames.back() << "\nto\n" << frame;
+        order = nowOrder;
+      }
+      frames.push_back(frame);
+    }
+    ASSERT_NE(frames.size(), static_cast<size_t>(most) + 1) << "the walk does not end\n" << frames.back();
+    driver->handle({down ? Key::End : Key::Home, ""});
+    EXPECT_EQ(driver->frame(), frames.back()) << "the walk stopped before the end";
+    std::vector<std::vector<std::string>> shown;
+    for (const auto& frame : frames) shown.push_back(wordsOf(frame));
+    std::vector<std::string> unseen;
+    for (const auto& row : rows) {
+      const auto words = wordsOf(row);
+      const bool seen = std::any_of(shown.begin(), shown.end(), [&words](const auto& frame) { return showsRow(frame, words); });
+      if (!seen) unseen.push_back(row);
+    }
+    std::string walked;
+    for (const auto& frame : frames) walked += frame + "\n----\n";
+    EXPECT_TRUE(unseen.empty()) << unseen.size() << " of " << rows.size() << " rows never shown, the first:\n"
+                                << unseen.front() << "\nframes:\n" << walked;
+  }
+
+  std::unique_ptr<test::LocationDownloadServer> service;
+  std::ostringstream out;
+  std::unique_ptr<TerminalDriver> driver;
+  TerminalSize::Size size;
+  std::vector<std::string> rows;
+  std::string wholeText;
+  std::vector<std::string> controls;
+  std::vector<std::string> downOrder;
+};
+
+TEST_P(PageWalkTest, PageKeysShowEveryLineForwardAndDownReachesEveryControl) {
+  const WalkedScreen& walked = GetParam();
+  ASSERT_TRUE(waitFor([this] { return screen().find("#6 8 Classifieds") != std::string::npos; }, 60)) << screen();
+  runScript(walked.steps);
+  ASSERT_TRUE(waitFor([&] { return screen().find(walked.shows) != std::string::npos; }, 60)) << screen();
+  for (const auto window : kWalkWindows) {
+    SCOPED_TRACE(testing::Message() << walked.name << " at " << window.columns << " x " << window.rows);
+    size = window;
+    const auto whole = [this, &walked] {
+      readWholeScreen(size);
+      return wholeText.find(walked.showsWhole) != std::string::npos;
+    };
+    ASSERT_TRUE(waitFor(whole, 60)) << walked.showsWhole << " never came";
+    driver = std::make_unique<TerminalDriver>(Application::shared().keyWindow(), out);
+    driver->setWindowSize(size);
+    walkDown();
+    for (size_t i = 0; i < controls.size(); ++i) {
+      EXPECT_NE(orderOf(controls[i]), -1) << "Down never reaches " << controls[i] << ", at last on\n" << driver->frame();
+    }
+    walkPages(Key::PageDown);
+    walkPages(Key::PageUp);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfScreen, PageWalkTest, ::testing::ValuesIn(kWalkedScreens),
+                         [](const ::testing::TestParamInfo<WalkedScreen>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kestrova
