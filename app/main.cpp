@@ -6,6 +6,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogFile.h"
 #include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StopSignals.h"
@@ -18,9 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -52,17 +51,14 @@ std::shared_ptr<kestrova::Window> launchWindow(kestrova::CompositionRoot& root) 
 }
 
 // The log goes to a file under the data folder while the terminal shows the
-// screens, so its lines do not run across them.
+// screens, so its lines do not run across them. The file is bounded: past its
+// limit it moves to "kestrova.log.1" and a new one starts.
 void logToFile() {
   const auto folder = kestrova::FileLocations::root() / "Library" / "Logs";
   kestrova::FileLocations::createFolder(folder);
-  static std::ofstream file(folder / "kestrova.log", std::ios::app);
-  static std::mutex mutex;
-  if (!file) return;
-  kestrova::Log::setSink([](kestrova::LogLevel, const std::string& line) {
-    std::lock_guard lock(mutex);
-    file << line << '\n' << std::flush;
-  });
+  static kestrova::LogFile file(folder / "kestrova.log");
+  if (!file.isOpen()) return;
+  kestrova::Log::setSink([](kestrova::LogLevel, const std::string& line) { file.append(line); });
 }
 
 // The status a shell gives a program that the signal ended, when one ended the run.
@@ -85,6 +81,7 @@ int runScript(const char* path) {
   const bool ran = runner.runFile(path, &error);
   kestrova::Application::shared().terminate();
   root->shutDown();
+  kestrova::Log::flush();
   if (!ran) std::cerr << "kestrova: " << error.message << "\n";
   return endStatus(ran ? 0 : 1, signals);
 }

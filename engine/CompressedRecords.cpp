@@ -28,19 +28,30 @@ uint64_t load64(const uint8_t* bytes) {
 
 }  // namespace
 
-std::unique_ptr<CompressedRecords> CompressedRecords::open(const std::string& path, Error* error) {
+std::unique_ptr<CompressedRecords> CompressedRecords::open(const std::string& path, Error* error,
+                                                           FileReader::Failures failures) {
+  Error failure;
   std::unique_ptr<CompressedRecords> group(new CompressedRecords());
-  group->fileReader_ = FileReader::fileHandleForReadingAtPath(path, error);
-  if (!group->fileReader_) {
-    Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
+  group->fileReader_ = FileReader::fileHandleForReadingAtPath(path, &failure, FileReader::Failures::Unlogged);
+  if (!group->fileReader_ || !group->readHeader(&failure)) {
+    if (failures == FileReader::Failures::Logged) logFailure(path, failure);
+    setError(error, std::move(failure));
     return nullptr;
   }
-  if (!group->readHeader(error)) return nullptr;
   return group;
 }
 
-bool CompressedRecords::fail(const char* reason, Error* error) const {
-  Log::error("{} ({})", reason, PinnedFolder::shownPath(fileReader_->path()));
+void CompressedRecords::logFailure(const std::string& path, const Error& failure) {
+  const std::string shown = PinnedFolder::shownPath(path);
+  if (failure.code == LocationFileError::kFormatViolation) {
+    Log::error("{} ({})", failure.message, shown);
+    return;
+  }
+  if (failure.code != LocationFileError::kCannotOpen) Log::error("{}", failure.message);
+  Log::error("Cannot open {} file for reading", shown);
+}
+
+bool CompressedRecords::fail(const char* reason, Error* error) {
   setError(error, LocationFileError::formatViolation(reason));
   return false;
 }

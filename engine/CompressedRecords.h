@@ -31,8 +31,13 @@ class CompressedRecords {
   static constexpr size_t kGroupHeaderSize = 16;
   static constexpr size_t kDescriptorSize = 8;
 
-  // The group, or none (logged; the error, when given, holds the reason).
-  static std::unique_ptr<CompressedRecords> open(const std::string& path, Error* error = nullptr);
+  // The group, or none (logged unless `failures` says otherwise; the error,
+  // when given, holds the reason).
+  static std::unique_ptr<CompressedRecords> open(const std::string& path, Error* error = nullptr,
+                                                 FileReader::Failures failures = FileReader::Failures::Logged);
+  // Logs why the group at `path` could not be opened, as open() does: the
+  // reason, and that the file cannot be opened when it is no location file.
+  static void logFailure(const std::string& path, const Error& failure);
 
   // Clears `record` and decodes record `number` into it; false when the number
   // is not below getSize().
@@ -54,7 +59,7 @@ class CompressedRecords {
   CompressedRecords() = default;
   bool readHeader(Error* error);
   bool readDescriptors(uint32_t tableOffset, Error* error);
-  bool fail(const char* reason, Error* error) const;
+  static bool fail(const char* reason, Error* error);
 
   std::unique_ptr<FileReader> fileReader_;
   std::vector<Descriptor> descriptors_;

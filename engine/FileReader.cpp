@@ -28,15 +28,16 @@ uint32_t u32At(const uint8_t* bytes) {
 
 }  // namespace
 
-std::unique_ptr<FileReader> FileReader::fileHandleForReadingAtPath(const std::string& path, Error* error) {
+std::unique_ptr<FileReader> FileReader::fileHandleForReadingAtPath(const std::string& path, Error* error,
+                                                                   Failures failures) {
   std::unique_ptr<FileReader> reader(new FileReader());
-  if (!reader->open(path, error)) return nullptr;
+  if (!reader->open(path, error, failures)) return nullptr;
   return reader;
 }
 
 FileReader::~FileReader() { closeFile(); }
 
-bool FileReader::open(const std::string& path, Error* error) {
+bool FileReader::open(const std::string& path, Error* error, Failures failures) {
   path_ = path;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is
   // refused below as any file that is not a regular one.
@@ -44,19 +45,19 @@ bool FileReader::open(const std::string& path, Error* error) {
   struct stat info {};
   if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     closeFile();
-    Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
+    if (failures == Failures::Logged) Log::error("Cannot open {} file for reading", PinnedFolder::shownPath(path));
     setError(error, LocationFileError::cannotOpen(path));
     return false;
   }
   fileId_ = FileBlockCache::shared().newFileId();
   openedSize_ = static_cast<uint64_t>(info.st_size);
-  return readPrologue(error);
+  return readPrologue(error, failures);
 }
 
-bool FileReader::readPrologue(Error* error) {
+bool FileReader::readPrologue(Error* error, Failures failures) {
   std::array<uint8_t, kPrologueSize> bytes{};
   if (openedSize_ < kPrologueSize || readFile(0, bytes) < kPrologueSize) {
-    Log::error("Truncated {} file", PinnedFolder::shownPath(path_));
+    if (failures == Failures::Logged) Log::error("Truncated {} file", PinnedFolder::shownPath(path_));
     setError(error, LocationFileError::truncated(path_));
     closeFile();
     return false;
@@ -78,7 +79,7 @@ bool FileReader::readPrologue(Error* error) {
   fileFormat_ = u16At(bytes.data() + 10);
   fileSize_ = u32At(bytes.data() + 12);
   if (headerSize_ > openedSize_) {
-    Log::error("Truncated {} file", PinnedFolder::shownPath(path_));
+    if (failures == Failures::Logged) Log::error("Truncated {} file", PinnedFolder::shownPath(path_));
     setError(error, LocationFileError::truncated(path_));
     closeFile();
     return false;

@@ -38,10 +38,16 @@ class FileReader {
   static constexpr size_t kPrologueSize = 16;
   static constexpr uint16_t kByteOrderMark = 0xFEFF;
 
+  // Whether an opening that fails logs why, or only hands the error to its
+  // caller (the record store, which tries a failed file again on every read,
+  // logs each failure of a file once).
+  enum class Failures { Logged, Unlogged };
+
   // A reader over the path, or none with the error stored in *error (1001
   // cannot open, 1002 wrong byte order, 1003 unsupported version, 1004 file
   // shorter than its prologue or header size).
-  static std::unique_ptr<FileReader> fileHandleForReadingAtPath(const std::string& path, Error* error = nullptr);
+  static std::unique_ptr<FileReader> fileHandleForReadingAtPath(const std::string& path, Error* error = nullptr,
+                                                                Failures failures = Failures::Logged);
 
   ~FileReader();
   FileReader(const FileReader&) = delete;
@@ -87,8 +93,8 @@ class FileReader {
 
  private:
   FileReader() = default;
-  bool open(const std::string& path, Error* error);
-  bool readPrologue(Error* error);
+  bool open(const std::string& path, Error* error, Failures failures);
+  bool readPrologue(Error* error, Failures failures);
   // Reads file bytes [fileOffset, fileOffset + into.size()) with pread;
   // the count read, short at the file's current end.
   size_t readFile(uint64_t fileOffset, std::span<uint8_t> into) const;

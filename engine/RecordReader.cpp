@@ -22,10 +22,20 @@ const CompressedRecords* RecordReader::group(uint32_t number) const {
   if (auto* open = groups_[number].load(std::memory_order_acquire)) return open;
   std::lock_guard lock(openMutex_);
   if (auto* open = groups_[number].load(std::memory_order_relaxed)) return open;
-  auto opened = CompressedRecords::open(getFilePath(number).string());
-  if (!opened) return nullptr;  // not kept: the next request tries again
+  Error failure;
+  auto opened = CompressedRecords::open(getFilePath(number).string(), &failure, FileReader::Failures::Unlogged);
+  if (!opened) {
+    reportFailure(number, std::move(failure));
+    return nullptr;  // not kept: the next request tries again
+  }
   groups_[number].store(opened.get(), std::memory_order_release);
   return opened.release();
+}
+
+void RecordReader::reportFailure(uint32_t number, Error failure) const {
+  if (loggedFailures_[number] == failure) return;
+  CompressedRecords::logFailure(getFilePath(number).string(), failure);
+  loggedFailures_[number] = std::move(failure);
 }
 
 bool RecordReader::getRecord(int64_t n, RecordPacked& record) const {
@@ -33,7 +43,7 @@ bool RecordReader::getRecord(int64_t n, RecordPacked& record) const {
   const uint32_t e = entry(n);
   const CompressedRecords* g = group(e >> 16 & 0x3FF);
   if (!g || !g->getRecord(e & 0xFFFF, record)) {
-    Log::error("Invalid record offset or group! (record {})", n);
+    Log::error("Invalid record offset or group!");
     return false;
   }
   record.setCategory(e >> 26);

@@ -3,6 +3,7 @@
 #include "engine/CompressedNumberArray.h"
 #include "engine/CompressedRecords.h"
 #include "engine/RecordPacked.h"
+#include "platform/foundation/Error.h"
 
 #include <array>
 #include <atomic>
@@ -28,6 +29,11 @@ namespace kestrova {
 // lock of this store. A group that fails to open is not kept, so the next
 // request tries it again; a record whose bytes can no longer be read (the
 // group file has become shorter since it was opened) fails alone.
+//
+// Every record that fails logs "Invalid record offset or group!" (the log
+// collapses the run). Why a group file failed is logged once per failure:
+// a file that fails the same way on each of its records' reads (emptied by
+// a sync tool, say) adds its reason to the log once, not once per record.
 class RecordReader {
  public:
   static constexpr int kMaxGroups = 128;
@@ -62,11 +68,15 @@ class RecordReader {
     return n >= 0 && n < indexSize() ? index_->get(static_cast<int32_t>(n)) : 0;
   }
   const CompressedRecords* group(uint32_t number) const;
+  // REQUIRES: openMutex_ held.
+  void reportFailure(uint32_t number, Error failure) const;
 
   std::filesystem::path path_;
   std::unique_ptr<CompressedNumberArray> index_;
   mutable std::mutex openMutex_;
   mutable std::array<std::atomic<CompressedRecords*>, kMaxGroups> groups_{};
+  // The last failure logged for each group that could not be opened.
+  mutable std::array<std::optional<Error>, kMaxGroups> loggedFailures_;  // under openMutex_
 };
 
 }  // namespace kestrova

@@ -32,4 +32,11 @@ void LumoPagesDownloads::finish(const std::optional<std::string>& file, bool rep
   for (auto& hear : joined) hear(reported);
 }
 
+void LumoPagesDownloads::resetForTests() {
+  // Swapped out first: what the waiting controllers release as they go finds
+  // the map already empty.
+  std::map<std::optional<std::string>, UnderWay> forgotten;
+  forgotten.swap(underWay());
+}
+
 }  // namespace kestrova

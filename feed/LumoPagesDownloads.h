@@ -34,6 +34,10 @@ class LumoPagesDownloads {
   // The download of `file` has ended: each controller that joined it hears
   // so, in the order they joined.
   static void finish(const std::optional<std::string>& file, bool reported);
+  // For tests, between one test and the next: forgets every download under
+  // way and the controllers waiting on it, so that no test joins a download
+  // an earlier one started.
+  static void resetForTests();
 
  private:
   struct UnderWay {

@@ -1,5 +1,6 @@
 #include "testkit/PlatformTest.h"
 
+#include "feed/LumoPagesDownloads.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/CookieStorage.h"
 #include "platform/foundation/CrashReporter.h"
@@ -7,6 +8,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/ParseQueue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/net/ServerConfiguration.h"
 #include "platform/services/ContactsStore.h"
 #include "platform/services/ImageCache.h"
@@ -27,6 +29,7 @@ void PlatformTest::SetUp() {
   FileLocations::setRoot(root_);
   clock_ = std::make_shared<FakeClock>();
   Clock::install(clock_);
+  dropEarlierRequests();
   RunLoop::main().reset();
   UserDefaults::install(UserDefaults::inMemory());
   Device::set(DeviceInfo{});
@@ -50,6 +53,7 @@ void PlatformTest::SetUp() {
 void PlatformTest::TearDown() {
   // Nothing parsed for this test may reach the next one.
   ParseQueue::settle();
+  dropEarlierRequests();
   LocalNotificationCenter::shared().reset();
   RunLoop::main().reset();
   Log::setSink({});
@@ -58,6 +62,14 @@ void PlatformTest::TearDown() {
   ImageCache::install(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
+}
+
+void PlatformTest::dropEarlierRequests() {
+  // A request still on its way (a name look-up can take seconds) would
+  // otherwise report into the next test, and its feed download would be
+  // joined there instead of the test asking its own server.
+  HttpTransport::shared().resetForTests();
+  LumoPagesDownloads::resetForTests();
 }
 
 void PlatformTest::advance(TimeInterval seconds) {

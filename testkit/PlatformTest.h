@@ -19,7 +19,8 @@ namespace kestrova::test {
 // and analytics records, an empty cookie store, the location services and
 // local notifications back to their start, the contacts store and composers
 // as on a new device, the server configuration read afresh from the new root,
-// and the log captured.
+// no request or feed download of an earlier test still under way, and the
+// log captured.
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -44,6 +45,8 @@ class PlatformTest : public ::testing::Test {
   bool logged(const std::string& fragment) const;
 
  private:
+  static void dropEarlierRequests();
+
   std::filesystem::path root_;
   std::shared_ptr<FakeClock> clock_;
   mutable std::mutex logMutex_;

@@ -17,6 +17,11 @@ enum class LogLevel { Debug, Info, Warning, Error };
 // control characters escaped ("\n", "\x1B", "\u009B"), so a logged text can
 // neither forge a line, nor reach a terminal as a control sequence, nor cut
 // its line short.
+//
+// A line repeated in a row (same level, same text) is written once; its
+// repeats are counted and written as "last line repeated N times" when a
+// different line comes, at flush(), and before the sink changes, as system
+// loggers do. A fault hit on every read then costs the log two lines.
 class Log {
  public:
   using Sink = std::function<void(LogLevel, const std::string&)>;
@@ -24,8 +29,12 @@ class Log {
   static void write(LogLevel level, std::string_view text);
   // The text with its control characters escaped, as write() logs it.
   static std::string escaped(std::string_view text);
-  // Installs a sink; an empty one restores standard error. Returns the previous one.
+  // Installs a sink; an empty one restores standard error. Returns the previous
+  // one, after writing to it the count of a repeated line it has not had yet.
   static Sink setSink(Sink sink);
+  // Writes the count of a repeated line held back, if any; the next line is
+  // written even if it is the same again. The program calls it on its way out.
+  static void flush();
   static void setMinimumLevel(LogLevel level);
 
   template <typename... Args>

@@ -453,6 +453,7 @@ void HttpTransport::stop() {
     stopping_ = true;
   }
   wake();
+  resetServed_.notify_all();
   if (worker_.joinable()) worker_.join();
   // The worker has let go of its requests; their handlers, and what they
   // hold, are released here on the stopping thread.
@@ -463,6 +464,24 @@ void HttpTransport::stop() {
   }
   waiting.clear();
   dropped_.clear();
+}
+
+void HttpTransport::resetForTests() {
+  std::deque<std::shared_ptr<HttpTask>> released;
+  uint64_t ticket = 0;
+  {
+    std::lock_guard lock(mutex_);
+    released.swap(waiting_);
+    if (!stopping_) ticket = ++resetsAsked_;
+  }
+  if (ticket != 0) {
+    wake();
+    std::unique_lock lock(mutex_);
+    resetServed_.wait(lock, [&] { return stopping_ || resetsServed_ >= ticket; });
+    for (auto& task : droppedByReset_) released.push_back(std::move(task));
+    droppedByReset_.clear();
+  }
+  released.clear();  // here, with no lock held
 }
 
 std::shared_ptr<HttpTask> HttpTransport::start(HttpRequest request, HttpCallbacks callbacks) {
@@ -482,16 +501,41 @@ void HttpTransport::wake() {
 
 bool HttpTransport::takeQueued(std::deque<std::shared_ptr<HttpTask>>& into, bool idle) {
   std::unique_lock lock(mutex_);
-  if (idle) queued_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+  if (idle) {
+    queued_.wait(lock, [this] { return stopping_ || !waiting_.empty() || resetsAsked_ != resetsServed_; });
+  }
   if (stopping_) return false;
   into.swap(waiting_);
   return true;
+}
+
+void HttpTransport::serveReset(std::deque<std::shared_ptr<HttpTask>>& fresh) {
+  uint64_t asked = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (resetsAsked_ == resetsServed_) return;
+    asked = resetsAsked_;
+  }
+  std::deque<std::shared_ptr<HttpTask>> dropped;
+  dropped.swap(fresh);
+  for (auto& transfer : running_) {
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    dropped.push_back(std::move(transfer->task));
+  }
+  running_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& task : dropped) droppedByReset_.push_back(std::move(task));
+    resetsServed_ = asked;
+  }
+  resetServed_.notify_all();
 }
 
 void HttpTransport::work() {
   auto* multi = static_cast<CURLM*>(multi_);
   std::deque<std::shared_ptr<HttpTask>> fresh;
   while (takeQueued(fresh, running_.empty())) {
+    serveReset(fresh);
     for (const auto& task : fresh) begin(task);
     fresh.clear();
     finishStopped();

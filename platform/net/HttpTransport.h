@@ -5,6 +5,7 @@
 #include "platform/net/HttpTask.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -47,12 +48,20 @@ class HttpTransport {
   // out, while everything the handlers hold can still be destroyed.
   void stop();
 
+  // For tests, between one test and the next: drops every request queued or
+  // under way without a report, as stop() does, and keeps the worker for the
+  // requests that follow. Their handlers, and what they hold, are released
+  // on the calling thread before it returns.
+  void resetForTests();
+
  private:
   struct Transfer;
 
   void work();
   void wake();
   bool takeQueued(std::deque<std::shared_ptr<HttpTask>>& into, bool idle);
+  // Drops `fresh` and every running transfer when a reset asks for it.
+  void serveReset(std::deque<std::shared_ptr<HttpTask>>& fresh);
   void begin(const std::shared_ptr<HttpTask>& task);
   void finishStopped();
   void collectFinished();
@@ -69,6 +78,11 @@ class HttpTransport {
   std::condition_variable queued_;
   std::deque<std::shared_ptr<HttpTask>> waiting_;
   bool stopping_ = false;
+  // Resets asked for and served; the tasks the worker dropped for them.
+  uint64_t resetsAsked_ = 0;
+  uint64_t resetsServed_ = 0;
+  std::deque<std::shared_ptr<HttpTask>> droppedByReset_;
+  std::condition_variable resetServed_;
   std::deque<std::unique_ptr<Transfer>> running_;  // worker only
   std::deque<std::shared_ptr<HttpTask>> dropped_;  // worker, then stop() once it has joined
   std::thread worker_;

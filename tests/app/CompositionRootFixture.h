@@ -9,6 +9,7 @@
 #include "platform/ui/WebView.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordingAdClient.h"
+#include "testkit/UnreachableServers.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +21,8 @@ namespace kestrova::test {
 
 // A fresh toolkit and a home folder under the test's temporary root for a
 // composition root the test builds; the root goes before the toolkit resets.
+// The home's servers.json keeps the program on this machine; a test that
+// serves some roles writes its own over it (UnreachableServers).
 class CompositionRootFixture : public PlatformTest {
  protected:
   void SetUp() override {
@@ -29,6 +32,7 @@ class CompositionRootFixture : public PlatformTest {
     Keyboard::reset();
     WebView::resetForTests();
     home = root() / "home";
+    ASSERT_TRUE(UnreachableServers::write(home));
   }
   void TearDown() override {
     built.reset();

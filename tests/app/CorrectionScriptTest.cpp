@@ -13,6 +13,7 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/PresentedAlerts.h"
+#include "testkit/UnreachableServers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -46,8 +47,7 @@ class CorrectionScriptTest : public test::CompositionRootFixture {
         .listing(harbor)
         .build(ContactsDBController::getFilePath("demo"));
     corrections_.attach(server_);
-    ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json",
-                                               test::CorrectionsRoute::serversJson(server_).dump()));
+    ASSERT_TRUE(test::UnreachableServers::write(home, test::CorrectionsRoute::serversJson(server_)));
 
     launchToHome();
   }

@@ -21,6 +21,7 @@
 #include "testkit/LoopbackServer.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordingAdClient.h"
+#include "testkit/UnreachableServers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -72,8 +73,7 @@ TEST_F(DetailScriptTest, HomeSearchResultNextListingAndAFetchedOne) {
   test::LoopbackServer server;
   test::ListingRecordRoute route(root() / "served");
   route.attach(server);
-  ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json",
-                                             test::ListingRecordRoute::serversJson(server).dump()));
+  ASSERT_TRUE(test::UnreachableServers::write(home, test::ListingRecordRoute::serversJson(server)));
 
   launchToHome();
 
@@ -114,7 +114,7 @@ TEST_F(DetailScriptTest, ACallBehindTheOverlayThenBackIsReportedAtOnceAndPlacedT
     reports.push_back(line);
   });
   liveTracking.attach(server);
-  ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json", server.roleJson(ServerRole::ApiHost).dump()));
+  ASSERT_TRUE(test::UnreachableServers::write(home, server.roleJson(ServerRole::ApiHost)));
   const auto reported = [&] {
     std::lock_guard lock(reportsMutex);
     return reports;

@@ -10,6 +10,7 @@
 #include "testkit/LocationDownloadServer.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/LumoPagesFeedFolder.h"
+#include "testkit/UnreachableServers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -139,7 +140,7 @@ class IdleScreensTest : public test::CompositionRootFixture, public ::testing::W
     const std::string nowhere = "127.0.0.1:" + std::to_string(test::LoopbackServer::unusedPort());
     servers["webSites"] = {{"productDomain", nowhere}, {"productTestHost", nowhere}, {"makerDomain", nowhere},
                            {"secondProductDomain", nowhere}};
-    ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json", servers.dump()));
+    ASSERT_TRUE(test::UnreachableServers::write(home, servers));
   }
 
   std::string screen() { return ScreenDriver(Application::shared().keyWindow()).draw(); }

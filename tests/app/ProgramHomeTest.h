@@ -5,6 +5,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/PlatformTest.h"
+#include "testkit/UnreachableServers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,15 @@ namespace kestrova::test {
 
 // A home folder for the real program, started as a child process: its
 // preferences are past the disclosure, the tips and a due update check, so
-// the program opens on the home screen.
+// the program opens on the home screen, and its servers.json keeps the
+// program on this machine.
 class ProgramHomeTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
     home = root() / "home";
     FileLocations::setRoot(home);
+    ASSERT_TRUE(UnreachableServers::write(home));
   }
 
   // The preferences the program reads at launch, settled as above; a test

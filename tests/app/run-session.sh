@@ -13,6 +13,9 @@
 #   #! offer NAME DISPLAY NAME     a location the download service offers; with
 #                                  any, kestrova-devserver serves them and the
 #                                  home's servers.json points at it
+# The home's servers.json points every role kestrova-devserver does not serve
+# at 127.0.0.1 where nothing listens: a session asks no host outside this
+# machine, and waits on no name look-up.
 #   #! feedgen OPTIONS             more kestrova-feedgen options for the feed
 #                                  set up after this line (e.g. --message-id 41)
 #   #! devserver OPTIONS           more kestrova-devserver options (e.g.
@@ -51,6 +54,7 @@ feedgen_options=()
 devserver_options=()
 settings=()
 offered=0
+served=
 feed_args=()
 while IFS= read -r line; do
   case "$line" in
@@ -137,8 +141,9 @@ if [ "$offered" = 1 ] || [ ${#feed_args[@]} -gt 0 ]; then
     cat "$work/server.err" >&2
     exit 1
   fi
-  sed -n 's/^servers.json: //p' "$work/server.out" >"$home/servers.json"
+  served=$(sed -n 's/^servers.json: //p' "$work/server.out")
 fi
+python3 "$(dirname "$0")/../scripts/unreachable_servers.py" ${served:+"$served"} >"$home/servers.json"
 
 status=0
 KESTROVA_HOME=$home "$kestrova" --script "$session" >"$work/out" 2>"$work/err" || status=$?

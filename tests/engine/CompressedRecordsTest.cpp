@@ -7,6 +7,8 @@
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordGroupWriter.h"
 
+#include <algorithm>
+
 namespace kestrova {
 namespace {
 
@@ -187,6 +189,34 @@ TEST_F(CompressedRecordsTest, FailedGroupIsTriedAgain) {
   EXPECT_FALSE(reader.getRecord(0));
   writeGroup(1, RecordGroupWriter().field(0x100, 8).record({42}));
   auto r = reader.getRecord(0);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->dbId(), 42u);
+}
+
+// A group file that fails on every read (missing, then emptied) is tried
+// again and fails each of its records each time, but why it fails is logged
+// once for each way it fails, and the records' failures as one counted run.
+TEST_F(CompressedRecordsTest, AFailingGroupLogsWhyOnceForEachWayItFails) {
+  writeIndex({entry(0, 1, 0), entry(0, 1, 1)});
+  RecordReader reader(folder());
+  const auto count = [this](const std::string& fragment) {
+    const auto lines = logLines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+  };
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(reader.getRecord(i % 2)) << i;
+  EXPECT_EQ(count("Cannot open"), 1);
+
+  LocationFileWriter::writeRaw(folder() / "0201.dat", "");  // as a sync tool that truncated it leaves it
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(reader.getRecord(i % 2)) << i;
+  EXPECT_EQ(count("Truncated"), 1);
+  EXPECT_EQ(count("Cannot open"), 2);
+  EXPECT_EQ(count("Invalid record offset or group!"), 2);
+  EXPECT_EQ(count("last line repeated 5 times"), 1);
+  EXPECT_EQ(logLines().size(), 6u);
+
+  writeGroup(1, RecordGroupWriter().field(0x100, 8).record({41}).record({42}));
+  auto r = reader.getRecord(1);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->dbId(), 42u);
 }

@@ -3,11 +3,14 @@
 #include "engine/AdClient.h"
 #include "engine/ContactsDBController.h"
 #include "engine/SearchResultsInfo.h"
+#include "platform/foundation/Log.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/PlatformTest.h"
 #include "testkit/RecordingAdClient.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 namespace kestrova {
 namespace {
@@ -204,6 +207,61 @@ TEST_F(SearchOperationTest, RowsAreCopiedByRange) {
   EXPECT_EQ(fullNames(operation.searchResults(1, 10)), (Names{all[1], all[2]}));
   EXPECT_TRUE(operation.searchResults(3, 1).empty());
   EXPECT_TRUE(operation.searchResults(0, 0).empty());
+}
+
+// A location whose record group files a sync tool left empty: every listing
+// fails each time it is read, and each failure is reported, yet the log
+// takes a few lines per group file, however many listings there are.
+class SearchOverEmptiedGroupsTest : public test::PlatformTest {
+ protected:
+  static constexpr size_t kListings = 3000;
+
+  void SetUp() override {
+    PlatformTest::SetUp();
+    test::RecordingAdClient::install();
+    const auto folder = ContactsDBController::getFilePath("big");
+    LocationBuilder::generated(kListings, 5).name("big").displayName("Big Town").recordsPerGroup(500).build(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() == 8 && name.starts_with("02") && name != "0200.dat") {
+        std::filesystem::resize_file(entry.path(), 0);
+        groups.push_back(name);
+      }
+    }
+    registry_ = std::make_shared<ContactsDBController>();
+    ContactsDBController::install(registry_);
+  }
+  void TearDown() override {
+    ContactsDBController::install(nullptr);
+    AdClient::installFactory(nullptr);
+    PlatformTest::TearDown();
+  }
+
+  std::vector<std::string> groups;
+  std::shared_ptr<ContactsDBController> registry_;
+};
+
+TEST_F(SearchOverEmptiedGroupsTest, TheLogTakesAFewLinesPerGroupFile) {
+  ASSERT_EQ(groups.size(), kListings / 500);
+  SearchOperation operation("a", 0, 0, 1, registry_);
+  operation.main();
+  EXPECT_EQ(operation.resultCount(), 0u);
+  Log::flush();
+
+  const auto lines = logLines();
+  EXPECT_LE(lines.size(), 5 * groups.size()) << lines.size() << " lines";
+  for (const auto& group : groups) EXPECT_TRUE(logged(group)) << group;
+  // Every read of a listing failed and was reported: once, or in a count.
+  size_t failures = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("Invalid record offset or group!") == std::string::npos) continue;
+    ++failures;
+    unsigned long repeats = 0;
+    if (i + 1 < lines.size() && std::sscanf(lines[i + 1].c_str(), "error: last line repeated %lu", &repeats) == 1) {
+      failures += repeats;
+    }
+  }
+  EXPECT_GE(failures, kListings);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "feed/LumoPagesController.h"
+#include "feed/LumoPagesDownloads.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
@@ -126,6 +127,23 @@ TEST_F(LumoPagesDownloadTest, ControllersMadeWithoutAHeaderFetchEachFileOnce) {
   menu->downloadLumoPagesJSONFile("Dining");
   ASSERT_TRUE(settle(*menu));
   EXPECT_EQ(server_->sectionRequests("Dining").size(), 2u);
+}
+
+// Between two tests the downloads under way are forgotten: a header request
+// that still waits on its server (or on a slow name look-up) is not joined
+// by the next test's controllers, which ask their own server.
+TEST_F(LumoPagesDownloadTest, AfterAResetNoEarlierDownloadIsJoined) {
+  server_->answerHeader(LumoPagesFeedServer::ok(header().text()).delayed(-1));
+  auto earlier = makeController();
+  ASSERT_TRUE(server_->server().waitForRequests(1));
+  LumoPagesDownloads::resetForTests();
+
+  server_->answerHeader(LumoPagesFeedServer::ok(header().text()));
+  answerEverySection(LumoPagesFeedServer::notModified());
+  auto later = makeController();
+  ASSERT_TRUE(settle(*later));
+  EXPECT_EQ(server_->headerRequests().size(), 2u);
+  EXPECT_EQ(later->getLumoPagesSections().size(), 3u);
 }
 
 TEST_F(LumoPagesDownloadTest, AStoredHeaderIsReadWithoutARequest) {

@@ -229,19 +229,20 @@ TEST_F(HttpClientTest, CancelReportsOnceAsCancelled) {
   EXPECT_EQ(outcome.error.code, HttpError::kCancelled);
 }
 
+// Notes where the last holder of a request's handlers let go of them.
+struct Witness {
+  Witness(std::mutex* m, std::vector<std::thread::id>* r) : mutex(m), releases(r) {}
+  Witness(const Witness&) = delete;
+  std::mutex* mutex;
+  std::vector<std::thread::id>* releases;
+  ~Witness() {
+    std::lock_guard lock(*mutex);
+    releases->push_back(std::this_thread::get_id());
+  }
+};
+
 TEST_F(HttpClientTest, StopReleasesEveryRequestOnTheStoppingThread) {
   server_.answer("/silent", LoopbackServer::Reply::with(200).delayed(-1));
-  // Notes where the last holder of a request's handlers let go of them.
-  struct Witness {
-    Witness(std::mutex* m, std::vector<std::thread::id>* r) : mutex(m), releases(r) {}
-    Witness(const Witness&) = delete;
-    std::mutex* mutex;
-    std::vector<std::thread::id>* releases;
-    ~Witness() {
-      std::lock_guard lock(*mutex);
-      releases->push_back(std::this_thread::get_id());
-    }
-  };
   std::mutex mutex;
   std::vector<std::thread::id> releases;
   auto transport = std::make_unique<HttpTransport>();
@@ -270,6 +271,39 @@ TEST_F(HttpClientTest, StopReleasesEveryRequestOnTheStoppingThread) {
   EXPECT_EQ(releases, std::vector<std::thread::id>(2, std::this_thread::get_id()));
   EXPECT_FALSE(outcome.done()) << "a stopped request reports nothing";
   EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+// Between two tests: a request still on its way is dropped unreported, its
+// handlers released on the resetting thread, and the transport goes on
+// serving the requests that follow.
+TEST_F(HttpClientTest, AResetDropsWhatIsUnderWayAndKeepsServing) {
+  server_.answer("/silent", LoopbackServer::Reply::with(200).delayed(-1));
+  server_.answer("/a", LoopbackServer::Reply::with(200, "A"));
+  std::mutex mutex;
+  std::vector<std::thread::id> releases;
+  Outcome dropped;
+  {
+    HttpCallbacks callbacks = record(dropped);
+    auto witness = std::make_shared<Witness>(&mutex, &releases);
+    callbacks.failure = [witness, inner = callbacks.failure](const HttpResponse& r, const Error& e) { inner(r, e); };
+    HttpRequest request;
+    request.url = server_.url("/silent");
+    request.timeoutSeconds = 60;
+    transport_.start(request, std::move(callbacks));
+  }
+  ASSERT_TRUE(server_.waitForRequests(1));
+  transport_.resetForTests();
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(releases, std::vector<std::thread::id>{std::this_thread::get_id()});
+  }
+
+  Outcome next;
+  HttpClient(server_.url(), transport_).get("a", "", record(next));
+  settle(next);
+  EXPECT_EQ(next.successes, 1);
+  EXPECT_EQ(next.response.body, "A");
+  EXPECT_FALSE(dropped.done()) << "a dropped request reports nothing";
 }
 
 TEST_F(HttpClientTest, HeaderWithALineBreakIsNotSent) {

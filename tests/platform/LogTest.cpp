@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -43,6 +45,52 @@ TEST_F(LogTest, ControlCharactersInLoggedTextAreEscaped) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Image " + c.logged + " failed") << c.logged;
   }
+}
+
+// A line repeated in a row is written once, then the count of its repeats
+// when another line comes, at a flush, or before the sink changes; lines
+// that differ in level or text, or that only recur after another, are all
+// written.
+TEST_F(LogTest, RepeatsInARowAreCountedNotWritten) {
+  const auto error = [](const char* text) { Log::error("{}", text); };
+  const auto warning = [](const char* text) { Log::warning("{}", text); };
+  using Step = std::function<void()>;
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"a run ends at another line",
+       {[&] { error("A"); }, [&] { error("A"); }, [&] { error("A"); }, [&] { error("B"); }},
+       {"A", "last line repeated 2 times", "B"}},
+      {"one repeat", {[&] { error("A"); }, [&] { error("A"); }, [&] { error("B"); }},
+       {"A", "last line repeated 1 time", "B"}},
+      {"not in a row", {[&] { error("A"); }, [&] { error("B"); }, [&] { error("A"); }}, {"A", "B", "A"}},
+      {"another level", {[&] { error("A"); }, [&] { warning("A"); }}, {"A", "A"}},
+      {"a flush writes the count", {[&] { error("A"); }, [&] { error("A"); }, [] { Log::flush(); }},
+       {"A", "last line repeated 1 time"}},
+      {"after a flush the line is new",
+       {[&] { error("A"); }, [&] { error("A"); }, [] { Log::flush(); }, [&] { error("A"); }},
+       {"A", "last line repeated 1 time", "A"}},
+      {"nothing to flush", {[&] { error("A"); }, [] { Log::flush(); }}, {"A"}},
+  };
+  for (const auto& c : cases) {
+    Log::flush();
+    lines.clear();
+    for (const auto& step : c.steps) step();
+    EXPECT_EQ(lines, c.written) << c.name;
+  }
+  // The count goes to the sink that had the line.
+  Log::flush();
+  lines.clear();
+  error("C");
+  error("C");
+  std::vector<std::string> other;
+  const auto mine = Log::setSink([&other](LogLevel, const std::string& line) { other.push_back(line); });
+  error("C");
+  Log::setSink(mine);
+  EXPECT_EQ(lines, (std::vector<std::string>{"C", "last line repeated 1 time"}));
+  EXPECT_EQ(other, std::vector<std::string>{"C"});
 }
 
 }  // namespace

@@ -9,6 +9,11 @@ kestrova=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "kestrova_terminal_test: $*" >&2; exit 1; }
+# Each home's servers.json keeps the program on this machine.
+for home in "$work/home" "$work/home80"; do
+  mkdir -p "$home"
+  python3 "$(dirname "$0")/unreachable_servers.py" >"$home/servers.json"
+done
 
 # In a terminal: the first screen is drawn, and "q" quits.
 printf q | KESTROVA_HOME=$work/home timeout 120 script -qec "$kestrova" /dev/null >"$work/terminal" ||
