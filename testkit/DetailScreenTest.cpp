@@ -14,7 +14,6 @@
 #include "testkit/LumoPagesSectionBuilder.h"
 #include "testkit/RecordingAdClient.h"
 
-#include <algorithm>
 
 namespace kestrova::test {
 
@@ -107,13 +106,6 @@ std::shared_ptr<DetailViewController> DetailScreenTest::showDetail(std::shared_p
   stack->push(screen, false);
   drain();
   return screen;
-}
-
-size_t DetailScreenTest::linesWith(const std::string& fragment) const {
-  const auto lines = logLines();
-  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&fragment](const std::string& line) {
-    return line.find(fragment) != std::string::npos;
-  }));
 }
 
 bool DetailScreenTest::answerGeocoding(double latitude, double longitude) {

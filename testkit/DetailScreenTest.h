@@ -49,8 +49,9 @@ class DetailScreenTest : public ShellScreenTest {
   // server; it tells the failure in the same turn of the main loop, so a test
   // that has waited for this line looks at the alert at once.
   static constexpr const char* kFetchFailureLine = "Failure downloading JSON file with listing info";
-  // How many lines of the log hold `fragment`.
-  size_t linesWith(const std::string& fragment) const;
+  // How many lines logged hold `fragment`, repeats in a row (which the log
+  // writes as a count) included.
+  size_t linesWith(const std::string& fragment) const { return timesLogged(fragment); }
 
   Geocoder& geocoder() { return *geocoder_; }
   // Answers the oldest geocoding request with a position.

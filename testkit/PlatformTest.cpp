@@ -18,6 +18,7 @@
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/services/SocialComposeViewController.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace kestrova::test {
@@ -100,6 +101,21 @@ bool PlatformTest::logged(const std::string& fragment) const {
     if (line.find(fragment) != std::string::npos) return true;
   }
   return false;
+}
+
+size_t PlatformTest::timesLogged(const std::string& fragment) const {
+  Log::flush();
+  const auto lines = logLines();
+  size_t times = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(fragment) == std::string::npos) continue;
+    ++times;
+    unsigned long repeats = 0;
+    if (i + 1 < lines.size() && std::sscanf(lines[i + 1].c_str(), "%*[a-z]: last line repeated %lu time", &repeats) == 1) {
+      times += repeats;
+    }
+  }
+  return times;
 }
 
 }  // namespace kestrova::test

@@ -43,6 +43,9 @@ class PlatformTest : public ::testing::Test {
 
   std::vector<std::string> logLines() const;
   bool logged(const std::string& fragment) const;
+  // How often a line holding `fragment` was logged, its repeats in a row
+  // (written as a count after it) included; flushes the log's count first.
+  size_t timesLogged(const std::string& fragment) const;
 
  private:
   static void dropEarlierRequests();

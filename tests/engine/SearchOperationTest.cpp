@@ -9,7 +9,6 @@
 #include "testkit/RecordingAdClient.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 namespace kestrova {
@@ -252,16 +251,7 @@ TEST_F(SearchOverEmptiedGroupsTest, TheLogTakesAFewLinesPerGroupFile) {
   EXPECT_LE(lines.size(), 5 * groups.size()) << lines.size() << " lines";
   for (const auto& group : groups) EXPECT_TRUE(logged(group)) << group;
   // Every read of a listing failed and was reported: once, or in a count.
-  size_t failures = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find("Invalid record offset or group!") == std::string::npos) continue;
-    ++failures;
-    unsigned long repeats = 0;
-    if (i + 1 < lines.size() && std::sscanf(lines[i + 1].c_str(), "error: last line repeated %lu", &repeats) == 1) {
-      failures += repeats;
-    }
-  }
-  EXPECT_GE(failures, kListings);
+  EXPECT_GE(timesLogged("Invalid record offset or group!"), kListings);
 }
 
 }  // namespace
