@@ -5,11 +5,13 @@
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/WebView.h"
 #include "testkit/RecordingShellServices.h"
+#include "testkit/UnreachableServers.h"
 
 namespace kestrova::test {
 
 void ShellScreenTest::SetUp() {
   PlatformTest::SetUp();
+  ASSERT_TRUE(UnreachableServers::write(root()));
   resetToolkit();
   services_ = RecordingShellServices::install();
   delegate_ = std::make_shared<Delegate>();

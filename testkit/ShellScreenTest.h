@@ -15,8 +15,10 @@ class RecordingShellServices;
 
 // Fixture for the screens of the shell and the subsystems above it:
 // PlatformTest plus a fresh toolkit (phone screen, no records, no keyboard),
-// an application delegate that keeps the shell's state, and recording
-// services behind the four seams. show() builds the application's root: a
+// an application delegate that keeps the shell's state, recording services
+// behind the four seams, and a servers.json that keeps the requests the
+// screens make by themselves (the feed header, the ad server) on this
+// machine (UnreachableServers; a test serving a role writes its own). show() builds the application's root: a
 // slide-out container with a menu screen behind a front navigation stack.
 class ShellScreenTest : public PlatformTest {
  protected:

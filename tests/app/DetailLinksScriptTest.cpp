@@ -4,11 +4,14 @@
 #include "platform/foundation/FileLocations.h"
 #include "tests/app/CompositionRootFixture.h"
 #include "testkit/LocationBuilder.h"
+#include "testkit/LoopbackServer.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace kestrova {
 namespace {
@@ -39,7 +42,9 @@ TEST_F(DetailLinksScriptTest, ALinkedListingAndAFeedItemOpenFromTheDetailScreen)
       .listing(person(502, "Barnes", "Ben", 12175550502))
       .listing(person(503, "Carter", "Cid", 12175550503))
       .build(ContactsDBController::getFilePath("testtown"));
-  const auto header = test::LumoPagesHeaderBuilder().magazine("Town Mag", "https://feed.example.test/mag.json");
+  // The section's address on this machine, where nothing answers: the stored file is what shows.
+  const auto header = test::LumoPagesHeaderBuilder().magazine(
+      "Town Mag", "http://127.0.0.1:" + std::to_string(test::LoopbackServer::unusedPort()) + "/mag.json");
   const auto store = [](const std::filesystem::path& file, const std::string& text) {
     ASSERT_TRUE(FileLocations::createFolder(file.parent_path()));
     ASSERT_TRUE(FileLocations::writeAtomically(file, text));

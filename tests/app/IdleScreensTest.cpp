@@ -132,12 +132,13 @@ class IdleScreensTest : public test::CompositionRootFixture, public ::testing::W
   }
 
   // The home's servers.json as the demo's: the service's roles, and the
-  // product's own web pages on this machine, where nothing answers them.
+  // product's own web pages on this machine (a web site takes no port: https
+  // at 127.0.0.1), where nothing answers them.
   void writeServers() {
     auto& server = service->server();
     nlohmann::json servers = server.roleJson(ServerRole::DownloadService);
     servers.update(server.roleJson(ServerRole::ProductWebHost));
-    const std::string nowhere = "127.0.0.1:" + std::to_string(test::LoopbackServer::unusedPort());
+    const std::string nowhere = "127.0.0.1";
     servers["webSites"] = {{"productDomain", nowhere}, {"productTestHost", nowhere}, {"makerDomain", nowhere},
                            {"secondProductDomain", nowhere}};
     ASSERT_TRUE(test::UnreachableServers::write(home, servers));

@@ -9,6 +9,7 @@
 #include "shell/HomeViewController.h"
 #include "shell/UserDefaultsKeys.h"
 #include "testkit/LocationBuilder.h"
+#include "testkit/LoopbackServer.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
@@ -70,7 +71,11 @@ class HomeScreenTest : public ShellScreenTest {
     FileLocations::createFolder(*LumoPagesController::getLumoPagesJSONDirectoryPath(name));
     FileLocations::writeAtomically(*LumoPagesController::getLumoPagesJSONFilePath(name), section.text());
   }
-  static std::string sectionURL(const std::string& name) { return "https://feed.kestrova.invalid/" + name; }
+  // A section's address on this machine, where nothing answers.
+  static std::string sectionURL(const std::string& name) {
+    static const int port = LoopbackServer::unusedPort();
+    return "http://127.0.0.1:" + std::to_string(port) + "/" + name;
+  }
   // Marks a section as fetched `hoursAgo` hours ago, so the refresh leaves it alone.
   void sectionFetched(const std::string& name, double hoursAgo = 0) {
     settings.setDate(K::lumoPagesDownloadAttempt(name), clock().now() - hoursAgo * 3600);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace kestrova {
 namespace {
@@ -338,10 +339,12 @@ TEST_F(MenuViewControllerTest, LumoPagesIsLookedForAgainOnceTheFeedHeaderArrives
   EXPECT_FALSE(menuOpen());
   ASSERT_TRUE(PresentedAlerts::press("OK"));
 
+  // The sections on this machine, where nothing answers.
+  const std::string feed = "http://127.0.0.1:" + std::to_string(test::LoopbackServer::unusedPort());
   storeHeader(test::LumoPagesHeaderBuilder()
-                  .classifieds("Market", "https://feed.example/market.json")
-                  .magazine("Town News", "https://feed.example/news.json")
-                  .magazine("Second", "https://feed.example/second.json"));
+                  .classifieds("Market", feed + "/market.json")
+                  .magazine("Town News", feed + "/news.json")
+                  .magazine("Second", feed + "/second.json"));
   tapEntry(Entry::LumoPages);
   EXPECT_EQ(PresentedAlerts::all().size(), 1u);
   const auto made = services().madeOf("LumoPagesViewController");
