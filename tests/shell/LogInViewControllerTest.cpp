@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
 namespace kestrova {
 namespace {
 
@@ -173,10 +178,19 @@ TEST_F(LogInViewControllerTest, WithoutASubmittedTokenTheConfirmationFailsAndClo
 
   SessionTokenStore().ensureSubmitted();
   answer(kAccepted);
+  // The code's reply waits until the token is gone, however soon it could come.
+  std::promise<void> tokenRemoved;
+  const std::shared_future<void> removed = tokenRemoved.get_future().share();
+  server_.route(GoogleLoginAccess::kPath, [removed](const LoopbackServer::Request&) {
+    removed.wait_for(std::chrono::seconds(30));
+    return LoopbackServer::Reply::with(200, kAccepted).type("application/json");
+  });
   signIn().scriptSignIn(GoogleSignIn::Outcome::withCode("4/x"));
   screen_->googleLoginButton()->tap();
-  drain();  // the code is on its way with the token
+  drain();
+  ASSERT_TRUE(server_.waitForRequests(1));  // the code is on its way with the token
   UserDefaults::standard().remove("SubmittedSessionLoginToken");
+  tokenRemoved.set_value();
   ASSERT_TRUE(waitFor([&] { return !PresentedAlerts::all().empty(); }));
   drain();
   EXPECT_EQ(PresentedAlerts::last()->message(), "Error Getting Login Status!");
