@@ -14,7 +14,6 @@
 #include "testkit/LumoPagesSectionBuilder.h"
 #include "testkit/RecordingAdClient.h"
 
-
 namespace kestrova::test {
 
 void DetailScreenTest::SetUp() {

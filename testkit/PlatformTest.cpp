@@ -111,9 +111,9 @@ size_t PlatformTest::timesLogged(const std::string& fragment) const {
     if (lines[i].find(fragment) == std::string::npos) continue;
     ++times;
     unsigned long repeats = 0;
-    if (i + 1 < lines.size() && std::sscanf(lines[i + 1].c_str(), "%*[a-z]: last line repeated %lu time", &repeats) == 1) {
-      times += repeats;
-    }
+    const bool counted = i + 1 < lines.size() &&
+                         std::sscanf(lines[i + 1].c_str(), "%*[a-z]: last line repeated %lu time", &repeats) == 1;
+    if (counted) times += repeats;
   }
   return times;
 }

@@ -18,8 +18,9 @@ class RecordingShellServices;
 // an application delegate that keeps the shell's state, recording services
 // behind the four seams, and a servers.json that keeps the requests the
 // screens make by themselves (the feed header, the ad server) on this
-// machine (UnreachableServers; a test serving a role writes its own). show() builds the application's root: a
-// slide-out container with a menu screen behind a front navigation stack.
+// machine (UnreachableServers; a test serving a role writes its own).
+// show() builds the application's root: a slide-out container with a menu
+// screen behind a front navigation stack.
 class ShellScreenTest : public PlatformTest {
  protected:
   // The delegate the tests run under; the real one derives from the ad
