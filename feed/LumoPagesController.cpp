@@ -12,8 +12,10 @@
 #include "feed/LumoPagesStoredHeader.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileStamp.h"
+#include "platform/foundation/FolderFileStamps.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ParseQueue.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SerialOperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpTransport.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <iterator>
 
 namespace kestrova {
 namespace {
@@ -111,7 +114,7 @@ void LumoPagesController::clearFileBoundLists() {
 // ---- Downloads ----
 
 void LumoPagesController::downloadLumoPagesHeaderFile() {
-  ++downloadsInProgress_;
+  ++headerDownloadsInProgress_;
   auto self = shared_from_this();
   // Another controller fetching the header already: its reply serves this one too.
   if (LumoPagesDownloads::join(std::nullopt, [self](bool stored) { self->headerDownloaded(stored); })) {
@@ -155,7 +158,7 @@ void LumoPagesController::headerReplied(std::string body, std::shared_ptr<const 
 }
 
 void LumoPagesController::headerDownloaded(bool stored, bool own) {
-  --downloadsInProgress_;
+  --headerDownloadsInProgress_;
   if (stored) {
     setLumoPagesSectionsFromHeaderFile(/*downloaded=*/true);
     if (auto delegate = delegate_.lock()) delegate->lumoPagesHeaderDownloadComplete();
@@ -164,9 +167,36 @@ void LumoPagesController::headerDownloaded(bool stored, bool own) {
 }
 
 void LumoPagesController::downloadLumoPagesJSONFilesForAllSections() {
-  // A report sent during the loop may re-read the header; walk a copy.
-  const auto sections = lumoPagesSections_;
-  for (const auto& section : sections) downloadLumoPagesJSONFile(section->sectionName);
+  std::vector<std::string> names;
+  names.reserve(lumoPagesSections_.size());
+  for (const auto& section : lumoPagesSections_) {
+    if (section->sectionName) {
+      names.push_back(*section->sectionName);
+    } else {
+      downloadLumoPagesJSONFile(std::nullopt);  // reported at once, as unknown
+    }
+  }
+  downloadLumoPagesJSONFiles(std::move(names));
+}
+
+void LumoPagesController::downloadLumoPagesJSONFiles(std::vector<std::string> sectionNames) {
+  waitingDownloads_.insert(waitingDownloads_.end(), std::make_move_iterator(sectionNames.begin()),
+                           std::make_move_iterator(sectionNames.end()));
+  if (!downloadTurnScheduled_) startWaitingDownloads();
+}
+
+// Each start reads a tag file and hands a request over: a turn takes a share.
+void LumoPagesController::startWaitingDownloads() {
+  downloadTurnScheduled_ = false;
+  for (size_t started = 0; started < kDownloadsPerTurn && !waitingDownloads_.empty(); ++started) {
+    const std::string name = std::move(waitingDownloads_.front());
+    waitingDownloads_.pop_front();
+    // A report sent meanwhile may have read the header again: an unknown name is reported as such.
+    downloadLumoPagesJSONFile(name);
+  }
+  if (waitingDownloads_.empty()) return;
+  downloadTurnScheduled_ = true;
+  RunLoop::main().postAfter(kDownloadTurnSeconds, [self = shared_from_this()] { self->startWaitingDownloads(); });
 }
 
 void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::string>& sectionName) {
@@ -190,12 +220,12 @@ void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::str
     return;
   }
   const bool rereadAfter = noted && noted->sectionName == name;
-  ++downloadsInProgress_;
+  ++sectionDownloadsInProgress_;
   auto self = shared_from_this();
   // Another controller fetching the section already: its reply serves this one too.
   if (LumoPagesDownloads::join(name, [self, name, rereadAfter](bool reported) {
         if (reported) return self->sectionStored(name, rereadAfter);
-        --self->downloadsInProgress_;
+        --self->sectionDownloadsInProgress_;
       })) {
     storeAttemptDate(name);
     return;
@@ -224,7 +254,7 @@ void LumoPagesController::downloadLumoPagesJSONFile(const std::optional<std::str
 void LumoPagesController::sectionReplied(const std::string& sectionName, std::string* body, bool rereadAfter,
                                          std::shared_ptr<const void> underWay) {
   if (body && body->empty()) {
-    --downloadsInProgress_;
+    --sectionDownloadsInProgress_;
     return LumoPagesDownloads::finish(sectionName, false);
   }
   if (!body) return sectionStored(sectionName, rereadAfter, true);
@@ -251,7 +281,7 @@ void LumoPagesController::sectionReplied(const std::string& sectionName, std::st
 }
 
 void LumoPagesController::sectionStored(const std::string& sectionName, bool rereadAfter, bool own) {
-  --downloadsInProgress_;
+  --sectionDownloadsInProgress_;
   // The read is under way before the download is reported, so a screen told
   // of the download knows its data is still coming; it is reported after.
   const bool reading = rereadAfter && startReading();
@@ -302,10 +332,19 @@ std::optional<std::string> LumoPagesController::getSectionRequestURLString(const
 // ---- Reading ----
 
 void LumoPagesController::setLumoPagesSectionsFromHeaderFile(bool downloaded) {
+  // The sections are those of the header stored now: a header that is gone
+  // or does not read leaves none (its files stay on disk for the next one).
+  const auto typesBefore = sectionTypesByName();
+  lumoPagesSections_.clear();
+  sectionsByName_.clear();
+  sectionFiles_.clear();
+  feedTopFolder_.reset();
+  sectionsOfType_.clear();
   std::string failure;
   const auto header = LumoPagesStoredHeader::read(LumoPagesFeedFiles::headerFile(), &failure);
   if (!header) {
     if (!failure.empty()) Log::error("{}", failure);
+    forgetWalkMemosOfSectionsGone(typesBefore);
     return;
   }
   const auto storedTag = LumoPagesFeedFiles::read(LumoPagesFeedFiles::headerTagFile());
@@ -314,24 +353,56 @@ void LumoPagesController::setLumoPagesSectionsFromHeaderFile(bool downloaded) {
   // written only when the tag changed.
   if (header->eTag && changed) LumoPagesFeedFiles::replace(LumoPagesFeedFiles::headerTagFile(), *header->eTag);
   // The parsed header is shared: this controller's sections are its own objects.
-  lumoPagesSections_.clear();
-  newCounts_.clear();
-  activeItems_.clear();
   lumoPagesSections_.reserve(header->sections.size());
   for (const auto& section : header->sections) {
+    if (section->sectionName) sectionsByName_[*section->sectionName].push_back(lumoPagesSections_.size());
+    ++sectionsOfType_[section->sectionType];
     lumoPagesSections_.push_back(std::make_shared<LumoPagesSectionInfo>(*section));
   }
+  forgetWalkMemosOfSectionsGone(typesBefore);
   // Another controller may have stored this header and its tag while our
   // request was out, its section downloads still running: the tag looks
   // unchanged, yet this controller's delegate would hear of no section.
   if (changed || (downloaded && isAnySectionFileMissing())) downloadLumoPagesJSONFilesForAllSections();
 }
 
-bool LumoPagesController::isAnySectionFileMissing() const {
-  return std::any_of(lumoPagesSections_.begin(), lumoPagesSections_.end(), [](const auto& section) {
+const LumoPagesController::SectionFilePaths& LumoPagesController::sectionFile(const std::string& sectionName) {
+  auto [known, added] = sectionFiles_.try_emplace(sectionName);
+  if (added) {
+    if (!feedTopFolder_) feedTopFolder_ = LumoPagesFeedFiles::topFolder();
+    known->second.file = LumoPagesFeedFiles::sectionFile(*feedTopFolder_, sectionName);
+    if (known->second.file) {
+      known->second.underTopFolder = (std::filesystem::path(sectionName) / known->second.file->filename()).string();
+    }
+  }
+  return known->second;
+}
+
+std::unordered_map<std::string, int32_t> LumoPagesController::sectionTypesByName() const {
+  std::unordered_map<std::string, int32_t> types;
+  for (const auto& [name, at] : sectionsByName_) types.emplace(name, lumoPagesSections_[at.front()]->sectionType);
+  return types;
+}
+
+// What the walks remember of a section holds across headers while the
+// section keeps its name and type (its stored file is checked at each walk).
+void LumoPagesController::forgetWalkMemosOfSectionsGone(const std::unordered_map<std::string, int32_t>& typesBefore) {
+  const auto gone = [&](const std::string& name) {
+    const auto before = typesBefore.find(name);
+    const auto now = getLumoPagesSectionInfoForSection(name);
+    return before == typesBefore.end() || !now || now->sectionType != before->second;
+  };
+  std::erase_if(newCounts_, [&](const auto& memo) { return gone(memo.first); });
+  std::erase_if(activeItems_, [&](const auto& memo) { return gone(memo.first); });
+}
+
+bool LumoPagesController::isAnySectionFileMissing() {
+  if (!feedTopFolder_) feedTopFolder_ = LumoPagesFeedFiles::topFolder();
+  const FolderFileStamps stored(*feedTopFolder_);
+  return std::any_of(lumoPagesSections_.begin(), lumoPagesSections_.end(), [&](const auto& section) {
     if (section->sectionURLString.empty() || !section->sectionName) return false;
-    const auto file = LumoPagesFeedFiles::sectionFile(*section->sectionName);
-    return file && !std::filesystem::exists(*file);
+    const auto& [file, underTopFolder] = sectionFile(*section->sectionName);
+    return file && !stored.of(underTopFolder);
   });
 }
 
@@ -474,9 +545,17 @@ LumoPagesSectionInfoPtr LumoPagesController::getCurrentLumoPagesSectionInfo() co
 }
 
 LumoPagesSectionInfoPtr LumoPagesController::getLumoPagesSectionInfoForSection(const std::string& sectionName) const {
-  const auto found = std::find_if(lumoPagesSections_.begin(), lumoPagesSections_.end(),
-                                  [&](const LumoPagesSectionInfoPtr& section) { return section->sectionName == sectionName; });
-  return found == lumoPagesSections_.end() ? nullptr : *found;
+  const auto found = sectionsByName_.find(sectionName);
+  return found == sectionsByName_.end() ? nullptr : lumoPagesSections_[found->second.front()];
+}
+
+std::vector<LumoPagesSectionInfoPtr> LumoPagesController::getLumoPagesSectionsNamed(
+    const std::string& sectionName) const {
+  std::vector<LumoPagesSectionInfoPtr> named;
+  if (const auto found = sectionsByName_.find(sectionName); found != sectionsByName_.end()) {
+    for (const size_t index : found->second) named.push_back(lumoPagesSections_[index]);
+  }
+  return named;
 }
 
 std::pair<std::vector<LumoPagesFilterPtr>, std::vector<std::vector<LumoPagesFilterPtr>>>
@@ -647,21 +726,23 @@ template <typename Visit, typename Remembered>
 void LumoPagesController::forEachSectionOfType(int32_t sectionType, Visit visit, Remembered remembered) {
   // Reading a section reports to the delegate, which may read the header again.
   const auto sections = lumoPagesSections_;
+  if (!feedTopFolder_) feedTopFolder_ = LumoPagesFeedFiles::topFolder();
+  const FolderFileStamps stored(*feedTopFolder_);
   for (const auto& section : sections) {
     if (section->sectionType != sectionType || !section->sectionName) continue;
     const std::string& name = *section->sectionName;
-    const auto file = LumoPagesFeedFiles::sectionFile(name);
-    const auto stamp = file ? FileStamp::of(*file) : std::nullopt;
-    if (stamp) {
-      // Parsed already, else what this section gave the last walk, while it
-      // holds; else it is read, and counted once it is.
-      const auto parsed = LumoPagesSectionCache::shared().parsedStored(name, *file);
+    const auto& [file, underTopFolder] = sectionFile(name);
+    const auto stamp = file ? stored.of(underTopFolder) : std::nullopt;
+    if (stamp && !remembered(*section, *stamp)) {
+      // What this section gave a walk before, while it holds; else the file
+      // parsed already; else it is read, and counted once it is.
+      const auto parsed = LumoPagesSectionCache::shared().parsedStored(name, *file, *stamp);
       if (parsed && parsed->file) {
         visit(*section, *parsed->file, *stamp);
-      } else if (!parsed && !remembered(*section, *stamp)) {
+      } else if (!parsed) {
         const auto arrived = arrivedWalkReads_.find(name);
         if (arrived == arrivedWalkReads_.end() || arrived->second.stamp != *stamp) {
-          readForWalk(name);
+          readForWalk(name, *file);
           continue;
         }
         visit(*section, *arrived->second.file, *stamp);
@@ -671,11 +752,12 @@ void LumoPagesController::forEachSectionOfType(int32_t sectionType, Visit visit,
   }
 }
 
-void LumoPagesController::readForWalk(const std::string& sectionName, bool indexLinks) {
+void LumoPagesController::readForWalk(const std::string& sectionName, const std::filesystem::path& file,
+                                      bool indexLinks) {
   if (!walkReads_.insert(sectionName).second) return;  // asked for already
   std::weak_ptr<LumoPagesController> weak = weak_from_this();
   ParseQueue::handOver(
-      [sectionName, file = *LumoPagesFeedFiles::sectionFile(sectionName), indexLinks]() -> std::optional<ArrivedRead> {
+      [sectionName, file, indexLinks]() -> std::optional<ArrivedRead> {
         if (indexLinks) {
           LumoPagesSectionCache::shared().indexStored(sectionName, file);
           return std::nullopt;
@@ -690,7 +772,12 @@ void LumoPagesController::readForWalk(const std::string& sectionName, bool index
         auto self = weak.lock();
         if (!self) return ParseQueue::release(std::move(arrived));
         self->walkReads_.erase(sectionName);
-        if (arrived) self->arrivedWalkReads_.insert_or_assign(sectionName, std::move(*arrived));
+        if (arrived) {
+          if (const auto section = self->getLumoPagesSectionInfoForSection(sectionName)) {
+            self->rememberForWalks(*section, *arrived->file, arrived->stamp);
+          }
+          self->arrivedWalkReads_.insert_or_assign(sectionName, std::move(*arrived));
+        }
         if (auto delegate = self->delegate_.lock()) delegate->lumoPagesFileRead(sectionName);
         // Let go once reported, and freed off the main thread: it may be a large section.
         if (auto held = self->arrivedWalkReads_.extract(sectionName)) ParseQueue::release(std::move(held.mapped()));
@@ -702,23 +789,47 @@ std::vector<LumoPagesInfoPtr> LumoPagesController::activeAt(const LumoPagesSecti
   return LumoPagesNarrowing::of(file.items, location, currentSecond()).items();
 }
 
+const std::unordered_map<int64_t, double>& LumoPagesController::viewedDatesOfKind(const LumoPagesSectionInfo& section) {
+  const uint64_t changes = LumoPagesDatabase::changes();
+  const auto [kind, made] = viewedDatesOfKind_.try_emplace(section.sectionType);
+  if (made || kind->second.changes != changes) kind->second = {changes, lumoPagesDatabase_.getViewedDates(&section)};
+  return kind->second.dates;
+}
+
+void LumoPagesController::rememberForWalks(const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file,
+                                          const FileStamp& stamp) {
+  const int64_t now = currentSecond();
+  if (const auto walked = newCountLocations_.find(section.sectionType); walked != newCountLocations_.end()) {
+    rememberNewCount(section, file, stamp, walked->second, now, LumoPagesDatabase::changes());
+  }
+  if (const auto walked = activeItemsLocations_.find(section.sectionType); walked != activeItemsLocations_.end()) {
+    rememberActiveItems(section, file, stamp, walked->second, now);
+  }
+}
+
+int32_t LumoPagesController::rememberNewCount(const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file,
+                                              const FileStamp& stamp, const std::optional<std::string>& location,
+                                              int64_t now, uint64_t viewedChanges) {
+  const auto& dates = viewedDatesOfKind(section);
+  int32_t added = 0;
+  LumoPagesNarrowing::forEachKept(file.items, location, now, [&](const LumoPagesInfoPtr& info) {
+    if (viewedDate(dates, info->lumoPagesId) == -1) ++added;
+  });
+  newCounts_[*section.sectionName] = {stamp, location, viewedChanges, now,
+                                      LumoPagesNarrowing::nextChangeAfter(file.items, location, now), added};
+  return added;
+}
+
 int32_t LumoPagesController::checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType) {
   filterLumoPagesForLocation(location);
   int32_t count = 0;
   const int64_t now = currentSecond();
   const uint64_t viewedChanges = LumoPagesDatabase::changes();
+  newCountLocations_.insert_or_assign(sectionType, location);
   forEachSectionOfType(
       sectionType,
       [&](const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file, const FileStamp& stamp) {
-        const auto dates = lumoPagesDatabase_.getViewedDates(&section);
-        int32_t added = 0;
-        LumoPagesNarrowing::forEachKept(file.items, location, now, [&](const LumoPagesInfoPtr& info) {
-          if (viewedDate(dates, info->lumoPagesId) == -1) ++added;
-        });
-        count += added;
-        auto& memo = newCounts_[*section.sectionName];
-        memo = {stamp, location, viewedChanges, now, LumoPagesNarrowing::nextChangeAfter(file.items, location, now),
-                added};
+        count += rememberNewCount(section, file, stamp, location, now, viewedChanges);
       },
       [&](const LumoPagesSectionInfo& section, const FileStamp& stamp) {
         const auto memo = newCounts_.find(*section.sectionName);
@@ -747,7 +858,7 @@ std::optional<std::vector<LumoPagesInfoPtr>> LumoPagesController::getLumoPagesIn
   const auto parsed = LumoPagesSectionCache::shared().parsedStoredLinkingTo(sectionName, *file, listingDbId, &copies);
   if (!parsed) {
     if (!FileStamp::of(*file)) return linked;  // no stored file to read
-    readForWalk(sectionName, true);  // reported once it is in
+    readForWalk(sectionName, *file, true);  // reported once it is in
     return std::nullopt;
   }
   if (!parsed->failure.empty()) Log::error("{}", parsed->failure);
@@ -759,27 +870,38 @@ std::optional<std::vector<LumoPagesInfoPtr>> LumoPagesController::getLumoPagesIn
   return linked;
 }
 
+bool LumoPagesController::remembersActiveItems(int32_t sectionType) const {
+  const auto sections = sectionsOfType_.find(sectionType);
+  return sections != sectionsOfType_.end() && sections->second > LumoPagesSectionCache::kCapacity;
+}
+
+// The read file's own items, shared and never changed: a text of megabytes
+// is not copied for a look at which notice is due.
+std::vector<LumoPagesInfoPtr> LumoPagesController::rememberActiveItems(const LumoPagesSectionInfo& section,
+                                                                      const LumoPagesSectionFile& file,
+                                                                      const FileStamp& stamp,
+                                                                      const std::optional<std::string>& location,
+                                                                      int64_t now) {
+  std::vector<LumoPagesInfoPtr> items = activeAt(file, location);
+  if (remembersActiveItems(section.sectionType)) {
+    activeItems_[*section.sectionName] = {
+        stamp, location, 0, now, LumoPagesNarrowing::nextChangeAfter(file.items, location, now), items};
+  }
+  return items;
+}
+
 std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForDate(
     TimeInterval, const std::optional<std::string>& location, int32_t sectionType) {
   filterLumoPagesForLocation(location);
   std::vector<LumoPagesInfoPtr> active;
   const int64_t now = currentSecond();
-  const bool rememberItems =
-      std::count_if(lumoPagesSections_.begin(), lumoPagesSections_.end(), [&](const LumoPagesSectionInfoPtr& section) {
-        return section->sectionType == sectionType;
-      }) > static_cast<std::ptrdiff_t>(LumoPagesSectionCache::kCapacity);
-  if (!rememberItems) activeItems_.clear();
+  if (!remembersActiveItems(sectionType)) activeItems_.clear();
+  activeItemsLocations_.insert_or_assign(sectionType, location);
   forEachSectionOfType(
       sectionType,
       [&](const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file, const FileStamp& stamp) {
-        // The read file's own items, shared and never changed: a text of
-        // megabytes is not copied for a look at which notice is due.
-        std::vector<LumoPagesInfoPtr> items = activeAt(file, location);
+        const auto items = rememberActiveItems(section, file, stamp, location, now);
         active.insert(active.end(), items.begin(), items.end());
-        // Kept only where the section cache cannot hold every section of the type.
-        if (!rememberItems) return;
-        activeItems_[*section.sectionName] = {
-            stamp, location, 0, now, LumoPagesNarrowing::nextChangeAfter(file.items, location, now), std::move(items)};
       },
       [&](const LumoPagesSectionInfo& section, const FileStamp& stamp) {
         const auto memo = activeItems_.find(*section.sectionName);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -45,8 +46,11 @@ class LumoPagesSearchText;
 // fetching joins that download and reports its end as its own. Header and
 // section replies are checked and stored on the parse queue; the stored
 // header is parsed once per version, shared by every controller. Walks over
-// the sections of a type remember what each section gave, so a walk over
-// more sections than the section cache holds reads none twice.
+// the sections of a type remember what each section gave (also what a read
+// they asked for gives, once it is in), so a walk over more sections than
+// the section cache holds reads none twice. A header may name thousands of
+// sections: a section is found by its name at once, and downloads of many
+// start a share per turn of the run loop.
 //
 // Reads build new lists and take them only when the whole file is valid;
 // otherwise the lists stay as they were. A section file is parsed, and a
@@ -63,6 +67,8 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   static constexpr const char* kAttemptKeyPrefix = "LastLumoPagesDownloadAttempt";
   static constexpr const char* kHeaderPath = "/magazine/header.json";
   static constexpr double kRequestTimeoutSeconds = 60;
+  static constexpr size_t kDownloadsPerTurn = 100;
+  static constexpr double kDownloadTurnSeconds = 0.001;
 
   // A controller that has read the stored header, or started its download
   // when there is none.
@@ -81,13 +87,27 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // ---- Downloads ----
   void downloadLumoPagesHeaderFile();
   void downloadLumoPagesJSONFilesForAllSections();
+  // Downloads each of these sections as downloadLumoPagesJSONFile does, in
+  // this order: kDownloadsPerTurn of them now, the next ones on later turns
+  // of the run loop (kDownloadTurnSeconds apart), so that a header of many
+  // sections leaves frames and keys their turns in between.
+  void downloadLumoPagesJSONFiles(std::vector<std::string> sectionNames);
   // Reported at once, without a request, for an unknown section (with no
   // name), and for a section without a usable address or folder name.
   void downloadLumoPagesJSONFile(const std::optional<std::string>& sectionName);
-  // Requests sent and not yet answered (a reply being stored counts).
-  int32_t getDownloadsInProgress() const { return downloadsInProgress_; }
+  // Requests sent and not yet answered (a reply being stored counts), and
+  // downloads asked for and waiting for their turn.
+  int32_t getDownloadsInProgress() const { return headerDownloadsInProgress_ + getSectionDownloadsInProgress(); }
+  // The same for the sections alone: each is reported once it ends, but for
+  // a reply without a body.
+  int32_t getSectionDownloadsInProgress() const {
+    return sectionDownloadsInProgress_ + static_cast<int32_t>(waitingDownloads_.size());
+  }
   // Reads of the current section asked for and not yet handed back.
   int32_t getReadsInProgress() const { return readsInProgress_; }
+  // Reads for the walks across a type's sections (below) asked for and not
+  // yet handed back; each is reported read once it is.
+  int32_t getWalkReadsInProgress() const { return static_cast<int32_t>(walkReads_.size()); }
 
   // ---- Files ----
   static std::filesystem::path getLumoPagesJSONDirectoryPath();
@@ -110,7 +130,9 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
                                                                const std::string& advertisingIdentifier);
 
   // ---- Reading ----
-  // `downloaded`: the header has just come from the server (not read at start).
+  // Replaces the sections with those of the stored header: none when it is
+  // missing or does not read as a header. `downloaded`: the header has just
+  // come from the server (not read at start).
   void setLumoPagesSectionsFromHeaderFile(bool downloaded = false);
   void readLumoPagesJSONFile();
   static nlohmann::json checkJSONDictForNulls(const nlohmann::json& object);
@@ -131,7 +153,10 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   LumoPagesInfoPtr getLumoPagesInfoAtIndex(int64_t index) const;
   int64_t getIndexForLumoPagesInfo(const LumoPagesInfoPtr& info) const;
   LumoPagesSectionInfoPtr getCurrentLumoPagesSectionInfo() const;
+  // The first section of that name.
   LumoPagesSectionInfoPtr getLumoPagesSectionInfoForSection(const std::string& sectionName) const;
+  // Every section of that name, in header order (a header may repeat a name).
+  std::vector<LumoPagesSectionInfoPtr> getLumoPagesSectionsNamed(const std::string& sectionName) const;
   const std::vector<LumoPagesSectionInfoPtr>& getLumoPagesSections() const { return lumoPagesSections_; }
   // The parents in use at the location, and parallel to them their children in use.
   std::pair<std::vector<LumoPagesFilterPtr>, std::vector<std::vector<LumoPagesFilterPtr>>> getLumoPagesFilters() const;
@@ -209,7 +234,17 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
 
  private:
   // True when a section of the header has a download address but no stored file.
-  bool isAnySectionFileMissing() const;
+  bool isAnySectionFileMissing();
+  std::unordered_map<std::string, int32_t> sectionTypesByName() const;
+  void forgetWalkMemosOfSectionsGone(const std::unordered_map<std::string, int32_t>& typesBefore);
+  // The section's stored file (LumoPagesFeedFiles::sectionFile), and its
+  // path under the feed's top folder, made once per header: the walks across
+  // a type look at each section's.
+  struct SectionFilePaths {
+    std::optional<std::filesystem::path> file;
+    std::string underTopFolder;
+  };
+  const SectionFilePaths& sectionFile(const std::string& sectionName);
   LumoPagesController() = default;
 
   void start();
@@ -234,14 +269,35 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // Starts reading the current section's file on the parse queue; false,
   // starting nothing, when there is no such file to read.
   bool startReading();
-  // Reads a section's stored file for a walk over the sections, once at a
-  // time; with `indexLinks` its link index is made there too.
-  void readForWalk(const std::string& sectionName, bool indexLinks = false);
+  // Reads a section's stored `file` for a walk over the sections, once at a
+  // time; with `indexLinks` its link index is made there too. Once it is in,
+  // and before it is reported, what the walks over its type take from it is
+  // remembered (rememberForWalks).
+  void readForWalk(const std::string& sectionName, const std::filesystem::path& file, bool indexLinks = false);
+  // Remembers what the walks over the section's type made so far (at their
+  // last location) take from its file, so that the walks after need not
+  // read it again, however long after its report they come.
+  void rememberForWalks(const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file, const FileStamp& stamp);
+  // What a section's file gives each walk, remembered for the walks after.
+  int32_t rememberNewCount(const LumoPagesSectionInfo& section, const LumoPagesSectionFile& file,
+                           const FileStamp& stamp, const std::optional<std::string>& location, int64_t now,
+                           uint64_t viewedChanges);
+  std::vector<LumoPagesInfoPtr> rememberActiveItems(const LumoPagesSectionInfo& section,
+                                                    const LumoPagesSectionFile& file, const FileStamp& stamp,
+                                                    const std::optional<std::string>& location, int64_t now);
+  // Active items are remembered only where the section cache cannot hold
+  // every section of the type.
+  bool remembersActiveItems(int32_t sectionType) const;
+  // The viewed dates of the section's kind, which all its sections share,
+  // read again once a view was recorded (as the memos below are).
+  const std::unordered_map<int64_t, double>& viewedDatesOfKind(const LumoPagesSectionInfo& section);
   // The first copy of each item at the location and active now, in the default order.
   static std::vector<LumoPagesInfoPtr> activeAt(const LumoPagesSectionFile& file,
                                                 const std::optional<std::string>& location);
   void reportDownloadComplete(const std::optional<std::string>& sectionName);
   static void storeAttemptDate(const std::string& suffix);
+  // Starts the next turn's share of the waiting downloads.
+  void startWaitingDownloads();
 
   const std::vector<LumoPagesInfoPtr>& activeList() const;
   // Viewed dates of the current section's items, read once.
@@ -265,14 +321,21 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
       return stamp == file && location == at && viewedChanges == viewed && from <= second && second < until;
     }
   };
-  // Calls `visit` (section, file, stamp) with each section of the type whose
-  // stored file is parsed; for the others `remembered` (section, stamp) takes
-  // what it kept of them and answers true, else the file is read on the
-  // parse queue and reported once it is. Each section looked at is reported read.
+  // Calls `remembered` (section, stamp) with each section of the type whose
+  // file is stored, which takes what it kept of the section and answers
+  // true; for the others `visit` (section, file, stamp) when the file is
+  // parsed, else the file is read on the parse queue and reported once it
+  // is. Each section looked at is reported read.
   template <typename Visit, typename Remembered>
   void forEachSectionOfType(int32_t sectionType, Visit visit, Remembered remembered);
 
   std::vector<LumoPagesSectionInfoPtr> lumoPagesSections_;
+  // Where each name stands in lumoPagesSections_: every report and download
+  // looks a section up by its name, and a header may name thousands.
+  std::unordered_map<std::string, std::vector<size_t>> sectionsByName_;
+  std::unordered_map<int32_t, size_t> sectionsOfType_;
+  std::unordered_map<std::string, SectionFilePaths> sectionFiles_;
+  std::optional<std::filesystem::path> feedTopFolder_;
   std::optional<std::string> currentSectionName_;
   std::vector<LumoPagesInfoPtr> masterLumoPagesInfoList_;
   std::vector<LumoPagesInfoPtr> lumoPagesInfoList_;
@@ -290,10 +353,16 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   int32_t currentSortType_ = 0;
   LumoPagesDatabase lumoPagesDatabase_;
   std::weak_ptr<LumoPagesControllerDelegate> delegate_;
-  int32_t downloadsInProgress_ = 0;
+  int32_t headerDownloadsInProgress_ = 0;
+  int32_t sectionDownloadsInProgress_ = 0;
+  std::deque<std::string> waitingDownloads_;
+  bool downloadTurnScheduled_ = false;
   int32_t readsInProgress_ = 0;
   uint64_t readGeneration_ = 0;
   std::unordered_set<std::string> walkReads_;
+  // By section type, the location of the last walk of each kind.
+  std::unordered_map<int32_t, std::optional<std::string>> newCountLocations_;
+  std::unordered_map<int32_t, std::optional<std::string>> activeItemsLocations_;
   // A section file a walk's read brought in, held while its arrival is
   // reported: the walk that the report starts takes it from here when the
   // section cache has let it go meanwhile (the parse queue reads ahead of
@@ -303,6 +372,11 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
     std::shared_ptr<const LumoPagesSectionFile> file;
   };
   std::unordered_map<std::string, ArrivedRead> arrivedWalkReads_;
+  struct KindViewedDates {
+    uint64_t changes = 0;
+    std::unordered_map<int64_t, double> dates;
+  };
+  std::unordered_map<int32_t, KindViewedDates> viewedDatesOfKind_;
   // By section name, for the sections of the header in use.
   std::unordered_map<std::string, WalkMemo<int32_t>> newCounts_;
   std::unordered_map<std::string, WalkMemo<std::vector<LumoPagesInfoPtr>>> activeItems_;

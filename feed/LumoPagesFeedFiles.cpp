@@ -21,26 +21,33 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
          });
 }
 
-bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  const auto relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
-  return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
-}
-
 }  // namespace
 
 std::filesystem::path LumoPagesFeedFiles::topFolder() {
-  return FileLocations::documents() / "data" / "LumoPages" / "LumoPagesJSONFiles";
+  return FileLocations::documents() / "data/LumoPages/LumoPagesJSONFiles";
 }
 
 std::optional<std::filesystem::path> LumoPagesFeedFiles::sectionFolder(std::string_view sectionName) {
+  return sectionFolder(topFolder(), sectionName);
+}
+
+// Asked for each of a header's sections: one plain component under the top
+// folder, made without normalising whole paths.
+std::optional<std::filesystem::path> LumoPagesFeedFiles::sectionFolder(const std::filesystem::path& top,
+                                                                      std::string_view sectionName) {
   if (!FileLocations::isPlainComponent(sectionName)) return std::nullopt;
-  auto folder = topFolder() / std::string(sectionName);
-  if (!isInside(folder, topFolder())) return std::nullopt;
+  auto folder = top / std::string(sectionName);
+  if (folder.parent_path() != top) return std::nullopt;
   return folder;
 }
 
 std::optional<std::filesystem::path> LumoPagesFeedFiles::sectionFile(std::string_view sectionName) {
-  auto folder = sectionFolder(sectionName);
+  return sectionFile(topFolder(), sectionName);
+}
+
+std::optional<std::filesystem::path> LumoPagesFeedFiles::sectionFile(const std::filesystem::path& top,
+                                                                    std::string_view sectionName) {
+  auto folder = sectionFolder(top, sectionName);
   if (!folder) return std::nullopt;
   return *folder / "LumoPages";
 }

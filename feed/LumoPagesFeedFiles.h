@@ -22,6 +22,12 @@ class LumoPagesFeedFiles {
   // None for a name that may not become a folder.
   static std::optional<std::filesystem::path> sectionFolder(std::string_view sectionName);
   static std::optional<std::filesystem::path> sectionFile(std::string_view sectionName);
+  // The same under a top folder the caller took once (topFolder()), for the
+  // files of many sections.
+  static std::optional<std::filesystem::path> sectionFolder(const std::filesystem::path& top,
+                                                            std::string_view sectionName);
+  static std::optional<std::filesystem::path> sectionFile(const std::filesystem::path& top,
+                                                          std::string_view sectionName);
   static std::optional<std::filesystem::path> sectionTagFile(std::string_view sectionName);
 
   // The whole file as text; none when it cannot be read.

@@ -18,15 +18,12 @@ namespace kestrova {
 // past it are left out and counted, so that an overlong list of one type
 // takes nothing from the others. Each section named costs, at every new
 // header, a request, a stored file and a preference that is never removed,
-// and a place in every walk over its type's sections on the main thread (the
-// home screen walks the classifieds each time one of them arrives, so a
-// launch costs the square of their number); the screens offer a type's
-// sections as the segments of one control. Fifty is far more than a screen
-// can offer and than a feed has (the demo's has four in all), and keeps a
-// launch's work small.
+// and a look at its file's stamp in each walk over its type's sections on
+// the main thread. The bound is far above what a town's feed names (tens of
+// a type), and keeps a header of many thousands from holding the screens up.
 class LumoPagesHeaderFile {
  public:
-  static constexpr size_t kMaxSectionsPerType = 50;
+  static constexpr size_t kMaxSectionsPerType = 1000;
 
   // The header, or none with the line to log in *failure: not JSON, a list
   // at the top, a version outside 1100 to 1199, or a member of the wrong kind.

@@ -60,9 +60,15 @@ std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parsedStored
                                                                                 const std::filesystem::path& file) {
   const std::optional<FileStamp> stamp = FileStamp::of(file);
   if (!stamp) return std::nullopt;
+  return parsedStored(sectionName, file, *stamp);
+}
+
+std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parsedStored(std::string_view sectionName,
+                                                                                const std::filesystem::path& file,
+                                                                                const FileStamp& stamp) {
   std::lock_guard lock(mutex_);
   for (auto entry = stored_.begin(); entry != stored_.end(); ++entry) {
-    if (!isVersion(*entry, sectionName, file, *stamp)) continue;
+    if (!isVersion(*entry, sectionName, file, stamp)) continue;
     stored_.splice(stored_.begin(), stored_, entry);
     return stored_.front().parsed;
   }

@@ -47,6 +47,9 @@ class LumoPagesSectionCache {
   std::optional<Parsed> parseStored(std::string_view sectionName, const std::filesystem::path& file);
   // This version of the stored file when it is parsed already; never parses.
   std::optional<Parsed> parsedStored(std::string_view sectionName, const std::filesystem::path& file);
+  // The same for the version of the file with that stamp, just taken.
+  std::optional<Parsed> parsedStored(std::string_view sectionName, const std::filesystem::path& file,
+                                     const FileStamp& stamp);
   // Every copy of the items of this version of the stored file that link to
   // `listingDbId` (new objects without their tagged filters, in file order),
   // when the file is parsed and its link index made already; never reads,

@@ -2,17 +2,12 @@
 
 #include "ads/FirebaseAnalyticsTracker.h"
 #include "platform/foundation/Device.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Toolbar.h"
 #include "shell/LinkClickController.h"
-#include "viewer/QVResourceImage.h"
 #include "viewer/QVZoomingScrollView.h"
 
 #include <fmt/core.h>
-
-#include <algorithm>
 
 namespace kestrova {
 namespace {
@@ -169,7 +164,6 @@ void LumoPagesPhotoBrowser::recordView() {
 
 void LumoPagesPhotoBrowser::updateNavigation() {
   QVPhotoBrowser::updateNavigation();
-  placeGridButton();
   if (!itemToolbar_) return;
   const QVPhotoPtr photo = currentPhoto();
   if (!photo || photo != actionToolbarPhoto_) {
@@ -182,32 +176,6 @@ void LumoPagesPhotoBrowser::updateNavigation() {
   if (!item || item->imageNames.size() <= 1) return;
   nextImageButton_->setHidden(currentPageImageNum_ >= static_cast<int32_t>(item->imageNames.size()) - 1);
   prevImageButton_->setHidden(currentPageImageNum_ <= 0);
-}
-
-// The thumbnail grid opens and closes from the navigation bar, beside the
-// action button: a bottom toolbar for it would lie over the item's toolbar.
-void LumoPagesPhotoBrowser::placeGridButton() {
-  auto source = delegate();
-  if (!source || !source->answersThumbPhotos() || !navigationController()) return;
-  if (!gridButton_) {
-    std::weak_ptr<LumoPagesPhotoBrowser> weak = std::static_pointer_cast<LumoPagesPhotoBrowser>(shared_from_this());
-    gridButton_ = BarButtonItem::withImage(QVResourceImage::bundleImage("UIBarButtonItemGrid"), [weak](BarButtonItem&) {
-      if (auto self = weak.lock()) self->gridButtonPressed();
-    });
-    gridButton_->setAccessibilityLabel("Grid");
-  }
-  auto items = navigationItem().rightBarButtonItems();
-  if (std::find(items.begin(), items.end(), gridButton_) != items.end()) return;
-  items.push_back(gridButton_);
-  navigationItem().setRightBarButtonItems(std::move(items));
-}
-
-void LumoPagesPhotoBrowser::gridButtonPressed() {
-  if (gridController()) {
-    hideGrid();
-  } else {
-    showGridAnimated();
-  }
 }
 
 // --- Analytics ---

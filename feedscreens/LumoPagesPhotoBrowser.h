@@ -11,7 +11,6 @@
 
 namespace kestrova {
 
-class BarButtonItem;
 class Button;
 class QVPhotoBrowserDelegate;
 class Toolbar;
@@ -44,8 +43,6 @@ class LumoPagesPhotoBrowser : public QVPhotoBrowser, public ItemActionToolbarScr
   const std::shared_ptr<Button>& prevImageButton() const { return prevImageButton_; }
   const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
   const std::shared_ptr<ItemActionToolbar>& itemToolbar() const { return itemToolbar_; }
-  // The navigation bar's button that opens and closes the thumbnail grid.
-  const std::shared_ptr<BarButtonItem>& gridButton() const { return gridButton_; }
   LumoPagesDatabase& lumoPagesDatabase() { return lumoPagesDatabase_; }
 
   void nextImageButtonPressed() { stepImage(+1); }
@@ -85,8 +82,6 @@ class LumoPagesPhotoBrowser : public QVPhotoBrowser, public ItemActionToolbarScr
   // imageIndexForPage now gives), showing and loading the new one.
   void refetchPhoto(size_t index);
   void recordView();
-  void placeGridButton();
-  void gridButtonPressed();
   std::shared_ptr<Button> makeImageButton(const char* name, const char* label, float x, float y);
 
   std::optional<std::string> dbDisplayName_;
@@ -97,7 +92,6 @@ class LumoPagesPhotoBrowser : public QVPhotoBrowser, public ItemActionToolbarScr
   std::shared_ptr<Button> nextImageButton_;
   std::shared_ptr<Button> prevImageButton_;
   std::shared_ptr<Button> menuButton_;
-  std::shared_ptr<BarButtonItem> gridButton_;
   LumoPagesDatabase lumoPagesDatabase_;
   SafeAreaLayout safeArea_;
 };

@@ -127,8 +127,6 @@ class LumoPagesViewController : public ViewController,
   PhotoAnswer photoAtIndex(QVPhotoBrowser& browser, size_t index) override;
   PhotoAnswer photoAtIndexWithImageIndex(QVPhotoBrowser& browser, size_t index, int32_t imageIndex) override;
   std::optional<std::string> titleForPhotoAtIndex(QVPhotoBrowser& browser, size_t index) override;
-  bool answersThumbPhotos() override { return true; }
-  PhotoAnswer thumbPhotoAtIndex(QVPhotoBrowser& browser, size_t index) override;
   // The pixel size asked of the server for a viewer page: the page's width
   // and its height less the action toolbar and the caption bar, at `scale`.
   static Size viewerImagePixelSize(float scale, Size page, float toolbarHeight, float captionHeight);

@@ -14,9 +14,6 @@
 namespace kestrova {
 namespace {
 
-// Grid thumbnails when no list row has been drawn yet to give the list's size.
-constexpr int32_t kGridThumbPixels = 200;
-
 // The picture under that address when it is in the image cache's memory; the
 // disk and the network are never waited on here.
 std::optional<Image> imageInMemory(const std::optional<std::string>& url) {
@@ -30,6 +27,8 @@ std::optional<Image> imageInMemory(const std::optional<std::string>& url) {
 
 // A magazine item opens in the photo viewer, which pages through the list's
 // current items starting at `index`, with this screen as its data source.
+// The viewer shows one item at a time with its toolbar: no thumbnail grid
+// (this screen answers no thumbnails), selection, video or swipe to close.
 void LumoPagesViewController::openPhotoViewerAtIndex(int64_t index) {
   auto* stack = navigationController();
   if (!stack || index < 0) return;
@@ -39,7 +38,7 @@ void LumoPagesViewController::openPhotoViewerAtIndex(int64_t index) {
   browser->setDisplaySelectionButtons(false);
   browser->setZoomPhotosToFill(false);
   browser->setAlwaysShowControls(true);
-  browser->setEnableGrid(false);  // no bottom toolbar over the item's; the grid opens from the navigation bar
+  browser->setEnableGrid(false);
   browser->setStartOnGrid(false);
   browser->setAutoPlayOnAppear(false);
   browser->setEnableSwipeToDismiss(false);
@@ -107,18 +106,6 @@ std::optional<std::string> LumoPagesViewController::titleForPhotoAtIndex(QVPhoto
   if (static_cast<int64_t>(index) >= lumoPagesController_->getLumoPagesCount()) return std::nullopt;
   const LumoPagesInfoPtr item = lumoPagesController_->getLumoPagesInfoAtIndex(static_cast<int64_t>(index));
   return item ? std::optional(item->title) : std::nullopt;
-}
-
-// The grid shows each item's first image at the list's picture size, which
-// the list has usually fetched already.
-QVPhotoBrowserDelegate::PhotoAnswer LumoPagesViewController::thumbPhotoAtIndex(QVPhotoBrowser&, size_t index) {
-  if (static_cast<int64_t>(index) >= lumoPagesController_->getLumoPagesCount()) return QVPhotoPtr{};
-  const LumoPagesInfoPtr item = lumoPagesController_->getLumoPagesInfoAtIndex(static_cast<int64_t>(index));
-  if (!item || item->imageNames.empty() || item->imageNames[0].empty()) return QVPhotoPtr{QVPhoto::make()};
-  const bool listSize = urlImageWidth_ > 0 && urlImageHeight_ > 0;
-  const auto url = item->getImageURLStringForImageNum(0, listSize ? urlImageWidth_ : kGridThumbPixels,
-                                                      listSize ? urlImageHeight_ : kGridThumbPixels);
-  return QVPhotoPtr{url ? QVPhoto::photoWithURL(*url) : QVPhoto::make()};
 }
 
 }  // namespace kestrova

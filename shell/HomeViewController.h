@@ -60,6 +60,8 @@ class HomeViewController : public ViewController,
   static constexpr int32_t kUpdateCheckHours = 17;
   static constexpr int32_t kBannerRotationSeconds = 10;
   static constexpr int32_t kTipIntervalDays = 10;
+  // How long what the feed's reports ask for waits at most for the section downloads under way.
+  static constexpr double kReportsWaitSeconds = 1;
 
   HomeViewController();
   ~HomeViewController() override;
@@ -180,6 +182,11 @@ class HomeViewController : public ViewController,
   void reloadGrid();
   int32_t countNew(int32_t sectionType);
   void showPendingNotification();
+  // What the feed's reports ask for (a count of a type, a strip to show) is
+  // done once, after them.
+  bool reportsWait() const;
+  void postAfterReports();
+  void handleReports(bool downloadsWaitedFor);
 
   FontsAndColors fontsAndColors_;
   std::shared_ptr<TrackerDatabase> sharedTracker_;
@@ -218,6 +225,11 @@ class HomeViewController : public ViewController,
   // Walks over the feed's sections in progress, and a strip report that waits for them.
   int sectionWalks_ = 0;
   LumoPagesSectionInfoPtr pendingNotificationSection_;
+  // Counts asked for by reports, and whether their handling is posted.
+  bool classifiedsCountDue_ = false;
+  bool notificationsCountDue_ = false;
+  bool reportsHandlingPosted_ = false;
+  std::shared_ptr<Timer> reportsWaitTimer_;
 
   // The view height the bottom views were last anchored to.
   float anchoredViewHeight_ = -1;

@@ -7,6 +7,10 @@ namespace kestrova {
 std::optional<FileStamp> FileStamp::of(const std::filesystem::path& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return ofStatus(status);
+}
+
+FileStamp FileStamp::ofStatus(const struct stat& status) {
   FileStamp stamp;
   stamp.device = static_cast<uint64_t>(status.st_dev);
   stamp.inode = static_cast<uint64_t>(status.st_ino);

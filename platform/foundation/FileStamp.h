@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+struct stat;
+
 namespace kestrova {
 
 // What tells one version of a file from another: its device, inode, size and
@@ -13,6 +15,8 @@ namespace kestrova {
 struct FileStamp {
   // The stamp of the file at `path`; none when it is missing or not a regular file.
   static std::optional<FileStamp> of(const std::filesystem::path& path);
+  // The stamp in a file's status as stat() gives it.
+  static FileStamp ofStatus(const struct stat& status);
 
   uint64_t device = 0;
   uint64_t inode = 0;

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -153,6 +156,92 @@ TEST_F(LumoPagesDownloadTest, AStoredHeaderIsReadWithoutARequest) {
   EXPECT_EQ(controller->getDownloadsInProgress(), 0);
   EXPECT_EQ(attemptDate("Header"), std::nullopt);
   EXPECT_TRUE(server_->paths().empty());
+}
+
+// Reading the stored header again replaces the sections whatever it finds:
+// a header that is gone, or does not read as one, leaves none of the
+// sections read before.
+TEST_F(LumoPagesDownloadTest, AStoredHeaderThatCannotBeReadLeavesNoSections) {
+  const auto file = LumoPagesController::getLumoPagesJSONHeaderFilePath();
+  const auto replace = [&file](const std::string& text) {
+    return [&file, text] { ASSERT_TRUE(FileLocations::writeAtomically(file, text)); };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"removed", [&file] { std::filesystem::remove(file); }},
+      {"a folder in its place",
+       [&file] {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+       }},
+      {"not JSON", replace("<html>Service unavailable</html>")},
+      {"a list", replace("[]")},
+      {"an unsupported version", replace(header().version(1200).text())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file);
+    storeHeader(header());
+    auto controller = makeController();
+    ASSERT_EQ(controller->getLumoPagesSections().size(), 3u);
+    c.spoil();
+    controller->setLumoPagesSectionsFromHeaderFile();
+    EXPECT_TRUE(controller->getLumoPagesSections().empty());
+    EXPECT_FALSE(controller->getLumoPagesSectionInfoForSection("Cars"));
+    EXPECT_EQ(controller->getDownloadsInProgress(), 0);
+  }
+  EXPECT_TRUE(server_->paths().empty());
+}
+
+// A town's feed may name many sections of one type: a header of sixty
+// magazine sections gives all sixty, each downloaded, none left out.
+TEST_F(LumoPagesDownloadTest, AHeaderOfSixtyMagazineSectionsGivesAllSixty) {
+  auto sixty = LumoPagesHeaderBuilder().eTag("header-60");
+  for (int i = 1; i <= 60; ++i) {
+    const std::string name = "Magazine-" + std::to_string(i);
+    sixty.magazine(name, server_->sectionURL(name));
+    server_->answerSection(name, LumoPagesFeedServer::notModified());
+  }
+  storeHeader(sixty, /*withTag=*/false);
+  auto controller = makeController();
+  ASSERT_TRUE(settle(*controller));
+  const auto& sections = controller->getLumoPagesSections();
+  ASSERT_EQ(sections.size(), 60u);
+  EXPECT_TRUE(std::all_of(sections.begin(), sections.end(),
+                          [](const auto& section) { return section->sectionType == LumoPagesSectionInfo::kMagazine; }));
+  EXPECT_EQ(sections.back()->sectionName, "Magazine-60");
+  EXPECT_EQ(server_->paths().size(), 60u);
+  EXPECT_EQ(std::count(delegate().events.begin(), delegate().events.end(), "download:Magazine-60"), 1);
+}
+
+// The downloads of a header of many sections start a share per turn of the
+// run loop, in header order, so that the screens and keys have their turns
+// in between; none is left out.
+TEST_F(LumoPagesDownloadTest, ManySectionsAreDownloadedAShareATurnInHeaderOrder) {
+  const size_t share = LumoPagesController::kDownloadsPerTurn;
+  auto many = LumoPagesHeaderBuilder().eTag("many");
+  std::vector<std::string> names;
+  for (size_t i = 0; i < share + 20; ++i) {
+    names.push_back("Cars-" + std::to_string(i));
+    many.classifieds(names.back(), server_->sectionURL(names.back()));
+    server_->answerSection(names.back(), LumoPagesFeedServer::notModified());
+  }
+  storeHeader(many, /*withTag=*/false);
+  const TimeInterval start = clock().now();
+  auto controller = makeController();
+  EXPECT_EQ(controller->getDownloadsInProgress(), static_cast<int32_t>(share + 20));
+  EXPECT_EQ(attemptDate(names[share - 1]), start);
+  EXPECT_EQ(attemptDate(names[share]), std::nullopt);  // waits for its turn
+  advance(LumoPagesController::kDownloadTurnSeconds);
+  EXPECT_EQ(attemptDate(names[share]), clock().now());
+  EXPECT_EQ(attemptDate(names.back()), clock().now());
+  ASSERT_TRUE(settle(*controller));
+  EXPECT_EQ(server_->paths().size(), share + 20);
+  EXPECT_EQ(std::count_if(delegate().events.begin(), delegate().events.end(),
+                          [](const std::string& event) { return event.starts_with("download:Cars-"); }),
+            static_cast<std::ptrdiff_t>(share + 20));
 }
 
 TEST_F(LumoPagesDownloadTest, WithoutAStoredHeaderTagTheNextControllerFetchesEverySection) {

@@ -568,6 +568,37 @@ TEST_F(LumoPagesQueryTest, AWalkReadsEachSectionOnceWhateverTheCacheHolds) {
   }
 }
 
+// A walk asked again only once the reads it caused are all in (as the home
+// screen asks, to walk once for many reports) finds what each read gave,
+// though the section cache has let most of them go: it reads nothing again.
+TEST_F(LumoPagesQueryTest, AWalkAfterItsReadsAreInReadsNothingAgain) {
+  const int sections = static_cast<int>(LumoPagesSectionCache::kCapacity) + 12;
+  for (const int32_t type : {2, 3}) {
+    SCOPED_TRACE(type == 2 ? "new classifieds counted" : "notices active now listed");
+    LumoPagesSectionCache::shared().clear();
+    LumoPagesHeaderBuilder header;
+    for (int i = 0; i < sections; ++i) {
+      const std::string name = "Later" + std::to_string(type) + "-" + std::to_string(i);
+      if (type == 2) header.classifieds(name, "https://feed.example.test/" + name);
+      if (type == 3) header.notifications(name, "https://feed.example.test/" + name);
+      storeSection(name, LumoPagesSectionBuilder(name).item(LumoPagesItemBuilder(50000 * type + i).at("LSPRING")));
+    }
+    storeHeader(header);
+    auto controller = makeController();
+    const auto walk = [&] {
+      return type == 2 ? static_cast<size_t>(controller->checkForNewLumoPages("LSPRING", 2))
+                       : controller->getLumoPagesInfoListForDate(0, "LSPRING", 3).size();
+    };
+    EXPECT_EQ(walk(), 0u);
+    EXPECT_EQ(controller->getWalkReadsInProgress(), sections);
+    settleParsing();
+    EXPECT_EQ(controller->getWalkReadsInProgress(), 0);
+    EXPECT_EQ(walk(), static_cast<size_t>(sections));
+    EXPECT_EQ(controller->getWalkReadsInProgress(), 0) << "sections read again";
+    EXPECT_EQ(ParseQueue::shared().operationCount(), 0u);
+  }
+}
+
 TEST_F(LumoPagesQueryTest, ItemsLinkedToADirectoryListing) {
   auto& controller = custom(customSection()
                                 .item(LumoPagesItemBuilder(1).link2("quillary", "4321").at("LA"))

@@ -335,33 +335,23 @@ TEST_F(LumoPagesPhotoBrowserTest, NothingCoversTheItemToolbarOfTheListsViewer) {
   EXPECT_EQ(actions(views()).back(), "11|share");
 }
 
-// The grid opens from the navigation bar and covers the pages and their
-// controls while it shows: the page's caption and its picture buttons are
-// neither drawn nor pressed; the same button closes it again.
-TEST_F(LumoPagesPhotoBrowserTest, TheGridFromTheNavigationBarCoversThePagesWhileItShows) {
+// The list's viewer shows one item at a time: the list answers no
+// thumbnails, so the viewer offers no grid, neither in its navigation bar
+// (the action button alone) nor anywhere on the screen.
+TEST_F(LumoPagesPhotoBrowserTest, TheListsViewerOffersNoGrid) {
   auto browser = openItem(0);
   ASSERT_TRUE(browser);
-  ASSERT_FALSE(browser->nextImageButton()->isHidden());
-  EXPECT_NE(text().find("[Next image]"), std::string::npos);
-  ASSERT_TRUE(driver().tap("Grid", nullptr));
-  drain();
-  ASSERT_TRUE(browser->gridController());
-  const std::string shown = text();
-  EXPECT_NE(shown.find("== 3 photos =="), std::string::npos) << shown;
-  EXPECT_EQ(shown.find("[Next image]"), std::string::npos) << shown;
-  EXPECT_EQ(shown.find("Three sailings"), std::string::npos) << shown;
-  EXPECT_FALSE(driver().tap("Next image", nullptr));
-  EXPECT_EQ(browser->currentPageImageNum(), 0);
-  const Rect next = browser->nextImageButton()->frameInWindow();
-  EXPECT_NE(window()->hitTest(Point{next.minX() + next.width() / 2, next.minY() + next.height() / 2}),
-            browser->nextImageButton());
-
-  ASSERT_TRUE(driver().tap("Grid", nullptr));
-  drain();
-  EXPECT_FALSE(browser->gridController());
-  EXPECT_NE(text().find("[Next image]"), std::string::npos) << text();
+  EXPECT_FALSE(list_->answersThumbPhotos());
+  EXPECT_EQ(list_->thumbPhotoAtIndex(*browser, 0), std::nullopt);
+  EXPECT_FALSE(browser->enableGrid());
+  EXPECT_FALSE(browser->thumbPhotoAtIndex(0));
   EXPECT_EQ(browser->navigationItem().rightBarButtonItems(),
-            (std::vector<std::shared_ptr<BarButtonItem>>{browser->actionButton(), browser->gridButton()}));
+            std::vector<std::shared_ptr<BarButtonItem>>{browser->actionButton()});
+  const std::string shown = text();
+  EXPECT_NE(shown.find("== Ferry days == [Actions]\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Grid"), std::string::npos) << shown;
+  EXPECT_FALSE(driver().tap("Grid", nullptr));
+  EXPECT_FALSE(browser->gridController());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/ListingDB.h"
+#include "feed/LumoPagesSectionCache.h"
 #include "platform/foundation/AnalyticsClient.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/NavigationController.h"
@@ -433,6 +434,27 @@ TEST_F(HomeViewControllerTest, FeedTilesOpenTheirSectionsAndClearTheirCounts) {
   EXPECT_EQ(inbox[0].arguments["sectionName"], "Inbox");
   EXPECT_EQ(inbox[0].arguments["lumoPagesId"], -1);
   EXPECT_EQ(home->newNotificationsCount(), -1);
+}
+
+// A header may name many sections of a type: each is read once its report
+// is answered, and the badge counts the new items of every one of them.
+TEST_F(HomeViewControllerTest, TheBadgeCountsEverySectionOfAHeaderOfMany) {
+  const int sections = 3 * static_cast<int>(LumoPagesSectionCache::kCapacity);
+  LumoPagesHeaderBuilder header;
+  for (int i = 0; i < sections; ++i) {
+    const std::string name = "Sale" + std::to_string(i);
+    header.classifieds(name, sectionURL(name));
+    sectionFetched(name);
+    storeSection(name, test::LumoPagesSectionBuilder(name)
+                           .item(test::LumoPagesItemBuilder(100 + 2 * i).at("alpha"))
+                           .item(test::LumoPagesItemBuilder(101 + 2 * i).at("L00000000")));
+  }
+  storeHeader(header);
+  installLocation("alpha");
+  freshRegistry();
+  launch();
+  EXPECT_EQ(home->newClassifiedsCount(), 2 * sections);
+  EXPECT_EQ(home->lumoPagesController()->getWalkReadsInProgress(), 0);
 }
 
 TEST_F(HomeViewControllerTest, BadgesShowNeverViewedItemsAtTheLocation) {

@@ -25,7 +25,8 @@ class QVPhotoBrowserTerminalTest : public test::ViewerTest {
 };
 
 // The grid opens with the cursor on the picture shown; while it covers the
-// pages, Left and Right (and a script's swipe) page nothing beneath it.
+// pages, their captions are not drawn, and Left and Right (and a script's
+// swipe) page nothing beneath it.
 TEST_F(QVPhotoBrowserTerminalTest, TheGridOpensOnThePictureShownAndThePagesUnderItStayPut) {
   auto source = std::make_shared<PhotoSource>(8);
   source->withThumbs = true;
@@ -35,10 +36,12 @@ TEST_F(QVPhotoBrowserTerminalTest, TheGridOpensOnThePictureShownAndThePagesUnder
   });
   deliverAll();
   TerminalDriver driver(window(), out);
+  ASSERT_NE(driver.frame().find("Caption 5"), std::string::npos) << driver.frame();
   moveTo(driver, "Grid");
   driver.handle({Key::Enter, ""});
   ASSERT_TRUE(browser->gridController());
   EXPECT_EQ(underCursor(driver), "Photo 6") << driver.frame();
+  EXPECT_EQ(driver.frame().find("Caption"), std::string::npos) << driver.frame();
 
   driver.handle({Key::Right, ""});
   driver.handle({Key::Left, ""});
@@ -50,6 +53,7 @@ TEST_F(QVPhotoBrowserTerminalTest, TheGridOpensOnThePictureShownAndThePagesUnder
   // Back from the grid, the pages take the swipe again.
   browser->hideGrid();
   drain();
+  EXPECT_NE(driver.frame().find("Caption 5"), std::string::npos) << driver.frame();
   EXPECT_TRUE(ScreenDriver(window()).swipe(SwipeGestureRecognizer::Direction::Left, &error)) << error.message;
   EXPECT_EQ(browser->currentIndex(), 6u);
 }
