@@ -31,12 +31,13 @@ namespace {
 using Key = TerminalDriver::Key;
 
 // A screen of the application, how a person reaches it from home, what it
-// shows once there and, scrolled through, once its pictures have come.
+// shows once there and, scrolled through, once its pictures have come (each
+// picture changes how the lines beside it wrap).
 struct WalkedScreen {
   std::string name;
   std::string steps;
   std::string shows;
-  std::string showsWhole;
+  std::vector<std::string> showsWhole;
 };
 
 void PrintTo(const WalkedScreen& screen, std::ostream* out) { *out << screen.name; }
@@ -46,12 +47,12 @@ void PrintTo(const WalkedScreen& screen, std::ostream* out) { *out << screen.nam
 // form in a scroll view, a page of text and links (About) and a feed item's
 // pages (a classified).
 const WalkedScreen kWalkedScreens[] = {
-    {"Listing", "tap \"White Pages\"\nrow 0\n", "== Detail ==", ""},
-    {"Notice", "tap \"Notifications\"\nwait \"Road works\"\ntap \"Summer sale\"\n", "word300", ""},
-    {"Correction", "tap \"White Pages\"\nrow 0\ntap \"Correction\"\n", "Correct Listing", ""},
-    {"About", "menu\nscroll down\ntap \"About\"\n", "== About ==", ""},
+    {"Listing", "tap \"White Pages\"\nrow 0\n", "== Detail ==", {}},
+    {"Notice", "tap \"Notifications\"\nwait \"Road works\"\ntap \"Summer sale\"\n", "word300", {}},
+    {"Correction", "tap \"White Pages\"\nrow 0\ntap \"Correction\"\n", "Correct Listing", {}},
+    {"About", "menu\nscroll down\ntap \"About\"\n", "== About ==", {}},
     {"Classified", "tap \"Classifieds\"\nwait \"(picture bike.jpg)\"\ntap \"Mountain bike, 21 gears\"\n",
-     "== For Sale Detail ==", "(picture bike.jpg)"},
+     "== For Sale Detail ==", {"bike-icon.png)", "(picture bike.jpg)"}},
 };
 
 const TerminalSize::Size kWalkWindows[] = {{20, 6}, {24, 7}, {30, 8}, {37, 9}, {80, 24}};
@@ -283,9 +284,10 @@ TEST_P(PageWalkTest, PageKeysShowEveryLineForwardAndDownReachesEveryControl) {
     size = window;
     const auto whole = [this, &walked] {
       readWholeScreen(size);
-      return wholeText.find(walked.showsWhole) != std::string::npos;
+      return std::all_of(walked.showsWhole.begin(), walked.showsWhole.end(),
+                         [this](const std::string& text) { return wholeText.find(text) != std::string::npos; });
     };
-    ASSERT_TRUE(waitFor(whole, 60)) << walked.showsWhole << " never came";
+    ASSERT_TRUE(waitFor(whole, 60)) << "the pictures never came:\n" << wholeText;
     driver = std::make_unique<TerminalDriver>(Application::shared().keyWindow(), out);
     driver->setWindowSize(size);
     walkDown();
