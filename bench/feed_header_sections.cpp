@@ -45,6 +45,7 @@
 #include "testkit/LumoPagesFeedServer.h"
 #include "testkit/LumoPagesItemBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
+#include "testkit/UnreachableServers.h"
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -132,7 +133,8 @@ class Town {
     const std::string nowhere = "127.0.0.1:" + std::to_string(test::LoopbackServer::unusedPort());
     servers["webSites"] = {{"productDomain", nowhere}, {"productTestHost", nowhere}, {"makerDomain", nowhere},
                            {"secondProductDomain", nowhere}};
-    if (!FileLocations::writeAtomically(home / "servers.json", servers.dump())) std::abort();
+    // The roles it does not serve are unreachable: nothing waits on a name look-up.
+    if (!test::UnreachableServers::write(home, servers)) std::abort();
     return home;
   }
 
@@ -305,6 +307,14 @@ void report(benchmark::State& state, const Program& program, const Arrival& arri
   state.counters["sections"] = static_cast<double>(sections);
 }
 
+// A launch over `home` until the feed has settled, which leaves it stored
+// there; the sections the program took.
+size_t launchOnce(const fs::path& home) {
+  Program first(home);
+  untilSettled(first);
+  return first.feed()->getLumoPagesSections().size();
+}
+
 void BM_FirstLaunch(benchmark::State& state, int sectionsPerType) {
   Town& served = town(sectionsPerType);
   for (auto _ : state) {
@@ -318,12 +328,7 @@ void BM_FirstLaunch(benchmark::State& state, int sectionsPerType) {
 void BM_Relaunch(benchmark::State& state, int sectionsPerType) {
   Town& served = town(sectionsPerType);
   const fs::path home = served.freshHome();
-  size_t taken = 0;
-  {
-    Program first(home);
-    untilSettled(first);
-    taken = first.feed()->getLumoPagesSections().size();
-  }
+  const size_t taken = launchOnce(home);
   for (auto _ : state) {
     Program program(home);
     report(state, program, untilSettled(program), taken);
@@ -333,12 +338,7 @@ void BM_Relaunch(benchmark::State& state, int sectionsPerType) {
 void BM_KeyOnHome(benchmark::State& state, int sectionsPerType) {
   Town& served = town(sectionsPerType);
   const fs::path home = served.freshHome();
-  size_t taken = 0;
-  {
-    Program first(home);
-    untilSettled(first);
-    taken = first.feed()->getLumoPagesSections().size();
-  }
+  const size_t taken = launchOnce(home);
   Program program(home);
   if (!untilSettled(program).settled) state.SkipWithError("the feed never settled");
   TerminalDriver& driver = program.driver();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CompositionRoot.h"
+#include "platform/net/ServerConfiguration.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
@@ -8,12 +9,14 @@
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/WebView.h"
 #include "testkit/PlatformTest.h"
+#include "testkit/LoopbackServer.h"
 #include "testkit/RecordingAdClient.h"
 #include "testkit/UnreachableServers.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -69,6 +72,18 @@ class CompositionRootFixture : public PlatformTest {
     std::istringstream script(steps);
     EXPECT_TRUE(runner.run(script, &error)) << error.message << "\n" << out.str();
     return out.str();
+  }
+
+  // The home's servers.json as the demo's: `server`'s download and product
+  // web-host roles, and the product's own web pages on this machine (a web
+  // site takes no port: https at 127.0.0.1), where nothing answers them.
+  void writeServersFor(LoopbackServer& server) {
+    nlohmann::json servers = server.roleJson(ServerRole::DownloadService);
+    servers.update(server.roleJson(ServerRole::ProductWebHost));
+    const std::string nowhere = "127.0.0.1";
+    servers["webSites"] = {{"productDomain", nowhere}, {"productTestHost", nowhere}, {"makerDomain", nowhere},
+                           {"secondProductDomain", nowhere}};
+    ASSERT_TRUE(UnreachableServers::write(home, servers));
   }
 
   std::filesystem::path home;

@@ -1,19 +1,15 @@
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/ServerConfiguration.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalDriver.h"
 #include "tests/app/CompositionRootFixture.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationDownloadServer.h"
-#include "testkit/LoopbackServer.h"
 #include "testkit/LumoPagesFeedFolder.h"
-#include "testkit/UnreachableServers.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -120,7 +116,7 @@ class IdleScreensTest : public test::CompositionRootFixture, public ::testing::W
     test::LumoPagesFeedFolder::write(root() / "feed", {"demo", "lakeside"}, static_cast<int64_t>(clock().now()));
     service = std::make_unique<test::LocationDownloadServer>(root() / "offered");
     ASSERT_TRUE(test::LumoPagesFeedFolder::attach(service->server(), root() / "feed"));
-    writeServers();
+    writeServersFor(service->server());
     launchToHome();
     driver = std::make_unique<TerminalDriver>(Application::shared().keyWindow(), out);
     driver->setWindowSize({80, 24});
@@ -129,19 +125,6 @@ class IdleScreensTest : public test::CompositionRootFixture, public ::testing::W
     driver.reset();
     CompositionRootFixture::TearDown();
     service.reset();
-  }
-
-  // The home's servers.json as the demo's: the service's roles, and the
-  // product's own web pages on this machine (a web site takes no port: https
-  // at 127.0.0.1), where nothing answers them.
-  void writeServers() {
-    auto& server = service->server();
-    nlohmann::json servers = server.roleJson(ServerRole::DownloadService);
-    servers.update(server.roleJson(ServerRole::ProductWebHost));
-    const std::string nowhere = "127.0.0.1";
-    servers["webSites"] = {{"productDomain", nowhere}, {"productTestHost", nowhere}, {"makerDomain", nowhere},
-                           {"secondProductDomain", nowhere}};
-    ASSERT_TRUE(test::UnreachableServers::write(home, servers));
   }
 
   std::string screen() { return ScreenDriver(Application::shared().keyWindow()).draw(); }

@@ -1,6 +1,5 @@
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/FileLocations.h"
-#include "platform/net/ServerConfiguration.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/ScrollView.h"
@@ -10,7 +9,6 @@
 #include "tests/app/CompositionRootFixture.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationDownloadServer.h"
-#include "testkit/LoopbackServer.h"
 #include "testkit/LumoPagesFeedFolder.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +107,7 @@ class PageWalkTest : public test::CompositionRootFixture, public ::testing::With
     lengthenFirstNotice(root() / "feed" / "sections" / (std::string(test::LumoPagesFeedFolder::kNoticesSection) + ".json"));
     service = std::make_unique<test::LocationDownloadServer>(root() / "offered");
     ASSERT_TRUE(test::LumoPagesFeedFolder::attach(service->server(), root() / "feed"));
-    writeServers();
+    writeServersFor(service->server());
     launchToHome();
   }
   void TearDown() override {
@@ -130,16 +128,6 @@ class PageWalkTest : public test::CompositionRootFixture, public ::testing::With
     html.insert(html.find(after) + after.size(), paragraph + "</p>");
     notice["html"] = html;
     ASSERT_TRUE(FileLocations::writeAtomically(file, section.dump()));
-  }
-
-  void writeServers() {
-    auto& server = service->server();
-    nlohmann::json servers = server.roleJson(ServerRole::DownloadService);
-    servers.update(server.roleJson(ServerRole::ProductWebHost));
-    const std::string nowhere = "127.0.0.1:" + std::to_string(test::LoopbackServer::unusedPort());
-    servers["webSites"] = {{"productDomain", nowhere}, {"productTestHost", nowhere}, {"makerDomain", nowhere},
-                           {"secondProductDomain", nowhere}};
-    ASSERT_TRUE(FileLocations::writeAtomically(home / "servers.json", servers.dump()));
   }
 
   std::shared_ptr<Window> window() const { return Application::shared().keyWindow(); }

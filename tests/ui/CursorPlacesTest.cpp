@@ -208,23 +208,6 @@ class ThreeButtons : public ViewController {
   }
 };
 
-// A button that opens a new ThreeButtons, made where the one closed before was.
-class OpensThreeButtons : public ViewController {
- public:
-  void loadView() override {
-    ViewController::loadView();
-    auto open = Button::make(Button::Type::System, Rect(10, 10, 100, 10));
-    open->setTitle("Open");
-    open->addTarget(Control::Event::TouchUpInside, [this](Control&) {
-      opened = SameBlock<ThreeButtons>::make();
-      navigationController()->push(opened, false);
-    });
-    view()->addSubview(open);
-  }
-  // The screen opened last, while it is up.
-  std::shared_ptr<ThreeButtons> opened;
-};
-
 // A list of three rows, "Row 0" to "Row 2", whose current row is the second.
 class PickedRow : public ViewController, public TableViewDataSource, public TableViewDelegate {
  public:
@@ -250,20 +233,22 @@ class PickedRow : public ViewController, public TableViewDataSource, public Tabl
   std::shared_ptr<TableView> table_;
 };
 
-// A button that opens a new PickedRow, made where the one closed before was.
-class OpensPickedRow : public ViewController {
+// A button that opens a new `Screen`, made where the one closed before was.
+template <typename Screen>
+class Opens : public ViewController {
  public:
   void loadView() override {
     ViewController::loadView();
     auto open = Button::make(Button::Type::System, Rect(10, 10, 100, 10));
     open->setTitle("Open");
     open->addTarget(Control::Event::TouchUpInside, [this](Control&) {
-      opened = SameBlock<PickedRow>::make();
+      opened = SameBlock<Screen>::make();
       navigationController()->push(opened, false);
     });
     view()->addSubview(open);
   }
-  std::shared_ptr<PickedRow> opened;
+  // The screen opened last, while it is up.
+  std::shared_ptr<Screen> opened;
 };
 
 class CursorPlacesTerminalTest : public test::UiTest {};
@@ -272,7 +257,7 @@ class CursorPlacesTerminalTest : public test::UiTest {};
 // cursor starts on its list's current row, not where the cursor was on the
 // one before (the back button, which both screens' bar shows).
 TEST_F(CursorPlacesTerminalTest, ANewListScreenMadeWhereAClosedOneWasStartsOnItsCurrentRow) {
-  auto opener = std::make_shared<OpensPickedRow>();
+  auto opener = std::make_shared<Opens<PickedRow>>();
   show(NavigationController::make(opener));
   std::ostringstream out;
   TerminalDriver driver(window(), out);
@@ -294,7 +279,7 @@ TEST_F(CursorPlacesTerminalTest, ANewListScreenMadeWhereAClosedOneWasStartsOnIts
 // starts on its first item (the back button), not where it was on the one
 // before.
 TEST_F(CursorPlacesTerminalTest, ANewScreenMadeWhereAClosedOneWasStartsOnItsFirstItem) {
-  auto opener = std::make_shared<OpensThreeButtons>();
+  auto opener = std::make_shared<Opens<ThreeButtons>>();
   show(NavigationController::make(opener));
   std::ostringstream out;
   TerminalDriver driver(window(), out);

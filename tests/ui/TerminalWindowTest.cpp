@@ -83,6 +83,21 @@ class TerminalWindowTest : public test::UiTest {
     UiTest::SetUp();
     show(NavigationController::make(screen));
   }
+
+  // A listing's row pushed on a stack of its own, as the window shows it.
+  void showListingRow() {
+    auto stack = NavigationController::make(std::make_shared<ViewController>());
+    show(stack);
+    stack->push(std::make_shared<ListingRow>(), false);
+    drain();
+  }
+  // Down until the cursor is on `label`, which a few presses reach.
+  void downTo(TerminalDriver& driver, const std::string& label) {
+    for (int i = 0; i < 5 && test::TerminalCursor::label(window(), driver) != label; ++i) {
+      driver.handle({TerminalDriver::Key::Down, ""});
+    }
+    ASSERT_EQ(test::TerminalCursor::label(window(), driver), label);
+  }
 };
 
 // Whatever the cursor is on, the frame fits the window: every row within
@@ -282,17 +297,11 @@ TEST_F(TerminalWindowTest, TheCursorsPartOfAWrappedRowIsInSight) {
   const TerminalSize::Size sizes[] = {{20, 6}, {20, 5}, {24, 8}, {12, 10}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
-    auto stack = NavigationController::make(std::make_shared<ViewController>());
-    show(stack);
-    stack->push(std::make_shared<ListingRow>(), false);
-    drain();
+    showListingRow();
     TerminalDriver driver(window(), out);
     driver.setWindowSize(size);
     for (const std::string label : {"Call", "Message", "Map"}) {
-      for (int i = 0; i < 5 && test::TerminalCursor::label(window(), driver) != label; ++i) {
-        driver.handle({TerminalDriver::Key::Down, ""});
-      }
-      ASSERT_EQ(test::TerminalCursor::label(window(), driver), label);
+      ASSERT_NO_FATAL_FAILURE(downTo(driver, label));
       const std::string frame = driver.frame();
       const auto rows = rowsOf(frame);
       EXPECT_LE(rows.size(), static_cast<size_t>(size.rows)) << frame;
@@ -314,19 +323,13 @@ TEST_F(TerminalWindowTest, TheCursorsMarkMovesNoWordOfItsLine) {
   const TerminalSize::Size sizes[] = {{20, 24}, {24, 24}, {30, 24}, {41, 24}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
-    auto stack = NavigationController::make(std::make_shared<ViewController>());
-    show(stack);
-    stack->push(std::make_shared<ListingRow>(), false);
-    drain();
+    showListingRow();
     TerminalDriver driver(window(), out);
     driver.setWindowSize(size);
     std::vector<std::string> unmarked;
     for (const std::string label : {"Harbour Pizza and Family Restaurant, 1200 Long Harbour Street, Demo Town", "Call",
                                     "Message", "Map"}) {
-      for (int i = 0; i < 5 && test::TerminalCursor::label(window(), driver) != label; ++i) {
-        driver.handle({TerminalDriver::Key::Down, ""});
-      }
-      ASSERT_EQ(test::TerminalCursor::label(window(), driver), label);
+      ASSERT_NO_FATAL_FAILURE(downTo(driver, label));
       auto rows = rowsOf(driver.frame());
       for (auto& row : rows) std::replace(row.begin(), row.end(), '>', ' ');
       if (unmarked.empty()) unmarked = rows;
