@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 #if defined(__SANITIZE_THREAD__)
@@ -61,12 +62,59 @@ void ignoreBrokenPipes() {
   std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
 }
 
+// httplib listens with the short queue its library was built with (5), so
+// a burst of connections overflows it and the kernel drops the rest until
+// the clients send again, a second or more later. Listening again on the
+// bound socket sets the longest queue the system allows.
+template <class Base>
+class WideQueueServer : public Base {
+ public:
+  using Base::Base;
+  void widenListenQueue() { ::listen(this->svr_sock_, SOMAXCONN); }
+};
+
+using PlainServer = WideQueueServer<httplib::Server>;
+using SecureServer = WideQueueServer<httplib::SSLServer>;
+
 std::unique_ptr<httplib::Server> makeServer(const SelfSignedCertificate* certificate) {
-  if (!certificate) return std::make_unique<httplib::Server>();
-  return std::make_unique<httplib::SSLServer>(certificate->certificate(), certificate->key());
+  if (!certificate) return std::make_unique<PlainServer>();
+  return std::make_unique<SecureServer>(certificate->certificate(), certificate->key());
 }
 
+void widenListenQueue(httplib::Server& server, bool secure) {
+  if (secure) {
+    static_cast<SecureServer&>(server).widenListenQueue();
+  } else {
+    static_cast<PlainServer&>(server).widenListenQueue();
+  }
+}
+
+// Whether the connection this server thread works on is still counted as open.
+thread_local bool connectionCounted = false;
+
 }  // namespace
+
+// Runs each connection the server takes on a pool of threads, and counts it
+// open from the moment it is taken.
+class LoopbackServer::CountingTaskQueue : public httplib::TaskQueue {
+ public:
+  CountingTaskQueue(LoopbackServer& owner, size_t threads) : owner_(owner), pool_(threads) {}
+
+  void enqueue(std::function<void()> connection) override {
+    owner_.connectionTaken();
+    pool_.enqueue([this, connection = std::move(connection)] {
+      connectionCounted = true;
+      connection();
+      if (connectionCounted) owner_.connectionDone();
+      connectionCounted = false;
+    });
+  }
+  void shutdown() override { pool_.shutdown(); }
+
+ private:
+  LoopbackServer& owner_;
+  httplib::ThreadPool pool_;
+};
 
 std::optional<std::string> LoopbackServer::Request::header(const std::string& name) const {
   return lookup(headers, name, true);
@@ -94,13 +142,14 @@ LoopbackServer::LoopbackServer(Scheme scheme, int port)
   // Small pieces of a streamed reply go out at once rather than waiting on
   // the acknowledgement of the previous one.
   server_->set_tcp_nodelay(true);
-  server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+  server_->new_task_queue = [this] { return new CountingTaskQueue(*this, 16); };
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
   } else {
     port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
   }
   if (port_ <= 0) return;
+  widenListenQueue(*server_, scheme == Scheme::Https);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() only works once the server runs; the socket already listens.
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -141,6 +190,21 @@ bool LoopbackServer::waitForRequests(size_t count, double timeoutSeconds) const 
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
                            [&] { return requests_.size() >= count; });
+}
+
+int LoopbackServer::mostConnectionsAtOnce() const {
+  std::lock_guard lock(mutex_);
+  return mostConnections_;
+}
+
+void LoopbackServer::connectionTaken() {
+  std::lock_guard lock(mutex_);
+  mostConnections_ = std::max(mostConnections_, ++openConnections_);
+}
+
+void LoopbackServer::connectionDone() {
+  std::lock_guard lock(mutex_);
+  --openConnections_;
 }
 
 bool LoopbackServer::sleepUnlessStopped(double seconds) {
@@ -188,6 +252,16 @@ void LoopbackServer::handle(const void* rawRequest, void* rawResponse) {
     }
   }
   changed_.notify_all();
+  // Whatever comes next, the reply goes out after this returns: the
+  // connection stops counting first, so it never outlasts the client's.
+  struct ReplyReady {
+    LoopbackServer& server;
+    ~ReplyReady() {
+      if (!connectionCounted) return;
+      connectionCounted = false;
+      server.connectionDone();
+    }
+  } replyReady{*this};
   if (handler) reply = handler(recorded);
   if (!reply) {
     response.status = 404;

@@ -124,6 +124,11 @@ class LoopbackServer {
   std::vector<Request> requests() const;
   // Waits in real time until at least `count` requests have arrived.
   bool waitForRequests(size_t count, double timeoutSeconds = 10) const;
+  // The most connections the server held at once. A connection counts from
+  // the moment the server takes it until its reply is about to go out (or,
+  // when no request comes, until it closes), so the count never exceeds
+  // what the client had open at that moment.
+  int mostConnectionsAtOnce() const;
 
   // Settings of a role that point its service and site ports, and its test
   // host, at this server over its scheme.
@@ -138,6 +143,10 @@ class LoopbackServer {
   static int unusedPort();
 
  private:
+  class CountingTaskQueue;
+
+  void connectionTaken();
+  void connectionDone();
   void handle(const void* request, void* response);
   void streamBody(const std::shared_ptr<const Reply>& reply, void* response);
   bool writePieces(const Reply& reply, size_t offset, httplib::DataSink& sink);
@@ -155,6 +164,8 @@ class LoopbackServer {
   std::map<std::string, Reply> replies_;
   std::map<std::string, Handler> routes_;
   std::vector<Request> requests_;
+  int openConnections_ = 0;
+  int mostConnections_ = 0;
 };
 
 }  // namespace kestrova::test

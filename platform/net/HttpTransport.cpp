@@ -15,7 +15,9 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -115,6 +117,22 @@ std::optional<HttpOrigin> originOf(const std::string& address) {
   return HttpOrigin{*scheme, *host, urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("")};
 }
 
+// The line a request waits in for a connection: "scheme://host:port"; empty
+// for an address libcurl cannot read, which fails as soon as it starts.
+std::string hostLine(const std::string& address) {
+  const auto origin = originOf(address);
+  if (!origin) return {};
+  return origin->scheme + "://" + origin->host + ":" + origin->port;
+}
+
+bool pastDeadline(const HttpTask& task, SteadyClock::time_point madeAt) {
+  return std::chrono::duration<double>(SteadyClock::now() - madeAt).count() > task.request().deadline();
+}
+
+Error cancelledError() { return httpError(HttpError::kCancelled, "The request was cancelled."); }
+
+Error deadlineError() { return httpError(HttpError::kTimedOut, "The request took longer than it may."); }
+
 bool isSafeHeaderText(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
@@ -146,13 +164,17 @@ void initialiseCurlOnce() {
 // The worker's side of one request.
 struct HttpTransport::Transfer {
   std::shared_ptr<HttpTask> task;
+  // The host line whose connection this transfer holds.
+  std::string host;
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   HttpResponse response;
   int fd = -1;  // the temporary file a download streams into
   std::string tempPath;
   int64_t received = 0;  // body bytes of the current reply
-  const SteadyClock::time_point started = SteadyClock::now();
+  // When the request was made, which its deadline counts from; its idle
+  // time-out counts from when it got its connection.
+  SteadyClock::time_point started = SteadyClock::now();
   SteadyClock::time_point lastActivity = started;
   curl_off_t lastDown = 0;
   curl_off_t lastUp = 0;
@@ -182,9 +204,7 @@ struct HttpTransport::Transfer {
     return idle > task->request().timeoutSeconds;
   }
 
-  bool pastDeadline() const {
-    return std::chrono::duration<double>(SteadyClock::now() - started).count() > task->request().deadline();
-  }
+  bool pastDeadline() const { return kestrova::pastDeadline(*task, started); }
 
   int64_t announcedLength() const {
     curl_off_t length = -1;
@@ -457,7 +477,7 @@ void HttpTransport::stop() {
   if (worker_.joinable()) worker_.join();
   // The worker has let go of its requests; their handlers, and what they
   // hold, are released here on the stopping thread.
-  std::deque<std::shared_ptr<HttpTask>> waiting;
+  QueuedList waiting;
   {
     std::lock_guard lock(mutex_);
     waiting.swap(waiting_);
@@ -471,7 +491,8 @@ void HttpTransport::resetForTests() {
   uint64_t ticket = 0;
   {
     std::lock_guard lock(mutex_);
-    released.swap(waiting_);
+    for (auto& queued : waiting_) released.push_back(std::move(queued.task));
+    waiting_.clear();
     if (!stopping_) ticket = ++resetsAsked_;
   }
   if (ticket != 0) {
@@ -488,7 +509,7 @@ std::shared_ptr<HttpTask> HttpTransport::start(HttpRequest request, HttpCallback
   auto task = std::make_shared<HttpTask>(std::move(request), std::move(callbacks), loop_);
   {
     std::lock_guard lock(mutex_);
-    waiting_.push_back(task);
+    waiting_.push_back({task, SteadyClock::now()});
   }
   wake();
   return task;
@@ -499,7 +520,7 @@ void HttpTransport::wake() {
   if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-bool HttpTransport::takeQueued(std::deque<std::shared_ptr<HttpTask>>& into, bool idle) {
+bool HttpTransport::takeQueued(QueuedList& into, bool idle) {
   std::unique_lock lock(mutex_);
   if (idle) {
     queued_.wait(lock, [this] { return stopping_ || !waiting_.empty() || resetsAsked_ != resetsServed_; });
@@ -509,7 +530,7 @@ bool HttpTransport::takeQueued(std::deque<std::shared_ptr<HttpTask>>& into, bool
   return true;
 }
 
-void HttpTransport::serveReset(std::deque<std::shared_ptr<HttpTask>>& fresh) {
+void HttpTransport::serveReset(QueuedList& fresh) {
   uint64_t asked = 0;
   {
     std::lock_guard lock(mutex_);
@@ -517,12 +538,9 @@ void HttpTransport::serveReset(std::deque<std::shared_ptr<HttpTask>>& fresh) {
     asked = resetsAsked_;
   }
   std::deque<std::shared_ptr<HttpTask>> dropped;
-  dropped.swap(fresh);
-  for (auto& transfer : running_) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
-    dropped.push_back(std::move(transfer->task));
-  }
-  running_.clear();
+  for (auto& queued : fresh) dropped.push_back(std::move(queued.task));
+  fresh.clear();
+  dropAll(dropped);
   {
     std::lock_guard lock(mutex_);
     for (auto& task : dropped) droppedByReset_.push_back(std::move(task));
@@ -533,31 +551,79 @@ void HttpTransport::serveReset(std::deque<std::shared_ptr<HttpTask>>& fresh) {
 
 void HttpTransport::work() {
   auto* multi = static_cast<CURLM*>(multi_);
-  std::deque<std::shared_ptr<HttpTask>> fresh;
-  while (takeQueued(fresh, running_.empty())) {
+  QueuedList fresh;
+  while (takeQueued(fresh, running_.empty() && waitingForHost_.empty())) {
     serveReset(fresh);
-    for (const auto& task : fresh) begin(task);
+    for (auto& queued : fresh) line(std::move(queued));
     fresh.clear();
     finishStopped();
+    finishStoppedWhileWaiting();
+    startWaiting();
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
     collectFinished();
     if (!running_.empty()) curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
   }
-  for (auto& transfer : running_) {
-    curl_multi_remove_handle(multi, transfer->easy);
-    dropped_.push_back(std::move(transfer->task));
-  }
-  running_.clear();
+  dropAll(dropped_);
 }
 
-void HttpTransport::begin(const std::shared_ptr<HttpTask>& task) {
+void HttpTransport::dropAll(std::deque<std::shared_ptr<HttpTask>>& into) {
+  for (auto& transfer : running_) {
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    into.push_back(std::move(transfer->task));
+  }
+  running_.clear();
+  for (auto& [host, queue] : waitingForHost_) {
+    for (auto& queued : queue) into.push_back(std::move(queued.task));
+  }
+  waitingForHost_.clear();
+  connectionsInUse_.clear();
+}
+
+void HttpTransport::line(Queued queued) {
+  const std::string host = hostLine(queued.task->request().url);
+  auto& queue = waitingForHost_[host];
+  queue.push_back(std::move(queued));
+}
+
+void HttpTransport::startWaiting() {
+  for (auto it = waitingForHost_.begin(); it != waitingForHost_.end();) {
+    const std::string& host = it->first;
+    QueuedList& queue = it->second;
+    // An address that cannot be read holds no connection: it fails at once.
+    while (!queue.empty() && (host.empty() || connectionsInUse_[host] < kMaxConnectionsPerHost)) {
+      begin(queue.front(), host);
+      queue.pop_front();
+    }
+    if (connectionsInUse_[host] == 0) connectionsInUse_.erase(host);
+    it = queue.empty() ? waitingForHost_.erase(it) : std::next(it);
+  }
+}
+
+void HttpTransport::finishStoppedWhileWaiting() {
+  for (auto& [host, queue] : waitingForHost_) {
+    for (auto it = queue.begin(); it != queue.end();) {
+      const HttpTask& task = *it->task;
+      if (!task.isCancelled() && !pastDeadline(task, it->madeAt)) {
+        ++it;
+        continue;
+      }
+      it->task->reportOutcome({}, task.isCancelled() ? cancelledError() : deadlineError());
+      it = queue.erase(it);
+    }
+  }
+}
+
+void HttpTransport::begin(const Queued& queued, const std::string& host) {
+  const std::shared_ptr<HttpTask>& task = queued.task;
   if (task->isCancelled()) {
-    task->reportOutcome({}, httpError(HttpError::kCancelled, "The request was cancelled."));
+    task->reportOutcome({}, cancelledError());
     return;
   }
   auto transfer = std::make_unique<Transfer>();
   transfer->task = task;
+  transfer->host = host;
+  transfer->started = queued.madeAt;
   transfer->easy = curl_easy_init();
   CURL* easy = transfer->easy;
   if (!easy) {
@@ -605,6 +671,7 @@ void HttpTransport::begin(const std::shared_ptr<HttpTask>& task) {
     task->reportOutcome({}, httpError(HttpError::kUnknown, "The request could not be started."));
     return;
   }
+  if (!host.empty()) ++connectionsInUse_[host];
   running_.push_back(std::move(transfer));
 }
 
@@ -613,11 +680,11 @@ void HttpTransport::finishStopped() {
     Transfer& transfer = **it;
     std::optional<Error> forced;
     if (transfer.task->isCancelled()) {
-      forced = httpError(HttpError::kCancelled, "The request was cancelled.");
+      forced = cancelledError();
     } else if (transfer.idleTooLong()) {
       forced = httpError(HttpError::kTimedOut, "The request timed out.");
     } else if (transfer.pastDeadline()) {
-      forced = httpError(HttpError::kTimedOut, "The request took longer than it may.");
+      forced = deadlineError();
     }
     if (!forced) {
       ++it;
@@ -662,6 +729,7 @@ std::optional<Error> HttpTransport::followRedirect(Transfer& transfer, const std
 
 void HttpTransport::finish(Transfer& transfer, int curlCode, std::optional<Error> forced) {
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
+  if (!transfer.host.empty() && --connectionsInUse_[transfer.host] <= 0) connectionsInUse_.erase(transfer.host);
   transfer.response.status = transfer.status();
   char* url = nullptr;
   curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &url);

@@ -4,9 +4,11 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpTask.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,10 +24,20 @@ namespace kestrova {
 // request's own rule refuses (HttpRequest::redirectAllowed); a POST that a
 // 301, 302 or 303 turns into a GET leaves its body and its Content- fields
 // behind. Every request ends at its idle time-out or its overall deadline.
+//
+// Like the platform's URL session, it keeps at most kMaxConnectionsPerHost
+// requests to one host (scheme, host and port) on the wire at once; the
+// others wait, in the order they were made, for one of those to end. A
+// burst of thousands of requests thus never opens thousands of sockets, nor
+// overflows a server's listen queue. The idle time-out starts when a
+// request gets its connection; the overall deadline counts from when it was
+// made, waiting included. A request that is redirected keeps the place of
+// the host it was made for.
 class HttpTransport {
  public:
   // A request follows at most this many redirects; one more fails it.
   static constexpr int kMaxRedirects = 10;
+  static constexpr int kMaxConnectionsPerHost = 6;
 
   // The process's transport, started on first use.
   static HttpTransport& shared();
@@ -39,7 +51,8 @@ class HttpTransport {
   HttpTransport(const HttpTransport&) = delete;
   HttpTransport& operator=(const HttpTransport&) = delete;
 
-  // Queues a request; the returned task cancels it. After stop() nothing runs.
+  // Queues a request; the returned task cancels it, also while it waits for
+  // a connection (it then never reaches the server). After stop() nothing runs.
   std::shared_ptr<HttpTask> start(HttpRequest request, HttpCallbacks callbacks);
 
   // Stops the worker for good. Requests still queued or running are dropped
@@ -56,14 +69,29 @@ class HttpTransport {
 
  private:
   struct Transfer;
+  using SteadyTime = std::chrono::steady_clock::time_point;
+  // A request not yet on the wire, and when it was made.
+  struct Queued {
+    std::shared_ptr<HttpTask> task;
+    SteadyTime madeAt;
+  };
+  using QueuedList = std::deque<Queued>;
 
   void work();
   void wake();
-  bool takeQueued(std::deque<std::shared_ptr<HttpTask>>& into, bool idle);
-  // Drops `fresh` and every running transfer when a reset asks for it.
-  void serveReset(std::deque<std::shared_ptr<HttpTask>>& fresh);
-  void begin(const std::shared_ptr<HttpTask>& task);
+  bool takeQueued(QueuedList& into, bool idle);
+  // Drops `fresh` and every request under way or waiting when a reset asks for it.
+  void serveReset(QueuedList& fresh);
+  // Hands every request under way or waiting to `into`, unreported.
+  void dropAll(std::deque<std::shared_ptr<HttpTask>>& into);
+  // Puts a fresh request in its host's line.
+  void line(Queued queued);
+  // Starts waiting requests, in order, on every host with a free connection.
+  void startWaiting();
+  void begin(const Queued& queued, const std::string& host);
   void finishStopped();
+  // Ends waiting requests that were cancelled or passed their deadline.
+  void finishStoppedWhileWaiting();
   void collectFinished();
   // Sends the transfer on to `target`; an error when it may not go there.
   std::optional<Error> followRedirect(Transfer& transfer, const std::string& target);
@@ -76,7 +104,7 @@ class HttpTransport {
   void* multi_ = nullptr;  // CURLM*, used only by the worker (and wake())
   std::mutex mutex_;
   std::condition_variable queued_;
-  std::deque<std::shared_ptr<HttpTask>> waiting_;
+  QueuedList waiting_;  // made, not yet taken by the worker
   bool stopping_ = false;
   // Resets asked for and served; the tasks the worker dropped for them.
   uint64_t resetsAsked_ = 0;
@@ -84,6 +112,10 @@ class HttpTransport {
   std::deque<std::shared_ptr<HttpTask>> droppedByReset_;
   std::condition_variable resetServed_;
   std::deque<std::unique_ptr<Transfer>> running_;  // worker only
+  // Worker only: requests waiting for a connection, and the connections in
+  // use, by host ("scheme://host:port").
+  std::map<std::string, QueuedList> waitingForHost_;
+  std::map<std::string, int> connectionsInUse_;
   std::deque<std::shared_ptr<HttpTask>> dropped_;  // worker, then stop() once it has joined
   std::thread worker_;
 };

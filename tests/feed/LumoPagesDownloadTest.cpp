@@ -3,6 +3,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpTransport.h"
 #include "testkit/LumoPagesFeedServer.h"
 #include "testkit/LumoPagesFeedTest.h"
 
@@ -214,6 +215,7 @@ TEST_F(LumoPagesDownloadTest, AHeaderOfSixtyMagazineSectionsGivesAllSixty) {
   EXPECT_EQ(sections.back()->sectionName, "Magazine-60");
   EXPECT_EQ(server_->paths().size(), 60u);
   EXPECT_EQ(std::count(delegate().events.begin(), delegate().events.end(), "download:Magazine-60"), 1);
+  EXPECT_LE(server_->server().mostConnectionsAtOnce(), HttpTransport::kMaxConnectionsPerHost);
 }
 
 // The downloads of a header of many sections start a share per turn of the
@@ -241,7 +243,7 @@ TEST_F(LumoPagesDownloadTest, ManySectionsAreDownloadedAShareATurnInHeaderOrder)
   EXPECT_EQ(server_->paths().size(), share + 20);
   EXPECT_EQ(std::count_if(delegate().events.begin(), delegate().events.end(),
                           [](const std::string& event) { return event.starts_with("download:Cars-"); }),
-            static_cast<std::ptrdiff_t>(share + 20));
+            static_cast<std::ptrdiff_t>(share + 20));  EXPECT_LE(server_->server().mostConnectionsAtOnce(), HttpTransport::kMaxConnectionsPerHost);
 }
 
 TEST_F(LumoPagesDownloadTest, WithoutAStoredHeaderTagTheNextControllerFetchesEverySection) {

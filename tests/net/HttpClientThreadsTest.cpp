@@ -8,12 +8,23 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -334,6 +345,184 @@ TEST_F(HttpClientTest, ManyRequestsAtOnceEachReportOnce) {
     EXPECT_EQ(outcomes[i].failures, 0);
     EXPECT_EQ(outcomes[i].response.body, i % 4 == 0 ? "S" : "A");
   }
+  EXPECT_LE(server_.mostConnectionsAtOnce(), HttpTransport::kMaxConnectionsPerHost);
+}
+
+// Replies that wait until the test lets them go, one at a time or all.
+class HeldReplies {
+ public:
+  LoopbackServer::Reply hold() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return releases_ > 0 || all_; });
+    if (!all_) --releases_;
+    return LoopbackServer::Reply::with(200, "ok");
+  }
+  void releaseOne() { update([this] { ++releases_; }); }
+  void releaseAll() { update([this] { all_ = true; }); }
+
+ private:
+  void update(const std::function<void()>& change) {
+    {
+      std::lock_guard lock(mutex_);
+      change();
+    }
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int releases_ = 0;
+  bool all_ = false;
+};
+
+class HttpConnectionsTest : public HttpClientTest {
+ protected:
+  static constexpr int kPerHost = HttpTransport::kMaxConnectionsPerHost;
+
+  void SetUp() override {
+    HttpClientTest::SetUp();
+    server_.route("/held/*", [held = held_](const LoopbackServer::Request&) { return held->hold(); });
+    server_.answer("/quick", LoopbackServer::Reply::with(200, "quick"));
+  }
+  void TearDown() override {
+    held_->releaseAll();
+    HttpClientTest::TearDown();
+  }
+
+  std::shared_ptr<HttpTask> get(const std::string& path, Outcome& outcome, double timeoutSeconds = 60,
+                                std::optional<double> deadlineSeconds = std::nullopt) {
+    HttpRequest request;
+    request.url = server_.url(path);
+    request.timeoutSeconds = timeoutSeconds;
+    request.deadlineSeconds = deadlineSeconds;
+    return transport_.start(request, record(outcome));
+  }
+  // Fills every connection to the server with a reply held back.
+  void fillEveryConnection(std::vector<Outcome>& outcomes) {
+    const size_t before = server_.requests().size();
+    for (int i = 0; i < kPerHost; ++i) get("/held/" + std::to_string(i), outcomes[i]);
+    ASSERT_TRUE(server_.waitForRequests(before + kPerHost));
+  }
+  bool allDone(const std::vector<Outcome>& outcomes) {
+    return waitFor([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o.done(); }); });
+  }
+  bool reached(const std::string& path) const {
+    const auto requests = server_.requests();
+    return std::any_of(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; });
+  }
+
+  std::shared_ptr<HeldReplies> held_ = std::make_shared<HeldReplies>();
+};
+
+// Fifty requests at once: six go out, and each reply lets the next in line go.
+TEST_F(HttpConnectionsTest, AHostGetsSixConnectionsAndTheOtherRequestsWaitInOrder) {
+  std::vector<Outcome> outcomes(50);
+  for (size_t i = 0; i < outcomes.size(); ++i) get("/held/" + std::to_string(i), outcomes[i]);
+  ASSERT_TRUE(server_.waitForRequests(kPerHost));
+  std::set<std::string> first;
+  for (const auto& request : server_.requests()) first.insert(request.path);
+  EXPECT_EQ(first, (std::set<std::string>{"/held/0", "/held/1", "/held/2", "/held/3", "/held/4", "/held/5"}));
+  for (size_t next = kPerHost; next < outcomes.size(); ++next) {
+    held_->releaseOne();
+    ASSERT_TRUE(server_.waitForRequests(next + 1));
+    EXPECT_EQ(server_.requests()[next].path, "/held/" + std::to_string(next));
+  }
+  held_->releaseAll();
+  ASSERT_TRUE(allDone(outcomes));
+  for (const auto& outcome : outcomes) EXPECT_EQ(outcome.successes, 1);
+  EXPECT_EQ(server_.requests().size(), outcomes.size());
+  EXPECT_EQ(server_.mostConnectionsAtOnce(), kPerHost);
+}
+
+// A request cancelled, or past its deadline, while it waits for a connection
+// reports once and is never sent; the one behind it takes its place.
+TEST_F(HttpConnectionsTest, ARequestEndedWhileWaitingNeverReachesTheServer) {
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "past its deadline");
+    server_.route("/held/*", [held = held_](const LoopbackServer::Request&) { return held->hold(); });
+    std::vector<Outcome> outcomes(kPerHost + 2);
+    fillEveryConnection(outcomes);
+    Outcome& ended = outcomes[kPerHost];
+    auto task = get("/ended", ended, 60, cancel ? std::nullopt : std::optional<double>(0.2));
+    get("/quick", outcomes[kPerHost + 1]);
+    if (cancel) task->cancel();
+    ASSERT_TRUE(waitFor([&] { return ended.done(); }));
+    EXPECT_EQ(ended.failures, 1);
+    EXPECT_EQ(ended.error.code, cancel ? HttpError::kCancelled : HttpError::kTimedOut);
+    held_->releaseAll();
+    ASSERT_TRUE(allDone(outcomes));
+    EXPECT_FALSE(reached("/ended"));
+    EXPECT_EQ(outcomes[kPerHost + 1].response.body, "quick");
+    held_ = std::make_shared<HeldReplies>();
+    transport_.resetForTests();
+  }
+}
+
+// The time a request waits for a connection is not idle time: a request
+// behind slow replies gets its whole idle time-out once it is sent.
+TEST_F(HttpConnectionsTest, WaitingBehindSlowRepliesIsNotIdleTime) {
+  std::vector<Outcome> outcomes(kPerHost + 1);
+  fillEveryConnection(outcomes);
+  Outcome& behind = outcomes[kPerHost];
+  const double idleTimeout = 1;
+  get("/quick", behind, idleTimeout);
+  std::this_thread::sleep_for(std::chrono::duration<double>(idleTimeout * 1.5));
+  drain();
+  EXPECT_FALSE(behind.done()) << "it still waits for a connection";
+  held_->releaseAll();
+  ASSERT_TRUE(allDone(outcomes));
+  EXPECT_EQ(behind.successes, 1);
+  EXPECT_EQ(behind.response.body, "quick");
+}
+
+// Each host has connections of its own: a host whose six are busy holds up
+// no other.
+TEST_F(HttpConnectionsTest, AnotherHostDoesNotWait) {
+  std::vector<Outcome> outcomes(kPerHost + 1);
+  fillEveryConnection(outcomes);
+  LoopbackServer other;
+  other.answer("/quick", LoopbackServer::Reply::with(200, "other"));
+  HttpRequest request;
+  request.url = other.url("/quick");
+  transport_.start(request, record(outcomes[kPerHost]));
+  ASSERT_TRUE(waitFor([&] { return outcomes[kPerHost].done(); }));
+  EXPECT_EQ(outcomes[kPerHost].response.body, "other");
+  held_->releaseAll();
+  ASSERT_TRUE(allDone(outcomes));
+}
+
+// The test servers take a burst of connections at once, more than the short
+// listen queue their library is built with, without the kernel dropping any
+// to be sent again a second later.
+TEST(LoopbackServerTest, ABurstOfConnectionsIsTakenAtOnce) {
+  LoopbackServer server;
+  constexpr int kBurst = 200;
+  std::vector<int> sockets;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(server.port()));
+  for (int i = 0; i < kBurst; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    sockets.push_back(fd);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  }
+  // A dropped connection is tried again only after a second: every one has
+  // been taken long before that.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(900);
+  int connected = 0;
+  for (const int fd : sockets) {
+    pollfd pending{fd, POLLOUT, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (::poll(&pending, 1, static_cast<int>(std::max<int64_t>(0, left.count()))) != 1) continue;
+    int error = 0;
+    socklen_t length = sizeof(error);
+    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+    connected += error == 0;
+  }
+  for (const int fd : sockets) ::close(fd);
+  EXPECT_EQ(connected, kBurst);
 }
 
 TEST_F(HttpClientTest, RedirectsNeverLowerTheScheme) {

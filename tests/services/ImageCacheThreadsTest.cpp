@@ -1,8 +1,9 @@
-#include "platform/services/ImageCache.h"
-
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/services/ImageCache.h"
 #include "testkit/ImageRoute.h"
 #include "testkit/PlatformTest.h"
+
 
 #include <filesystem>
 #include <string>
@@ -77,6 +78,7 @@ TEST_F(ImageCacheThreadsTest, TheStartScanRunsBesideReadsAndStores) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) bytes += entry.file_size();
   EXPECT_LE(bytes, limits.diskBytes);
   EXPECT_EQ(bytes, one * 10);
+  EXPECT_LE(server.mostConnectionsAtOnce(), HttpTransport::kMaxConnectionsPerHost);
 }
 
 }  // namespace
