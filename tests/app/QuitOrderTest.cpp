@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace kestrova {
 namespace {
@@ -79,6 +80,11 @@ TEST_F(QuitOrderTest, TheParseQueueIsToldToStopBeforeThePreferencesAreSaved) {
       {
         const Seen seen = quitWhileParsing();
         std::fprintf(stderr, "%s\n", said(seen));
+        // The child ran its own set-up (a thread-safe death test starts the
+        // program afresh) but ends here, before its tear-down: it removes
+        // its own temporary folder.
+        std::error_code ec;
+        std::filesystem::remove_all(root(), ec);
         std::exit(seen == Seen::CancelBeforeSave ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), said(Seen::CancelBeforeSave));

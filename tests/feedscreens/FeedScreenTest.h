@@ -104,20 +104,26 @@ class FeedScreenTest : public ShellScreenTest {
     parsingHeld_ = false;
   }
 
-  // Pushes the screen onto the front stack and waits until its downloads and pictures are in.
+  // What opening a screen waits for: its feed (downloads and the parsing
+  // they start) and the pictures its rows ask for, or its feed alone, for a
+  // test that holds a picture back.
+  enum class Await { FeedAndPictures, FeedOnly };
+
+  // Pushes the screen onto the front stack and waits until what it needs is in.
   template <typename Screen>
-  std::shared_ptr<Screen> open(std::shared_ptr<Screen> screen) {
+  std::shared_ptr<Screen> open(std::shared_ptr<Screen> screen, Await await = Await::FeedAndPictures) {
     stack_->push(screen, false);
     drain();
-    settle(*screen);
+    EXPECT_TRUE(settle(*screen, await)) << "the screen's feed or pictures never came in";
     return screen;
   }
-  // Waits for the screen's downloads, the parsing they start and the pictures the rebuilt rows ask for.
-  bool settle(const LumoPagesViewController& screen) {
+  // Waits for the screen's downloads, the parsing they start and (unless
+  // told otherwise) the pictures the rebuilt rows ask for.
+  bool settle(const LumoPagesViewController& screen, Await await = Await::FeedAndPictures) {
     const auto quiet = [&] {
       const auto& controller = screen.lumoPagesController();
       return (!controller || (controller->getDownloadsInProgress() == 0 && controller->getReadsInProgress() == 0)) &&
-             ImageCache::shared()->downloadsInProgress() == 0;
+             (await == Await::FeedOnly || ImageCache::shared()->downloadsInProgress() == 0);
     };
     for (int round = 0; round < 10; ++round) {
       if (!waitFor(quiet)) return false;

@@ -164,7 +164,7 @@ TEST_F(LumoPagesListPicturesTest, APictureThatFailedIsNotAskedForAtEveryRedraw) 
 TEST_F(LumoPagesListPicturesTest, APictureStillArrivingIsAskedForOnceHoweverOftenItsRowIsDrawn) {
   holdPicturesNamedHeld();
   storeFeed({magazine({"held-harbour"})});
-  open(std::make_shared<LumoPagesViewController>(kPictureNews, nullptr));
+  open(std::make_shared<LumoPagesViewController>(kPictureNews, nullptr), Await::FeedOnly);
   ASSERT_TRUE(waitFor([&] { return pictureRequests().size() == 1; }));
   tap("Find");
   for (const char* typed : {"i", "t", "e", "m", " "}) type(typed);
