@@ -440,9 +440,11 @@ bool ScreenDriver::back(Error* error) {
   for (size_t i = 0; i < targets().size(); ++i) {
     if (targets()[i].kind == TextScreen::TargetKind::Back) return activate(static_cast<int>(i), error);
   }
-  // A screen pushed without a back button (the new-contact screen) is left by its bar's Cancel.
-  if (const auto* cancel = findTarget(targets(), "Cancel", TextScreen::TargetKind::BarButton); cancel && cancel->enabled) {
-    return activate(static_cast<int>(cancel - targets().data()), error);
+  // A screen pushed without a back button is left by the bar button in its
+  // place: Cancel (the new-contact screen), or a Back of its own (Info).
+  for (const char* leave : {"Cancel", "Back"}) {
+    const auto* button = findTarget(targets(), leave, TextScreen::TargetKind::BarButton);
+    if (button && button->enabled) return activate(static_cast<int>(button - targets().data()), error);
   }
   if (isPresenting()) return fail(error, presentedName() + " has no Cancel or back button");
   return fail(error, "No back button on the screen");

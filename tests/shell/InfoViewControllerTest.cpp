@@ -217,14 +217,25 @@ TEST_F(InfoViewControllerTest, ALocationThatCannotBeOpenedIsEmpty) {
   }
 }
 
+// The screen's own Back, in place of the hidden back button, leaves it, as
+// does Escape, which presses that Back.
 TEST_F(InfoViewControllerTest, TheBackButtonFlipsBackToTheLocations) {
   installLocation("lakeside");
   freshRegistry();
-  auto info = open(std::make_shared<InfoViewController>(0));
-  ASSERT_TRUE(info->myBackButton()->tap());
-  drain();
-  EXPECT_EQ(frontStack()->viewControllers().size(), 1u);
-  EXPECT_EQ(frontStack()->transitions().back().kind, NavigationController::TransitionKind::Flip);
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "[Back]");
+    auto info = open(std::make_shared<InfoViewController>(0));
+    ASSERT_EQ(frontStack()->viewControllers().size(), 2u);
+    if (escape) {
+      Error error;
+      ASSERT_TRUE(ScreenDriver(window()).back(&error)) << error.message;
+    } else {
+      ASSERT_TRUE(info->myBackButton()->tap());
+    }
+    drain();
+    EXPECT_EQ(frontStack()->viewControllers().size(), 1u);
+    EXPECT_EQ(frontStack()->transitions().back().kind, NavigationController::TransitionKind::Flip);
+  }
 }
 
 // The screen turns to portrait only: with the device on its side the
