@@ -13,11 +13,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TerminalKeyReader.h"
 #include "platform/ui/Window.h"
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -105,6 +107,8 @@ int runTerminal() {
   auto root = kestrova::CompositionRoot::build();
   logToFile();
   kestrova::TerminalDriver driver(launchWindow(*root), std::cout);
+  const char* type = std::getenv("TERM");
+  driver.setTerminal(kestrova::TerminalKeyReader::terminalNamed(type ? type : ""));
   const int status = driver.run(STDIN_FILENO);
   kestrova::Application::shared().terminate();
   root->shutDown();
