@@ -26,7 +26,7 @@ namespace {
 
 using Key = TerminalDriver::Key;
 using Keys = std::vector<TerminalDriver::KeyPress>;
-using Terminal = TerminalKeyReader::Terminal;
+using TerminalKind = TerminalKeyReader::Terminal;
 
 TEST(TerminalKeysTest, EscapeSequencesAreReadWhole) {
   const struct {
@@ -81,7 +81,7 @@ TEST(TerminalKeysTest, AKeyWithModifiersIsOneKeyThatSaysSo) {
     const char* name;
     std::string bytes;
     Keys keys;  // before the "x"
-    Terminal terminal = Terminal::Other;  // the one that sends it
+    TerminalKind terminal = TerminalKind::Other;  // the one that sends it
   } cases[] = {
       {"xterm's Alt-Up and Alt-Down", "\x1b[1;3A\x1b[1;3B", {{Key::Up, "", true}, {Key::Down, "", true}}},
       {"xterm's Shift-Right, Ctrl-Shift-Left", "\x1b[1;2C\x1b[1;6D", {{Key::Right, "", true}, {Key::Left, "", true}}},
@@ -92,15 +92,16 @@ TEST(TerminalKeysTest, AKeyWithModifiersIsOneKeyThatSaysSo) {
       {"the VT220 Home and End with Alt", "\x1b[1;3~\x1b[4;3~", {{Key::Home, "", true}, {Key::End, "", true}}},
       {"an older terminal's Ctrl-Up", "\x1b[5A", {{Key::Up, "", true}}},
       {"Alt-Delete, Ctrl-F5, Shift-F1", "\x1b[3;3~\x1b[15;5~\x1b[1;2P", {}},
-      {"rxvt's Alt-Up, Alt-Down", "\x1b\x1b[A\x1b\x1b[B", {{Key::Up, "", true}, {Key::Down, "", true}}, Terminal::Rxvt},
-      {"rxvt's Alt-Delete", "\x1b\x1b[3~", {}, Terminal::Rxvt},
+      {"rxvt's Alt-Up, Alt-Down", "\x1b\x1b[A\x1b\x1b[B", {{Key::Up, "", true}, {Key::Down, "", true}},
+       TerminalKind::Rxvt},
+      {"rxvt's Alt-Delete", "\x1b\x1b[3~", {}, TerminalKind::Rxvt},
       {"rxvt's Alt-Page Up, Alt-Home", "\x1b\x1b[5~\x1b\x1b[7~", {{Key::PageUp, "", true}, {Key::Home, "", true}},
-       Terminal::Rxvt},
-      {"rxvt's Alt-Up in application mode", "\x1b\x1bOA", {{Key::Up, "", true}}, Terminal::Rxvt},
-      {"rxvt's Alt with xterm's Ctrl-Up", "\x1b\x1b[1;5A", {{Key::Up, "", true}}, Terminal::Rxvt},
+       TerminalKind::Rxvt},
+      {"rxvt's Alt-Up in application mode", "\x1b\x1bOA", {{Key::Up, "", true}}, TerminalKind::Rxvt},
+      {"rxvt's Alt with xterm's Ctrl-Up", "\x1b\x1b[1;5A", {{Key::Up, "", true}}, TerminalKind::Rxvt},
       {"rxvt's Shift-Up, Shift-Right", "\x1b[a\x1b[c", {{Key::Up, "", true}, {Key::Right, "", true}}},
       {"rxvt's Ctrl-Down, Ctrl-Left", "\x1bOb\x1bOd", {{Key::Down, "", true}, {Key::Left, "", true}}},
-      {"rxvt's Alt-Shift-Up", "\x1b\x1b[a", {{Key::Up, "", true}}, Terminal::Rxvt},
+      {"rxvt's Alt-Shift-Up", "\x1b\x1b[a", {{Key::Up, "", true}}, TerminalKind::Rxvt},
       {"rxvt's Shift-Page Up, Ctrl-Page Down", "\x1b[5$\x1b[6^", {{Key::PageUp, "", true}, {Key::PageDown, "", true}}},
       {"rxvt's Ctrl-Shift-Home, Shift-End", "\x1b[7@\x1b[8$", {{Key::Home, "", true}, {Key::End, "", true}}},
       {"rxvt's Shift-Delete", "\x1b[3$", {}},
@@ -141,9 +142,9 @@ TEST(TerminalKeysTest, AnEscapeBeforeAKeysSequenceIsAltFromRxvtOnly) {
        {{Key::Escape, ""}, {Key::Paste, "q"}}},
   };
   for (const auto& c : cases) {
-    for (const auto terminal : {Terminal::Rxvt, Terminal::Other}) {
-      SCOPED_TRACE(testing::Message() << c.name << (terminal == Terminal::Rxvt ? ", from rxvt" : ", from another"));
-      Keys keys = terminal == Terminal::Rxvt ? c.fromRxvt : c.fromOthers;
+    for (const auto terminal : {TerminalKind::Rxvt, TerminalKind::Other}) {
+      SCOPED_TRACE(testing::Message() << c.name << (terminal == TerminalKind::Rxvt ? ", from rxvt" : ", from another"));
+      Keys keys = terminal == TerminalKind::Rxvt ? c.fromRxvt : c.fromOthers;
       keys.push_back({Key::Character, "x"});
       EXPECT_EQ(TerminalDriver::parseKeys(c.bytes + "x", terminal), keys);
     }
@@ -153,10 +154,10 @@ TEST(TerminalKeysTest, AnEscapeBeforeAKeysSequenceIsAltFromRxvtOnly) {
 // The terminal's kind is rxvt's where its type names rxvt or a variant of it.
 TEST(TerminalKeysTest, RxvtIsTheTerminalWhoseTypeBeginsWithRxvt) {
   for (const char* type : {"rxvt", "rxvt-unicode", "rxvt-unicode-256color", "rxvt-256color"}) {
-    EXPECT_EQ(TerminalKeyReader::terminalNamed(type), Terminal::Rxvt) << type;
+    EXPECT_EQ(TerminalKeyReader::terminalNamed(type), TerminalKind::Rxvt) << type;
   }
   for (const char* type : {"", "xterm", "xterm-256color", "screen-256color", "tmux-256color", "linux"}) {
-    EXPECT_EQ(TerminalKeyReader::terminalNamed(type), Terminal::Other) << type;
+    EXPECT_EQ(TerminalKeyReader::terminalNamed(type), TerminalKind::Other) << type;
   }
 }
 
@@ -170,7 +171,7 @@ TEST(TerminalKeysTest, APasteIsText) {
     const char* name;
     std::vector<std::string> reads;
     Keys keys;
-    Terminal terminal = Terminal::Other;
+    TerminalKind terminal = TerminalKind::Other;
   } cases[] = {
       {"a line break", {"\x1b[200~harbor\nquick\x1b[201~"}, {{Key::Paste, "harbor quick"}}},
       {"returns, both line ends, tabs", {"\x1b[200~a\rb\r\nc\td\r\n\r\ne\x1b[201~"}, {{Key::Paste, "a b c d  e"}}},
@@ -189,7 +190,7 @@ TEST(TerminalKeysTest, APasteIsText) {
       {"two pastes in a read", {"\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~"}, {{Key::Paste, "ab"}}},
       {"Escape, then a paste", {"\x1b\x1b[20", "0~q\x1b[201~"}, {{Key::Escape, ""}, {Key::Paste, "q"}}},
       {"Escape, then a paste, from rxvt", {"\x1b\x1b[20", "0~q\x1b[201~"}, {{Key::Escape, ""}, {Key::Paste, "q"}},
-       Terminal::Rxvt},
+       TerminalKind::Rxvt},
   };
   for (const auto& c : cases) {
     TerminalKeyReader reader(c.terminal);
@@ -280,7 +281,7 @@ TEST(TerminalKeysTest, AKeyCutAtTheEndOfAReadIsCompletedByTheNext) {
     const char* name;
     std::vector<std::string> reads;
     Keys keys;
-    Terminal terminal = Terminal::Other;
+    TerminalKind terminal = TerminalKind::Other;
   } cases[] = {
       {"an arrow after its introducer", {"\x1b[", "B"}, {{Key::Down, ""}}},
       {"an arrow after its Escape", {"\x1b", "[B"}, {{Key::Down, ""}}},
@@ -297,8 +298,8 @@ TEST(TerminalKeysTest, AKeyCutAtTheEndOfAReadIsCompletedByTheNext) {
       {"Alt-Enter, then Enter", {"\x1b", "\r\r"}, {{Key::Enter, ""}}},
       {"Alt and an accented letter", {"\x1b\xC3", "\xA9x"}, {{Key::Character, "x"}}},
       {"xterm's Alt-Up after its parameters", {"\x1b[1;3", "A"}, {{Key::Up, "", true}}},
-      {"rxvt's Alt-Up after its Escapes", {"\x1b\x1b", "[A"}, {{Key::Up, "", true}}, Terminal::Rxvt},
-      {"rxvt's Alt-Down after its introducer", {"\x1b\x1b[", "B"}, {{Key::Down, "", true}}, Terminal::Rxvt},
+      {"rxvt's Alt-Up after its Escapes", {"\x1b\x1b", "[A"}, {{Key::Up, "", true}}, TerminalKind::Rxvt},
+      {"rxvt's Alt-Down after its introducer", {"\x1b\x1b[", "B"}, {{Key::Down, "", true}}, TerminalKind::Rxvt},
       {"Escape, then Up after its Escape", {"\x1b\x1b", "[A"}, {{Key::Escape, ""}, {Key::Up, ""}}},
       {"Escape, then Down after its introducer", {"\x1b\x1b[", "B"}, {{Key::Escape, ""}, {Key::Down, ""}}},
       {"rxvt's Shift-Page Up", {"\x1b[5", "$"}, {{Key::PageUp, "", true}}},
@@ -349,8 +350,8 @@ TEST(TerminalKeysTest, AnEscapeAloneIsTheKeyOnceNothingFollows) {
 // Two Escapes with nothing after them wait as one alone does, then are two
 // Escapes: from rxvt, whose Alt and a key they may start, as from others.
 TEST(TerminalKeysTest, TwoEscapesAloneAreTwoEscapesOnceNothingFollows) {
-  for (const auto terminal : {Terminal::Rxvt, Terminal::Other}) {
-    SCOPED_TRACE(terminal == Terminal::Rxvt ? "from rxvt" : "from another");
+  for (const auto terminal : {TerminalKind::Rxvt, TerminalKind::Other}) {
+    SCOPED_TRACE(terminal == TerminalKind::Rxvt ? "from rxvt" : "from another");
     TerminalKeyReader reader(terminal);
     Keys keys = reader.read("\x1b\x1b");
     EXPECT_TRUE(reader.holdsLoneEscape());
@@ -421,15 +422,15 @@ const struct {
   const char* name;
   std::string bytes;
   std::string plain;
-  Terminal terminal = Terminal::Other;
+  TerminalKind terminal = TerminalKind::Other;
 } kModifiedKeys[] = {
     {"xterm's Alt-Up", "\x1b[1;3A", "\x1b[A"},          {"xterm's Alt-Down", "\x1b[1;3B", "\x1b[B"},
     {"xterm's Ctrl-Up", "\x1b[1;5A", "\x1b[A"},         {"xterm's Shift-Down", "\x1b[1;2B", "\x1b[B"},
     {"xterm's Alt-Right", "\x1b[1;3C", "\x1b[C"},       {"xterm's Alt-Page Down", "\x1b[6;3~", "\x1b[6~"},
-    {"xterm's Ctrl-End", "\x1b[1;5F", "\x1b[F"},        {"rxvt's Alt-Up", "\x1b\x1b[A", "\x1b[A", Terminal::Rxvt},
-    {"rxvt's Alt-Down", "\x1b\x1b[B", "\x1b[B", Terminal::Rxvt},
-    {"rxvt's Alt-Delete", "\x1b\x1b[3~", "\x1b[3~", Terminal::Rxvt},
-    {"rxvt's Alt-Down, application mode", "\x1b\x1bOB", "\x1bOB", Terminal::Rxvt},
+    {"xterm's Ctrl-End", "\x1b[1;5F", "\x1b[F"},        {"rxvt's Alt-Up", "\x1b\x1b[A", "\x1b[A", TerminalKind::Rxvt},
+    {"rxvt's Alt-Down", "\x1b\x1b[B", "\x1b[B", TerminalKind::Rxvt},
+    {"rxvt's Alt-Delete", "\x1b\x1b[3~", "\x1b[3~", TerminalKind::Rxvt},
+    {"rxvt's Alt-Down, application mode", "\x1b\x1bOB", "\x1bOB", TerminalKind::Rxvt},
     {"rxvt's Shift-Up", "\x1b[a", "\x1b[A"},            {"rxvt's Ctrl-Down", "\x1bOb", "\x1b[B"},
     {"rxvt's Shift-Page Up", "\x1b[5$", "\x1b[5~"},     {"rxvt's Ctrl-Home", "\x1b[7^", "\x1b[7~"},
 };
@@ -455,7 +456,7 @@ TEST_F(TerminalKeysInAFieldTest, AKeyWithModifiersDoesNothingInAFieldAndElseActs
   ASSERT_FALSE(contacts->searchBar->isFirstResponder());
   // From the same place (Home, then Down to the first row), the frame the
   // key leaves is the one its plain key leaves.
-  const auto after = [&driver](const std::string& bytes, Terminal terminal) {
+  const auto after = [&driver](const std::string& bytes, TerminalKind terminal) {
     EXPECT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b[H\x1b[B\x1b[B")));
     EXPECT_TRUE(driver.handleAll(TerminalDriver::parseKeys(bytes, terminal)));
     return driver.frame();
