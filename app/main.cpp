@@ -54,7 +54,8 @@ std::shared_ptr<kestrova::Window> launchWindow(kestrova::CompositionRoot& root) 
 
 // The log goes to a file under the data folder while the terminal shows the
 // screens, so its lines do not run across them. The file is bounded: past its
-// limit it moves to "kestrova.log.1" and a new one starts.
+// limit it moves to "kestrova.log.1" and a new one starts. Where it cannot be
+// written, or is no regular file (a FIFO), the program goes on without it.
 void logToFile() {
   const auto folder = kestrova::FileLocations::root() / "Library" / "Logs";
   kestrova::FileLocations::createFolder(folder);

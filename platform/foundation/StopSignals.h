@@ -15,8 +15,8 @@ class RunLoop;
 // instead of the process, so the normal end runs: the application is told
 // it terminates, what it holds is saved, the workers are joined and the
 // terminal gets its modes back. A second one while that end runs ends the
-// process at once, once what was set to be put back at such an end (the
-// terminal's modes: setAtOnceEnd()) is. Only one is alive at a time (the
+// process at once, after putting back what was set for that (the
+// terminal's modes: setAtOnceEnd()). Only one is alive at a time (the
 // process's signal handlers are one).
 class StopSignals {
  public:
