@@ -13,11 +13,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TerminalKeyReader.h"
 #include "platform/ui/Window.h"
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -52,7 +54,8 @@ std::shared_ptr<kestrova::Window> launchWindow(kestrova::CompositionRoot& root) 
 
 // The log goes to a file under the data folder while the terminal shows the
 // screens, so its lines do not run across them. The file is bounded: past its
-// limit it moves to "kestrova.log.1" and a new one starts.
+// limit it moves to "kestrova.log.1" and a new one starts. Where it cannot be
+// written, or is no regular file (a FIFO), the program goes on without it.
 void logToFile() {
   const auto folder = kestrova::FileLocations::root() / "Library" / "Logs";
   kestrova::FileLocations::createFolder(folder);
@@ -105,6 +108,8 @@ int runTerminal() {
   auto root = kestrova::CompositionRoot::build();
   logToFile();
   kestrova::TerminalDriver driver(launchWindow(*root), std::cout);
+  const char* type = std::getenv("TERM");
+  driver.setTerminal(kestrova::TerminalKeyReader::terminalNamed(type ? type : ""));
   const int status = driver.run(STDIN_FILENO);
   kestrova::Application::shared().terminate();
   root->shutDown();

@@ -44,10 +44,21 @@ bool LogFile::isOpen() const {
 }
 
 bool LogFile::openFile(bool emptied) {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (emptied ? O_TRUNC : 0), 0666);
+  // Without O_NONBLOCK, opening a FIFO would wait for a reader, and the
+  // program with it; it is refused below, as anything but a regular file
+  // (a device, a socket) is, before a byte is written or emptied.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   struct stat info {};
-  size_ = fd_ >= 0 && ::fstat(fd_, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
-  return fd_ >= 0;
+  const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!regular || ::fcntl(fd, F_SETFL, O_APPEND) != 0 || (emptied && ::ftruncate(fd, 0) != 0)) {
+    if (fd >= 0) ::close(fd);
+    fd_ = -1;
+    size_ = 0;
+    return false;
+  }
+  fd_ = fd;
+  size_ = emptied ? 0 : static_cast<uint64_t>(info.st_size);
+  return true;
 }
 
 void LogFile::rotate() {

@@ -9,9 +9,12 @@ namespace kestrova {
 
 // A log file that stays bounded: lines are appended, and a line that would
 // take the file past its limit first moves the file aside to "<name>.1"
-// (replacing the one there) and starts a new one. So the log takes at most
-// about twice the limit however long the program runs; a line longer than
-// kMaxLineBytes is cut there (and ends in "..."). Thread-safe.
+// (replacing whatever is there, never writing through it) and starts a new
+// one. So the log takes at most about twice the limit however long the
+// program runs; a line longer than kMaxLineBytes is cut there (and ends in
+// "..."). Only a regular file is written: one that is not (a FIFO, a
+// device) is not opened, without waiting for it, and takes no lines.
+// Thread-safe.
 class LogFile {
  public:
   static constexpr uint64_t kDefaultLimit = 4 * 1024 * 1024;

@@ -14,11 +14,14 @@ namespace {
 
 std::atomic<RunLoop*> stoppedLoop{nullptr};
 volatile std::sig_atomic_t firstSignal = 0;
+std::atomic<void (*)()> atOnceEnd{nullptr};
+static_assert(std::atomic<void (*)()>::is_always_lock_free, "read in a signal handler");
 
 // Async-signal-safe: an atomic store, a write to the loop's eventfd, and for
-// a second signal its default action again.
+// a second signal what is to be put back, then its default action again.
 void onStopSignal(int number) {
   if (firstSignal != 0) {
+    if (auto putBack = atOnceEnd.load()) putBack();
     std::signal(number, SIG_DFL);
     std::raise(number);
     return;
@@ -47,5 +50,7 @@ StopSignals::~StopSignals() {
 }
 
 int StopSignals::received() const { return firstSignal; }
+
+void StopSignals::setAtOnceEnd(void (*putBack)()) { atOnceEnd.store(putBack); }
 
 }  // namespace kestrova

@@ -15,8 +15,9 @@ class RunLoop;
 // instead of the process, so the normal end runs: the application is told
 // it terminates, what it holds is saved, the workers are joined and the
 // terminal gets its modes back. A second one while that end runs ends the
-// process at once. Only one is alive at a time (the process's signal
-// handlers are one).
+// process at once, after putting back what was set for that (the
+// terminal's modes: setAtOnceEnd()). Only one is alive at a time (the
+// process's signal handlers are one).
 class StopSignals {
  public:
   explicit StopSignals(RunLoop& loop);
@@ -27,6 +28,12 @@ class StopSignals {
 
   // The first of the signals that came, or 0.
   int received() const;
+
+  // What an end at once (a second signal's) does first: puts back what the
+  // normal end would have, such as a terminal's modes. It runs in a signal
+  // handler, on any thread: async-signal-safe, with data prepared before it
+  // is set. Null: nothing. Set whether or not one is alive.
+  static void setAtOnceEnd(void (*putBack)());
 
  private:
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};

@@ -1,5 +1,7 @@
 #include "platform/ui/RawMode.h"
 
+#include "platform/foundation/StopSignals.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -18,6 +20,8 @@ namespace {
 // installed and only read by them; the terminal is -1 once it was given back.
 std::atomic<int> heldTerminal{-1};
 std::atomic<int> resumeWriter{-1};
+// The terminal an end at once gives back: -1 once the normal end has.
+std::atomic<int> rawTerminal{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
 termios savedModes{};
 termios rawModes{};
@@ -87,6 +91,16 @@ void onStop(int) {
   errno = savedErrno;
 }
 
+// The process ends at once (a second stop signal): it leaves the terminal
+// as the normal end would.
+void giveBackAtOnce() {
+  const int fd = rawTerminal.exchange(-1);
+  if (fd < 0) return;
+  writeAll(fd, kPasteOff);
+  ::tcsetattr(fd, TCSANOW, &savedModes);
+  writeAll(fd, "\n");
+}
+
 // Also after a stop that did not come through onStop (SIGSTOP, a background
 // read): the shell may have set its own modes meanwhile.
 void onContinue(int) {
@@ -115,6 +129,8 @@ RawMode::RawMode(int fd) : fd_(fd) {
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) pipe_[0] = pipe_[1] = -1;
   resumeWriter.store(pipe_[1]);
   heldTerminal.store(fd_);
+  rawTerminal.store(fd_);
+  StopSignals::setAtOnceEnd(giveBackAtOnce);
   install(SIGTSTP, onStop, &previousStop_);
   install(SIGCONT, onContinue, &previousContinue_);
 }
@@ -127,6 +143,9 @@ RawMode::~RawMode() {
   resumeWriter.store(-1);
   writeAll(fd_, kPasteOff);
   ::tcsetattr(fd_, TCSANOW, &saved_);
+  // Only now: an end at once until here gives the terminal back too.
+  rawTerminal.store(-1);
+  StopSignals::setAtOnceEnd(nullptr);
   for (int end : pipe_) {
     if (end >= 0) ::close(end);
   }

@@ -13,9 +13,12 @@ namespace kestrova {
 // signal would have stopped it; on SIGCONT (fg, bg) raw mode and bracketed
 // paste come back and resumeFd() turns readable, so the loop that polls it
 // draws the whole frame again: while the process was stopped the shell had
-// the window. A descriptor that is no terminal is left as it is, and the
-// stop signals keep what they did. One lives at a time (the process's
-// signal handlers are one).
+// the window. Should the process end at once while the terminal is raw (a
+// second SIGINT, SIGTERM, SIGHUP or SIGQUIT while the normal end runs:
+// StopSignals), the terminal gets its saved modes, bracketed paste off and
+// the cursor a fresh line first. A descriptor that is no terminal is left as
+// it is, and the stop signals keep what they did. One lives at a time (the
+// process's signal handlers are one).
 class RawMode {
  public:
   explicit RawMode(int fd);

@@ -58,8 +58,9 @@ TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out
   setCursor(firstLanding());
 }
 
-std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view bytes) {
-  TerminalKeyReader reader;
+std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view bytes,
+                                                                TerminalKeyReader::Terminal terminal) {
+  TerminalKeyReader reader(terminal);
   auto keys = reader.read(bytes);
   for (auto& key : reader.flush()) keys.push_back(std::move(key));
   return keys;

@@ -101,6 +101,11 @@ class TerminalDriver {
   // the rows the window has (TerminalListFit); the cursor keeps its control.
   void setWindowSize(TerminalSize::Size size);
 
+  // The terminal the keys come from: from rxvt, an Escape before an arrow's
+  // sequence in one read is Alt and the arrow; from others, Escape, then the
+  // arrow (TerminalKeyReader). REQUIRES: no input taken yet.
+  void setTerminal(TerminalKeyReader::Terminal terminal) { reader_ = TerminalKeyReader(terminal); }
+
   // Handles one key now; false when it asks to quit.
   bool handle(const KeyPress& key);
   // Handles keys read together as the terminal does (see above), waiting for
@@ -128,7 +133,8 @@ class TerminalDriver {
   void takeInput(std::string_view bytes);
 
   // The keys of complete input (TerminalKeyReader, what it holds at the end flushed).
-  static std::vector<KeyPress> parseKeys(std::string_view bytes);
+  static std::vector<KeyPress> parseKeys(std::string_view bytes,
+                                         TerminalKeyReader::Terminal terminal = TerminalKeyReader::Terminal::Other);
 
  private:
   using Identity = TextScreen::Identity;

@@ -111,10 +111,10 @@ size_t readSequence(std::string_view bytes, size_t at, std::vector<KeyPress>& ke
 // than a control key's byte: Backspace, Tab, Enter, Delete, ...).
 bool startsAltCharacter(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; }
 
-// Two Escapes: rxvt's Alt and a key, when a key's sequence follows
+// Two Escapes from rxvt: its Alt and a key, when a key's sequence follows
 // ("ESC ESC [A"), one key; else the first is the key Escape, and the second
 // starts what comes next (a paste's start mark too).
-size_t readEscapes(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {
+size_t readRxvtEscapes(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {
   const size_t second = at + 1;
   if (second + 1 >= bytes.size()) return kCut;  // what follows tells
   const bool pasteStarts = bytes.substr(second).starts_with(TerminalPaste::kStart);
@@ -126,20 +126,25 @@ size_t readEscapes(std::string_view bytes, size_t at, std::vector<KeyPress>& key
 // An Escape: the start of a sequence ('[' or 'O' after it), another Escape,
 // else Alt and the key after it, a character or a control key alike: one
 // key that gives nothing, so Alt-q neither ends typing nor quits, and
-// Alt-Backspace neither deletes nor goes back.
-size_t readEscape(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {
+// Alt-Backspace neither deletes nor goes back. Before another Escape it is
+// the key Escape, but from rxvt, whose Alt-Up is "ESC ESC [A".
+size_t readEscape(std::string_view bytes, size_t at, std::vector<KeyPress>& keys, bool rxvt) {
   const size_t next = at + 1;
   if (next >= bytes.size()) return kCut;
   if (startsSequence(bytes[next])) return readSequence(bytes, at, keys, false);
-  if (bytes[next] == '\x1b') return readEscapes(bytes, at, keys);
+  if (bytes[next] == '\x1b') {
+    if (rxvt) return readRxvtEscapes(bytes, at, keys);
+    keys.push_back({Key::Escape, {}});
+    return next;
+  }
   // Held whole when the character is cut.
   if (startsAltCharacter(bytes[next])) return TextEditing::characterEnd(bytes, next);
   return next + 1;
 }
 
-size_t readKey(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {
+size_t readKey(std::string_view bytes, size_t at, std::vector<KeyPress>& keys, bool rxvt) {
   const char c = bytes[at];
-  if (c == '\x1b') return readEscape(bytes, at, keys);
+  if (c == '\x1b') return readEscape(bytes, at, keys, rxvt);
   if (c == '\r' || c == '\n') {
     keys.push_back({Key::Enter, {}});
   } else if (c == 0x7f || c == '\b') {
@@ -155,6 +160,10 @@ size_t readKey(std::string_view bytes, size_t at, std::vector<KeyPress>& keys) {
 }
 
 }  // namespace
+
+TerminalKeyReader::Terminal TerminalKeyReader::terminalNamed(std::string_view type) {
+  return type.starts_with("rxvt") ? Terminal::Rxvt : Terminal::Other;
+}
 
 std::vector<KeyPress> TerminalKeyReader::read(std::string_view bytes) {
   std::string joined;
@@ -173,7 +182,7 @@ std::vector<KeyPress> TerminalKeyReader::read(std::string_view bytes) {
       paste_.start();
       next = at + TerminalPaste::kStart.size();
     } else {
-      next = readKey(bytes, at, keys);
+      next = readKey(bytes, at, keys, terminal_ == Terminal::Rxvt);
     }
     if (next == kCut) {
       held_ = bytes.substr(at);

@@ -19,8 +19,10 @@ namespace kestrova {
 //
 // A key sent with Shift, Alt or Ctrl is one key that says so (modified):
 // xterm's parameters ("ESC [1;3A", "ESC [5;5~"), rxvt's own finals
-// ("ESC [a", "ESC Oa", "ESC [5^", "ESC [5$") and rxvt's Alt, an Escape before
-// the key's sequence ("ESC ESC [A"). None of them is Escape.
+// ("ESC [a", "ESC Oa", "ESC [5^", "ESC [5$") and, from rxvt only, its Alt:
+// an Escape before the key's sequence ("ESC ESC [A"). None of them is
+// Escape. From any other terminal those bytes are the keys as pressed, one
+// after the other: Escape, then the arrow (keys that came in one read).
 //
 // A bracketed paste (the text between "ESC [200~" and "ESC [201~") is text,
 // never keys: it comes as Paste keys, one for what each read brings of it
@@ -37,6 +39,12 @@ class TerminalKeyReader {
     Up, Down, Left, Right, PageUp, PageDown, Home, End, Enter, Escape, Backspace, ClearField, Redraw, Character,
     Paste
   };
+  // The terminal the bytes come from, where that changes what they mean.
+  enum class Terminal { Other, Rxvt };
+  // The kind a terminal type names (the TERM variable): rxvt's and its
+  // variants' ("rxvt-unicode-256color") begin with "rxvt".
+  static Terminal terminalNamed(std::string_view type);
+
   struct KeyPress {
     Key key;
     std::string text;
@@ -44,6 +52,8 @@ class TerminalKeyReader {
     bool modified = false;
     bool operator==(const KeyPress&) const = default;
   };
+
+  explicit TerminalKeyReader(Terminal terminal = Terminal::Other) : terminal_(terminal) {}
 
   // The keys the bytes complete, after those held from the read before.
   std::vector<KeyPress> read(std::string_view bytes);
@@ -62,6 +72,7 @@ class TerminalKeyReader {
   // (past its end mark, or at the bytes' end with their rest held).
   size_t readPaste(std::string_view bytes, size_t at, std::vector<KeyPress>& keys);
 
+  Terminal terminal_;
   std::string held_;
   bool pasting_ = false;
   TerminalPaste paste_;

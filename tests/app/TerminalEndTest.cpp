@@ -92,6 +92,38 @@ TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {
   }
 }
 
+// A second signal while the program ends ends it at once, with the terminal
+// given back all the same: echo and whole lines, bracketed paste off, then a
+// fresh line.
+TEST_F(TerminalEndTest, ASecondSignalEndsItAtOnceWithTheTerminalGivenBack) {
+  const struct {
+    const char* name;
+    int first, second;
+  } ways[] = {
+      {"SIGINT, then SIGTERM", SIGINT, SIGTERM},
+      {"SIGTERM, then SIGHUP", SIGTERM, SIGHUP},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kEndWait)) << program.output();
+    ASSERT_TRUE(program.signal(way.first));
+    ASSERT_TRUE(program.signal(way.second));
+    const auto status = program.wait(kEndWait);
+    ASSERT_TRUE(status.has_value()) << program.screen();
+    // Both signals come at once: whichever the program took second ended it.
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "ended with status " << WEXITSTATUS(*status);
+    EXPECT_TRUE(WTERMSIG(*status) == way.first || WTERMSIG(*status) == way.second) << WTERMSIG(*status);
+    EXPECT_TRUE(lineModes(program.modes()));
+    const std::string output = program.output();
+    const size_t pasteOff = output.rfind("\x1b[?2004l");
+    ASSERT_NE(pasteOff, std::string::npos) << program.screen();
+    EXPECT_EQ(output.find_first_not_of("\r\n", pasteOff + 8), std::string::npos) << program.screen();
+    EXPECT_TRUE(output.ends_with("\r\n")) << program.screen();
+  }
+}
+
 // Ctrl-Z gives the terminal back before the program stops: its saved modes
 // (echo, whole lines, no bracketed paste) while the shell has it, and the
 // cursor on a fresh line below the frame. Going on (the shell's fg) takes it

@@ -142,5 +142,37 @@ TEST_F(TerminalInputTest, ABurstOfKeysActsOnTheResultsOfTheSearchItTyped) {
   EXPECT_TRUE(program.wait(kKeysWait).has_value());
 }
 
+// In one read from an xterm: "/harbor", Escape, Down three times and Enter
+// are those keys, one after another, and open a listing the search found.
+TEST_F(TerminalInputTest, EscapeAndTheArrowsAfterItInOneReadAreTheKeysPressed) {
+  install(120);
+  test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"},
+                                    {"KESTROVA_HOME=" + home.string(), "TERM=xterm-256color"});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
+  ASSERT_TRUE(program.type("/harbor\x1b\x1b[B\x1b[B\x1b[B\r"));
+  ASSERT_TRUE(program.waitForScreen("== Detail ==", kKeysWait)) << program.screen();
+  EXPECT_NE(program.screen().find("HARBOR"), std::string::npos) << program.screen();
+  ASSERT_TRUE(program.type("q"));
+  EXPECT_TRUE(program.wait(kKeysWait).has_value());
+}
+
+// From rxvt the same Escape and Down are its Alt-Down, which does nothing in
+// the field: what is typed after it still types.
+TEST_F(TerminalInputTest, FromRxvtAnEscapeBeforeAnArrowIsAlt) {
+  install(120);
+  test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"},
+                                    {"KESTROVA_HOME=" + home.string(), "TERM=rxvt-unicode-256color"});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
+  ASSERT_TRUE(program.type("/harbor\x1b\x1b[Bx"));
+  ASSERT_TRUE(program.waitForScreen("x_", kKeysWait)) << program.screen();
+  EXPECT_NE(program.screen().find("/ harborx_"), std::string::npos) << program.screen();
+  ASSERT_TRUE(program.type("\x1b"));
+  ASSERT_TRUE(program.waitForScreen("q quit", kKeysWait)) << program.screen();
+  ASSERT_TRUE(program.type("q"));
+  EXPECT_TRUE(program.wait(kKeysWait).has_value());
+}
+
 }  // namespace
 }  // namespace kestrova

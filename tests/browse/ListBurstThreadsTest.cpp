@@ -37,10 +37,7 @@ TEST_F(ListBurstThreadsTest, KeysReadWithASearchActOnItsResults) {
   screen->searchOperationQueue().addOperation([&burstOver](const Operation&) {
     while (!burstOver && !RunLoop::main().isAwaitingWork()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
-  // The Escape read apart: read with the Down after it, the two are rxvt's Alt-Down.
-  auto keys = TerminalDriver::parseKeys("/golden\x1b");
-  for (auto& key : TerminalDriver::parseKeys("\x1b[B\x1b[B\x1b[B")) keys.push_back(key);
-  const bool goesOn = driver.handleAll(keys);
+  const bool goesOn = driver.handleAll(TerminalDriver::parseKeys("/golden\x1b\x1b[B\x1b[B\x1b[B"));
   burstOver = true;
   screen->searchOperationQueue().waitUntilAllOperationsAreFinished();
   ASSERT_TRUE(goesOn);

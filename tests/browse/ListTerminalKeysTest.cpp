@@ -2,6 +2,7 @@
 // 80 x 24 terminal is one key that does nothing, in the search field and on
 // the list; an arrow or page key with modifiers does nothing in the field.
 #include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TerminalKeyReader.h"
 #include "testkit/ListScreenTest.h"
 #include "testkit/TerminalCursor.h"
 
@@ -32,8 +33,10 @@ class ListTerminalKeysTest : public test::ListScreenTest {
     driver->setWindowSize({80, 24});
   }
 
-  // Acts on the bytes as read together; false when they quit.
-  bool keys(const std::string& bytes) { return driver->handleAll(TerminalDriver::parseKeys(bytes)); }
+  // Acts on the bytes as read together from such a terminal; false when they quit.
+  bool keys(const std::string& bytes, TerminalKeyReader::Terminal terminal = TerminalKeyReader::Terminal::Other) {
+    return driver->handleAll(TerminalDriver::parseKeys(bytes, terminal));
+  }
   std::string underCursor() const { return test::TerminalCursor::label(window(), *driver); }
 
   std::ostringstream out;
@@ -77,18 +80,27 @@ TEST_F(ListTerminalKeysTest, AltAndAControlKeyOnTheListDoNothing) {
 // send them, between "pizza" and "quick": they neither leave the field (as
 // the plain arrows do) nor stop typing, so the "q" of "quick" types.
 TEST_F(ListTerminalKeysTest, AKeyWithModifiersInTheSearchFieldLeavesItTyping) {
+  using Terminal = TerminalKeyReader::Terminal;
   const struct {
     const char* name;
     const char* bytes;
-  } modified[] = {{"Alt-Up", "\x1b[1;3A"},          {"Alt-Down", "\x1b[1;3B"},         {"Ctrl-Up", "\x1b[1;5A"},
-                  {"Shift-Down", "\x1b[1;2B"},      {"Alt-Page Down", "\x1b[6;3~"},    {"Ctrl-Home", "\x1b[1;5H"},
-                  {"rxvt's Alt-Up", "\x1b\x1b[A"}, {"rxvt's Alt-Down", "\x1b\x1b[B"}, {"rxvt's Alt-Delete", "\x1b\x1b[3~"},
-                  {"rxvt's Shift-Up", "\x1b[a"},    {"rxvt's Ctrl-Down", "\x1bOb"}};
+    Terminal terminal = Terminal::Other;  // the one that sends it
+  } modified[] = {{"Alt-Up", "\x1b[1;3A"},
+                  {"Alt-Down", "\x1b[1;3B"},
+                  {"Ctrl-Up", "\x1b[1;5A"},
+                  {"Shift-Down", "\x1b[1;2B"},
+                  {"Alt-Page Down", "\x1b[6;3~"},
+                  {"Ctrl-Home", "\x1b[1;5H"},
+                  {"rxvt's Alt-Up", "\x1b\x1b[A", Terminal::Rxvt},
+                  {"rxvt's Alt-Down", "\x1b\x1b[B", Terminal::Rxvt},
+                  {"rxvt's Alt-Delete", "\x1b\x1b[3~", Terminal::Rxvt},
+                  {"rxvt's Shift-Up", "\x1b[a"},
+                  {"rxvt's Ctrl-Down", "\x1bOb"}};
   ASSERT_TRUE(keys("/"));
   ASSERT_TRUE(screen->listSearchBar()->isFirstResponder());
   for (const auto& key : modified) {
     SCOPED_TRACE(key.name);
-    ASSERT_TRUE(keys(std::string("\x15pizza") + key.bytes + "quick")) << "it quit\n" << driver->frame();
+    ASSERT_TRUE(keys(std::string("\x15pizza") + key.bytes + "quick", key.terminal)) << "it quit\n" << driver->frame();
     EXPECT_EQ(screen->listSearchBar()->text(), "pizzaquick") << driver->frame();
     EXPECT_TRUE(screen->listSearchBar()->isFirstResponder()) << driver->frame();
   }

@@ -1,12 +1,19 @@
 #include "platform/foundation/LogFile.h"
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UniqueFd.h"
+#include "testkit/FinishesWithin.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -83,6 +90,85 @@ TEST_F(LogFileTest, AnOverlongLineIsCut) {
   text += "\xC3\xA9 and much more";  // a two-byte character across the cut
   ASSERT_TRUE(log.append(text));
   EXPECT_EQ(read(file()), std::string(LogFile::kMaxLineBytes - 1, 'x') + "...\n");
+}
+
+// A line that brings the file to its bound of 4 MiB exactly leaves it in
+// place; only one that would pass the bound moves it aside.
+TEST_F(LogFileTest, ALineThatFillsTheFileToItsBoundLeavesItInPlace) {
+  constexpr size_t kBound = 4 * 1024 * 1024;
+  ASSERT_TRUE(FileLocations::writeAtomically(file(), std::string(kBound - 6, 'x')));
+  LogFile log(file());
+  ASSERT_TRUE(log.append("12345"));
+  EXPECT_EQ(std::filesystem::file_size(file()), kBound);
+  EXPECT_FALSE(std::filesystem::exists(log.previousPath()));
+  ASSERT_TRUE(log.append("6"));
+  EXPECT_EQ(std::filesystem::file_size(log.previousPath()), kBound);
+  EXPECT_EQ(read(file()), "6\n");
+}
+
+// Where the log goes is no regular file (a FIFO, with a reader or without,
+// or a link to one): the file is not opened, without waiting for a reader
+// or writing to one, and takes no lines; what is there stays.
+TEST_F(LogFileTest, WhatIsNoRegularFileIsNotOpenedNorWaitedFor) {
+  const struct {
+    const char* name;
+    bool read;    // whether a reader holds the FIFO open
+    bool linked;  // whether the log's name is a link to it
+  } cases[] = {{"a FIFO", false, false}, {"a FIFO being read", true, false}, {"a link to a FIFO", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fifo = folder_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    if (c.linked) {
+      std::filesystem::create_symlink(fifo, file());
+    } else {
+      std::filesystem::rename(fifo, file());
+    }
+    const UniqueFd reader(c.read ? ::open(file().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
+    ASSERT_EQ(reader.get() >= 0, c.read);
+    // Owned by the work: a log that waits in its opening is left waiting.
+    auto taken = std::make_shared<std::atomic<int>>(-1);
+    const auto path = file();
+    ASSERT_TRUE(finishesWithin([taken, path] {
+      LogFile log(path, 100);
+      *taken = log.isOpen() || log.append("line") ? 1 : 0;
+    })) << "it waits for a reader";
+    EXPECT_EQ(taken->load(), 0);
+    if (c.read) {
+      char byte = 0;
+      EXPECT_EQ(::read(reader.get(), &byte, 1), 0) << "a line went to the reader";
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(file()));
+    std::filesystem::remove(file());
+    std::filesystem::remove(fifo);
+  }
+}
+
+// The file moved aside replaces what is at "<name>.1", a link or a FIFO
+// too, without writing through it (nor waiting for a FIFO's reader).
+TEST_F(LogFileTest, TheFileMovedAsideReplacesALinkOrAFifoThere) {
+  const auto elsewhere = folder_ / "elsewhere";
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+    ASSERT_TRUE(FileLocations::writeAtomically(elsewhere, "kept\n"));
+    const auto previous = std::filesystem::path(file().string() + ".1");
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(previous.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink(elsewhere, previous);
+    }
+    const auto path = file();
+    ASSERT_TRUE(finishesWithin([path] {
+      LogFile log(path, 100);
+      for (int i = 0; i < 4; ++i) log.append(std::string(29, 'a'));  // the fourth moves the file aside
+    })) << "it waits for a reader";
+    EXPECT_EQ(read(elsewhere), "kept\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(previous)));
+    EXPECT_EQ(std::filesystem::file_size(previous), 90u);
+    EXPECT_EQ(std::filesystem::file_size(file()), 30u);
+    std::filesystem::remove(previous);
+    std::filesystem::remove(file());
+  }
 }
 
 TEST_F(LogFileTest, AFileThatCannotBeOpenedTakesNoLines) {

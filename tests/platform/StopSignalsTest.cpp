@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -59,6 +60,23 @@ TEST(StopSignalsDeathTest, ASecondSignalEndsTheProcess) {
         std::exit(0);
       },
       testing::KilledBySignal(SIGINT), "");
+}
+
+// What was set to be put back at an end at once is put back before the
+// second signal ends the process.
+TEST(StopSignalsDeathTest, ASecondSignalPutsBackWhatWasSetFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto putBack = [] { [[maybe_unused]] auto written = ::write(STDERR_FILENO, "put back\n", 9); };
+  EXPECT_EXIT(
+      {
+        RunLoop loop;
+        StopSignals signals(loop);
+        StopSignals::setAtOnceEnd(putBack);
+        std::raise(SIGINT);
+        std::raise(SIGTERM);
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "put back");
 }
 
 }  // namespace

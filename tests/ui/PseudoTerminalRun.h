@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/Window.h"
+#include "testkit/RunWatchdog.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,8 +28,10 @@ struct PseudoTerminalRun {
 // Runs the terminal's loop, in real time, on a pseudo-terminal while
 // `person`, on a thread of its own, acts on it: it is given the terminal's
 // two sides (where a person types, where the program reads) and says whether
-// it did what it meant to. Then "q" ends the run; where it would not reach
-// the loop, closing the terminal ends it all the same.
+// it did what it meant to (waiting with a bound of its own). Then "q" ends
+// the run; where it would not reach the loop, closing the terminal ends it
+// all the same. Should the run go on after either, it is asked to end
+// within kRunPatience, and the test fails.
 inline PseudoTerminalRun runOnPseudoTerminal(const std::shared_ptr<Window>& window,
                                              const std::function<bool(int typed, int read)>& person) {
   PseudoTerminalRun run;
@@ -35,20 +40,28 @@ inline PseudoTerminalRun runOnPseudoTerminal(const std::shared_ptr<Window>& wind
     ADD_FAILURE() << "no pseudo-terminal";
     return run;
   }
-  std::thread typing([&] {
+  std::promise<void> ended;
+  bool endAsked = false;
+  std::thread typing([&, over = ended.get_future()] {
     run.acted = person(master, slave);
     if (!run.acted || ::write(master, "q", 1) != 1) {
       ::close(master);
       master = -1;
     }
+    if (over.wait_for(kRunPatience) == std::future_status::timeout) {
+      endAsked = true;
+      RunLoop::main().requestEnd();
+    }
   });
   std::ostringstream out;
   TerminalDriver driver(window, out);
   run.status = driver.run(slave);
+  ended.set_value();
   typing.join();
   ::close(slave);
   if (master >= 0) ::close(master);
   run.shown = out.str();
+  EXPECT_FALSE(endAsked) << "the run went on after \"q\"";
   return run;
 }
 

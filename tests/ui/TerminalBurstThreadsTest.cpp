@@ -10,6 +10,7 @@
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 #include "testkit/Eventually.h"
+#include "testkit/RunWatchdog.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -120,10 +121,7 @@ TEST_F(TerminalBurstThreadsTest, KeysReadTogetherActOnTheRowsTheSearchBeforeThem
     TerminalDriver driver(window(), out);
     // A search that does not hand back fails the case in seconds.
     driver.setLongestWait(std::chrono::duration<double>(kEventualPatience).count());
-    // The Escape read apart: read with the Down after it, the two are rxvt's Alt-Down.
-    auto keys = TerminalDriver::parseKeys("/" + c.typed + "\x1b");
-    for (auto& key : TerminalDriver::parseKeys("\x1b[B\r")) keys.push_back(key);
-    ASSERT_TRUE(driver.handleAll(keys));
+    ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("/" + c.typed + "\x1b\x1b[B\r")));
     EXPECT_EQ(opened(), c.opened) << driver.frame();
     // The characters typed together were one text change.
     EXPECT_EQ(screen->searched.back(), c.typed);
@@ -175,18 +173,19 @@ TEST_F(TerminalBurstThreadsTest, TheTerminalsLoopGoesOnWithoutAwaitedWorkThatDoe
   EXPECT_EQ(opened(), "Baker") << driver.frame();
 }
 
-// The same through the terminal's own loop, the burst ending in "q" (Down
-// leaves the field itself: an Escape before it would make the two rxvt's
-// Alt-Down): the run ends on the listing the search found.
+// The same through the terminal's own loop, in one read, the burst ending
+// in "q": the run ends on the listing the search found.
 TEST_F(TerminalBurstThreadsTest, TheTerminalsLoopActsOnABurstAsTypedOneByOne) {
   int master = -1, slave = -1;
   ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   Timer::scheduled(0, false, [master](Timer&) {
-    const std::string burst = "/Sm\x1b[B\rq";
+    const std::string burst = "/Sm\x1b\x1b[B\rq";
     ASSERT_EQ(::write(master, burst.data(), burst.size()), static_cast<ssize_t>(burst.size()));
   });
   TerminalDriver driver(window(), out);
+  test::RunWatchdog watchdog;
   EXPECT_EQ(driver.run(slave), 0);
+  EXPECT_FALSE(watchdog.stop()) << "the run went on";
   ::close(slave);
   ::close(master);
   EXPECT_EQ(opened(), "Smith") << driver.frame();

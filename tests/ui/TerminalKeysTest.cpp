@@ -1,9 +1,9 @@
 // The terminal's bytes read as keys: escape sequences are read whole, the
 // arrows, Page Up and Down, Home and End in every form terminals send them,
-// with modifiers too (one key that says so), Alt and a key (a character or a
-// control key) is one key that gives nothing, keys cut by the end of a read
-// are completed by the next, a paste is text, and keys without a use add
-// nothing to a field.
+// with modifiers too (one key that says so; rxvt's Alt only from rxvt), Alt
+// and a key (a character or a control key) is one key that gives nothing,
+// keys cut by the end of a read are completed by the next, a paste is text,
+// and keys without a use add nothing to a field.
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -26,6 +26,7 @@ namespace {
 
 using Key = TerminalDriver::Key;
 using Keys = std::vector<TerminalDriver::KeyPress>;
+using TerminalKind = TerminalKeyReader::Terminal;
 
 TEST(TerminalKeysTest, EscapeSequencesAreReadWhole) {
   const struct {
@@ -58,7 +59,6 @@ TEST(TerminalKeysTest, EscapeSequencesAreReadWhole) {
       {"Alt and a control key, then an arrow", "\x1b\x7f\x1b[A", {{Key::Up, ""}}},
       {"two Escapes", "\x1b\x1b", {{Key::Escape, ""}, {Key::Escape, ""}}},
       {"Escape, then Alt-Backspace", "\x1b\x1b\x7f", {{Key::Escape, ""}}},
-      {"Escape, then rxvt's Alt-Down", "\x1b\x1b\x1b[B", {{Key::Escape, ""}, {Key::Down, "", true}}},
       {"Backspace, Enter, Escape", "\x7f\r\x1b", {{Key::Backspace, ""}, {Key::Enter, ""}, {Key::Escape, ""}}},
       {"a sequence cut short", "x\x1b[12", {{Key::Character, "x"}}},
       {"a sequence broken by a line end", "\x1b[1\r", {{Key::Enter, ""}}},
@@ -81,6 +81,7 @@ TEST(TerminalKeysTest, AKeyWithModifiersIsOneKeyThatSaysSo) {
     const char* name;
     std::string bytes;
     Keys keys;  // before the "x"
+    TerminalKind terminal = TerminalKind::Other;  // the one that sends it
   } cases[] = {
       {"xterm's Alt-Up and Alt-Down", "\x1b[1;3A\x1b[1;3B", {{Key::Up, "", true}, {Key::Down, "", true}}},
       {"xterm's Shift-Right, Ctrl-Shift-Left", "\x1b[1;2C\x1b[1;6D", {{Key::Right, "", true}, {Key::Left, "", true}}},
@@ -91,14 +92,16 @@ TEST(TerminalKeysTest, AKeyWithModifiersIsOneKeyThatSaysSo) {
       {"the VT220 Home and End with Alt", "\x1b[1;3~\x1b[4;3~", {{Key::Home, "", true}, {Key::End, "", true}}},
       {"an older terminal's Ctrl-Up", "\x1b[5A", {{Key::Up, "", true}}},
       {"Alt-Delete, Ctrl-F5, Shift-F1", "\x1b[3;3~\x1b[15;5~\x1b[1;2P", {}},
-      {"rxvt's Alt-Up, Alt-Down", "\x1b\x1b[A\x1b\x1b[B", {{Key::Up, "", true}, {Key::Down, "", true}}},
-      {"rxvt's Alt-Delete", "\x1b\x1b[3~", {}},
-      {"rxvt's Alt-Page Up, Alt-Home", "\x1b\x1b[5~\x1b\x1b[7~", {{Key::PageUp, "", true}, {Key::Home, "", true}}},
-      {"rxvt's Alt-Up in application mode", "\x1b\x1bOA", {{Key::Up, "", true}}},
-      {"rxvt's Alt with xterm's Ctrl-Up", "\x1b\x1b[1;5A", {{Key::Up, "", true}}},
+      {"rxvt's Alt-Up, Alt-Down", "\x1b\x1b[A\x1b\x1b[B", {{Key::Up, "", true}, {Key::Down, "", true}},
+       TerminalKind::Rxvt},
+      {"rxvt's Alt-Delete", "\x1b\x1b[3~", {}, TerminalKind::Rxvt},
+      {"rxvt's Alt-Page Up, Alt-Home", "\x1b\x1b[5~\x1b\x1b[7~", {{Key::PageUp, "", true}, {Key::Home, "", true}},
+       TerminalKind::Rxvt},
+      {"rxvt's Alt-Up in application mode", "\x1b\x1bOA", {{Key::Up, "", true}}, TerminalKind::Rxvt},
+      {"rxvt's Alt with xterm's Ctrl-Up", "\x1b\x1b[1;5A", {{Key::Up, "", true}}, TerminalKind::Rxvt},
       {"rxvt's Shift-Up, Shift-Right", "\x1b[a\x1b[c", {{Key::Up, "", true}, {Key::Right, "", true}}},
       {"rxvt's Ctrl-Down, Ctrl-Left", "\x1bOb\x1bOd", {{Key::Down, "", true}, {Key::Left, "", true}}},
-      {"rxvt's Alt-Shift-Up", "\x1b\x1b[a", {{Key::Up, "", true}}},
+      {"rxvt's Alt-Shift-Up", "\x1b\x1b[a", {{Key::Up, "", true}}, TerminalKind::Rxvt},
       {"rxvt's Shift-Page Up, Ctrl-Page Down", "\x1b[5$\x1b[6^", {{Key::PageUp, "", true}, {Key::PageDown, "", true}}},
       {"rxvt's Ctrl-Shift-Home, Shift-End", "\x1b[7@\x1b[8$", {{Key::Home, "", true}, {Key::End, "", true}}},
       {"rxvt's Shift-Delete", "\x1b[3$", {}},
@@ -108,7 +111,53 @@ TEST(TerminalKeysTest, AKeyWithModifiersIsOneKeyThatSaysSo) {
   for (const auto& c : cases) {
     Keys keys = c.keys;
     keys.push_back({Key::Character, "x"});
-    EXPECT_EQ(TerminalDriver::parseKeys(c.bytes + "x"), keys) << c.name;
+    EXPECT_EQ(TerminalDriver::parseKeys(c.bytes + "x", c.terminal), keys) << c.name;
+  }
+}
+
+// rxvt sends Alt and a key as an Escape before the key's sequence; from any
+// other terminal those bytes in one read are keys pressed one after the
+// other (a slow link, a macro): Escape, then the key. An Escape before what
+// is no key's sequence is Escape from either. ("x" follows each.)
+TEST(TerminalKeysTest, AnEscapeBeforeAKeysSequenceIsAltFromRxvtOnly) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Keys fromRxvt;
+    Keys fromOthers;
+  } cases[] = {
+      {"Escape, Down", "\x1b\x1b[B", {{Key::Down, "", true}}, {{Key::Escape, ""}, {Key::Down, ""}}},
+      {"Escape, Up in application mode", "\x1b\x1bOA", {{Key::Up, "", true}}, {{Key::Escape, ""}, {Key::Up, ""}}},
+      {"Escape, Page Up", "\x1b\x1b[5~", {{Key::PageUp, "", true}}, {{Key::Escape, ""}, {Key::PageUp, ""}}},
+      {"Escape, Delete", "\x1b\x1b[3~", {}, {{Key::Escape, ""}}},
+      {"Escape, Ctrl-Up", "\x1b\x1b[1;5A", {{Key::Up, "", true}}, {{Key::Escape, ""}, {Key::Up, "", true}}},
+      {"Escape, rxvt's Shift-Up", "\x1b\x1b[a", {{Key::Up, "", true}}, {{Key::Escape, ""}, {Key::Up, "", true}}},
+      {"Escape, Escape, Down", "\x1b\x1b\x1b[B", {{Key::Escape, ""}, {Key::Down, "", true}},
+       {{Key::Escape, ""}, {Key::Escape, ""}, {Key::Down, ""}}},
+      {"Escape, Down three times, Enter", "\x1b\x1b[B\x1b[B\x1b[B\r",
+       {{Key::Down, "", true}, {Key::Down, ""}, {Key::Down, ""}, {Key::Enter, ""}},
+       {{Key::Escape, ""}, {Key::Down, ""}, {Key::Down, ""}, {Key::Down, ""}, {Key::Enter, ""}}},
+      {"Escape, Alt-Backspace", "\x1b\x1b\x7f", {{Key::Escape, ""}}, {{Key::Escape, ""}}},
+      {"Escape, a paste", "\x1b\x1b[200~q\x1b[201~", {{Key::Escape, ""}, {Key::Paste, "q"}},
+       {{Key::Escape, ""}, {Key::Paste, "q"}}},
+  };
+  for (const auto& c : cases) {
+    for (const auto terminal : {TerminalKind::Rxvt, TerminalKind::Other}) {
+      SCOPED_TRACE(testing::Message() << c.name << (terminal == TerminalKind::Rxvt ? ", from rxvt" : ", from another"));
+      Keys keys = terminal == TerminalKind::Rxvt ? c.fromRxvt : c.fromOthers;
+      keys.push_back({Key::Character, "x"});
+      EXPECT_EQ(TerminalDriver::parseKeys(c.bytes + "x", terminal), keys);
+    }
+  }
+}
+
+// The terminal's kind is rxvt's where its type names rxvt or a variant of it.
+TEST(TerminalKeysTest, RxvtIsTheTerminalWhoseTypeBeginsWithRxvt) {
+  for (const char* type : {"rxvt", "rxvt-unicode", "rxvt-unicode-256color", "rxvt-256color"}) {
+    EXPECT_EQ(TerminalKeyReader::terminalNamed(type), TerminalKind::Rxvt) << type;
+  }
+  for (const char* type : {"", "xterm", "xterm-256color", "screen-256color", "tmux-256color", "linux"}) {
+    EXPECT_EQ(TerminalKeyReader::terminalNamed(type), TerminalKind::Other) << type;
   }
 }
 
@@ -122,6 +171,7 @@ TEST(TerminalKeysTest, APasteIsText) {
     const char* name;
     std::vector<std::string> reads;
     Keys keys;
+    TerminalKind terminal = TerminalKind::Other;
   } cases[] = {
       {"a line break", {"\x1b[200~harbor\nquick\x1b[201~"}, {{Key::Paste, "harbor quick"}}},
       {"returns, both line ends, tabs", {"\x1b[200~a\rb\r\nc\td\r\n\r\ne\x1b[201~"}, {{Key::Paste, "a b c d  e"}}},
@@ -139,9 +189,11 @@ TEST(TerminalKeysTest, APasteIsText) {
       {"a line break cut between its bytes", {"\x1b[200~a\r", "\nb\x1b[201~"}, {{Key::Paste, "a "}, {Key::Paste, "b"}}},
       {"two pastes in a read", {"\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~"}, {{Key::Paste, "ab"}}},
       {"Escape, then a paste", {"\x1b\x1b[20", "0~q\x1b[201~"}, {{Key::Escape, ""}, {Key::Paste, "q"}}},
+      {"Escape, then a paste, from rxvt", {"\x1b\x1b[20", "0~q\x1b[201~"}, {{Key::Escape, ""}, {Key::Paste, "q"}},
+       TerminalKind::Rxvt},
   };
   for (const auto& c : cases) {
-    TerminalKeyReader reader;
+    TerminalKeyReader reader(c.terminal);
     Keys keys;
     for (const auto& bytes : c.reads) {
       for (auto& key : reader.read(bytes)) keys.push_back(key);
@@ -184,6 +236,43 @@ TEST(TerminalKeysTest, APasteOfMegabytesKeepsItsFirstPart) {
   EXPECT_EQ(kept.substr(kept.size() - 2), "\xC3\xA9");
 }
 
+// Of a paste, the characters that fit its bound are kept, in order, up to
+// the first that does not fit; C1 control characters (U+0080 to U+009F) are
+// dropped as C0 ones are, the characters after them kept. Each paste has a
+// bound of its own.
+TEST(TerminalKeysTest, APasteKeepsWhatFitsItsBound) {
+  const auto pasted = [](const std::string& text) {
+    return std::string(TerminalPaste::kStart) + text + std::string(TerminalPaste::kEnd);
+  };
+  const size_t bound = TerminalPaste::kLongest;
+  const struct {
+    const char* name;
+    std::vector<std::string> reads;
+    std::string kept;
+  } cases[] = {
+      {"C1 controls", {pasted("a\xC2\x80" "b\xC2\x85" "c\xC2\x9F" "d\xC2\xA0" "e")}, "abcd\xC2\xA0" "e"},
+      {"exactly the bound", {pasted(std::string(bound, 'a'))}, std::string(bound, 'a')},
+      {"a character past the bound, then one that would fit", {pasted(std::string(bound - 1, 'a') + "\xC3\xA9" "b")},
+       std::string(bound - 1, 'a')},
+      {"a second paste after a long one", {pasted(std::string(bound + 100, 'a')), pasted(std::string(bound, 'b'))},
+       std::string(bound, 'a') + std::string(bound, 'b')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalKeyReader reader;
+    std::string kept;
+    for (const auto& bytes : c.reads) {
+      for (const auto& key : reader.read(bytes)) {
+        EXPECT_EQ(key.key, Key::Paste);
+        kept += key.text;
+      }
+    }
+    EXPECT_FALSE(reader.holds());
+    EXPECT_EQ(kept.size(), c.kept.size());
+    EXPECT_TRUE(kept == c.kept);  // not printed: 32 KiB of it
+  }
+}
+
 // A key whose bytes come in two reads is read whole once the second comes:
 // a sequence or character cut at the end of a read is held for the next.
 TEST(TerminalKeysTest, AKeyCutAtTheEndOfAReadIsCompletedByTheNext) {
@@ -192,6 +281,7 @@ TEST(TerminalKeysTest, AKeyCutAtTheEndOfAReadIsCompletedByTheNext) {
     const char* name;
     std::vector<std::string> reads;
     Keys keys;
+    TerminalKind terminal = TerminalKind::Other;
   } cases[] = {
       {"an arrow after its introducer", {"\x1b[", "B"}, {{Key::Down, ""}}},
       {"an arrow after its Escape", {"\x1b", "[B"}, {{Key::Down, ""}}},
@@ -208,12 +298,14 @@ TEST(TerminalKeysTest, AKeyCutAtTheEndOfAReadIsCompletedByTheNext) {
       {"Alt-Enter, then Enter", {"\x1b", "\r\r"}, {{Key::Enter, ""}}},
       {"Alt and an accented letter", {"\x1b\xC3", "\xA9x"}, {{Key::Character, "x"}}},
       {"xterm's Alt-Up after its parameters", {"\x1b[1;3", "A"}, {{Key::Up, "", true}}},
-      {"rxvt's Alt-Up after its Escapes", {"\x1b\x1b", "[A"}, {{Key::Up, "", true}}},
-      {"rxvt's Alt-Down after its introducer", {"\x1b\x1b[", "B"}, {{Key::Down, "", true}}},
+      {"rxvt's Alt-Up after its Escapes", {"\x1b\x1b", "[A"}, {{Key::Up, "", true}}, TerminalKind::Rxvt},
+      {"rxvt's Alt-Down after its introducer", {"\x1b\x1b[", "B"}, {{Key::Down, "", true}}, TerminalKind::Rxvt},
+      {"Escape, then Up after its Escape", {"\x1b\x1b", "[A"}, {{Key::Escape, ""}, {Key::Up, ""}}},
+      {"Escape, then Down after its introducer", {"\x1b\x1b[", "B"}, {{Key::Escape, ""}, {Key::Down, ""}}},
       {"rxvt's Shift-Page Up", {"\x1b[5", "$"}, {{Key::PageUp, "", true}}},
   };
   for (const auto& c : cases) {
-    TerminalKeyReader reader;
+    TerminalKeyReader reader(c.terminal);
     Keys keys;
     for (const auto& bytes : c.reads) {
       for (auto& key : reader.read(bytes)) keys.push_back(key);
@@ -253,6 +345,20 @@ TEST(TerminalKeysTest, AnEscapeAloneIsTheKeyOnceNothingFollows) {
   // Nor is a run of parameters longer than any key's held without end.
   EXPECT_EQ(reader.read("\x1b[" + std::string(100, '1')), Keys{});
   EXPECT_FALSE(reader.holds());
+}
+
+// Two Escapes with nothing after them wait as one alone does, then are two
+// Escapes: from rxvt, whose Alt and a key they may start, as from others.
+TEST(TerminalKeysTest, TwoEscapesAloneAreTwoEscapesOnceNothingFollows) {
+  for (const auto terminal : {TerminalKind::Rxvt, TerminalKind::Other}) {
+    SCOPED_TRACE(terminal == TerminalKind::Rxvt ? "from rxvt" : "from another");
+    TerminalKeyReader reader(terminal);
+    Keys keys = reader.read("\x1b\x1b");
+    EXPECT_TRUE(reader.holdsLoneEscape());
+    for (auto& key : reader.flush()) keys.push_back(key);
+    EXPECT_EQ(keys, (Keys{{Key::Escape, ""}, {Key::Escape, ""}}));
+    EXPECT_FALSE(reader.holds());
+  }
 }
 
 class TerminalKeysInAFieldTest : public test::UiTest {};
@@ -310,18 +416,21 @@ TEST_F(TerminalKeysInAFieldTest, AltAndALetterAndThePageKeysLeaveAFieldAsItWas) 
   EXPECT_EQ(frame.substr(frame.rfind('\n') + 1).rfind("Up/Down move", 0), 0u) << frame;
 }
 
-// Keys with modifiers as terminals send them, each with its plain key.
+// Keys with modifiers as terminals send them, each with its plain key, and
+// the terminal that sends it.
 const struct {
   const char* name;
   std::string bytes;
   std::string plain;
+  TerminalKind terminal = TerminalKind::Other;
 } kModifiedKeys[] = {
     {"xterm's Alt-Up", "\x1b[1;3A", "\x1b[A"},          {"xterm's Alt-Down", "\x1b[1;3B", "\x1b[B"},
     {"xterm's Ctrl-Up", "\x1b[1;5A", "\x1b[A"},         {"xterm's Shift-Down", "\x1b[1;2B", "\x1b[B"},
     {"xterm's Alt-Right", "\x1b[1;3C", "\x1b[C"},       {"xterm's Alt-Page Down", "\x1b[6;3~", "\x1b[6~"},
-    {"xterm's Ctrl-End", "\x1b[1;5F", "\x1b[F"},        {"rxvt's Alt-Up", "\x1b\x1b[A", "\x1b[A"},
-    {"rxvt's Alt-Down", "\x1b\x1b[B", "\x1b[B"},        {"rxvt's Alt-Delete", "\x1b\x1b[3~", "\x1b[3~"},
-    {"rxvt's Alt-Down, application mode", "\x1b\x1bOB", "\x1bOB"},
+    {"xterm's Ctrl-End", "\x1b[1;5F", "\x1b[F"},        {"rxvt's Alt-Up", "\x1b\x1b[A", "\x1b[A", TerminalKind::Rxvt},
+    {"rxvt's Alt-Down", "\x1b\x1b[B", "\x1b[B", TerminalKind::Rxvt},
+    {"rxvt's Alt-Delete", "\x1b\x1b[3~", "\x1b[3~", TerminalKind::Rxvt},
+    {"rxvt's Alt-Down, application mode", "\x1b\x1bOB", "\x1bOB", TerminalKind::Rxvt},
     {"rxvt's Shift-Up", "\x1b[a", "\x1b[A"},            {"rxvt's Ctrl-Down", "\x1bOb", "\x1b[B"},
     {"rxvt's Shift-Page Up", "\x1b[5$", "\x1b[5~"},     {"rxvt's Ctrl-Home", "\x1b[7^", "\x1b[7~"},
 };
@@ -337,7 +446,7 @@ TEST_F(TerminalKeysInAFieldTest, AKeyWithModifiersDoesNothingInAFieldAndElseActs
   ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("/ab")));
   for (const auto& key : kModifiedKeys) {
     SCOPED_TRACE(key.name);
-    ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys(key.bytes + "q"))) << "it quit";
+    ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys(key.bytes + "q", key.terminal))) << "it quit";
     EXPECT_TRUE(contacts->searchBar->isFirstResponder());
     EXPECT_EQ(contacts->searchBar->text(), "abq");
     contacts->searchBar->deleteBackward();
@@ -347,14 +456,14 @@ TEST_F(TerminalKeysInAFieldTest, AKeyWithModifiersDoesNothingInAFieldAndElseActs
   ASSERT_FALSE(contacts->searchBar->isFirstResponder());
   // From the same place (Home, then Down to the first row), the frame the
   // key leaves is the one its plain key leaves.
-  const auto after = [&driver](const std::string& bytes) {
+  const auto after = [&driver](const std::string& bytes, TerminalKind terminal) {
     EXPECT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b[H\x1b[B\x1b[B")));
-    EXPECT_TRUE(driver.handleAll(TerminalDriver::parseKeys(bytes)));
+    EXPECT_TRUE(driver.handleAll(TerminalDriver::parseKeys(bytes, terminal)));
     return driver.frame();
   };
   for (const auto& key : kModifiedKeys) {
     SCOPED_TRACE(key.name);
-    EXPECT_EQ(after(key.bytes), after(key.plain));
+    EXPECT_EQ(after(key.bytes, key.terminal), after(key.plain, key.terminal));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/TextWrap.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/RunWatchdog.h"
 #include "testkit/TerminalCursor.h"
 
 #include <fcntl.h>
@@ -343,11 +344,8 @@ TEST_F(TerminalWindowTest, TheCursorsMarkMovesNoWordOfItsLine) {
 TEST_F(TerminalWindowTest, WhatAKeyOfABurstCouldNotDoStaysOnTheLastRow) {
   TerminalDriver driver(window(), out);
   driver.setWindowSize({80, 24});
-  // Escape (no back button: a message), then Down twice; the Escape read
-  // apart, as read with a Down after it the two are rxvt's Alt-Down.
-  auto keys = TerminalDriver::parseKeys("\x1b");
-  for (auto& key : TerminalDriver::parseKeys("\x1b[B\x1b[B")) keys.push_back(key);
-  ASSERT_TRUE(driver.handleAll(keys));
+  // Escape (no back button: a message), then Down twice.
+  ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("\x1b\x1b[B\x1b[B")));
   auto rows = rowsOf(driver.frame());
   EXPECT_EQ(rows.back(), "! No back button on the screen") << driver.frame();
   EXPECT_NE(driver.frame().find("> [Choice 2]"), std::string::npos) << driver.frame();
@@ -394,7 +392,9 @@ TEST_F(TerminalWindowTest, TheRunEndsOnAFreshLineBelowTheLastFrame) {
     });
     std::ostringstream shown;
     TerminalDriver driver(window(), shown);
+    test::RunWatchdog watchdog;
     EXPECT_EQ(driver.run(slave), 0);
+    EXPECT_FALSE(watchdog.stop()) << "the run went on";
     ::close(slave);
     ::close(master);
     const std::string text = shown.str();
@@ -441,7 +441,9 @@ TEST_F(TerminalWindowTest, EachFrameIsFlushedWhole) {
   FlushedChunks flushed;
   std::ostream shown(&flushed);
   TerminalDriver driver(window(), shown);
+  test::RunWatchdog watchdog;
   EXPECT_EQ(driver.run(slave), 0);
+  EXPECT_FALSE(watchdog.stop()) << "the run went on";
   ::close(slave);
   ::close(master);
   const std::string clear = "\x1b[H\x1b[2J";
@@ -476,7 +478,9 @@ TEST_F(TerminalWindowTest, TheDriverFollowsThePseudoTerminalsSize) {
     ASSERT_EQ(::write(master, "q", 1), 1);
   });
   TerminalDriver driver(window(), out);
+  test::RunWatchdog watchdog;
   EXPECT_EQ(driver.run(slave), 0);
+  EXPECT_FALSE(watchdog.stop()) << "the run went on";
   ::close(slave);
   ::close(master);
 
