@@ -1,9 +1,9 @@
 #include "ads/AdServerEventSender.h"
 
 #include "ads/AdClientAdvert.h"
-#include "ads/AdServerAddress.h"
 #include "ads/AdServerFields.h"
 #include "platform/foundation/Clock.h"
+#include "platform/net/ServerConfiguration.h"
 
 namespace kestrova {
 
@@ -35,7 +35,7 @@ void AdServerEventSender::post(const char* basePath, const char* path, FormField
     FormFields location = locationFields_();
     fields.insert(fields.end(), location.begin(), location.end());
   }
-  HttpClient client(AdServerAddress::baseUrl(ServerRole::AdServer, basePath), transport_);
+  HttpClient client(ServerConfiguration::shared()->address(ServerRole::AdServer).url(basePath), transport_);
   client.postForm(path, fields, HttpCallbacks{});
 }
 

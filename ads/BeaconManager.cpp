@@ -1,6 +1,5 @@
 #include "ads/BeaconManager.h"
 
-#include "ads/AdServerAddress.h"
 #include "ads/AdServerFields.h"
 #include "ads/SmartBannerFields.h"
 #include "platform/foundation/Device.h"
@@ -12,6 +11,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ServerConfiguration.h"
 
 #include <fmt/core.h>
 
@@ -185,7 +185,8 @@ void BeaconManager::downloadBeaconJSONFile() {
   callbacks.failure = [](const HttpResponse&, const Error& error) {
     Log::info("Beacon rules request failed: {}", error.message);
   };
-  HttpClient client(AdServerAddress::baseUrl(ServerRole::ProductWebHost, "/adclient/beacons"), transport_);
+  HttpClient client(ServerConfiguration::shared()->address(ServerRole::ProductWebHost).url("/adclient/beacons"),
+                    transport_);
   client.postForm("info.json", fields, std::move(callbacks));
 }
 
@@ -315,7 +316,8 @@ void BeaconManager::notifyServerBeaconFound(const Beacon& beacon) {
     FormFields location = AdServerFields::location(*fix, std::nullopt, /*alwaysDate=*/true);
     fields.insert(fields.end(), location.begin(), location.end());
   }
-  HttpClient client(AdServerAddress::baseUrl(ServerRole::ProductWebHost, "/adclient/beacons"), transport_);
+  HttpClient client(ServerConfiguration::shared()->address(ServerRole::ProductWebHost).url("/adclient/beacons"),
+                    transport_);
   client.postForm("notify", fields, HttpCallbacks{});
 }
 

@@ -1,12 +1,12 @@
 #include "ads/DownloadSmartBannerFile.h"
 
-#include "ads/AdServerAddress.h"
 #include "ads/SmartBannerFile.h"
 #include "engine/AdClient.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ParseQueue.h"
+#include "platform/net/ServerConfiguration.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,7 +46,7 @@ void DownloadSmartBannerFile::downloadSmartBannerFile(const std::vector<std::str
     Log::warning("Smart-banner file request failed: {}", error.message);
     self->requestFailed(kConnectFailure);
   };
-  HttpClient client(AdServerAddress::baseUrl(ServerRole::AdServer, "/banners"), transport_);
+  HttpClient client(ServerConfiguration::shared()->address(ServerRole::AdServer).url("/banners"), transport_);
   client.postForm("infonew.json", fields, std::move(callbacks));
 }
 

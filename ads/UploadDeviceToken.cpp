@@ -1,10 +1,10 @@
 #include "ads/UploadDeviceToken.h"
 
-#include "ads/AdServerAddress.h"
 #include "ads/AdServerFields.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ServerConfiguration.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,7 +25,7 @@ void UploadDeviceToken::uploadDeviceTokenToServer() {
       fields.emplace_back("userLevel", level.is_string() ? level.get<std::string>() : JsonText::dump(level));
     }
   }
-  HttpClient client(AdServerAddress::baseUrl(ServerRole::AdServer, "/clientlocation"), transport_);
+  HttpClient client(ServerConfiguration::shared()->address(ServerRole::AdServer).url("/clientlocation"), transport_);
   client.postForm("register", fields, HttpCallbacks{});
 }
 

@@ -1,9 +1,9 @@
 #include "ads/UploadLocation.h"
 
-#include "ads/AdServerAddress.h"
 #include "ads/AdServerFields.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ServerConfiguration.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +21,7 @@ void UploadLocation::uploadLocationToServer() {
       fields.emplace_back(name, value.is_string() ? value.get<std::string>() : JsonText::dump(value));
     }
   }
-  HttpClient client(AdServerAddress::baseUrl(ServerRole::AdServer, "/clientlocation"), transport_);
+  HttpClient client(ServerConfiguration::shared()->address(ServerRole::AdServer).url("/clientlocation"), transport_);
   client.postForm("location", fields, HttpCallbacks{});
 }
 

@@ -84,12 +84,6 @@ void DownloadDatabase::downloadDatabase(std::shared_ptr<const DownloadDatabaseIn
     return;
   }
   HttpClient client = DownloadService::client();
-  if (!DownloadService::isAllowedUrl(client.urlFor(DownloadService::kListPath))) {
-    Log::error("Refusing to ask for a package over an address that is not https: {}",
-               client.urlFor(DownloadService::kListPath));
-    failSoon("The download service is not reached over https");
-    return;
-  }
   HttpCallbacks callbacks;
   callbacks.success = [self](const HttpResponse& response) { self->requestFinished(response); };
   callbacks.failure = [self](const HttpResponse&, const Error& error) { self->requestFailed(error); };

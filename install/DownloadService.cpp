@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/net/ServerConfiguration.h"
+#include "platform/net/URLComponents.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,7 +49,7 @@ bool DownloadService::isAllowedUrl(std::string_view url) {
   const std::string host = lowerCased(hostOf(authority));
   if (host.empty()) return false;
   if (scheme == "https") return true;
-  return scheme == "http" && (host == "127.0.0.1" || host == "[::1]" || host == "localhost");
+  return scheme == "http" && URLComponents::isLoopbackHost(host);
 }
 
 }  // namespace kestrova

@@ -5,8 +5,6 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpError.h"
 
 #include <algorithm>
 
@@ -45,16 +43,6 @@ void UpdatesDownload::loadData() {
   reset();
   auto self = shared_from_this();
   HttpClient client = DownloadService::client();
-  if (!DownloadService::isAllowedUrl(client.urlFor(DownloadService::kListPath))) {
-    Log::error("Refusing to ask for the location list over an address that is not https: {}",
-               client.urlFor(DownloadService::kListPath));
-    RunLoop::main().post([self] {
-      self->requestFailed(Error(HttpError::kUnsupportedURL, "The download service is not reached over https",
-                                HttpError::kDomain));
-      self->report(unreachableResult());
-    });
-    return;
-  }
   HttpCallbacks callbacks;
   callbacks.success = [self](const HttpResponse& response) {
     self->requestFinished(response);

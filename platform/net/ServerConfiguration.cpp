@@ -4,10 +4,12 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/URLComponents.h"
 
 #include <nlohmann/json.hpp>
 
 #include <mutex>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -80,6 +82,26 @@ void readPort(const nlohmann::json& entry, const char* name, int& into, std::str
   }
 }
 
+// The first of the role's hosts that is not this machine; empty when both are.
+std::string_view hostOffThisMachine(const ServerRoleSettings& settings) {
+  if (!URLComponents::isLoopbackHost(settings.host)) return settings.host;
+  if (!settings.testHost.empty() && !URLComponents::isLoopbackHost(settings.testHost)) return settings.testHost;
+  return {};
+}
+
+// Once for each of the role's schemes that address() will turn to https.
+void warnOfPlainHttp(std::string_view role, const ServerRoleSettings& settings) {
+  const std::string_view host = hostOffThisMachine(settings);
+  if (host.empty()) return;
+  const std::pair<const char*, const std::string*> schemes[] = {{"scheme", &settings.scheme},
+                                                                 {"siteScheme", &settings.siteScheme}};
+  for (const auto& [name, scheme] : schemes) {
+    if (*scheme != "http") continue;
+    Log::warning("Server configuration: the \"{}\" of \"{}\" is plain http for {}, which is not this machine; "
+                 "using https", name, role, host);
+  }
+}
+
 bool validSchemeText(std::string_view s) { return isValidScheme(s); }
 bool validHostText(std::string_view s) { return ServerConfiguration::isValidHost(s); }
 // An empty test host means the role has none.
@@ -142,6 +164,7 @@ void ServerConfiguration::overlay(std::string_view text) {
     readPort(values, "port", settings.port, entry.key);
     readPort(values, "testPort", settings.testPort, entry.key);
     readPort(values, "sitePort", settings.sitePort, entry.key);
+    warnOfPlainHttp(entry.key, settings);
   }
 }
 
@@ -158,12 +181,17 @@ ServerAddress ServerConfiguration::address(ServerRole role, ServerPort port, Hos
     address.scheme = settings.scheme;
     address.port = useTestHost ? settings.testPort : settings.port;
   }
+  // Plain http is for the loopback servers of tests and demos only: what it
+  // would carry (the advertising identifier, tokens, personal data) never
+  // crosses a network in the clear.
+  if (address.scheme == "http" && !URLComponents::isLoopbackHost(address.host)) address.scheme = "https";
   return address;
 }
 
 const ServerRoleSettings& ServerConfiguration::settings(ServerRole role) const { return roles_[indexOf(role)]; }
 
 void ServerConfiguration::setSettings(ServerRole role, ServerRoleSettings settings) {
+  warnOfPlainHttp(key(role), settings);
   roles_[indexOf(role)] = std::move(settings);
 }
 

@@ -64,8 +64,13 @@ class ServerConfiguration {
   // malformed file or value is logged and that part keeps its default.
   static std::shared_ptr<ServerConfiguration> load(const std::filesystem::path& file);
 
+  // The address the role's requests go to. A role configured with plain http
+  // keeps it only for a loopback host (URLComponents::isLoopbackHost); any
+  // other host is reached over https on the same host and port, and loading
+  // or setting such a role logs one warning for each scheme it turns.
   ServerAddress address(ServerRole role, ServerPort port = ServerPort::Service,
                         HostChoice choice = HostChoice::TestOnSimulator) const;
+  // What the configuration names for the role, before address() applies its rule.
   const ServerRoleSettings& settings(ServerRole role) const;
   void setSettings(ServerRole role, ServerRoleSettings settings);
 

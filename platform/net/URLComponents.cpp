@@ -1,6 +1,8 @@
 #include "platform/net/URLComponents.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <cctype>
@@ -50,6 +52,16 @@ std::string URLComponents::schemeOf(std::string_view address) {
 std::optional<std::string> URLComponents::withHttpsScheme(std::string_view address) {
   if (schemeOf(address) != "http" || address.substr(4, 3) != "://") return std::nullopt;
   return "https" + std::string(address.substr(4));
+}
+
+bool URLComponents::isLoopbackHost(std::string_view host) {
+  if (lower(std::string(host)) == "localhost") return true;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const std::string text(host);
+  in_addr v4{};
+  if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return ::inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 std::string URLComponents::percentDecoded(std::string_view text) {

@@ -26,6 +26,11 @@ struct URLComponents {
   // scheme, the rest as it stands: the same host over the secure scheme.
   // None for any other address.
   static std::optional<std::string> withHttpsScheme(std::string_view address);
+  // Whether a host names this machine's loopback interface: "localhost" (any
+  // case), an IPv4 address in 127.0.0.0/8 or the IPv6 address ::1, bracketed
+  // or not. Addresses are compared parsed, so "127.0.0.1.example.org" is
+  // another machine.
+  static bool isLoopbackHost(std::string_view host);
   // The characters RFC 3986 leaves unreserved besides letters and digits.
   static constexpr std::string_view kUnreserved = "-._~";
   // Text with its percent-escapes decoded ("%2F" is "/"; '+' stays).

@@ -23,10 +23,6 @@ std::shared_ptr<ImageCache>& installedCache() {
   return cache;
 }
 
-bool isLoopbackHost(const std::string& host) {
-  return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
-}
-
 // The address's last path component ("pizza1.jpg"), else the address.
 std::string pictureName(const std::string& url) {
   const auto parts = URLComponents::parse(url);
@@ -82,12 +78,14 @@ ImageCache::ImageCache(std::filesystem::path folder, HttpTransport* transport, L
 bool ImageCache::isFetchable(const std::string& url) {
   const auto parts = URLComponents::parse(url);
   if (!parts || parts->host.empty()) return false;
-  return parts->scheme == "https" || (parts->scheme == "http" && isLoopbackHost(parts->host));
+  return parts->scheme == "https" || (parts->scheme == "http" && URLComponents::isLoopbackHost(parts->host));
 }
 
 std::string ImageCache::cacheKey(const std::string& url) {
   const auto parts = URLComponents::parse(url);
-  if (!parts || parts->scheme != "http" || parts->host.empty() || isLoopbackHost(parts->host)) return url;
+  if (!parts || parts->scheme != "http" || parts->host.empty() || URLComponents::isLoopbackHost(parts->host)) {
+    return url;
+  }
   return URLComponents::withHttpsScheme(url).value_or(url);
 }
 

@@ -1,5 +1,4 @@
 #include "ads/AdClientAdvert.h"
-#include "ads/AdServerAddress.h"
 #include "ads/AdServerEventSender.h"
 #include "ads/AdServerFields.h"
 #include "ads/UploadDeviceToken.h"
@@ -195,23 +194,6 @@ TEST_F(AdServerRequestsTest, LocationIsSentOnlyWithAFix) {
   EXPECT_EQ(fields.at("method"), "apple-device");
   EXPECT_FALSE(fields.contains("city"));
   EXPECT_FALSE(fields.contains("bannerVersion"));
-}
-
-TEST_F(AdServerRequestsTest, PlainHttpIsKeptOnlyForLoopbackHosts) {
-  EXPECT_EQ(AdServerAddress::baseUrl(ServerRole::AdServer, "/banners"), network().server().url("/banners"));
-
-  auto configuration = std::make_shared<ServerConfiguration>(*ServerConfiguration::shared());
-  ServerRoleSettings settings{"ads.example.com", "", "http", 8811, 8811, "http", 80};
-  configuration->setSettings(ServerRole::AdServer, settings);
-  ServerConfiguration::install(configuration);
-  EXPECT_EQ(AdServerAddress::baseUrl(ServerRole::AdServer, "/banners"), "https://ads.example.com:8811/banners");
-  EXPECT_TRUE(logged("without https"));
-
-  for (const char* host : {"127.0.0.1", "127.8.9.1", "localhost", "[::1]"})
-    EXPECT_TRUE(AdServerAddress::isLoopbackHost(host));
-  for (const char* host : {"128.0.0.1", "localhost.example.com", "ads.example.com"}) {
-    EXPECT_FALSE(AdServerAddress::isLoopbackHost(host)) << host;
-  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "testkit/RecordGroupWriter.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -219,6 +221,36 @@ TEST_F(CompressedRecordsTest, AFailingGroupLogsWhyOnceForEachWayItFails) {
   auto r = reader.getRecord(1);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->dbId(), 42u);
+}
+
+// A group file that opens but whose contents break the format logs its
+// reason with the file's name, once however often it is read, and does not
+// claim the file could not be opened.
+TEST_F(CompressedRecordsTest, AMalformedGroupLogsItsReasonOnlyOnce) {
+  auto base = [] { return RecordGroupWriter().field(0x100, 16).record({1}).record({2}); };
+  const std::pair<const char*, RecordGroupWriter> cases[] = {
+      {"Supports only little endian!", base().mark(0xFFFE)},
+      {"Invalid version!", base().versionHigh(2)},
+      {"Record data runs past the end of the file!", base().recordCount(1000)},
+  };
+  const auto count = [this](const std::string& fragment) {
+    const auto lines = logLines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+  };
+  writeIndex({entry(0, 1, 0), entry(0, 1, 1)});
+  for (const auto& [reason, writer] : cases) {
+    SCOPED_TRACE(reason);
+    const auto path = writeGroup(1, writer);
+    const std::string logged = std::string(reason) + " (" + path.string() + ")";
+    const auto before = count(logged);
+    RecordReader reader(folder());
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(reader.getRecord(i % 2)) << i;
+    EXPECT_EQ(count(logged), before + 1);
+    EXPECT_EQ(CompressedRecords::open(path.string()), nullptr);
+    EXPECT_EQ(count(logged), before + 2);
+  }
+  EXPECT_EQ(count("Cannot open"), 0);
 }
 
 TEST_F(CompressedRecordsTest, MissingIndexGivesNoRecords) {

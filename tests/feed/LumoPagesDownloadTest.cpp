@@ -4,6 +4,8 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpTransport.h"
+#include "platform/net/ServerConfiguration.h"
+#include "testkit/FirstBytesListener.h"
 #include "testkit/LumoPagesFeedServer.h"
 #include "testkit/LumoPagesFeedTest.h"
 
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -509,6 +512,37 @@ TEST_F(LumoPagesDownloadTest, SectionAddresses) {
     EXPECT_EQ(LumoPagesController::getSectionRequestURLString(c.url, c.advertisingIdentifier), c.requested) << c.url;
   }
   EXPECT_TRUE(logged("Lumo Pages section address http://h.test/s.json is not https; using https"));
+}
+
+// A product web host named with plain http on another machine (the machine's
+// own outside address here) is reached over https: the header and a section
+// on it both begin with a TLS handshake, never with a request in the clear.
+TEST_F(LumoPagesDownloadTest, PlainHttpToAnotherMachineGoesOutOverTls) {
+  const auto outside = test::FirstBytesListener::nonLoopbackIPv4();
+  if (!outside) GTEST_SKIP() << "this machine has no address but loopback";
+  test::FirstBytesListener listener(*outside);
+  ASSERT_NE(listener.port(), 0);
+  const int port = listener.port();
+  auto configuration = std::make_shared<ServerConfiguration>(*ServerConfiguration::shared());
+  configuration->setSettings(ServerRole::ProductWebHost, {*outside, "", "http", port, port, "http", port});
+  ServerConfiguration::install(configuration);
+  DeviceInfo device;
+  device.advertisingIdentifier = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
+  Device::set(device);
+
+  auto fetchingTheHeader = makeController();
+  ASSERT_TRUE(waitFor([&] { return listener.received().size() == 1; }, 30));
+  ASSERT_TRUE(settle(*fetchingTheHeader));
+  const std::string section = "http://" + *outside + ":" + std::to_string(port) + "/sections/News.json";
+  storeHeader(LumoPagesHeaderBuilder().magazine("News", section), /*withTag=*/false);
+  auto fetchingTheSection = makeController();
+  ASSERT_TRUE(waitFor([&] { return listener.received().size() == 2; }, 30));
+  ASSERT_TRUE(settle(*fetchingTheSection));
+
+  for (const std::string& first : listener.received()) {
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), '\x16') << "not a TLS handshake: " << testing::PrintToString(first);
+  }
 }
 
 TEST_F(LumoPagesDownloadTest, TheAdvertisingIdentifierGoesWithTheRequest) {

@@ -1,7 +1,10 @@
 #include "install/UpdatesDownload.h"
 
 #include "InstallTest.h"
+#include "install/DownloadService.h"
 #include "platform/foundation/Device.h"
+
+#include <string>
 
 namespace kestrova {
 namespace {
@@ -147,13 +150,13 @@ TEST_F(UpdatesDownloadTest, AnUnreachableServiceGivesTheFourKeyResult) {
   ServerConfiguration::install(configuration);
   expectUnreachable();
 
-  // Plain http leaves this machine only for loopback test servers: nothing is sent.
+  // Plain http leaves this machine only for loopback test servers: another
+  // host is asked over https at the same port.
   ServerRoleSettings plain = server().roleSettings();
   plain.host = plain.testHost = "downloads.example.invalid";
   configuration->setSettings(ServerRole::DownloadService, plain);
-  const size_t before = server().requests().size();
-  expectUnreachable();
-  EXPECT_EQ(server().requests().size(), before);
+  EXPECT_EQ(DownloadService::client().urlFor(DownloadService::kListPath),
+            "https://downloads.example.invalid:" + std::to_string(plain.port) + "/quillary/updatesplist");
 }
 
 }  // namespace

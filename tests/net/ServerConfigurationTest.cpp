@@ -74,6 +74,61 @@ TEST_F(ServerConfigurationTest, FileOverridesWhatItNamesAndSkipsWhatIsInvalid) {
   EXPECT_TRUE(logged("ignoring the invalid \"testHost\" of \"trackerEndpoint\""));
 }
 
+// Plain http never leaves the machine: every role, at its service and its
+// site address, keeps http only for a loopback host and otherwise is reached
+// over https at the same host and port.
+TEST_F(ServerConfigurationTest, PlainHttpIsKeptOnlyForLoopbackHosts) {
+  struct Case {
+    const char* host;
+    const char* scheme;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", "http"},  {"127.8.9.1", "http"},       {"localhost", "http"},
+      {"[::1]", "http"},      {"192.0.2.10", "https"},     {"api.example.org", "https"},
+      {"[2001:db8::1]", "https"}, {"127.0.0.1.example.org", "https"},
+  };
+  ServerConfiguration configuration;
+  for (size_t index = 0; index < kServerRoleCount; ++index) {
+    const auto role = static_cast<ServerRole>(index);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(ServerConfiguration::key(role)) + " at " + c.host);
+      configuration.setSettings(role, {c.host, "", "http", 8080, 8080, "http", 8081});
+      const std::string origin = std::string(c.scheme) + "://" + c.host;
+      EXPECT_EQ(configuration.address(role).url("/path"), origin + ":8080/path");
+      EXPECT_EQ(configuration.address(role, ServerPort::Site).url("/path"), origin + ":8081/path");
+      EXPECT_EQ(configuration.address(role, ServerPort::Site, HostChoice::Production).url(), origin + ":8081");
+    }
+  }
+  // The test host follows the same rule as the host it stands in for.
+  useModel("iPhone Simulator");
+  configuration.setSettings(ServerRole::DownloadService, {"127.0.0.1", "dev.example.org", "http", 80, 80, "http", 80});
+  EXPECT_EQ(configuration.address(ServerRole::DownloadService).url(), "https://dev.example.org:80");
+  EXPECT_EQ(configuration.address(ServerRole::DownloadService, ServerPort::Site, HostChoice::Production).url(),
+            "http://127.0.0.1");
+}
+
+// The turn to https is logged once for each scheme of a role it applies to,
+// when the configuration is read, however often its addresses are asked for.
+TEST_F(ServerConfigurationTest, EachSchemeTurnedToHttpsIsLoggedOnce) {
+  ASSERT_TRUE(FileLocations::writeAtomically(ServerConfiguration::defaultFile(), R"({
+    "apiHost": {"scheme": "http", "siteScheme": "http", "host": "api.example.org", "testHost": ""},
+    "helpDesk": {"scheme": "https", "siteScheme": "http", "host": "192.0.2.10"},
+    "trackerEndpoint": {"scheme": "http", "siteScheme": "http", "host": "127.0.0.1", "testHost": "localhost"}
+  })"));
+  const auto configuration = ServerConfiguration::shared();
+  for (int i = 0; i < 3; ++i) {
+    for (const auto port : {ServerPort::Service, ServerPort::Site}) {
+      configuration->address(ServerRole::ApiHost, port);
+      configuration->address(ServerRole::HelpDesk, port);
+      configuration->address(ServerRole::TrackerEndpoint, port);
+    }
+  }
+  EXPECT_EQ(timesLogged("not this machine"), 3u);
+  EXPECT_EQ(timesLogged("the \"scheme\" of \"apiHost\" is plain http for api.example.org"), 1u);
+  EXPECT_EQ(timesLogged("the \"siteScheme\" of \"apiHost\" is plain http for api.example.org"), 1u);
+  EXPECT_EQ(timesLogged("the \"siteScheme\" of \"helpDesk\" is plain http for 192.0.2.10"), 1u);
+}
+
 TEST_F(ServerConfigurationTest, MalformedOrMissingFileGivesTheDefaults) {
   EXPECT_EQ(ServerConfiguration::load(root() / "absent.json")->address(ServerRole::ApiHost).host, "api.kestrova.invalid");
   ASSERT_TRUE(FileLocations::writeAtomically(root() / "bad.json", "{\"apiHost\": {\"host\": "));

@@ -36,6 +36,17 @@ TEST(URLComponentsTest, HostIsTheOneTheLinkGoesTo) {
   EXPECT_EQ(URLComponents::parse("tel:5551234")->path, "5551234");
 }
 
+TEST(URLComponentsTest, LoopbackHostsAreToldFromTheirParsedAddress) {
+  for (const char* host : {"127.0.0.1", "127.8.9.1", "127.255.255.254", "localhost", "LocalHost", "::1", "[::1]",
+                           "[0:0:0:0:0:0:0:1]"}) {
+    EXPECT_TRUE(URLComponents::isLoopbackHost(host)) << host;
+  }
+  for (const char* host : {"128.0.0.1", "126.255.255.255", "192.0.2.10", "0.0.0.0", "127.0.0.1.example.org",
+                           "127.example.org", "localhost.example.org", "[::2]", "[2001:db8::1]", "[::1", ""}) {
+    EXPECT_FALSE(URLComponents::isLoopbackHost(host)) << host;
+  }
+}
+
 TEST(URLComponentsTest, TextsThatAreNoURLsDoNotParse) {
   for (const char* url : {"", "own.example/page", ":no-scheme", "1http://own.example/", "https://exa mple.com/",
                           "ht tp://own.example/", "https://own.example:99999/"}) {

@@ -155,7 +155,8 @@ TEST_F(ImageCacheTest, EveryRedirectHopMustBeFetchable) {
     std::string target;
     std::optional<int64_t> error;
   } cases[] = {
-      {"http://127.0.0.2:" + std::to_string(server_.port()) + "/images/10x10/far.png", HttpError::kSecureConnectionRequired},
+      {"http://far.example.test:" + std::to_string(server_.port()) + "/images/10x10/far.png",
+       HttpError::kSecureConnectionRequired},
       {"http://localhost:" + std::to_string(server_.port()) + "/images/10x10/near.png", std::nullopt},
   };
   for (const auto& c : cases) {

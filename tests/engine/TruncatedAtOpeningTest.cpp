@@ -1,0 +1,110 @@
+#include "engine/BannerImagesReader.h"
+#include "engine/BannerReader.h"
+#include "engine/CityStateZipReader.h"
+#include "engine/CompressedNumberArray.h"
+#include "engine/CompressedRecords.h"
+#include "engine/FileReader.h"
+#include "engine/FilterReader.h"
+#include "engine/HeaderReader.h"
+#include "engine/LinkTypesReader.h"
+#include "engine/LocationFileError.h"
+#include "engine/NumberArrayReader.h"
+#include "engine/SmartReplaceReader.h"
+#include "engine/SortReader.h"
+#include "engine/StatsReader.h"
+#include "engine/StringArrayReader.h"
+#include "engine/StringManager.h"
+#include "engine/SuffixReader.h"
+#include "engine/TitlesReader.h"
+#include "engine/YellowPagesCategoryReader.h"
+#include "platform/foundation/FileLocations.h"
+#include "testkit/LocationBuilder.h"
+#include "testkit/LocationFileWriter.h"
+#include "testkit/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace kestrova {
+namespace {
+
+using test::LocationFileWriter;
+
+// A location file cut short inside its prologue (a copy that stopped early,
+// a sync tool that emptied it) is there but truncated: every reader reports
+// it as such when it opens, never as a file it cannot open.
+class TruncatedAtOpeningTest : public test::PlatformTest {
+ protected:
+  // The file a reader opens first, or one it opens after a whole first file.
+  struct Case {
+    const char* reader;
+    uint8_t type;
+    uint8_t increment;
+    std::function<void(const std::filesystem::path& location, Error* error)> open;
+  };
+
+  static std::string at(const std::filesystem::path& location, uint8_t type, uint8_t increment = 0) {
+    return LocationFileWriter::path(location, type, increment).string();
+  }
+};
+
+TEST_F(TruncatedAtOpeningTest, EveryReaderReportsAFileShorterThanItsPrologueAsTruncated) {
+  const auto location = root() / "town";
+  test::LocationBuilder::generated(12, 5).commonSmartReplaceRules().build(location);
+  using Path = const std::filesystem::path&;
+  const Case cases[] = {
+      {"string array", 0x21, 0, [](Path l, Error* e) { StringArrayReader::open(at(l, 0x21), nullptr, e); }},
+      {"number array", 0x36, 0, [](Path l, Error* e) { NumberArrayReader::open(at(l, 0x36), e); }},
+      {"code page", 0x04, 0, [](Path l, Error* e) { StringManager::create(at(l, 0x04), at(l, 0x06), e); }},
+      {"caseless table", 0x06, 0, [](Path l, Error* e) { StringManager::create(at(l, 0x04), at(l, 0x06), e); }},
+      {"header", 0x01, 0, [](Path l, Error* e) { HeaderReader::open(at(l, 0x01), e); }},
+      {"statistics", 0x61, 0, [](Path l, Error* e) { StatsReader::open(at(l, 0x61), nullptr, e); }},
+      {"filters", 0x07, 0, [](Path l, Error* e) { FilterReader::open(at(l, 0x07), nullptr, e); }},
+      {"sort tabs", 0x08, 0, [](Path l, Error* e) { SortReader::open(at(l, 0x08), nullptr, e); }},
+      {"titles", 0x03, 0, [](Path l, Error* e) { TitlesReader::open(at(l, 0x03), nullptr, e); }},
+      {"suffixes", 0x09, 0, [](Path l, Error* e) { SuffixReader::open(at(l, 0x09), nullptr, e); }},
+      {"link types", 0x0A, 0, [](Path l, Error* e) { LinkTypesReader::open(at(l, 0x0A), nullptr, e); }},
+      {"smart replace rules", 0x1E, 0, [](Path l, Error* e) { SmartReplaceReader::open(at(l, 0x1E), nullptr, e); }},
+      {"banner images", 0x56, 0, [](Path l, Error* e) { BannerImagesReader::open(at(l, 0x56), nullptr, e); }},
+      {"banners", 0x54, 0,
+       [](Path l, Error* e) { BannerReader::open(at(l, 0x54), at(l, 0x55), at(l, 0x56), nullptr, e); }},
+      {"banner texts", 0x55, 0,
+       [](Path l, Error* e) { BannerReader::open(at(l, 0x54), at(l, 0x55), at(l, 0x56), nullptr, e); }},
+      {"cities", 0x44, 0, [](Path l, Error* e) { CityStateZipReader::open(at(l, 0x44), at(l, 0x45), nullptr, e); }},
+      {"city texts", 0x45, 0,
+       [](Path l, Error* e) { CityStateZipReader::open(at(l, 0x44), at(l, 0x45), nullptr, e); }},
+      {"Yellow Pages categories", 0x52, 0,
+       [](Path l, Error* e) { YellowPagesCategoryReader::open(at(l, 0x52), at(l, 0x53), nullptr, e); }},
+      {"Yellow Pages names", 0x53, 0,
+       [](Path l, Error* e) { YellowPagesCategoryReader::open(at(l, 0x52), at(l, 0x53), nullptr, e); }},
+      {"record index", 0x02, 0, [](Path l, Error* e) { CompressedNumberArray::open(at(l, 0x02), e); }},
+      {"word index", 0x11, 0,
+       [](Path l, Error* e) { CompressedNumberArray::decompressArrayFromFile(at(l, 0x11), e); }},
+      {"record group", 0x02, 1, [](Path l, Error* e) { CompressedRecords::open(at(l, 0x02, 1), e); }},
+  };
+  for (const Case& c : cases) {
+    const std::string file = at(location, c.type, c.increment);
+    std::string whole;
+    ASSERT_TRUE(FileLocations::readFile(file, whole)) << c.reader;
+    for (const size_t kept : {size_t{0}, FileReader::kPrologueSize - 1}) {
+      SCOPED_TRACE(std::string(c.reader) + ", " + std::to_string(kept) + " bytes kept");
+      Error untouched;
+      c.open(location, &untouched);
+      ASSERT_EQ(untouched.code, 0);  // the reader opens the whole file
+
+      LocationFileWriter::writeRaw(file, whole.substr(0, kept));
+      Error error;
+      c.open(location, &error);
+      EXPECT_EQ(error.code, LocationFileError::kTruncated) << error.message;
+      EXPECT_EQ(error.message, LocationFileError::truncated(file).message);
+      LocationFileWriter::writeRaw(file, whole);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrova
