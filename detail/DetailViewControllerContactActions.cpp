@@ -6,7 +6,6 @@
 #include "detail/MapViewController.h"
 #include "detail/UnregisteredActionGate.h"
 #include "engine/RecordClass.h"
-#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLComponents.h"
@@ -29,10 +28,6 @@ constexpr float kOverlayInset = 25;
 constexpr float kOverlayLabelMargin = 15;
 
 std::string orNull(const std::optional<std::string>& text) { return text.value_or("(null)"); }
-
-bool startsWithCaseless(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
-}
 
 }  // namespace
 
@@ -163,9 +158,7 @@ void DetailViewController::visitWebsite() {
   if (!currentRecord_) return;
   addTracking("web");
   FirebaseAnalyticsTracker::logVisitWebsiteEvent(listingIdText(), texts_.firebaseTrackingListingName, listingStatus());
-  std::string url = texts_.website;
-  if (!startsWithCaseless(url, "http://") && !startsWithCaseless(url, "https://")) url = "http://" + url;
-  launchURL(url, "Visited Listing Website", std::nullopt);
+  launchURL(URLComponents::withWebScheme(texts_.website), "Visited Listing Website", std::nullopt);
 }
 
 void DetailViewController::mapAddress() {

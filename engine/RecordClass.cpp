@@ -89,6 +89,10 @@ std::string RecordClass::joinedWithDash(const std::string& first, const std::str
   return join(first, " - ", second);
 }
 
+std::string RecordClass::joinedWithComma(const std::string& last, const std::string& given) {
+  return join(last, ", ", given);
+}
+
 std::string RecordClass::extensionOf(int phone) const {
   return phone >= 0 && static_cast<size_t>(phone) < phoneExtensions_.size() ? phoneExtensions_[phone] : std::string();
 }

@@ -113,6 +113,9 @@ class RecordClass {
   // "first - second" as a name line joins a name and a company; the one that
   // is not empty alone, so a business without a person reads as its company.
   static std::string joinedWithDash(const std::string& first, const std::string& second);
+  // "last, given" as a name line puts the last name first; the one that is
+  // not empty alone, so a person without a last name reads as the given names.
+  static std::string joinedWithComma(const std::string& last, const std::string& given);
 
  private:
   bool titleShown(const std::string& title, int32_t titleMode, int bit) const;

@@ -178,12 +178,11 @@ SearchResultData SearchOperation::createSearchResultDataForMatchWithIndex(int64_
   RecordClass listing;
   if (!currentDb_->getActualRecord(record, listing)) return result;
   result.listingDbId = listing.listingDbId();
-  result.fullName = listing.lastName();
-  if (!listing.firstName().empty()) {
-    result.fullName += ", " + listing.firstName();
-    if (!listing.spouseName().empty()) result.fullName += " & " + listing.spouseName();
-  }
-  result.fullName = RecordClass::joinedWithDash(result.fullName, listing.companyName());
+  // The spouse shows only beside a first name.
+  std::string given = listing.firstName();
+  if (!given.empty() && !listing.spouseName().empty()) given += " & " + listing.spouseName();
+  result.fullName = RecordClass::joinedWithDash(RecordClass::joinedWithComma(listing.lastName(), given),
+                                                listing.companyName());
   result.phoneNumber = listing.getFormattedPhoneString(0, false).value_or("");
   result.boldIndicator = (listing.displayStyle() & 1) != 0;
   result.italicIndicator = (listing.displayStyle() & 2) != 0;

@@ -752,6 +752,17 @@ void LumoPagesController::forEachSectionOfType(int32_t sectionType, Visit visit,
   }
 }
 
+// Read on the parse queue like any change of section: taken from the
+// section cache there when the walk has just read it, never parsed here.
+void LumoPagesController::makeLastSectionCurrent(int32_t sectionType) {
+  const auto last = std::find_if(lumoPagesSections_.rbegin(), lumoPagesSections_.rend(), [&](const auto& section) {
+    return section->sectionType == sectionType && section->sectionName;
+  });
+  if (last == lumoPagesSections_.rend()) return;
+  const std::string name = *(*last)->sectionName;  // a report may read the header again
+  setSection(name);
+}
+
 void LumoPagesController::readForWalk(const std::string& sectionName, const std::filesystem::path& file,
                                       bool indexLinks) {
   if (!walkReads_.insert(sectionName).second) return;  // asked for already
@@ -837,6 +848,7 @@ int32_t LumoPagesController::checkForNewLumoPages(const std::optional<std::strin
         count += memo->second.value;
         return true;
       });
+  makeLastSectionCurrent(sectionType);
   return count;
 }
 
@@ -909,6 +921,7 @@ std::vector<LumoPagesInfoPtr> LumoPagesController::getLumoPagesInfoListForDate(
         active.insert(active.end(), memo->second.value.begin(), memo->second.value.end());
         return true;
       });
+  makeLastSectionCurrent(sectionType);
   return active;
 }
 

@@ -203,8 +203,10 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // Each of these narrows the current lists to the location, then looks at
   // every section of the type whose stored file is read already, reporting
   // each as read; a section whose file is not read yet is read on the parse
-  // queue and reported once it is, so the caller asks again. The current
-  // section and its lists are not changed.
+  // queue and reported once it is, so the caller asks again. The last
+  // section of the type is then made current with setSection: when it was
+  // not current already, its lists (narrowed to the location, the selection
+  // reset) come with its read, which is reported once it is in.
   // Items at the location never viewed, summed over the sections.
   int32_t checkForNewLumoPages(const std::optional<std::string>& location, int32_t sectionType);
   // Items of the location list linking to the directory listing.
@@ -328,6 +330,9 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // is. Each section looked at is reported read.
   template <typename Visit, typename Remembered>
   void forEachSectionOfType(int32_t sectionType, Visit visit, Remembered remembered);
+  // Makes the header's last section of the type current, as a walk over the
+  // type leaves it; nothing changes when the header has none.
+  void makeLastSectionCurrent(int32_t sectionType);
 
   std::vector<LumoPagesSectionInfoPtr> lumoPagesSections_;
   // Where each name stands in lumoPagesSections_: every report and download

@@ -297,9 +297,7 @@ std::optional<std::string> ItemActionToolbar::mailtoURL(std::string_view address
   return "mailto:" + URLComponents::percentEncoded(address, kUrlCharacters);
 }
 
-std::string ItemActionToolbar::webURL(const std::string& link) {
-  return link.starts_with("http") ? link : "http://" + link;
-}
+std::string ItemActionToolbar::webURL(const std::string& link) { return URLComponents::withWebScheme(link); }
 
 std::string ItemActionToolbar::mapSearchURL(std::string_view host, std::string_view address) {
   return fmt::format("https://{}/maps?q={}", host, URLComponents::percentEncoded(address, kQueryValueCharacters));

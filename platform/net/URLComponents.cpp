@@ -1,5 +1,7 @@
 #include "platform/net/URLComponents.h"
 
+#include "platform/foundation/AsciiText.h"
+
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -62,6 +64,14 @@ bool URLComponents::isLoopbackHost(std::string_view host) {
   if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
   in6_addr v6{};
   return ::inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+std::string URLComponents::withWebScheme(std::string_view link) {
+  const auto startsWith = [link](std::string_view prefix) {
+    return link.size() >= prefix.size() && equalsIgnoringAsciiCase(link.substr(0, prefix.size()), prefix);
+  };
+  if (startsWith("http://") || startsWith("https://")) return std::string(link);
+  return "http://" + std::string(link);
 }
 
 std::string URLComponents::percentDecoded(std::string_view text) {

@@ -31,6 +31,10 @@ struct URLComponents {
   // or not. Addresses are compared parsed, so "127.0.0.1.example.org" is
   // another machine.
   static bool isLoopbackHost(std::string_view host);
+  // The address a web link given without a scheme ("www.a.example") opens:
+  // "http://" in front unless it starts with "http://" or "https://" in any
+  // case, so a host that merely begins with "http" ("httpbin.example") gets one too.
+  static std::string withWebScheme(std::string_view link);
   // The characters RFC 3986 leaves unreserved besides letters and digits.
   static constexpr std::string_view kUnreserved = "-._~";
   // Text with its percent-escapes decoded ("%2F" is "/"; '+' stays).

@@ -7,6 +7,7 @@
 #include "platform/ui/SlideOutContainer.h"
 #include "shell/FontsAndColors.h"
 #include "testkit/ListingIdsScreenTest.h"
+#include "testkit/LocationBuilder.h"
 #include "testkit/PresentedAlerts.h"
 #include "testkit/RecordingShellServices.h"
 
@@ -155,6 +156,20 @@ TEST_F(SearchViewControllerTest, WithOneLocationItsRowIsThePickerAndPickingItSea
   EXPECT_EQ(screen->searchType(), SearchViewController::kSearchOpenLocation);
   EXPECT_EQ(screen->selectDatabaseButton()->title(Button::State::Normal), " Location:  North Bay");
   EXPECT_EQ(rows(), std::vector<std::string>{"Harbor Pizza | (212) 555-7003 | North Bay"});
+}
+
+// A person known by first names only reads as those names, with no comma in front.
+TEST_F(SearchViewControllerTest, APersonWithoutALastNameReadsAsTheFirstNames) {
+  test::BuiltListing robert;
+  robert.listingDbId = 8101;
+  robert.category = test::BuiltListing::kResidential;
+  robert.firstName = "Robert";
+  robert.spouseName = "Jennifer";
+  robert.phones = {{12125558101ULL, "Home", "", false}};
+  install(test::LocationBuilder().displayName("South Hill").listing(robert), kSouth);
+  open();
+  search("robert");
+  EXPECT_EQ(rows(), std::vector<std::string>{"Robert & Jennifer | (212) 555-8101 | South Hill"});
 }
 
 // A pick makes the location current and names it; with an empty bar no

@@ -33,6 +33,18 @@ BuiltListing business(std::string name, std::string last = {}) {
   return l;
 }
 
+BuiltListing firstNamesOnly() {
+  BuiltListing l = listing({}, "Robert");
+  l.spouseName = "Jennifer";
+  return l;
+}
+
+BuiltListing firstNameAndCompany() {
+  BuiltListing l = business("Olsen Glass");
+  l.firstName = "Olga";
+  return l;
+}
+
 BuiltListing spouseWithoutFirstName() {
   BuiltListing l = listing("Quincy", {});
   l.spouseName = "Rose";
@@ -93,6 +105,8 @@ class SearchOperationTest : public test::PlatformTest {
         .listing(business("Harbor Insurance"))
         .listing(business("Quayle Law", "Quayle"))
         .listing(spouseWithoutFirstName())
+        .listing(firstNamesOnly())
+        .listing(firstNameAndCompany())
         .build(ContactsDBController::getFilePath("alpha"));
     LocationBuilder()
         .name("beta")
@@ -147,7 +161,8 @@ TEST_F(SearchOperationTest, NameAndPhoneRules) {
 }
 
 // The name line: last name, the first name and spouse after it, then the
-// company; a business without a person reads as its company alone.
+// company; a missing part leaves no separator, so a business without a
+// person reads as its company alone.
 TEST_F(SearchOperationTest, NameLineJoinsPersonAndCompany) {
   struct Case {
     const char* text;
@@ -159,6 +174,8 @@ TEST_F(SearchOperationTest, NameLineJoinsPersonAndCompany) {
       {"jones", "Jones, Al - Smithfield"},
       {"quayle", "Quayle - Quayle Law"},
       {"quincy", "Quincy"},  // a spouse shows only beside a first name
+      {"robert", "Robert & Jennifer"},  // no separator before a missing last name
+      {"olga", "Olga - Olsen Glass"},
       {"smithers", "Smithers, Jo"},
   };
   for (const Case& c : cases) EXPECT_EQ(fullNames(search(c.text, 0, 1)), Names{c.expected}) << c.text;

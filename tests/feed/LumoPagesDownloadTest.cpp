@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kestrova {
@@ -247,6 +248,47 @@ TEST_F(LumoPagesDownloadTest, ManySectionsAreDownloadedAShareATurnInHeaderOrder)
   EXPECT_EQ(std::count_if(delegate().events.begin(), delegate().events.end(),
                           [](const std::string& event) { return event.starts_with("download:Cars-"); }),
             static_cast<std::ptrdiff_t>(share + 20));  EXPECT_LE(server_->server().mostConnectionsAtOnce(), HttpTransport::kMaxConnectionsPerHost);
+}
+
+// Downloads asked for while a turn is scheduled wait behind the ones
+// waiting already: none starts early or out of order, and a turn starts one
+// share. (Sections without an address are reported as they start, with no
+// request, so the reports show the order in which they started.)
+TEST_F(LumoPagesDownloadTest, ALaterBatchWaitsForTheTurnAlreadyScheduled) {
+  const size_t share = LumoPagesController::kDownloadsPerTurn;
+  auto header = LumoPagesHeaderBuilder().eTag("batches");
+  std::vector<std::string> first;
+  std::vector<std::string> second;
+  for (auto [batch, prefix, count] : {std::tuple{&first, "Cars-", share + 20}, std::tuple{&second, "Vans-", share}}) {
+    for (size_t i = 0; i < count; ++i) {
+      batch->push_back(prefix + std::to_string(i));
+      header.classifieds(batch->back(), "");
+    }
+  }
+  storeHeader(header);
+  auto controller = makeController();  // the stored header and its tag: nothing is fetched
+  const auto started = [&](const std::vector<std::string>& batch, size_t from, size_t to) {
+    std::vector<std::string> reports;
+    for (size_t i = from; i < to; ++i) reports.push_back("download:" + batch[i]);
+    return reports;
+  };
+  controller->downloadLumoPagesJSONFiles(first);
+  controller->downloadLumoPagesJSONFiles(second);
+  EXPECT_EQ(delegate().events, started(first, 0, share));
+  EXPECT_EQ(controller->getSectionDownloadsInProgress(), static_cast<int32_t>(20 + share));
+
+  // The next turn: the rest of the first batch, then the second's first ones, a share in all.
+  delegate().events.clear();
+  advance(LumoPagesController::kDownloadTurnSeconds);
+  auto turn = started(first, share, share + 20);
+  const auto secondsFirst = started(second, 0, share - 20);
+  turn.insert(turn.end(), secondsFirst.begin(), secondsFirst.end());
+  EXPECT_EQ(delegate().events, turn);
+
+  delegate().events.clear();
+  advance(LumoPagesController::kDownloadTurnSeconds);
+  EXPECT_EQ(delegate().events, started(second, share - 20, share));
+  EXPECT_EQ(controller->getSectionDownloadsInProgress(), 0);
 }
 
 TEST_F(LumoPagesDownloadTest, WithoutAStoredHeaderTagTheNextControllerFetchesEverySection) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace kestrova {
 namespace {
 
@@ -57,6 +59,12 @@ class LumoPagesQueryTest : public test::LumoPagesFeedTest {
       ids.push_back(controller_->getLumoPagesInfoAtIndex(i)->lumoPagesId);
     }
     return ids;
+  }
+
+  std::vector<int32_t> sortedActiveIds() const {
+    auto sorted = activeIds();
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
   }
 
   static std::vector<int32_t> ids(const std::vector<LumoPagesInfoPtr>& infos) {
@@ -423,27 +431,37 @@ TEST_F(LumoPagesQueryTest, NewItemsAcrossTheSectionsOfAType) {
   delegate().events.clear();
 
   // Files not read yet count once they are: each is read off the main
-  // thread and reported, and the count asked again.
+  // thread and reported, and the count asked again. The last classifieds
+  // section is current at once; its lists come with its read, after the others.
   EXPECT_EQ(controller_->checkForNewLumoPages("LSPRING", 2), 0);
+  EXPECT_EQ(controller_->getCurrentSectionName(), "Homes");
   EXPECT_TRUE(delegate().events.empty());
   settleParsing();
-  EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Cars", "read:Homes"}));
+  EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Cars", "read:Homes", "read:Homes"}));
+  EXPECT_EQ(sortedActiveIds(), (std::vector<int32_t>{2, 3, 4}));
   delegate().events.clear();
 
   // Cars: 2 is new; Homes: 2 and 4 are new (a magazine view does not count).
+  // Homes is current already: nothing is read again, and what the user chose there is reset.
+  controller_->filterLumoPagesToMatchString("nothing matches this");
   EXPECT_EQ(controller_->checkForNewLumoPages("LSPRING", 2), 3);
   EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Cars", "read:Homes"}));
-  EXPECT_EQ(controller_->getCurrentSectionName(), "Dining");  // the current section stays
+  EXPECT_EQ(controller_->getCurrentSectionName(), "Homes");
   EXPECT_EQ(controller_->getCurrentLocation(), "LSPRING");
+  EXPECT_EQ(controller_->getCurrentSearchString(), std::nullopt);
+  EXPECT_EQ(sortedActiveIds(), (std::vector<int32_t>{2, 3, 4}));
 
   // Cars: 2 and 9; Homes: 2 and 4.
   delegate().events.clear();
   EXPECT_EQ(controller_->checkForNewLumoPages(std::nullopt, 2), 4);
   EXPECT_EQ(delegate().events, (std::vector<std::string>{"read:Cars", "read:Homes"}));
+  EXPECT_EQ(controller_->getReadsInProgress(), 0);
 
+  // No section of the type: the current section stays, narrowed to the location.
   EXPECT_EQ(controller_->checkForNewLumoPages("LSPRING", 4), 0);
-  EXPECT_EQ(controller_->getCurrentSectionName(), "Dining");
+  EXPECT_EQ(controller_->getCurrentSectionName(), "Homes");
   EXPECT_EQ(controller_->getCurrentLocation(), "LSPRING");
+  EXPECT_EQ(sortedActiveIds(), (std::vector<int32_t>{2, 3, 4}));
 }
 
 TEST_F(LumoPagesQueryTest, ItemsActiveNowAcrossTheSectionsOfAType) {
@@ -457,8 +475,13 @@ TEST_F(LumoPagesQueryTest, ItemsActiveNowAcrossTheSectionsOfAType) {
   EXPECT_TRUE(controller_->getLumoPagesInfoListForDate(0, "LSPRING", 3).empty());  // read off the main thread first
   settleParsing();
   EXPECT_EQ(ids(controller_->getLumoPagesInfoListForDate(0, "LSPRING", 3)), (std::vector<int32_t>{10, 12, 10}));
-  EXPECT_EQ(controller_->getCurrentSectionName(), std::nullopt);
+  // The last notifications section is left current, narrowed to the location.
+  EXPECT_EQ(controller_->getCurrentSectionName(), "Alerts");
+  settleParsing();
+  EXPECT_EQ(sortedActiveIds(), (std::vector<int32_t>{10, 12}));
+  EXPECT_EQ(controller_->getCurrentLocation(), "LSPRING");
   EXPECT_TRUE(controller_->getLumoPagesInfoListForDate(0, "LSPRING", 9).empty());
+  EXPECT_EQ(controller_->getCurrentSectionName(), "Alerts");
 }
 
 // The items active now are the read section's own, not copies: a notice
@@ -546,7 +569,7 @@ TEST_F(LumoPagesQueryTest, AWalkReadsEachSectionOnceWhateverTheCacheHolds) {
       return walks < enough;
     };
     EXPECT_TRUE(walkToTheEnd()) << "the walk goes on reading";
-    EXPECT_EQ(reads, c.sections);
+    EXPECT_EQ(reads, c.sections + 1);  // and the last section's, made current
     EXPECT_EQ(found, 2u * c.sections);
 
     // Asked again: nothing read, the same answer.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kestrova {
 namespace {
 
@@ -134,6 +136,20 @@ TEST(URLComponentsTest, PercentEncodesAllButTheAllowedCharacters) {
   for (const auto& c : cases) {
     EXPECT_EQ(URLComponents::percentEncoded(c.text, c.allowed, c.keepEscapes), c.encoded) << c.text;
   }
+}
+
+// A scheme is added unless the link has an http or https one, written in any case.
+TEST(URLComponentsTest, AWebLinkWithoutAWebSchemeGetsHttp) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"httpbin.example", "http://httpbin.example"},
+      {"https.example.org/a", "http://https.example.org/a"},
+      {"www.a.example", "http://www.a.example"},
+      {"http://a.example", "http://a.example"},
+      {"https://a.example/b?c=d", "https://a.example/b?c=d"},
+      {"HTTPS://a.example", "HTTPS://a.example"},
+      {"Http://A.example", "Http://A.example"},
+  };
+  for (const auto& [link, address] : cases) EXPECT_EQ(URLComponents::withWebScheme(link), address) << link;
 }
 
 }  // namespace

@@ -5,9 +5,16 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/HomeCollectionViewCell.h"
 #include "shell/SessionToken.h"
+#include "testkit/LumoPagesFeedServer.h"
 #include "testkit/PresentedAlerts.h"
 #include "testkit/RecordingShellServices.h"
 #include "tests/shell/HomeScreenTest.h"
+
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -455,6 +462,54 @@ TEST_F(HomeViewControllerTest, TheBadgeCountsEverySectionOfAHeaderOfMany) {
   launch();
   EXPECT_EQ(home->newClassifiedsCount(), 2 * sections);
   EXPECT_EQ(home->lumoPagesController()->getWalkReadsInProgress(), 0);
+}
+
+// Section downloads report one at a time, over several turns of the run
+// loop: the badge is counted once they are all in, not at each report.
+TEST_F(HomeViewControllerTest, TheBadgeIsCountedOnceAfterTheSectionReports) {
+  test::LumoPagesFeedServer server;
+  const std::vector<std::string> names = {"Sales", "Jobs", "Cars"};
+  std::map<std::string, std::promise<void>> replies;
+  auto header = LumoPagesHeaderBuilder().eTag("header-1");  // stored with its tag: no download at the start
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    const auto id = static_cast<int32_t>(10 * i);
+    header.classifieds(name, server.sectionURL(name));
+    sectionFetched(name);
+    storeSection(name, test::LumoPagesSectionBuilder(name).item(test::LumoPagesItemBuilder(id).at("alpha")));
+    // Each reply adds an item never viewed: a count made before all are in shows.
+    const std::string body = test::LumoPagesSectionBuilder(name)
+                                 .item(test::LumoPagesItemBuilder(id).at("alpha"))
+                                 .item(test::LumoPagesItemBuilder(id + 1).at("alpha"))
+                                 .text();
+    auto released = replies[name].get_future().share();
+    server.server().route(test::LumoPagesFeedServer::sectionPath(name), [released, body](const auto&) {
+      released.wait();
+      return test::LumoPagesFeedServer::ok(body);
+    });
+  }
+  // Released on the way out too, so the server can stop.
+  const std::shared_ptr<void> releaseTheRest(nullptr, [&replies](void*) {
+    for (auto& [name, reply] : replies) reply.set_value();
+  });
+  storeHeader(header);
+  installLocation("alpha");
+  freshRegistry();
+  launch();
+  ASSERT_TRUE(waitFor([&] { return home->newClassifiedsCount() == 3; }));
+
+  auto& controller = *home->lumoPagesController();
+  controller.downloadLumoPagesJSONFiles(names);
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    replies.extract(names[i]).mapped().set_value();
+    const auto left = static_cast<int32_t>(names.size() - i - 1);
+    ASSERT_TRUE(waitFor([&] { return controller.getSectionDownloadsInProgress() == left; }));
+    settleParsing();
+    EXPECT_EQ(home->newClassifiedsCount(), 3);
+  }
+  replies.extract(names.back()).mapped().set_value();
+  EXPECT_TRUE(waitFor([&] { return home->newClassifiedsCount() == 6; }));
 }
 
 TEST_F(HomeViewControllerTest, BadgesShowNeverViewedItemsAtTheLocation) {
