@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/RawMode.h"
 #include "platform/ui/ScrollView.h"
@@ -75,11 +76,10 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
   if (resized) land();
 }
 
-void TerminalDriver::draw(bool keepCursorsRow) {
+void TerminalDriver::drawKeeping(const std::optional<TextScreen::DrawnRow>& keep) {
   // The rows the drawing may take, asked first: while a field is typed
   // into, that asks for a drawing of its own.
   const int rows = std::max(1, size_.rows - static_cast<int>(keyRows().size()));
-  const auto keep = keepCursorsRow ? cursorRow() : std::nullopt;
   std::string drawn = driver_.draw();
   lists_.fit(driver_, drawn, size_.columns, rows, keep);
   const auto lines = linesOf(drawn);
@@ -218,6 +218,9 @@ int TerminalDriver::bodyRow(int line, int row) const {
 
 std::vector<TerminalDriver::Scrolled> TerminalDriver::scrolledOn(int direction) const {
   std::vector<Scrolled> all;
+  // Those that draw a mark that way: there is more of them to see (a list
+  // whose rows past those in sight show nothing does not go on).
+  std::vector<const ScrollView*> marked;
   const auto& lines = driver_.scrolledLines();
   // What is presented on top takes the keys: what lies behind it does not scroll.
   for (size_t i = static_cast<size_t>(std::max(driver_.presentedFrom(), 0)); i < lines.size(); ++i) {
@@ -226,11 +229,17 @@ std::vector<TerminalDriver::Scrolled> TerminalDriver::scrolledOn(int direction) 
     auto it = std::find_if(all.begin(), all.end(), [&scroller](const Scrolled& s) { return s.scroller == scroller; });
     if (it == all.end()) it = all.insert(all.end(), Scrolled{std::move(scroller), static_cast<int>(i), -1, -1, -1});
     it->last = static_cast<int>(i);
+    if (lines[i].goesOn == direction) marked.push_back(it->scroller.get());
     if (!lines[i].content) continue;
     if (it->firstContent < 0) it->firstContent = static_cast<int>(i);
     it->lastContent = static_cast<int>(i);
   }
-  std::erase_if(all, [direction](const Scrolled& s) { return !ScreenDriver::canScroll(*s.scroller, direction); });
+  std::erase_if(all, [direction, &marked](const Scrolled& s) {
+    // A grid draws no marks: it goes on as far as it scrolls.
+    const bool drawsMarks = !dynamic_cast<const CollectionView*>(s.scroller.get());
+    const bool markedThatWay = std::find(marked.begin(), marked.end(), s.scroller.get()) != marked.end();
+    return !ScreenDriver::canScroll(*s.scroller, direction) || (drawsMarks && !markedThatWay);
+  });
   return all;
 }
 
@@ -365,7 +374,7 @@ void TerminalDriver::pageScrolled(const Scrolled& scrolled, int direction) {
   for (int pass = 0; pass < MaxPasses && placed < 0; ++pass) {
     if (!driver_.scrollTo(view, direction > 0 ? to : to - view.bounds().height())) break;
     // The list moves as the key asks, not back to the cursor's row.
-    draw(false);
+    drawKeeping(std::nullopt);
     const bool reaches = direction > 0 || view.contentOffset().y + view.bounds().height() >= to - Slack;
     const auto& now = driver_.scrolledLines();
     for (const int line : contentLines()) {
@@ -452,7 +461,14 @@ void TerminalDriver::moveToEnd(int direction) {
   for (const auto& line : driver_.scrolledLines()) add(line.scroller.lock());
   bool scrolled = driver_.scrollToEnd(direction);
   for (const auto& scroller : scrollers) scrolled = driver_.scrollToEnd(*scroller, direction) || scrolled;
-  if (scrolled) draw(false);
+  for (const auto& scroller : scrollers) {
+    if (auto* list = dynamic_cast<TableView*>(scroller.get())) scrolled = backToDrawnEnd(*list, direction) || scrolled;
+  }
+  if (scrolled) {
+    // The list's end stays in sight as the window takes rows from it.
+    driver_.draw();
+    drawKeeping(direction > 0 ? TerminalListFit::lastRowOf(driver_.drawnRows()) : std::nullopt);
+  }
   window_.toEnd(direction);
   // The screen's end is shown whole: the cursor goes to its last (first)
   // control where the window shows it there, else to none (a page's text
@@ -467,6 +483,27 @@ void TerminalDriver::moveToEnd(int direction) {
   } else {
     setCursor(end);
   }
+}
+
+std::optional<float> TerminalDriver::drawnEdge(const ScrollView& view, int direction) {
+  driver_.draw();
+  std::optional<float> edge;
+  for (const auto& line : driver_.scrolledLines()) {
+    if (!line.content || line.scroller.lock().get() != &view) continue;
+    edge = direction > 0 ? std::max(edge.value_or(line.bottom), line.bottom) : std::min(edge.value_or(line.top), line.top);
+  }
+  return edge;
+}
+
+bool TerminalDriver::backToDrawnEnd(TableView& list, int direction) {
+  // Enough steps to pass a stretch of rows that show nothing.
+  constexpr int MaxSteps = 20;
+  if (drawnEdge(list, direction)) return false;
+  const float end = list.contentOffset().y;
+  std::optional<float> edge;
+  for (int step = 0; step < MaxSteps && !edge && driver_.scroll(list, -direction); ++step) edge = drawnEdge(list, direction);
+  driver_.scrollTo(list, edge ? (direction > 0 ? *edge - list.bounds().height() : *edge) : end);
+  return list.contentOffset().y != end;
 }
 
 bool TerminalDriver::handleEditing(const KeyPress& key) {

@@ -22,6 +22,7 @@
 namespace kestrova {
 
 class ScrollView;
+class TableView;
 class Window;
 
 // Runs the application in a terminal: draws the screen as text and turns keys
@@ -193,7 +194,8 @@ class TerminalDriver {
     int firstContent = -1;
     int lastContent = -1;
   };
-  // Those that go on that way, in drawing order.
+  // Those that go on that way (their mark says so; a grid, which draws
+  // none, scrolls that way), in drawing order.
   std::vector<Scrolled> scrolledOn(int direction) const;
   // One that goes on that way and whose end that way lies between line
   // `from` and target `to` (`to` not in it; past the targets: after
@@ -228,12 +230,21 @@ class TerminalDriver {
   int targetLine(int index) const;
   // Home (-1) or End (+1).
   void moveToEnd(int direction);
+  // Where the content `view` draws now ends (+1) or starts (-1), in its
+  // content's coordinates; none when it draws none.
+  std::optional<float> drawnEdge(const ScrollView& view, int direction);
+  // A list scrolled to its end (+1) or start (-1) where its rows show
+  // nothing comes back until its last (first) row that shows something is
+  // at its foot (top): for the keys, that is where the list ends. True
+  // when it moved.
+  bool backToDrawnEnd(TableView& list, int direction);
   // The list or scroll view target `index` of the last drawing is in, if any.
   std::shared_ptr<ScrollView> scrollerOf(int index) const;
   // Draws the screen for its targets, its list fitted to the window first
-  // (the cursor's row kept in sight, unless not `keepCursorsRow`), and takes
-  // them as places.
-  void draw(bool keepCursorsRow = true);
+  // (the cursor's row kept in sight), and takes them as places.
+  void draw() { drawKeeping(cursorRow()); }
+  // The same, keeping `keep` in sight (none: the list moves as it was moved).
+  void drawKeeping(const std::optional<TextScreen::DrawnRow>& keep);
   // The window's last rows: the key hints, or the last message.
   std::vector<std::string> keyRows();
   // The list row the cursor is on in the last drawing, if any.

@@ -203,10 +203,11 @@ void TextScreen::Line::drawsContent(ScrollView& scrolled, float from, float to) 
   bottom = to;
 }
 
-TextScreen::Line TextScreen::Line::markOf(ScrollView& scrolled, std::string text) {
-  Line line(std::move(text));
+TextScreen::Line TextScreen::Line::markOf(ScrollView& scrolled, int goesOn) {
+  Line line(goesOn < 0 ? "  ... more above" : "  ... more below");
   line.scroller = &scrolled;
   line.mark = true;
+  line.goesOn = goesOn;
   return line;
 }
 
@@ -314,7 +315,9 @@ std::string TextScreen::render(int cursor) {
       drawnRows_.push_back({shared(lines[i].list), lines[i].row, static_cast<int>(i)});
     }
     ScrolledLine scrolled;
-    if (lines[i].scroller) scrolled = {shared(lines[i].scroller), lines[i].top, lines[i].bottom, !lines[i].mark};
+    if (lines[i].scroller) {
+      scrolled = {shared(lines[i].scroller), lines[i].top, lines[i].bottom, !lines[i].mark, lines[i].goesOn};
+    }
     scrolledLines_.push_back(std::move(scrolled));
     // Texts come from files and servers: no control character reaches the terminal.
     size_t mark = std::string::npos;
@@ -448,6 +451,7 @@ void TextScreen::joinRow(Line& row, const Line& next) {
     row.top = next.top;
     row.bottom = next.bottom;
     row.mark = next.mark;
+    row.goesOn = next.goesOn;
   }
 }
 
@@ -505,7 +509,7 @@ void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vect
   }
   const size_t firstBlock = blocks.size();
   if (above) {
-    blocks.push_back({rect, {Line::markOf(scroll, "  ... more above")}, targets_.size(), targets_.size(), false, rect});
+    blocks.push_back({rect, {Line::markOf(scroll, -1)}, targets_.size(), targets_.size(), false, rect});
   }
   const size_t firstTarget = targets_.size();
   auto children = scroll.subviews();
@@ -513,7 +517,7 @@ void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vect
   setScroller(firstTarget, scroll);
   if (below) {
     const Rect bottom(rect.minX(), rect.maxY(), rect.width(), 0);
-    blocks.push_back({bottom, {Line::markOf(scroll, "  ... more below")}, targets_.size(), targets_.size(), false, bottom});
+    blocks.push_back({bottom, {Line::markOf(scroll, 1)}, targets_.size(), targets_.size(), false, bottom});
   }
   // Where each view's lines lie in the content (a view of a scroll view
   // inside this one is placed by that one).
@@ -889,7 +893,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   const auto delegate = table.delegate();
   // The marks count rows as they are drawn: a row that shows nothing is no more to see.
   if (table.contentOffset().y > table.minimumOffset().y && moreRows(table, visible, -1)) {
-    lines.push_back(Line::markOf(table, "  ... more above"));
+    lines.push_back(Line::markOf(table, -1));
   }
   const size_t firstTarget = targets_.size();
   int flatBase = 0;
@@ -976,7 +980,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   }
   setScroller(firstTarget, table);
   if (table.contentOffset().y < table.maximumOffset().y && moreRows(table, visible, 1)) {
-    lines.push_back(Line::markOf(table, "  ... more below"));
+    lines.push_back(Line::markOf(table, 1));
   }
 }
 
@@ -1028,7 +1032,7 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
   // A view of no height shows its page whole.
   const auto [first, end] = visible.height() > 0 ? page.linesIn(visible.minY(), visible.maxY(), visible.width())
                                                  : std::pair<size_t, size_t>{0, page.size()};
-  if (first > 0) lines.push_back(Line::markOf(web, "  ... more above"));
+  if (first > 0) lines.push_back(Line::markOf(web, -1));
   const size_t firstTarget = targets_.size();
   for (size_t n = first; n < end; ++n) {
     const std::string drawn = shown(page.text(n, longestText_));
@@ -1052,7 +1056,7 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
     lines.push_back(std::move(line));
   }
   setScroller(firstTarget, web);
-  if (end < page.size()) lines.push_back(Line::markOf(web, "  ... more below"));
+  if (end < page.size()) lines.push_back(Line::markOf(web, 1));
   if ((first > 0 || end < page.size()) && !primaryScrollView_.lock()) {
     primaryScrollView_ = shared(static_cast<ScrollView*>(&web));
   }
