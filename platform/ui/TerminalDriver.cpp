@@ -76,12 +76,13 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
   if (resized) land();
 }
 
-void TerminalDriver::drawKeeping(const std::optional<TextScreen::DrawnRow>& keep) {
+void TerminalDriver::drawKeeping(const Kept& keep) {
   // The rows the drawing may take, asked first: while a field is typed
   // into, that asks for a drawing of its own.
   const int rows = std::max(1, size_.rows - static_cast<int>(keyRows().size()));
   std::string drawn = driver_.draw();
-  lists_.fit(driver_, drawn, size_.columns, rows, keep);
+  lists_.fit(driver_, drawn, size_.columns, rows, keep.row);
+  scrolls_.fit(driver_, drawn, size_.columns, rows, keep.line);
   const auto lines = linesOf(drawn);
   rowStarts_.assign(1, 0);
   for (const int taken : FrameWindow::rowsPerLine(lines, size_.columns, rows)) rowStarts_.push_back(rowStarts_.back() + taken);
@@ -104,7 +105,7 @@ void TerminalDriver::letGo() {
 void TerminalDriver::moveCursor(int delta) {
   draw();
   const int count = static_cast<int>(driver_.targets().size());
-  if (cursor_ < 0 && count > 0 && delta != 0) {
+  if (cursor_ < 0 && delta != 0) {
     enterFromView(delta);
     return;
   }
@@ -144,19 +145,23 @@ void TerminalDriver::goTo(int next, int delta, int from) {
 
 void TerminalDriver::enterFromView(int delta) {
   fitWindow();
-  // With none that way, the page moves on a page, as it does past the last
-  // control, and the control it brings is taken.
+  // With none that way, a list or page that goes on from the window brings
+  // its next control; else the page moves on a page, as it does past the
+  // last control, and the control it brings is taken.
   for (bool scrolled = false;; scrolled = true) {
     const auto view = linesInView();
     const int count = static_cast<int>(driver_.targets().size());
+    const int edge = delta > 0 ? view.first : view.end - 1;
     for (int k = 0; k < count; ++k) {
       const int j = delta > 0 ? k : count - 1 - k;
       const int line = targetLine(j);
       if (delta > 0 ? line >= view.first : line < view.end) {
-        goTo(j, delta, delta > 0 ? view.first : view.end - 1);
+        goTo(j, delta, edge);
         return;
       }
     }
+    const auto goesOn = scrolledBetween(delta, edge, delta > 0 ? count : -1);
+    if (goesOn && walkInto(*goesOn->scroller, delta)) return;
     if (scrolled || !driver_.scroll(delta)) break;
     draw();
   }
@@ -374,7 +379,7 @@ void TerminalDriver::pageScrolled(const Scrolled& scrolled, int direction) {
   for (int pass = 0; pass < MaxPasses && placed < 0; ++pass) {
     if (!driver_.scrollTo(view, direction > 0 ? to : to - view.bounds().height())) break;
     // The list moves as the key asks, not back to the cursor's row.
-    drawKeeping(std::nullopt);
+    drawKeeping({});
     const bool reaches = direction > 0 || view.contentOffset().y + view.bounds().height() >= to - Slack;
     const auto& now = driver_.scrolledLines();
     for (const int line : contentLines()) {
@@ -410,7 +415,8 @@ void TerminalDriver::landInView(int direction, const ScrollView* within) {
   const auto view = linesInView();
   const int count = static_cast<int>(driver_.targets().size());
   if (count == 0) {
-    setCursor(0);
+    letGo();
+    fitWindow();
     return;
   }
   // The cursor's own control, where the drawing still has it: never back past it.
@@ -467,7 +473,8 @@ void TerminalDriver::moveToEnd(int direction) {
   if (scrolled) {
     // The list's end stays in sight as the window takes rows from it.
     driver_.draw();
-    drawKeeping(direction > 0 ? TerminalListFit::lastRowOf(driver_.drawnRows()) : std::nullopt);
+    drawKeeping(direction > 0 ? Kept{TerminalListFit::lastRowOf(driver_.drawnRows()), TerminalScrollFit::lastLineOf(driver_)}
+                              : Kept{});
   }
   window_.toEnd(direction);
   // The screen's end is shown whole: the cursor goes to its last (first)
@@ -776,6 +783,15 @@ std::optional<TextScreen::DrawnRow> TerminalDriver::cursorRow() const {
     if (row.line == line) return row;
   }
   return std::nullopt;
+}
+
+std::optional<TextScreen::ScrolledLine> TerminalDriver::cursorContent() const {
+  const auto& targets = driver_.targets();
+  if (cursor_ < 0 || static_cast<size_t>(cursor_) >= targets.size()) return std::nullopt;
+  const int line = targets[static_cast<size_t>(cursor_)].line;
+  const auto& lines = driver_.scrolledLines();
+  if (line < 0 || static_cast<size_t>(line) >= lines.size() || !lines[static_cast<size_t>(line)].content) return std::nullopt;
+  return lines[static_cast<size_t>(line)];
 }
 
 std::vector<std::string> TerminalDriver::keyRows() {

@@ -5,6 +5,7 @@
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalKeyReader.h"
 #include "platform/ui/TerminalListFit.h"
+#include "platform/ui/TerminalScrollFit.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 
@@ -240,15 +241,24 @@ class TerminalDriver {
   bool backToDrawnEnd(TableView& list, int direction);
   // The list or scroll view target `index` of the last drawing is in, if any.
   std::shared_ptr<ScrollView> scrollerOf(int index) const;
-  // Draws the screen for its targets, its list fitted to the window first
-  // (the cursor's row kept in sight), and takes them as places.
-  void draw() { drawKeeping(cursorRow()); }
-  // The same, keeping `keep` in sight (none: the list moves as it was moved).
-  void drawKeeping(const std::optional<TextScreen::DrawnRow>& keep);
+  // What a drawing keeps in sight as its list, form or page is fitted to the
+  // window: a list's row, a form's or page's line (none: they move as they
+  // were moved).
+  struct Kept {
+    std::optional<TextScreen::DrawnRow> row;
+    std::optional<TextScreen::ScrolledLine> line;
+  };
+  // Draws the screen for its targets, its list, form or page fitted to the
+  // window first (the cursor's row or line kept in sight), and takes them
+  // as places.
+  void draw() { drawKeeping({cursorRow(), cursorContent()}); }
+  void drawKeeping(const Kept& keep);
   // The window's last rows: the key hints, or the last message.
   std::vector<std::string> keyRows();
   // The list row the cursor is on in the last drawing, if any.
   std::optional<TextScreen::DrawnRow> cursorRow() const;
+  // The line of a form's or page's content the cursor is on in the last drawing, if any.
+  std::optional<TextScreen::ScrolledLine> cursorContent() const;
   // Puts the cursor on target `index` of the last drawing.
   void setCursor(int index);
   // Takes the cursor off every target of the last drawing.
@@ -297,6 +307,7 @@ class TerminalDriver {
   TerminalSize::Size size_;
   FrameWindow window_;
   TerminalListFit lists_;
+  TerminalScrollFit scrolls_;
   TerminalKeyReader reader_;
   // Keys read together and not yet acted on.
   std::deque<KeyPress> pending_;

@@ -3,9 +3,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextWrap.h"
+#include "platform/ui/WebView.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 #include "testkit/TerminalCursor.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -193,6 +197,67 @@ TEST_F(TerminalWindowTest, PageKeysShowEveryRowOfWrappedParagraphs) {
       }
       EXPECT_EQ(test::TerminalCursor::label(window(), driver), end) << driver.frame();
       EXPECT_EQ(seen.size(), static_cast<size_t>(kParagraphs * kWordsEach)) << driver.frame();
+    }
+  }
+}
+
+// A form of 60 fields, or a page of 200 lines, shown in 300 points with a
+// button under it, as the correction form and a notice are.
+class TallContentScreen : public ViewController {
+ public:
+  explicit TallContentScreen(bool page) : page_(page) {}
+  void loadView() override {
+    ViewController::loadView();
+    if (page_) {
+      auto web = std::make_shared<WebView>(Rect(0, 0, 375, 300));
+      std::string html;
+      for (int n = 0; n < 200; ++n) html += "<p>Line " + std::to_string(n) + "</p>";
+      web->loadHTMLString(html, "https://own.example/");
+      view()->addSubview(web);
+    } else {
+      auto form = std::make_shared<ScrollView>(Rect(0, 0, 375, 300));
+      for (int n = 0; n < 60; ++n) {
+        auto field = std::make_shared<TextField>(Rect(120, 40.0f * static_cast<float>(n), 200, 30));
+        field->setAccessibilityLabel("Field " + std::to_string(n));
+        field->setText("Line " + std::to_string(n));
+        form->addSubview(field);
+      }
+      form->setContentSize(Size{375, 2400});
+      view()->addSubview(form);
+    }
+    auto under = Button::make(Button::Type::System, Rect(10, 320, 100, 30));
+    under->setTitle("Under");
+    view()->addSubview(under);
+  }
+
+ private:
+  bool page_;
+};
+
+// A form or a page takes the window's rows, as a list does: no row of the
+// window is left blank while it goes on, the button under it stays in
+// sight, and a larger window shows more of it.
+TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
+  for (const bool page : {false, true}) {
+    SCOPED_TRACE(page ? "a page" : "a form");
+    size_t shownBefore = 0;
+    for (const TerminalSize::Size size : {TerminalSize::Size{80, 24}, TerminalSize::Size{100, 50}}) {
+      SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+      show(NavigationController::make(std::make_shared<TallContentScreen>(page)));
+      drain();
+      TerminalDriver driver(window(), out);
+      driver.setWindowSize(size);
+      const std::string frame = driver.frame();
+      const auto rows = rowsOf(frame);
+      ASSERT_EQ(rows.size(), static_cast<size_t>(size.rows)) << frame;
+      for (const auto& row : rows) EXPECT_NE(row, "") << frame;
+      const auto more = std::find(rows.begin(), rows.end(), "    ... more below");
+      ASSERT_NE(more, rows.end()) << frame;
+      EXPECT_NE(more[1].find("[Under]"), std::string::npos) << frame;
+      const std::regex line("Line [0-9]+");
+      const auto shown = static_cast<size_t>(std::distance(std::sregex_iterator(frame.begin(), frame.end(), line), {}));
+      EXPECT_GT(shown, shownBefore) << frame;
+      shownBefore = shown;
     }
   }
 }
