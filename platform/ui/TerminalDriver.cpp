@@ -105,7 +105,8 @@ void TerminalDriver::letGo() {
 void TerminalDriver::moveCursor(int delta) {
   draw();
   const int count = static_cast<int>(driver_.targets().size());
-  if (cursor_ < 0 && delta != 0) {
+  // On no control (none drawn, or the page keys left it), the window's.
+  if ((cursor_ < 0 || count == 0) && delta != 0) {
     enterFromView(delta);
     return;
   }
@@ -421,6 +422,12 @@ void TerminalDriver::landInView(int direction, const ScrollView* within) {
   }
   // The cursor's own control, where the drawing still has it: never back past it.
   const int own = placed_.at >= 0 ? places_.find(placed_.places[static_cast<size_t>(placed_.at)]) : -1;
+  if (own >= 0 && targetLine(own) == 0 && direction < 0) {
+    // In the title bar, always in sight, it is before every control: it stays.
+    setCursor(own);
+    fitWindow();
+    return;
+  }
   const bool onControl = own >= 0 && targetLine(own) > 0;
   const auto lands = [&](int j) {
     const int line = targetLine(j);
@@ -483,7 +490,9 @@ void TerminalDriver::moveToEnd(int direction) {
   const int count = static_cast<int>(driver_.targets().size());
   const int end = direction < 0 ? 0 : count - 1;
   const bool body = rowStarts_.size() > 2;
-  if (count == 0 || (targetLine(end) == 0 && (direction < 0 || !body))) {
+  if (count == 0) {
+    letGo();
+  } else if (targetLine(end) == 0 && (direction < 0 || !body)) {
     setCursor(end);
   } else if (targetLine(end) == 0 || viewWithCursor(end) != linesInView()) {
     letGo();

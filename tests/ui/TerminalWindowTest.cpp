@@ -4,6 +4,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextField.h"
@@ -258,6 +261,44 @@ TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
       const auto shown = static_cast<size_t>(std::distance(std::sregex_iterator(frame.begin(), frame.end(), line), {}));
       EXPECT_GT(shown, shownBefore) << frame;
       shownBefore = shown;
+    }
+  }
+}
+
+// A screen whose own view is a list of 100 rows, as a list screen's is.
+class OwnList : public ViewController, public TableViewDataSource {
+ public:
+  void loadView() override {
+    list = std::make_shared<TableView>(Rect(0, 0, 375, 667));
+    setView(list);
+  }
+  void viewDidLoad() override { list->setDataSource(sharedAs<TableViewDataSource>()); }
+  int numberOfRows(TableView&, int) override { return 100; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    cell->textLabel().setText("Row " + std::to_string(ip.row));
+    return cell;
+  }
+
+  std::shared_ptr<TableView> list;
+};
+
+// A screen's own list is laid out by its screen: however tall or small the
+// terminal's window, and wherever the cursor goes in it, the list keeps the
+// screen's frame, never sized past the window it is in.
+TEST_F(TerminalWindowTest, AScreensOwnListKeepsTheScreensFrame) {
+  auto screen = std::make_shared<OwnList>();
+  show(NavigationController::make(screen));
+  drain();
+  const Rect laidOut = screen->list->frame();
+  ASSERT_LE(laidOut.maxY(), window()->bounds().maxY());
+  TerminalDriver driver(window(), out);
+  for (const TerminalSize::Size size : {TerminalSize::Size{80, 200}, TerminalSize::Size{80, 8}}) {
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    driver.setWindowSize(size);
+    for (const auto key : {TerminalDriver::Key::Home, TerminalDriver::Key::PageDown, TerminalDriver::Key::End}) {
+      driver.handle({key, ""});
+      EXPECT_EQ(screen->list->frame(), laidOut) << driver.frame();
     }
   }
 }
