@@ -19,11 +19,11 @@ namespace {
 
 // Each pass adds or takes lines and draws again; how much content a row of
 // the window holds is only known once drawn, so a few passes settle it.
-constexpr int kPasses = 12;
+constexpr int kFitPasses = 12;
 // Content positions closer than this are the same.
-constexpr float kSlack = 0.5f;
+constexpr float kSameSpot = 0.5f;
 
-std::vector<std::string> linesOfDrawing(const std::string& text) {
+std::vector<std::string> drawingLines(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t start = 0; start < text.size();) {
     const size_t end = text.find('\n', start);
@@ -34,13 +34,13 @@ std::vector<std::string> linesOfDrawing(const std::string& text) {
   return lines;
 }
 
-void setHeight(ScrollView& view, float height) {
+void setViewHeight(ScrollView& view, float height) {
   const Rect frame = view.frame();
   view.setFrame(Rect(frame.minX(), frame.minY(), frame.width(), std::max(height, 1.0f)));
 }
 
 // The rows of the window that lines [from, to) of the drawing take.
-int rowsBetween(const std::vector<int>& rowsPerLine, int from, int to) {
+int windowRowsOf(const std::vector<int>& rowsPerLine, int from, int to) {
   from = std::max(from, 0);
   to = std::min(to, static_cast<int>(rowsPerLine.size()));
   return from >= to ? 0 : std::accumulate(rowsPerLine.begin() + from, rowsPerLine.begin() + to, 0);
@@ -105,7 +105,7 @@ std::optional<size_t> TerminalScrollFit::keptLine(const Fitted& fitted,
   std::optional<size_t> found;
   for (size_t i = 0; i < fitted.lines.size(); ++i) {
     const Shown& line = fitted.lines[i];
-    if (std::abs(line.top - keep->top) < kSlack && std::abs(line.bottom - keep->bottom) < kSlack) found = i;
+    if (std::abs(line.top - keep->top) < kSameSpot && std::abs(line.bottom - keep->bottom) < kSameSpot) found = i;
   }
   return found;
 }
@@ -118,7 +118,7 @@ bool TerminalScrollFit::shrink(const Fitted& fitted, const std::vector<int>& row
   const int end = lines.back().line + 1;
   // A line cut by the top keeps the next one with it, so that a page down
   // always brings a line of its own into sight; the cursor's line stays.
-  size_t least = lines.size() >= 2 && lines.front().top < offset - kSlack ? 2 : 1;
+  size_t least = lines.size() >= 2 && lines.front().top < offset - kSameSpot ? 2 : 1;
   if (keep) least = std::max(least, *keep + 1);
   // A line taller than the window never fits it (the window shows it a part
   // at a time, and what is beside it): no line goes while one is there.
@@ -127,28 +127,28 @@ bool TerminalScrollFit::shrink(const Fitted& fitted, const std::vector<int>& row
   // From the foot: the lines from `cut` on go, where they lie below those kept.
   std::optional<size_t> cut;
   for (size_t at = lines.size() - 1; at >= least && at > 0; --at) {
-    if (lines[at].top < lines[at - 1].bottom - kSlack) continue;  // of the same view
-    if (lines[at - 1].bottom - offset >= view.frame().height() - kSlack) continue;  // no higher than the foot
+    if (lines[at].top < lines[at - 1].bottom - kSameSpot) continue;  // of the same view
+    if (lines[at - 1].bottom - offset >= view.frame().height() - kSameSpot) continue;  // no higher than the foot
     cut = at;
-    if (rowsBetween(rowsPerLine, lines[at].line, end) >= over) break;
+    if (windowRowsOf(rowsPerLine, lines[at].line, end) >= over) break;
   }
   if (cut) {
-    setHeight(view, lines[*cut - 1].bottom - offset);
+    setViewHeight(view, lines[*cut - 1].bottom - offset);
     return true;
   }
   // The foot is the cursor's line: the lines above it go, and it is in whole.
   if (!keep || *keep == 0) return false;
   size_t top = 1;
   for (;; ++top) {
-    const bool clean = lines[top].top >= lines[top - 1].bottom - kSlack;
-    if (clean && rowsBetween(rowsPerLine, lines.front().line, lines[top].line) >= over) break;
+    const bool clean = lines[top].top >= lines[top - 1].bottom - kSameSpot;
+    if (clean && windowRowsOf(rowsPerLine, lines.front().line, lines[top].line) >= over) break;
     if (top == *keep) {
       if (!clean) return false;
       break;
     }
   }
   const float foot = std::max(offset + view.frame().height(), lines[*keep].bottom);
-  setHeight(view, foot - lines[top].top);
+  setViewHeight(view, foot - lines[top].top);
   view.setContentOffset(Point{view.contentOffset().x, lines[top].top});
   return true;
 }
@@ -158,23 +158,23 @@ bool TerminalScrollFit::grow(const Fitted& fitted, const std::vector<int>& rowsP
   ScrollView& view = *fitted.view;
   const auto& lines = fitted.lines;
   // The content a row of the window holds, as the lines drawn take it.
-  const int rows = std::max(1, rowsBetween(rowsPerLine, lines.front().line, lines.back().line + 1));
+  const int rows = std::max(1, windowRowsOf(rowsPerLine, lines.front().line, lines.back().line + 1));
   const float perRow = std::max((lines.back().bottom - lines.front().top) / static_cast<float>(rows), 1.0f);
   const float step = perRow * static_cast<float>(spare);
   const float offset = view.contentOffset().y;
   const float height = view.frame().height();
   const float below = contentEnd(view) - (offset + height);
-  if (below > kSlack) {
+  if (below > kSameSpot) {
     if (!down) return false;
-    setHeight(view, height + std::min(step, below));
+    setViewHeight(view, height + std::min(step, below));
     return true;
   }
   // At the content's end: what is above comes into sight, its foot stays.
   const float above = offset - view.minimumOffset().y;
-  if (above <= kSlack) return false;
+  if (above <= kSameSpot) return false;
   *upward = true;
   const float more = std::min(step, above);
-  setHeight(view, height + more);
+  setViewHeight(view, height + more);
   view.setContentOffset(Point{view.contentOffset().x, offset - more});
   return true;
 }
@@ -183,8 +183,8 @@ bool TerminalScrollFit::showFootWhole(const Fitted& fitted) {
   ScrollView& view = *fitted.view;
   const float foot = view.contentOffset().y + view.frame().height();
   const float bottom = fitted.lines.back().bottom;
-  if (bottom <= foot + kSlack) return false;
-  setHeight(view, bottom - view.contentOffset().y);
+  if (bottom <= foot + kSameSpot) return false;
+  setViewHeight(view, bottom - view.contentOffset().y);
   return true;
 }
 
@@ -198,7 +198,7 @@ bool TerminalScrollFit::fit(ScreenDriver& screen, std::string& drawing, int colu
   // The view before content above came into sight at its end: where that
   // does not fit, it goes back, its foot still in sight.
   std::optional<std::pair<float, float>> beforeAbove;
-  for (int pass = 0; pass < kPasses; ++pass) {
+  for (int pass = 0; pass < kFitPasses; ++pass) {
     const auto now = fittedOf(screen);
     if (!now || (fitted && now->view != fitted)) break;
     if (!fitted) {
@@ -206,11 +206,11 @@ bool TerminalScrollFit::fit(ScreenDriver& screen, std::string& drawing, int colu
       height = fitted->frame().height();
       offset = fitted->contentOffset().y;
     }
-    const auto perLine = FrameWindow::rowsPerLine(linesOfDrawing(drawing), columns, rows);
+    const auto perLine = FrameWindow::rowsPerLine(drawingLines(drawing), columns, rows);
     const int total = std::accumulate(perLine.begin(), perLine.end(), 0);
     bool changed = false;
     if (total > rows && beforeAbove) {
-      setHeight(*fitted, beforeAbove->first);
+      setViewHeight(*fitted, beforeAbove->first);
       fitted->setContentOffset(Point{fitted->contentOffset().x, beforeAbove->second});
       drawing = screen.draw();
       break;
