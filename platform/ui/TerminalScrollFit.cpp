@@ -196,7 +196,7 @@ bool TerminalScrollFit::fit(ScreenDriver& screen, std::string& drawing, int colu
   float offset = 0;
   bool shrunk = false;
   // The view before content above came into sight at its end: where that
-  // does not fit, it goes back, its foot still in sight.
+  // does not fit, what came goes again from the top, else all of it.
   std::optional<std::pair<float, float>> beforeAbove;
   for (int pass = 0; pass < kFitPasses; ++pass) {
     const auto now = fittedOf(screen);
@@ -210,8 +210,11 @@ bool TerminalScrollFit::fit(ScreenDriver& screen, std::string& drawing, int colu
     const int total = std::accumulate(perLine.begin(), perLine.end(), 0);
     bool changed = false;
     if (total > rows && beforeAbove) {
-      setViewHeight(*fitted, beforeAbove->first);
-      fitted->setContentOffset(Point{fitted->contentOffset().x, beforeAbove->second});
+      // More came above than fits: the lines above go again, the foot staying.
+      if (!shrink(*now, perLine, total - rows, rows, now->lines.size() - 1)) {
+        setViewHeight(*fitted, beforeAbove->first);
+        fitted->setContentOffset(Point{fitted->contentOffset().x, beforeAbove->second});
+      }
       drawing = screen.draw();
       break;
     }

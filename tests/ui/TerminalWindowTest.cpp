@@ -10,6 +10,7 @@
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TextWrap.h"
 #include "platform/ui/WebView.h"
 #include "tests/ui/SampleScreens.h"
@@ -204,8 +205,9 @@ TEST_F(TerminalWindowTest, PageKeysShowEveryRowOfWrappedParagraphs) {
   }
 }
 
-// A form of 60 fields, or a page of 200 lines, shown in 300 points with a
-// button under it, as the correction form and a notice are.
+// A form of 60 fields (every third one of two lines), or a page of 200
+// lines, shown in 300 points with a button under it, as the correction
+// form and a notice are.
 class TallContentScreen : public ViewController {
  public:
   explicit TallContentScreen(bool page) : page_(page) {}
@@ -219,13 +221,22 @@ class TallContentScreen : public ViewController {
       view()->addSubview(web);
     } else {
       auto form = std::make_shared<ScrollView>(Rect(0, 0, 375, 300));
+      float y = 0;
       for (int n = 0; n < 60; ++n) {
-        auto field = std::make_shared<TextField>(Rect(120, 40.0f * static_cast<float>(n), 200, 30));
-        field->setAccessibilityLabel("Field " + std::to_string(n));
-        field->setText("Line " + std::to_string(n));
-        form->addSubview(field);
+        const std::string text = "Line " + std::to_string(n);
+        if (n % 3 == 2) {
+          auto notes = std::make_shared<TextView>(Rect(120, y, 200, 60));
+          notes->setText(text + "\nand more");
+          form->addSubview(notes);
+          y += 70;
+        } else {
+          auto field = std::make_shared<TextField>(Rect(120, y, 200, 30));
+          field->setText(text);
+          form->addSubview(field);
+          y += 40;
+        }
       }
-      form->setContentSize(Size{375, 2400});
+      form->setContentSize(Size{375, y});
       view()->addSubview(form);
     }
     auto under = Button::make(Button::Type::System, Rect(10, 320, 100, 30));
@@ -239,7 +250,8 @@ class TallContentScreen : public ViewController {
 
 // A form or a page takes the window's rows, as a list does: no row of the
 // window is left blank while it goes on, the button under it stays in
-// sight, and a larger window shows more of it.
+// sight, and a larger window shows more of it; at its end (End), its last
+// lines fill the window.
 TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
   for (const bool page : {false, true}) {
     SCOPED_TRACE(page ? "a page" : "a form");
@@ -261,6 +273,12 @@ TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
       const auto shown = static_cast<size_t>(std::distance(std::sregex_iterator(frame.begin(), frame.end(), line), {}));
       EXPECT_GT(shown, shownBefore) << frame;
       shownBefore = shown;
+      driver.handle({TerminalDriver::Key::End, ""});
+      const std::string end = driver.frame();
+      for (const auto& row : rowsOf(end)) EXPECT_NE(row, "") << end;
+      EXPECT_NE(end.find("    ... more above\n"), std::string::npos) << end;
+      EXPECT_NE(end.find(page ? "Line 199" : "Line 59"), std::string::npos) << end;
+      EXPECT_EQ(end.find("... more below"), std::string::npos) << end;
     }
   }
 }
