@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/RawMode.h"
 #include "platform/ui/ScrollView.h"
@@ -76,13 +77,13 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
   if (resized) land();
 }
 
-void TerminalDriver::draw(bool keepCursorsRow) {
+void TerminalDriver::drawKeeping(const Kept& keep) {
   // The rows the drawing may take, asked first: while a field is typed
   // into, that asks for a drawing of its own.
   const int rows = std::max(1, size_.rows - static_cast<int>(keyRows().size()));
-  const auto keep = keepCursorsRow ? cursorRow() : std::nullopt;
   std::string drawn = driver_.draw();
-  lists_.fit(driver_, drawn, size_.columns, rows, keep);
+  lists_.fit(driver_, drawn, size_.columns, rows, keep.row);
+  scrolls_.fit(driver_, drawn, size_.columns, rows, keep.line);
   const auto lines = linesOf(drawn);
   rowStarts_.assign(1, 0);
   for (const int taken : FrameWindow::rowsPerLine(lines, size_.columns, rows)) rowStarts_.push_back(rowStarts_.back() + taken);
@@ -105,7 +106,8 @@ void TerminalDriver::letGo() {
 void TerminalDriver::moveCursor(int delta) {
   draw();
   const int count = static_cast<int>(driver_.targets().size());
-  if (cursor_ < 0 && count > 0 && delta != 0) {
+  // On no control (none drawn, or the page keys left it), the window's.
+  if ((cursor_ < 0 || count == 0) && delta != 0) {
     enterFromView(delta);
     return;
   }
@@ -145,19 +147,23 @@ void TerminalDriver::goTo(int next, int delta, int from) {
 
 void TerminalDriver::enterFromView(int delta) {
   fitWindow();
-  // With none that way, the page moves on a page, as it does past the last
-  // control, and the control it brings is taken.
+  // With none that way, a list or page that goes on from the window brings
+  // its next control; else the page moves on a page, as it does past the
+  // last control, and the control it brings is taken.
   for (bool scrolled = false;; scrolled = true) {
     const auto view = linesInView();
     const int count = static_cast<int>(driver_.targets().size());
+    const int edge = delta > 0 ? view.first : view.end - 1;
     for (int k = 0; k < count; ++k) {
       const int j = delta > 0 ? k : count - 1 - k;
       const int line = targetLine(j);
       if (delta > 0 ? line >= view.first : line < view.end) {
-        goTo(j, delta, delta > 0 ? view.first : view.end - 1);
+        goTo(j, delta, edge);
         return;
       }
     }
+    const auto goesOn = scrolledBetween(delta, edge, delta > 0 ? count : -1);
+    if (goesOn && walkInto(*goesOn->scroller, delta)) return;
     if (scrolled || !driver_.scroll(delta)) break;
     draw();
   }
@@ -219,6 +225,9 @@ int TerminalDriver::bodyRow(int line, int row) const {
 
 std::vector<TerminalDriver::Scrolled> TerminalDriver::scrolledOn(int direction) const {
   std::vector<Scrolled> all;
+  // Those that draw a mark that way: there is more of them to see (a list
+  // whose rows past those in sight show nothing does not go on).
+  std::vector<const ScrollView*> marked;
   const auto& lines = driver_.scrolledLines();
   // What is presented on top takes the keys: what lies behind it does not scroll.
   for (size_t i = static_cast<size_t>(std::max(driver_.presentedFrom(), 0)); i < lines.size(); ++i) {
@@ -227,11 +236,17 @@ std::vector<TerminalDriver::Scrolled> TerminalDriver::scrolledOn(int direction) 
     auto it = std::find_if(all.begin(), all.end(), [&scroller](const Scrolled& s) { return s.scroller == scroller; });
     if (it == all.end()) it = all.insert(all.end(), Scrolled{std::move(scroller), static_cast<int>(i), -1, -1, -1});
     it->last = static_cast<int>(i);
+    if (lines[i].goesOn == direction) marked.push_back(it->scroller.get());
     if (!lines[i].content) continue;
     if (it->firstContent < 0) it->firstContent = static_cast<int>(i);
     it->lastContent = static_cast<int>(i);
   }
-  std::erase_if(all, [direction](const Scrolled& s) { return !ScreenDriver::canScroll(*s.scroller, direction); });
+  std::erase_if(all, [direction, &marked](const Scrolled& s) {
+    // A grid draws no marks: it goes on as far as it scrolls.
+    const bool drawsMarks = !dynamic_cast<const CollectionView*>(s.scroller.get());
+    const bool markedThatWay = std::find(marked.begin(), marked.end(), s.scroller.get()) != marked.end();
+    return !ScreenDriver::canScroll(*s.scroller, direction) || (drawsMarks && !markedThatWay);
+  });
   return all;
 }
 
@@ -366,7 +381,7 @@ void TerminalDriver::pageScrolled(const Scrolled& scrolled, int direction) {
   for (int pass = 0; pass < MaxPasses && placed < 0; ++pass) {
     if (!driver_.scrollTo(view, direction > 0 ? to : to - view.bounds().height())) break;
     // The list moves as the key asks, not back to the cursor's row.
-    draw(false);
+    drawKeeping({});
     const bool reaches = direction > 0 || view.contentOffset().y + view.bounds().height() >= to - Slack;
     const auto& now = driver_.scrolledLines();
     for (const int line : contentLines()) {
@@ -402,11 +417,18 @@ void TerminalDriver::landInView(int direction, const ScrollView* within) {
   const auto view = linesInView();
   const int count = static_cast<int>(driver_.targets().size());
   if (count == 0) {
-    setCursor(0);
+    letGo();
+    fitWindow();
     return;
   }
   // The cursor's own control, where the drawing still has it: never back past it.
   const int own = placed_.at >= 0 ? places_.find(placed_.places[static_cast<size_t>(placed_.at)]) : -1;
+  if (own >= 0 && targetLine(own) == 0 && direction < 0) {
+    // In the title bar, always in sight, it is before every control: it stays.
+    setCursor(own);
+    fitWindow();
+    return;
+  }
   const bool onControl = own >= 0 && targetLine(own) > 0;
   const auto lands = [&](int j) {
     const int line = targetLine(j);
@@ -453,7 +475,15 @@ void TerminalDriver::moveToEnd(int direction) {
   for (const auto& line : driver_.scrolledLines()) add(line.scroller.lock());
   bool scrolled = driver_.scrollToEnd(direction);
   for (const auto& scroller : scrollers) scrolled = driver_.scrollToEnd(*scroller, direction) || scrolled;
-  if (scrolled) draw(false);
+  for (const auto& scroller : scrollers) {
+    if (auto* list = dynamic_cast<TableView*>(scroller.get())) scrolled = backToDrawnEnd(*list, direction) || scrolled;
+  }
+  if (scrolled) {
+    // The list's end stays in sight as the window takes rows from it.
+    driver_.draw();
+    drawKeeping(direction > 0 ? Kept{TerminalListFit::lastRowOf(driver_.drawnRows()), TerminalScrollFit::lastLineOf(driver_)}
+                              : Kept{});
+  }
   window_.toEnd(direction);
   // The screen's end is shown whole: the cursor goes to its last (first)
   // control where the window shows it there, else to none (a page's text
@@ -461,13 +491,36 @@ void TerminalDriver::moveToEnd(int direction) {
   const int count = static_cast<int>(driver_.targets().size());
   const int end = direction < 0 ? 0 : count - 1;
   const bool body = rowStarts_.size() > 2;
-  if (count == 0 || (targetLine(end) == 0 && (direction < 0 || !body))) {
+  if (count == 0) {
+    letGo();
+  } else if (targetLine(end) == 0 && (direction < 0 || !body)) {
     setCursor(end);
   } else if (targetLine(end) == 0 || viewWithCursor(end) != linesInView()) {
     letGo();
   } else {
     setCursor(end);
   }
+}
+
+std::optional<float> TerminalDriver::drawnEdge(const ScrollView& view, int direction) {
+  driver_.draw();
+  std::optional<float> edge;
+  for (const auto& line : driver_.scrolledLines()) {
+    if (!line.content || line.scroller.lock().get() != &view) continue;
+    edge = direction > 0 ? std::max(edge.value_or(line.bottom), line.bottom) : std::min(edge.value_or(line.top), line.top);
+  }
+  return edge;
+}
+
+bool TerminalDriver::backToDrawnEnd(TableView& list, int direction) {
+  // Enough steps to pass a stretch of rows that show nothing.
+  constexpr int MaxSteps = 20;
+  if (drawnEdge(list, direction)) return false;
+  const float end = list.contentOffset().y;
+  std::optional<float> edge;
+  for (int step = 0; step < MaxSteps && !edge && driver_.scroll(list, -direction); ++step) edge = drawnEdge(list, direction);
+  driver_.scrollTo(list, edge ? (direction > 0 ? *edge - list.bounds().height() : *edge) : end);
+  return list.contentOffset().y != end;
 }
 
 bool TerminalDriver::handleEditing(const KeyPress& key) {
@@ -740,6 +793,15 @@ std::optional<TextScreen::DrawnRow> TerminalDriver::cursorRow() const {
     if (row.line == line) return row;
   }
   return std::nullopt;
+}
+
+std::optional<TextScreen::ScrolledLine> TerminalDriver::cursorContent() const {
+  const auto& targets = driver_.targets();
+  if (cursor_ < 0 || static_cast<size_t>(cursor_) >= targets.size()) return std::nullopt;
+  const int line = targets[static_cast<size_t>(cursor_)].line;
+  const auto& lines = driver_.scrolledLines();
+  if (line < 0 || static_cast<size_t>(line) >= lines.size() || !lines[static_cast<size_t>(line)].content) return std::nullopt;
+  return lines[static_cast<size_t>(line)];
 }
 
 std::vector<std::string> TerminalDriver::keyRows() {

@@ -5,6 +5,7 @@
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalKeyReader.h"
 #include "platform/ui/TerminalListFit.h"
+#include "platform/ui/TerminalScrollFit.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 
@@ -22,6 +23,7 @@
 namespace kestrova {
 
 class ScrollView;
+class TableView;
 class Window;
 
 // Runs the application in a terminal: draws the screen as text and turns keys
@@ -199,7 +201,8 @@ class TerminalDriver {
     int firstContent = -1;
     int lastContent = -1;
   };
-  // Those that go on that way, in drawing order.
+  // Those that go on that way (their mark says so; a grid, which draws
+  // none, scrolls that way), in drawing order.
   std::vector<Scrolled> scrolledOn(int direction) const;
   // One that goes on that way and whose end that way lies between line
   // `from` and target `to` (`to` not in it; past the targets: after
@@ -234,16 +237,34 @@ class TerminalDriver {
   int targetLine(int index) const;
   // Home (-1) or End (+1).
   void moveToEnd(int direction);
+  // Where the content `view` draws now ends (+1) or starts (-1), in its
+  // content's coordinates; none when it draws none.
+  std::optional<float> drawnEdge(const ScrollView& view, int direction);
+  // A list scrolled to its end (+1) or start (-1) where its rows show
+  // nothing comes back until its last (first) row that shows something is
+  // at its foot (top): for the keys, that is where the list ends. True
+  // when it moved.
+  bool backToDrawnEnd(TableView& list, int direction);
   // The list or scroll view target `index` of the last drawing is in, if any.
   std::shared_ptr<ScrollView> scrollerOf(int index) const;
-  // Draws the screen for its targets, its list fitted to the window first
-  // (the cursor's row kept in sight, unless not `keepCursorsRow`), and takes
-  // them as places.
-  void draw(bool keepCursorsRow = true);
+  // What a drawing keeps in sight as its list, form or page is fitted to the
+  // window: a list's row, a form's or page's line (none: they move as they
+  // were moved).
+  struct Kept {
+    std::optional<TextScreen::DrawnRow> row;
+    std::optional<TextScreen::ScrolledLine> line;
+  };
+  // Draws the screen for its targets, its list, form or page fitted to the
+  // window first (the cursor's row or line kept in sight), and takes them
+  // as places.
+  void draw() { drawKeeping({cursorRow(), cursorContent()}); }
+  void drawKeeping(const Kept& keep);
   // The window's last rows: the key hints, or the last message.
   std::vector<std::string> keyRows();
   // The list row the cursor is on in the last drawing, if any.
   std::optional<TextScreen::DrawnRow> cursorRow() const;
+  // The line of a form's or page's content the cursor is on in the last drawing, if any.
+  std::optional<TextScreen::ScrolledLine> cursorContent() const;
   // Puts the cursor on target `index` of the last drawing.
   void setCursor(int index);
   // Takes the cursor off every target of the last drawing.
@@ -292,6 +313,7 @@ class TerminalDriver {
   TerminalSize::Size size_;
   FrameWindow window_;
   TerminalListFit lists_;
+  TerminalScrollFit scrolls_;
   TerminalKeyReader reader_;
   // Keys read together and not yet acted on.
   std::deque<KeyPress> pending_;

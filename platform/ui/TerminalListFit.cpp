@@ -96,6 +96,12 @@ std::optional<TerminalListFit::List> TerminalListFit::listOf(const std::vector<T
   return chosen;
 }
 
+std::optional<TextScreen::DrawnRow> TerminalListFit::lastRowOf(const std::vector<TextScreen::DrawnRow>& drawn) {
+  const auto list = listOf(drawn);
+  if (!list || list->rows.empty()) return std::nullopt;
+  return list->rows.back();
+}
+
 bool TerminalListFit::shrink(const List& list, const std::vector<int>& rowsPerLine, int over,
                              std::optional<size_t> keep) {
   TableView& table = *list.table;
@@ -121,13 +127,16 @@ bool TerminalListFit::shrink(const List& list, const std::vector<int>& rowsPerLi
     setListHeight(table, last->maxY() - offset);
     return true;
   }
-  // The foot is the cursor's row: the rows above it go.
+  // The foot is the cursor's row: the rows above it go, and it is in whole
+  // (a walk's scroll may have left it cut by the foot; a list shorter than
+  // its row would show none of it).
   if (!keep || *keep == 0) return false;
   size_t top = 0;
   while (top < *keep && linesBetween(rows.front().line, rows[top].line) < over) ++top;
   const auto shown = table.rectForRow(rows[top].indexPath);
-  if (top == 0 || !shown) return false;
-  setListHeight(table, offset + table.frame().height() - shown->minY());
+  const auto cursors = table.rectForRow(rows[*keep].indexPath);
+  if (top == 0 || !shown || !cursors) return false;
+  setListHeight(table, std::max(offset + table.frame().height(), cursors->maxY()) - shown->minY());
   table.setContentOffset(Point{table.contentOffset().x, shown->minY()});
   return true;
 }

@@ -46,6 +46,8 @@ class TerminalListFit {
   // sight changed.
   bool fit(ScreenDriver& screen, std::string& drawing, int columns, int rows,
            const std::optional<TextScreen::DrawnRow>& keep = std::nullopt);
+  // The last of `drawn` (a drawing's rows) of the list a fit sizes, if any.
+  static std::optional<TextScreen::DrawnRow> lastRowOf(const std::vector<TextScreen::DrawnRow>& drawn);
   // Whether `view` is the list the last fit sized.
   bool sizes(const ScrollView& view) const;
 

@@ -203,10 +203,11 @@ void TextScreen::Line::drawsContent(ScrollView& scrolled, float from, float to) 
   bottom = to;
 }
 
-TextScreen::Line TextScreen::Line::markOf(ScrollView& scrolled, std::string text) {
-  Line line(std::move(text));
+TextScreen::Line TextScreen::Line::markOf(ScrollView& scrolled, int goesOn) {
+  Line line(goesOn < 0 ? "  ... more above" : "  ... more below");
   line.scroller = &scrolled;
   line.mark = true;
+  line.goesOn = goesOn;
   return line;
 }
 
@@ -314,7 +315,9 @@ std::string TextScreen::render(int cursor) {
       drawnRows_.push_back({shared(lines[i].list), lines[i].row, static_cast<int>(i)});
     }
     ScrolledLine scrolled;
-    if (lines[i].scroller) scrolled = {shared(lines[i].scroller), lines[i].top, lines[i].bottom, !lines[i].mark};
+    if (lines[i].scroller) {
+      scrolled = {shared(lines[i].scroller), lines[i].top, lines[i].bottom, !lines[i].mark, lines[i].goesOn};
+    }
     scrolledLines_.push_back(std::move(scrolled));
     // Texts come from files and servers: no control character reaches the terminal.
     size_t mark = std::string::npos;
@@ -377,6 +380,10 @@ void TextScreen::renderTree(View& view, std::vector<Line>& out, bool rowsShareLi
   const size_t base = targets_.size();
   std::vector<Block> blocks;
   collect(view, blocks);
+  arrange(blocks, base, out, rowsShareLines);
+}
+
+void TextScreen::arrange(std::vector<Block>& blocks, size_t base, std::vector<Line>& out, bool rowsShareLines) {
   dropSliderValueLabels(blocks);
   std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
     const float ay = std::floor(a.rect.minY()), by = std::floor(b.rect.minY());
@@ -448,6 +455,11 @@ void TextScreen::joinRow(Line& row, const Line& next) {
     row.top = next.top;
     row.bottom = next.bottom;
     row.mark = next.mark;
+    row.goesOn = next.goesOn;
+  } else if (row.scroller == next.scroller && !row.mark && !next.mark) {
+    // The line draws the content of both.
+    row.top = std::min(row.top, next.top);
+    row.bottom = std::max(row.bottom, next.bottom);
   }
 }
 
@@ -478,7 +490,10 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::opti
     return;
   }
   if (auto* scroll = dynamic_cast<ScrollView*>(&view)) {
-    collectScrolled(*scroll, rect, blocks);
+    // What it shows is drawn whole, also where it reaches past the screen's
+    // foot (a terminal's window holds more of a form), as a list's rows are.
+    const Rect shown = clip ? rect : Rect(rect.minX(), rect.minY(), rect.width(), std::max(rect.maxY(), frame.maxY()) - rect.minY());
+    collectScrolled(*scroll, shown, blocks);
     return;
   }
   // A view that clips to its bounds shows nothing of its subviews beyond them.
@@ -489,40 +504,51 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::opti
   }
 }
 
-// A plain scroll view: only what lies within it, and marks where its content
-// goes on above or below.
+// A plain scroll view: what lies within it, the views its edges cut drawn
+// whole with those beside them (a caption beside the half of a field in
+// sight), and marks where its content goes on above or below. Its views
+// are drawn together, in their order within it, whatever lies beside or
+// below it on the screen.
 void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks) {
   const Rect visible = scroll.bounds();
+  float top = visible.minY();
+  float bottom = visible.maxY();
+  for (const auto& child : scroll.subviews()) {
+    const Rect frame = child->frame();
+    if (child->isHidden() || frame.minY() >= visible.maxY() || frame.maxY() <= visible.minY()) continue;
+    top = std::min(top, frame.minY());
+    bottom = std::max(bottom, frame.maxY());
+  }
   bool above = false;
   bool below = false;
   for (const auto& child : scroll.subviews()) {
     if (child->isHidden()) continue;
-    above = above || child->frame().minY() < visible.minY();
-    below = below || child->frame().maxY() > visible.maxY();
+    above = above || child->frame().minY() < top;
+    below = below || child->frame().maxY() > bottom;
   }
+  const Rect shown(rect.minX(), rect.minY() - (visible.minY() - top), rect.width(),
+                   rect.height() + (visible.minY() - top) + (bottom - visible.maxY()));
   if ((above || below) && !primaryScrollView_.lock()) {
     primaryScrollView_ = std::static_pointer_cast<ScrollView>(scroll.weak_from_this().lock());
   }
-  const size_t firstBlock = blocks.size();
-  if (above) {
-    blocks.push_back({rect, {Line::markOf(scroll, "  ... more above")}, targets_.size(), targets_.size(), false, rect});
-  }
   const size_t firstTarget = targets_.size();
-  auto children = scroll.subviews();
-  for (const auto& child : children) collect(*child, blocks, rect);
-  setScroller(firstTarget, scroll);
-  if (below) {
-    const Rect bottom(rect.minX(), rect.maxY(), rect.width(), 0);
-    blocks.push_back({bottom, {Line::markOf(scroll, "  ... more below")}, targets_.size(), targets_.size(), false, bottom});
-  }
+  std::vector<Block> inner;
+  for (const auto& child : scroll.subviews()) collect(*child, inner, shown);
   // Where each view's lines lie in the content (a view of a scroll view
   // inside this one is placed by that one).
   const float shift = scroll.contentOffset().y - scroll.frameInWindow().minY();
-  for (size_t b = firstBlock; b < blocks.size(); ++b) {
-    for (Line& line : blocks[b].lines) {
-      if (!line.scroller) line.drawsContent(scroll, blocks[b].frame.minY() + shift, blocks[b].frame.maxY() + shift);
+  for (Block& block : inner) {
+    for (Line& line : block.lines) {
+      if (!line.scroller) line.drawsContent(scroll, block.frame.minY() + shift, block.frame.maxY() + shift);
     }
   }
+  std::vector<Line> lines;
+  if (above) lines.push_back(Line::markOf(scroll, -1));
+  arrange(inner, firstTarget, lines, !inTableRow_);
+  if (below) lines.push_back(Line::markOf(scroll, 1));
+  setScroller(firstTarget, scroll);
+  if (lines.empty()) return;
+  blocks.push_back({rect, std::move(lines), firstTarget, targets_.size(), false, scroll.frameInWindow()});
 }
 
 bool TextScreen::describe(View& view, std::vector<Line>& lines) {
@@ -889,7 +915,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   const auto delegate = table.delegate();
   // The marks count rows as they are drawn: a row that shows nothing is no more to see.
   if (table.contentOffset().y > table.minimumOffset().y && moreRows(table, visible, -1)) {
-    lines.push_back(Line::markOf(table, "  ... more above"));
+    lines.push_back(Line::markOf(table, -1));
   }
   const size_t firstTarget = targets_.size();
   int flatBase = 0;
@@ -976,7 +1002,7 @@ void TextScreen::renderTable(TableView& table, std::vector<Line>& lines) {
   }
   setScroller(firstTarget, table);
   if (table.contentOffset().y < table.maximumOffset().y && moreRows(table, visible, 1)) {
-    lines.push_back(Line::markOf(table, "  ... more below"));
+    lines.push_back(Line::markOf(table, 1));
   }
 }
 
@@ -1028,7 +1054,7 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
   // A view of no height shows its page whole.
   const auto [first, end] = visible.height() > 0 ? page.linesIn(visible.minY(), visible.maxY(), visible.width())
                                                  : std::pair<size_t, size_t>{0, page.size()};
-  if (first > 0) lines.push_back(Line::markOf(web, "  ... more above"));
+  if (first > 0) lines.push_back(Line::markOf(web, -1));
   const size_t firstTarget = targets_.size();
   for (size_t n = first; n < end; ++n) {
     const std::string drawn = shown(page.text(n, longestText_));
@@ -1052,7 +1078,7 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
     lines.push_back(std::move(line));
   }
   setScroller(firstTarget, web);
-  if (end < page.size()) lines.push_back(Line::markOf(web, "  ... more below"));
+  if (end < page.size()) lines.push_back(Line::markOf(web, 1));
   if ((first > 0 || end < page.size()) && !primaryScrollView_.lock()) {
     primaryScrollView_ = shared(static_cast<ScrollView*>(&web));
   }

@@ -113,6 +113,8 @@ class TextScreen {
     float top = 0;
     float bottom = 0;
     bool content = false;
+    // Of a mark: which way the content goes on (-1 above, +1 below).
+    int goesOn = 0;
   };
   // A list's row as drawn: the list, the row, and the line it is drawn on.
   struct DrawnRow {
@@ -184,7 +186,9 @@ class TextScreen {
     ScrollView* scroller = nullptr;
     float top = 0;
     float bottom = 0;
+    // A mark, and which way it says the content goes on (-1 above, +1 below).
     bool mark = false;
+    int goesOn = 0;
 
     // Appends a piece of text, which starts `target` when one is given.
     void add(const std::string& piece, int target = -1);
@@ -196,13 +200,16 @@ class TextScreen {
     std::vector<Spot> allSpots() const;
     // Takes it as drawn from `scrolled`'s content between `top` and `bottom`.
     void drawsContent(ScrollView& scrolled, float top, float bottom);
-    // A mark of `scrolled` ("... more above", "... more below").
-    static Line markOf(ScrollView& scrolled, std::string text);
+    // A mark of `scrolled`: "... more above" (`goesOn` -1) or "... more below" (+1).
+    static Line markOf(ScrollView& scrolled, int goesOn);
   };
 
   void renderController(const std::shared_ptr<ViewController>& controller, std::vector<Line>& out);
   // A screen's views side by side share a line; inside a cell or a bar each view keeps its own part.
   void renderTree(View& view, std::vector<Line>& out, bool rowsShareLines = false);
+  // The blocks collected (adding the targets from `base` on) as lines, top
+  // to bottom, the targets numbered in that order.
+  void arrange(std::vector<Block>& blocks, size_t base, std::vector<Line>& out, bool rowsShareLines);
   // `clip`: the window area the enclosing scroll views show (none: the screen being drawn).
   void collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip = std::nullopt);
   void collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks);

@@ -19,8 +19,10 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kestrova {
@@ -38,7 +40,10 @@ struct WalkedScreen {
   std::vector<std::string> showsWhole;
 };
 
-void PrintTo(const WalkedScreen& screen, std::ostream* out) { *out << screen.name; }
+void PrintTo(const std::tuple<WalkedScreen, TerminalSize::Size>& walked, std::ostream* out) {
+  const auto& [screen, window] = walked;
+  *out << screen.name << " at " << window.columns << " x " << window.rows;
+}
 
 // One of each kind: a list of rows with buttons and an advert (a listing's
 // detail), a page whose paragraph is taller than any window (a notice), a
@@ -54,6 +59,26 @@ const WalkedScreen kWalkedScreens[] = {
 };
 
 const TerminalSize::Size kWalkWindows[] = {{20, 6}, {24, 7}, {30, 8}, {37, 9}, {80, 24}};
+
+// What the arrows did before a page walk starts: nothing, or a walk over the
+// screen, which leaves its lists and pages scrolled and the cursor's place
+// remembered.
+struct ArrowWalk {
+  const char* name;
+  std::vector<Key> keys;
+};
+
+std::vector<Key> pressed(Key first, Key then, int times) {
+  std::vector<Key> keys{first};
+  keys.insert(keys.end(), static_cast<size_t>(times), then);
+  return keys;
+}
+
+const ArrowWalk kArrowWalks[] = {
+    {"at once", {}},
+    {"after End and Up 30 times", pressed(Key::End, Key::Up, 30)},
+    {"after Home and Down 30 times", pressed(Key::Home, Key::Down, 30)},
+};
 
 std::vector<std::string> frameLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -85,6 +110,44 @@ std::vector<std::string> wordsOf(std::string text) {
   return words;
 }
 
+// The rows of a frame's screen as a person reads them, top to bottom: the
+// cursor's marks, the marks of what goes on, the blank rows and the keys
+// (or a message) at the foot left out.
+std::vector<std::string> readRows(const std::string& frame) {
+  std::vector<std::string> read;
+  for (std::string row : frameLines(frame)) {
+    if (row.rfind("Up/Down move", 0) == 0 || row.rfind("! ", 0) == 0) break;
+    std::replace(row.begin(), row.end(), '>', ' ');
+    const size_t first = row.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    row = row.substr(first, row.find_last_not_of(' ') + 1 - first);
+    if (row != "^ more above" && row != "v more below" && row != "... more above" && row != "... more below") read.push_back(row);
+  }
+  return read;
+}
+
+// Whether the window `now`, shown after `last` by a page key down (up),
+// shows above (below) a row it kept of `last` a row of `passed` (what the
+// windows before `last` showed) that `last` did not: it went back. The
+// title bar, which stands in every window, is not counted; a window that
+// shows the screen whole goes back nowhere.
+std::string wentBackTo(const std::string& last, const std::string& now, const std::set<std::string>& passed, bool down) {
+  if (now.find("^ more above") == std::string::npos && now.find("v more below") == std::string::npos) return "";
+  const auto before = readRows(last);
+  auto rows = readRows(now);
+  size_t bar = 0;
+  while (bar < before.size() && bar < rows.size() && before[bar] == rows[bar]) ++bar;
+  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(bar));
+  if (!down) std::reverse(rows.begin(), rows.end());
+  const std::set<std::string> kept(before.begin(), before.end());
+  std::string again;
+  for (const auto& row : rows) {
+    if (kept.count(row) > 0) return again;
+    if (again.empty() && passed.count(row) > 0) again = row;
+  }
+  return "";
+}
+
 // Whether a frame shows a row's words one after the other (the cursor's
 // mark may move a word to the row before or after).
 bool showsRow(const std::vector<std::string>& frame, const std::vector<std::string>& row) {
@@ -94,7 +157,8 @@ bool showsRow(const std::vector<std::string>& frame, const std::vector<std::stri
 // Page keys and Down in every window from 20 x 6 up, over the real
 // composition root with a generated Demo Town and the demo feed, whose first
 // notice has a paragraph of 300 words.
-class PageWalkTest : public test::CompositionRootFixture, public ::testing::WithParamInterface<WalkedScreen> {
+class PageWalkTest : public test::CompositionRootFixture,
+                     public ::testing::WithParamInterface<std::tuple<WalkedScreen, TerminalSize::Size>> {
  protected:
   void SetUp() override {
     CompositionRootFixture::SetUp();
@@ -208,35 +272,45 @@ class PageWalkTest : public test::CompositionRootFixture, public ::testing::With
     }
   }
 
-  // Page Down (Page Up) from Home (End) until the frame stays: each press
-  // moves the cursor forward or leaves it, the frame changes and is none
-  // shown before, and the walk ends where End (Home) goes; every row of
-  // the screen is in some frame.
-  void walkPages(Key key) {
-    const bool down = key == Key::PageDown;
-    driver->handle({down ? Key::Home : Key::End, ""});
-    std::vector<std::string> frames{driver->frame()};
-    // On no control, the cursor is before (after) every control.
-    const std::string first = underCursor();
-    int order = first.empty() ? (down ? -1 : static_cast<int>(downOrder.size())) : orderOf(first);
+  // What a page walk showed: each frame, and the control under the cursor
+  // in each ("" on none).
+  struct PageWalk {
+    std::string name;
+    bool down = true;
+    std::vector<std::string> frames;
+    std::vector<std::string> cursors;
+  };
+
+  // Page Down (Page Up) from Home (End), after `before`, until the frame
+  // stays: each press changes the frame to one not shown before, which
+  // shows no row again that an earlier window showed and the last one did
+  // not, and the walk ends where End (Home) goes; every row of the screen
+  // is in some frame.
+  PageWalk walkPages(Key key, const ArrowWalk& before) {
+    PageWalk walk{before.name, key == Key::PageDown, {}, {}};
+    SCOPED_TRACE(testing::Message() << (walk.down ? "Page Down " : "Page Up ") << walk.name);
+    for (const Key pressed : before.keys) driver->handle({pressed, ""});
+    driver->handle({walk.down ? Key::Home : Key::End, ""});
+    std::vector<std::string>& frames = walk.frames;
+    frames.push_back(driver->frame());
+    walk.cursors.push_back(underCursor());
     const int most = static_cast<int>(rows.size()) + 10;
+    // The rows the windows before the last one showed.
+    std::set<std::string> passed;
     for (int press = 0; press < most; ++press) {
       driver->handle({key, ""});
       const std::string frame = driver->frame();
       if (frame == frames.back()) break;
       EXPECT_EQ(std::find(frames.begin(), frames.end(), frame), frames.end())
           << "press " << press + 1 << " went back to\n" << frame;
-      const std::string now = underCursor();
-      if (!now.empty()) {
-        const int nowOrder = orderOf(now);
-        EXPECT_TRUE(down ? nowOrder >= order : nowOrder <= order)
-            << "press " << press + 1 << " moved the cursor back\nfrom\n" << frames.back() << "\nto\n" << frame;
-        order = nowOrder;
-      }
+      EXPECT_EQ(wentBackTo(frames.back(), frame, passed, walk.down), "")
+          << "press " << press + 1 << " went back\nfrom\n" << frames.back() << "\nto\n" << frame;
+      for (const auto& row : readRows(frames.back())) passed.insert(row);
       frames.push_back(frame);
+      walk.cursors.push_back(underCursor());
     }
-    ASSERT_NE(frames.size(), static_cast<size_t>(most) + 1) << "the walk does not end\n" << frames.back();
-    driver->handle({down ? Key::End : Key::Home, ""});
+    EXPECT_NE(frames.size(), static_cast<size_t>(most) + 1) << "the walk does not end\n" << frames.back();
+    driver->handle({walk.down ? Key::End : Key::Home, ""});
     EXPECT_EQ(driver->frame(), frames.back()) << "the walk stopped before the end";
     std::vector<std::vector<std::string>> shown;
     for (const auto& frame : frames) shown.push_back(wordsOf(frame));
@@ -250,6 +324,22 @@ class PageWalkTest : public test::CompositionRootFixture, public ::testing::With
     for (const auto& frame : frames) walked += frame + "\n----\n";
     EXPECT_TRUE(unseen.empty()) << unseen.size() << " of " << rows.size() << " rows never shown, the first:\n"
                                 << unseen.front() << "\nframes:\n" << walked;
+    return walk;
+  }
+
+  // Each press of a page walk moved the cursor forward, in the order Down
+  // takes, or left it; on no control, it is before (after) every control.
+  void expectCursorForward(const PageWalk& walk) const {
+    SCOPED_TRACE(testing::Message() << (walk.down ? "Page Down " : "Page Up ") << walk.name);
+    const auto& first = walk.cursors.front();
+    int order = first.empty() ? (walk.down ? -1 : static_cast<int>(downOrder.size())) : orderOf(first);
+    for (size_t press = 1; press < walk.cursors.size(); ++press) {
+      if (walk.cursors[press].empty()) continue;
+      const int now = orderOf(walk.cursors[press]);
+      EXPECT_TRUE(walk.down ? now >= order : now <= order)
+          << "press " << press << " moved the cursor back\nfrom\n" << walk.frames[press - 1] << "\nto\n" << walk.frames[press];
+      order = now;
+    }
   }
 
   std::unique_ptr<test::LocationDownloadServer> service;
@@ -262,33 +352,44 @@ class PageWalkTest : public test::CompositionRootFixture, public ::testing::With
   std::vector<std::string> downOrder;
 };
 
+// Each screen freshly opened in a terminal of each size: the page walks
+// first (from the screen as it opened, then after walks of the arrows),
+// then Down from Home, which gives the order the page walks' cursor must
+// keep.
 TEST_P(PageWalkTest, PageKeysShowEveryLineForwardAndDownReachesEveryControl) {
-  const WalkedScreen& walked = GetParam();
+  const WalkedScreen& walked = std::get<0>(GetParam());
+  size = std::get<1>(GetParam());
   ASSERT_TRUE(waitFor([this] { return screen().find("#6 8 Classifieds") != std::string::npos; }, 60)) << screen();
   runScript(walked.steps);
   ASSERT_TRUE(waitFor([&] { return screen().find(walked.shows) != std::string::npos; }, 60)) << screen();
-  for (const auto window : kWalkWindows) {
-    SCOPED_TRACE(testing::Message() << walked.name << " at " << window.columns << " x " << window.rows);
-    size = window;
-    const auto whole = [this, &walked] {
-      readWholeScreen(size);
-      return std::all_of(walked.showsWhole.begin(), walked.showsWhole.end(),
-                         [this](const std::string& text) { return wholeText.find(text) != std::string::npos; });
-    };
-    ASSERT_TRUE(waitFor(whole, 60)) << "the pictures never came:\n" << wholeText;
-    driver = std::make_unique<TerminalDriver>(Application::shared().keyWindow(), out);
-    driver->setWindowSize(size);
-    walkDown();
-    for (size_t i = 0; i < controls.size(); ++i) {
-      EXPECT_NE(orderOf(controls[i]), -1) << "Down never reaches " << controls[i] << ", at last on\n" << driver->frame();
-    }
-    walkPages(Key::PageDown);
-    walkPages(Key::PageUp);
+  const auto whole = [this, &walked] {
+    readWholeScreen(size);
+    return std::all_of(walked.showsWhole.begin(), walked.showsWhole.end(),
+                       [this](const std::string& text) { return wholeText.find(text) != std::string::npos; });
+  };
+  ASSERT_TRUE(waitFor(whole, 60)) << "the pictures never came:\n" << wholeText;
+  // The terminal starts at 80 x 24 and is then resized, as a person's is.
+  driver = std::make_unique<TerminalDriver>(Application::shared().keyWindow(), out);
+  driver->setWindowSize(size);
+  std::vector<PageWalk> walks;
+  for (const auto& arrows : kArrowWalks) {
+    walks.push_back(walkPages(Key::PageDown, arrows));
+    walks.push_back(walkPages(Key::PageUp, arrows));
   }
+  walkDown();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    EXPECT_NE(orderOf(controls[i]), -1) << "Down never reaches " << controls[i] << ", at last on\n" << driver->frame();
+  }
+  for (const auto& walk : walks) expectCursorForward(walk);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKindOfScreen, PageWalkTest, ::testing::ValuesIn(kWalkedScreens),
-                         [](const ::testing::TestParamInfo<WalkedScreen>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryKindOfScreen, PageWalkTest,
+                         ::testing::Combine(::testing::ValuesIn(kWalkedScreens), ::testing::ValuesIn(kWalkWindows)),
+                         [](const ::testing::TestParamInfo<PageWalkTest::ParamType>& info) {
+                           const TerminalSize::Size window = std::get<1>(info.param);
+                           return std::get<0>(info.param).name + "_" + std::to_string(window.columns) + "x" +
+                                  std::to_string(window.rows);
+                         });
 
 }  // namespace
 }  // namespace kestrova

@@ -3,8 +3,14 @@
 // however many controls come before it.
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/CollectionViewDataSource.h"
+#include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/CursorPlaces.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -251,7 +257,112 @@ class Opens : public ViewController {
   std::shared_ptr<Screen> opened;
 };
 
+// Items "Item 0" to "Item 3", each with its "Keep" switch, in a list's rows
+// or a grid's items: a toggle makes the list or grid anew, and where the
+// items move, an item kept goes first.
+class KeptItems : public ViewController,
+                  public TableViewDataSource,
+                  public TableViewDelegate,
+                  public CollectionViewDataSource,
+                  public CollectionViewDelegate {
+ public:
+  KeptItems(bool grid, bool moves) : grid_(grid), moves_(moves) {}
+  void loadView() override {
+    ViewController::loadView();
+    if (grid_) {
+      tiles_ = std::make_shared<CollectionView>(Rect(0, 0, 375, 400));
+      tiles_->setFlowLayout({Size{100, 100}, 10, 5, EdgeInsets{10, 5, 10, 5}});
+      view()->addSubview(tiles_);
+    } else {
+      rows_ = std::make_shared<TableView>(Rect(0, 0, 375, 400));
+      view()->addSubview(rows_);
+    }
+  }
+  void viewDidLoad() override {
+    if (tiles_) {
+      tiles_->setDataSource(sharedAs<CollectionViewDataSource>());
+      tiles_->setDelegate(sharedAs<CollectionViewDelegate>());
+    } else {
+      rows_->setDataSource(sharedAs<TableViewDataSource>());
+      rows_->setDelegate(sharedAs<TableViewDelegate>());
+    }
+  }
+  int numberOfRows(TableView&, int) override { return static_cast<int>(order_.size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    fill(*cell->contentView(), static_cast<size_t>(ip.row));
+    return cell;
+  }
+  int numberOfItems(CollectionView&, int) override { return static_cast<int>(order_.size()); }
+  std::shared_ptr<CollectionViewCell> cellForItem(CollectionView&, IndexPath ip) override {
+    auto cell = std::make_shared<CollectionViewCell>("item");
+    fill(*cell->contentView(), static_cast<size_t>(ip.item()));
+    return cell;
+  }
+
+  std::vector<bool> kept = std::vector<bool>(4, false);
+
+ private:
+  // The item's name and its switch, made anew with each list.
+  void fill(View& content, size_t at) {
+    const int item = order_[at];
+    content.addSubview(std::make_shared<Label>(Rect(0, 0, 60, 20), "Item " + std::to_string(item)));
+    auto keep = std::make_shared<Switch>(Rect(60, 0, 40, 20));
+    keep->setAccessibilityLabel("Keep");
+    keep->setOn(kept[static_cast<size_t>(item)]);
+    keep->addTarget(Control::Event::ValueChanged, [this, item](Control& control) {
+      kept[static_cast<size_t>(item)] = static_cast<Switch&>(control).isOn();
+      if (moves_) {
+        std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) {
+          return kept[static_cast<size_t>(a)] && !kept[static_cast<size_t>(b)];
+        });
+      }
+      if (tiles_) tiles_->reloadData();
+      if (rows_) rows_->reloadData();
+    });
+    content.addSubview(keep);
+  }
+
+  bool grid_;
+  bool moves_;
+  std::vector<int> order_{0, 1, 2, 3};
+  std::shared_ptr<TableView> rows_;
+  std::shared_ptr<CollectionView> tiles_;
+};
+
 class CursorPlacesTerminalTest : public test::UiTest {};
+
+// Enter on a switch in a list's row or a grid's item leaves the cursor on
+// that switch, in that item's line, though the list was made anew and the
+// item moved: the next Enter toggles it again.
+TEST_F(CursorPlacesTerminalTest, EnterOnASwitchInAnItemLeavesTheCursorOnIt) {
+  const struct {
+    const char* name;
+    bool grid;
+    bool moves;
+  } screens[] = {{"a list made anew", false, false},
+                 {"a list whose item kept goes first", false, true},
+                 {"a grid made anew", true, false},
+                 {"a grid whose item kept goes first", true, true}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    auto items = std::make_shared<KeptItems>(screen.grid, screen.moves);
+    show(NavigationController::make(items));
+    std::ostringstream out;
+    TerminalDriver driver(window(), out);
+    const auto onItem2sKeep = [&] {
+      return test::TerminalCursor::label(window(), driver) == "Keep" &&
+             test::TerminalCursor::line(driver.frame()).find("Item 2") != std::string::npos;
+    };
+    for (int i = 0; i < 12 && !onItem2sKeep(); ++i) driver.handle({TerminalDriver::Key::Down, ""});
+    ASSERT_TRUE(onItem2sKeep()) << driver.frame();
+    driver.handle({TerminalDriver::Key::Enter, ""});
+    ASSERT_EQ(items->kept, (std::vector<bool>{false, false, true, false}));
+    EXPECT_TRUE(onItem2sKeep()) << driver.frame();
+    driver.handle({TerminalDriver::Key::Enter, ""});
+    EXPECT_EQ(items->kept, std::vector<bool>(4, false)) << driver.frame();
+  }
+}
 
 // A new list screen made where one closed before was is a new screen: its
 // cursor starts on its list's current row, not where the cursor was on the

@@ -85,14 +85,18 @@ TEST_F(FormScrollTest, AScrollViewShowsWhatLiesWithinItAndScrollsToTheRest) {
   EXPECT_EQ(screen->form->contentOffset().y, 0);
 }
 
-// A row half scrolled out of the top is drawn where it shows, after "more
-// above"; a text view is a {field} over its lines, and an empty field shows
-// its placeholder between tildes, not in the parentheses of what is off.
+// A row half scrolled out of the top is drawn whole, its caption beside
+// its field, and nothing is said to lie above it; a text view is a {field}
+// over its lines, and an empty field shows its placeholder between tildes,
+// not in the parentheses of what is off.
 TEST_F(FormScrollTest, AHalfScrolledRowAndAFieldOfSeveralLinesAreDrawnAsTheyShow) {
   screen->form->setContentOffset(Point{0, 20});  // row 0 spans 8 to 38: its lower half shows
   const std::string halfway = draw();
-  ASSERT_NE(halfway.find("{value 0}"), std::string::npos) << halfway;
-  EXPECT_LT(halfway.find("  ... more above\n"), halfway.find("{value 0}")) << halfway;
+  EXPECT_NE(halfway.find("\n  Field 0 {value 0}\n"), std::string::npos) << halfway;
+  EXPECT_EQ(halfway.find("... more above"), std::string::npos) << halfway;
+  screen->form->setContentOffset(Point{0, 60});  // row 1 spans 48 to 78: row 0 lies above
+  EXPECT_LT(draw().find("  ... more above\n"), draw().find("\n  Field 1 {value 1}\n")) << draw();
+  screen->form->setContentOffset(Point{0, 20});
 
   screen->fields[0]->setText("");
   screen->fields[0]->setPlaceholder("Your Name");

@@ -4,6 +4,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextField.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
@@ -147,22 +148,25 @@ TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
   const struct {
     const char* name;
     std::function<std::shared_ptr<ViewController>()> make;
+    TerminalSize::Size window;
     std::vector<std::string> down;
     std::vector<std::string> up;
   } screens[] = {
       // Nineteen rows in sight: the window's rows but the title bar's, the
       // search bar's, the tabs', the marks' and the keys'.
-      {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); },
+      {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); }, {80, 24},
        {"Name 18", "Name 36", "Name 39", "Street", "Street"},
        {"Name 21", "Name 3", "Name 0", "Sort", "Sort"}},
-      {"a form of 12 fields with a button under it", [] { return std::make_shared<LongForm>(); },
+      // Six fields in sight: the form takes the window's rows but the title
+      // bar's, a mark's, [Submit]'s and the keys'.
+      {"a form of 12 fields with a button under it", [] { return std::make_shared<LongForm>(); }, {80, 10},
        {"Field 5", "Field 11", "Submit", "Submit"}, {"Field 6", "Field 0", "Field 0"}},
   };
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.name);
     show(NavigationController::make(screen.make()));
     TerminalDriver driver(window(), out);
-    driver.setWindowSize({80, 24});
+    driver.setWindowSize(screen.window);
     EXPECT_EQ(walk(driver, Key::PageDown, Key::PageDown, screen.down.size()), screen.down);
     EXPECT_EQ(walk(driver, Key::PageUp, Key::PageUp, screen.up.size()), screen.up);
   }

@@ -3,9 +3,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TextWrap.h"
+#include "platform/ui/WebView.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 #include "testkit/RunWatchdog.h"
@@ -19,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -194,6 +202,122 @@ TEST_F(TerminalWindowTest, PageKeysShowEveryRowOfWrappedParagraphs) {
       }
       EXPECT_EQ(test::TerminalCursor::label(window(), driver), end) << driver.frame();
       EXPECT_EQ(seen.size(), static_cast<size_t>(kParagraphs * kWordsEach)) << driver.frame();
+    }
+  }
+}
+
+// A form of 60 fields (every third one of two lines), or a page of 200
+// lines, shown in 300 points with a button under it, as the correction
+// form and a notice are.
+class TallContentScreen : public ViewController {
+ public:
+  explicit TallContentScreen(bool page) : page_(page) {}
+  void loadView() override {
+    ViewController::loadView();
+    if (page_) {
+      auto web = std::make_shared<WebView>(Rect(0, 0, 375, 300));
+      std::string html;
+      for (int n = 0; n < 200; ++n) html += "<p>Line " + std::to_string(n) + "</p>";
+      web->loadHTMLString(html, "https://own.example/");
+      view()->addSubview(web);
+    } else {
+      auto form = std::make_shared<ScrollView>(Rect(0, 0, 375, 300));
+      float y = 0;
+      for (int n = 0; n < 60; ++n) {
+        const std::string text = "Line " + std::to_string(n);
+        if (n % 3 == 2) {
+          auto notes = std::make_shared<TextView>(Rect(120, y, 200, 60));
+          notes->setText(text + "\nand more");
+          form->addSubview(notes);
+          y += 70;
+        } else {
+          auto field = std::make_shared<TextField>(Rect(120, y, 200, 30));
+          field->setText(text);
+          form->addSubview(field);
+          y += 40;
+        }
+      }
+      form->setContentSize(Size{375, y});
+      view()->addSubview(form);
+    }
+    auto under = Button::make(Button::Type::System, Rect(10, 320, 100, 30));
+    under->setTitle("Under");
+    view()->addSubview(under);
+  }
+
+ private:
+  bool page_;
+};
+
+// A form or a page takes the window's rows, as a list does: no row of the
+// window is left blank while it goes on, the button under it stays in
+// sight, and a larger window shows more of it; at its end (End), its last
+// lines fill the window.
+TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
+  for (const bool page : {false, true}) {
+    SCOPED_TRACE(page ? "a page" : "a form");
+    size_t shownBefore = 0;
+    for (const TerminalSize::Size size : {TerminalSize::Size{80, 24}, TerminalSize::Size{100, 50}}) {
+      SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+      show(NavigationController::make(std::make_shared<TallContentScreen>(page)));
+      drain();
+      TerminalDriver driver(window(), out);
+      driver.setWindowSize(size);
+      const std::string frame = driver.frame();
+      const auto rows = rowsOf(frame);
+      ASSERT_EQ(rows.size(), static_cast<size_t>(size.rows)) << frame;
+      for (const auto& row : rows) EXPECT_NE(row, "") << frame;
+      const auto more = std::find(rows.begin(), rows.end(), "    ... more below");
+      ASSERT_NE(more, rows.end()) << frame;
+      EXPECT_NE(more[1].find("[Under]"), std::string::npos) << frame;
+      const std::regex line("Line [0-9]+");
+      const auto shown = static_cast<size_t>(std::distance(std::sregex_iterator(frame.begin(), frame.end(), line), {}));
+      EXPECT_GT(shown, shownBefore) << frame;
+      shownBefore = shown;
+      driver.handle({TerminalDriver::Key::End, ""});
+      const std::string end = driver.frame();
+      for (const auto& row : rowsOf(end)) EXPECT_NE(row, "") << end;
+      EXPECT_NE(end.find("    ... more above\n"), std::string::npos) << end;
+      EXPECT_NE(end.find(page ? "Line 199" : "Line 59"), std::string::npos) << end;
+      EXPECT_EQ(end.find("... more below"), std::string::npos) << end;
+    }
+  }
+}
+
+// A screen whose own view is a list of 100 rows, as a list screen's is.
+class OwnList : public ViewController, public TableViewDataSource {
+ public:
+  void loadView() override {
+    list = std::make_shared<TableView>(Rect(0, 0, 375, 667));
+    setView(list);
+  }
+  void viewDidLoad() override { list->setDataSource(sharedAs<TableViewDataSource>()); }
+  int numberOfRows(TableView&, int) override { return 100; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    cell->textLabel().setText("Row " + std::to_string(ip.row));
+    return cell;
+  }
+
+  std::shared_ptr<TableView> list;
+};
+
+// A screen's own list is laid out by its screen: however tall or small the
+// terminal's window, and wherever the cursor goes in it, the list keeps the
+// screen's frame, never sized past the window it is in.
+TEST_F(TerminalWindowTest, AScreensOwnListKeepsTheScreensFrame) {
+  auto screen = std::make_shared<OwnList>();
+  show(NavigationController::make(screen));
+  drain();
+  const Rect laidOut = screen->list->frame();
+  ASSERT_LE(laidOut.maxY(), window()->bounds().maxY());
+  TerminalDriver driver(window(), out);
+  for (const TerminalSize::Size size : {TerminalSize::Size{80, 200}, TerminalSize::Size{80, 8}}) {
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    driver.setWindowSize(size);
+    for (const auto key : {TerminalDriver::Key::Home, TerminalDriver::Key::PageDown, TerminalDriver::Key::End}) {
+      driver.handle({key, ""});
+      EXPECT_EQ(screen->list->frame(), laidOut) << driver.frame();
     }
   }
 }

@@ -337,6 +337,75 @@ TEST_F(WebViewTest, FromNoControlTheArrowsGoToTheControlsAboutTheWindow) {
   EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 20 [Go 20]") << terminal.frame();
 }
 
+// On a page pushed over another screen, the cursor on the back button:
+// Page Up leaves it in the title bar, which comes before every control,
+// whether the page is at its start or scrolled down (Up from the page's
+// only link, which has none above it), when the page shows its text above.
+TEST_F(WebViewTest, PageUpFromTheTitleBarLeavesTheCursorThere) {
+  for (const bool scrolled : {false, true}) {
+    SCOPED_TRACE(scrolled ? "the page scrolled down" : "the page at its start");
+    auto stack = NavigationController::make(std::make_shared<ViewController>());
+    show(stack);
+    auto pushed = std::make_shared<BrowserScreen>();
+    stack->push(pushed, false);
+    drain();
+    pushed->web->loadHTMLString(pageLinking(100, [](int n) { return n == 40; }), "https://own.example/page");
+    drain();
+    std::ostringstream out;
+    TerminalDriver terminal(window(), out);
+    terminal.setWindowSize({80, 12});
+    for (int press = 0; scrolled && press < 20 && test::TerminalCursor::label(window(), terminal) != "Go 40"; ++press) {
+      terminal.handle({TerminalDriver::Key::PageDown, ""});
+    }
+    if (scrolled) {
+      ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Go 40") << terminal.frame();
+      terminal.handle({TerminalDriver::Key::Up, ""});
+      ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Back") << terminal.frame();
+    }
+    ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Back") << terminal.frame();
+    const int firstShown = *linesShown(terminal.frame()).begin();
+    terminal.handle({TerminalDriver::Key::PageUp, ""});
+    EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "Back") << terminal.frame();
+    EXPECT_EQ(*linesShown(terminal.frame()).begin() < firstShown, scrolled) << terminal.frame();
+  }
+}
+
+// After End, the page's text going on past its last link, the cursor is on
+// no control; Up goes to that last link, wherever the window left it,
+// passing over none.
+TEST_F(WebViewTest, UpFromNoControlAfterEndGoesToThePagesLastLink) {
+  screen->web->loadHTMLString(pageLinking(100, [](int n) { return n == 10 || n == 50; }), "https://own.example/page");
+  drain();
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  terminal.setWindowSize({80, 12});
+  terminal.handle({TerminalDriver::Key::End, ""});
+  ASSERT_EQ(terminal.cursor(), -1) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Up, ""});
+  EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "Go 50") << terminal.frame();
+}
+
+// A link at the start of a paragraph taller than the window: Page Down
+// shows the paragraph's next rows, the link's line still the window's
+// first, with the cursor on no control; Down lands on that link, the
+// window's first control, not on the next one below it.
+TEST_F(WebViewTest, DownFromNoControlLandsOnALinkOnTheWindowsFirstLine) {
+  std::string paragraph;
+  for (int n = 0; n < 200; ++n) paragraph += "word" + std::to_string(n) + " ";
+  screen->web->loadHTMLString("<p><a href='/go/first'>First</a> " + paragraph + "</p><p><a href='/go/next'>Next</a></p>",
+                              "https://own.example/page");
+  drain();
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  terminal.setWindowSize({80, 12});
+  ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "First") << terminal.frame();
+  terminal.handle({TerminalDriver::Key::PageDown, ""});
+  ASSERT_EQ(terminal.cursor(), -1) << terminal.frame();
+  ASSERT_EQ(terminal.frame().find("First"), std::string::npos) << terminal.frame();
+  terminal.handle({TerminalDriver::Key::Down, ""});
+  EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "First") << terminal.frame();
+}
+
 // On a page pushed over another screen, Page Up from text past the page's
 // links shows the text above with the cursor on no control: not on the
 // back button, which the title bar always shows; it comes only with the
