@@ -159,6 +159,17 @@ std::vector<std::string> FrameWindow::titleBar(std::string_view line, int column
   return wrapped(cutAt(low), columns, rows);
 }
 
+std::vector<std::string> FrameWindow::linesOf(const std::string& drawing) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < drawing.size();) {
+    const size_t end = drawing.find('\n', start);
+    lines.push_back(drawing.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
 std::vector<int> FrameWindow::rowsPerLine(const std::vector<std::string>& lines, int columns, int rows) {
   rows = std::max(rows, 1);
   std::vector<int> counts;

@@ -55,6 +55,8 @@ class FrameWindow {
   // whole, wrapped as fit() wraps it (the first, the title bar, in at most
   // half the window).
   static std::vector<int> rowsPerLine(const std::vector<std::string>& lines, int columns, int rows);
+  // A drawing's lines, without their line breaks (none after a final one).
+  static std::vector<std::string> linesOf(const std::string& drawing);
   // Starts again at the top of the frame.
   void reset() {
     top_ = 0;

@@ -39,17 +39,6 @@ constexpr std::chrono::milliseconds EscapeWait{50};
 constexpr const char* KeyHints = "Up/Down move, Enter press, <-/-> slide/page, / search, Esc back, m menu, q quit";
 constexpr const char* TypingHints = "Typing: Enter search/return, Esc stop typing, Up/Down leave, Ctrl-U clear";
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
 }  // namespace
 
 TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out)
@@ -84,7 +73,7 @@ void TerminalDriver::drawKeeping(const Kept& keep) {
   std::string drawn = driver_.draw();
   lists_.fit(driver_, drawn, size_.columns, rows, keep.row);
   scrolls_.fit(driver_, drawn, size_.columns, rows, keep.line);
-  const auto lines = linesOf(drawn);
+  const auto lines = FrameWindow::linesOf(drawn);
   rowStarts_.assign(1, 0);
   for (const int taken : FrameWindow::rowsPerLine(lines, size_.columns, rows)) rowStarts_.push_back(rowStarts_.back() + taken);
   places_ = CursorPlaces(driver_.targets(), lines);
@@ -755,7 +744,7 @@ bool TerminalDriver::handleAll(const std::vector<KeyPress>& keys) {
 
 FrameWindow::Frame TerminalDriver::drawnFrame(int cursor) {
   FrameWindow::Frame drawn;
-  drawn.lines = linesOf(driver_.draw(cursor));
+  drawn.lines = FrameWindow::linesOf(driver_.draw(cursor));
   drawn.cursorLine = driver_.cursorLine();
   drawn.cursorColumn = driver_.cursorColumn();
   drawn.presentedFrom = driver_.presentedFrom();

@@ -21,17 +21,6 @@ namespace {
 // may change as they come into sight, so a few passes settle it.
 constexpr int kPasses = 12;
 
-std::vector<std::string> linesOfDrawing(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The row before (-1) or after (+1) `at`, across sections.
 std::optional<IndexPath> neighbourRow(TableView& table, IndexPath at, int direction) {
   at.row += direction;
@@ -222,7 +211,7 @@ bool TerminalListFit::fit(ScreenDriver& screen, std::string& drawing, int column
       height = fitted->frame().height();
       offset = fitted->contentOffset().y;
     }
-    const auto perLine = FrameWindow::rowsPerLine(linesOfDrawing(drawing), columns, rows);
+    const auto perLine = FrameWindow::rowsPerLine(FrameWindow::linesOf(drawing), columns, rows);
     const int total = std::accumulate(perLine.begin(), perLine.end(), 0);
     bool changed = false;
     if (total > rows && beforeRowsAbove) {

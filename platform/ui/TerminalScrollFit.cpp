@@ -23,17 +23,6 @@ constexpr int kFitPasses = 12;
 // Content positions closer than this are the same.
 constexpr float kSameSpot = 0.5f;
 
-std::vector<std::string> drawingLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
 void setViewHeight(ScrollView& view, float height) {
   const Rect frame = view.frame();
   view.setFrame(Rect(frame.minX(), frame.minY(), frame.width(), std::max(height, 1.0f)));
@@ -206,7 +195,7 @@ bool TerminalScrollFit::fit(ScreenDriver& screen, std::string& drawing, int colu
       height = fitted->frame().height();
       offset = fitted->contentOffset().y;
     }
-    const auto perLine = FrameWindow::rowsPerLine(drawingLines(drawing), columns, rows);
+    const auto perLine = FrameWindow::rowsPerLine(FrameWindow::linesOf(drawing), columns, rows);
     const int total = std::accumulate(perLine.begin(), perLine.end(), 0);
     bool changed = false;
     if (total > rows && beforeAbove) {

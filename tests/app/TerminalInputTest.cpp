@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -34,6 +35,19 @@ class TerminalInputTest : public test::ProgramHomeTest {
     demoLocation(listings).validDays(today, today + 365).build(demoFolder());
   }
 
+  // Writes `keys` in one write to the program on its home screen (with
+  // `environment` besides its home) and sees a listing of "harbor" open.
+  void expectOneReadOpensAHarborListing(const std::string& keys, std::vector<std::string> environment) {
+    environment.push_back("KESTROVA_HOME=" + home.string());
+    test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, environment);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
+    ASSERT_TRUE(program.type(keys));
+    ASSERT_TRUE(program.waitForScreen("== Detail ==", kKeysWait)) << program.screen();
+    EXPECT_NE(program.screen().find("HARBOR"), std::string::npos) << program.screen();
+    ASSERT_TRUE(program.type("q"));
+    EXPECT_TRUE(program.wait(kKeysWait).has_value());
+  }
 };
 
 // While the search bar is typed into: the Linux console's F1 to F5 type
@@ -132,29 +146,14 @@ TEST_F(TerminalInputTest, EndAndHomeReachTheEndsOfALongList) {
 // results.
 TEST_F(TerminalInputTest, ABurstOfKeysActsOnTheResultsOfTheSearchItTyped) {
   install(100'000);
-  test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
-  ASSERT_TRUE(program.type("/harbor\x1b[B\x1b[B\x1b[B\r"));
-  ASSERT_TRUE(program.waitForScreen("== Detail ==", kKeysWait)) << program.screen();
-  EXPECT_NE(program.screen().find("HARBOR"), std::string::npos) << program.screen();
-  ASSERT_TRUE(program.type("q"));
-  EXPECT_TRUE(program.wait(kKeysWait).has_value());
+  expectOneReadOpensAHarborListing("/harbor\x1b[B\x1b[B\x1b[B\r", {});
 }
 
 // In one read from an xterm: "/harbor", Escape, Down three times and Enter
 // are those keys, one after another, and open a listing the search found.
 TEST_F(TerminalInputTest, EscapeAndTheArrowsAfterItInOneReadAreTheKeysPressed) {
   install(120);
-  test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"},
-                                    {"KESTROVA_HOME=" + home.string(), "TERM=xterm-256color"});
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kKeysWait)) << program.output();
-  ASSERT_TRUE(program.type("/harbor\x1b\x1b[B\x1b[B\x1b[B\r"));
-  ASSERT_TRUE(program.waitForScreen("== Detail ==", kKeysWait)) << program.screen();
-  EXPECT_NE(program.screen().find("HARBOR"), std::string::npos) << program.screen();
-  ASSERT_TRUE(program.type("q"));
-  EXPECT_TRUE(program.wait(kKeysWait).has_value());
+  expectOneReadOpensAHarborListing("/harbor\x1b\x1b[B\x1b[B\x1b[B\r", {"TERM=xterm-256color"});
 }
 
 // From rxvt the same Escape and Down are its Alt-Down, which does nothing in
