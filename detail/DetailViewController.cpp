@@ -271,6 +271,7 @@ void DetailViewController::clearDisplay() {
   lumoPagesLinksInfo_.clear();
   lumoPagesLinksSectionInfo_.clear();
   lumoPagesLinksBySection_.clear();
+  lumoPagesLinksAwaited_.clear();
   similarBusinesses_ = LinkRows();
   links_ = LinkRows();
   currentRecordIndex_ = -1;

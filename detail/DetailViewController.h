@@ -256,6 +256,11 @@ class DetailViewController : public ViewController,
   void setFavoritesImage();
   void refreshLinkValues();
   void walkFeedSections();
+  // Looks up the shown listing's items in the section; false while its read
+  // is awaited.
+  bool lookUpFeedSection(const std::string& sectionName);
+  // The items looked up so far, section by section in the header's order.
+  void collectFeedLinks();
   void addLinkRow(int32_t linkTypeId, const std::string& name, int32_t listingDbId,
                   std::vector<std::pair<int32_t, LinkRows>>& groups) const;
   void getCoordinatesAndSetMapImage(const RecordClass& record);
@@ -350,6 +355,8 @@ class DetailViewController : public ViewController,
   int64_t currentLumoPagesSectionNum_ = -1;
   // The shown listing's items of each section looked up so far, by section name.
   std::map<std::string, std::vector<std::shared_ptr<LumoPagesInfo>>> lumoPagesLinksBySection_;
+  // The sections whose reads the walk waits for.
+  std::set<std::string> lumoPagesLinksAwaited_;
 
   FontsAndColors fontsAndColors_{true};
   Font rowInfoFont_;

@@ -105,37 +105,57 @@ void DetailViewController::refreshLinkValues() {
 // order (magazines, classifieds, notifications). Each section is looked up
 // through the feed's section cache and its index, only once its stored file
 // is parsed: a section not read yet is read on the parse queue, and its
-// report walks the sections again and redraws the rows, so opening a listing
-// never reads or parses a section file on the main thread. Without sections
-// yet, the walk waits for the first section file the controller reads.
+// report looks that section up and redraws the rows when it names the
+// listing, so opening a listing never reads or parses a section file on the
+// main thread, and each report costs one look-up however many sections the
+// header names. Without sections yet, the walk waits for the first section
+// file the controller reads.
 void DetailViewController::setLumoPagesLinks() {
   lumoPagesLinksInfo_.clear();
   lumoPagesLinksSectionInfo_.clear();
   lumoPagesLinksBySection_.clear();
+  lumoPagesLinksAwaited_.clear();
   currentLumoPagesSectionNum_ = 0;
   if (lumoPagesController_->getLumoPagesSections().empty()) return;
   walkFeedSections();
 }
 
 void DetailViewController::walkFeedSections() {
+  lumoPagesLinksAwaited_.clear();
+  currentLumoPagesSectionNum_ = -1;
+  if (currentRecord_) {
+    // Copied: a lookup may read the header again.
+    const auto sections = lumoPagesController_->getLumoPagesSections();
+    for (const auto& section : sections) {
+      if (!section->sectionName) break;
+      if (!lumoPagesLinksBySection_.contains(*section->sectionName)) lookUpFeedSection(*section->sectionName);
+    }
+  }
+  collectFeedLinks();
+}
+
+bool DetailViewController::lookUpFeedSection(const std::string& sectionName) {
+  auto items = lumoPagesController_->getLumoPagesInfoListForQuillaryListingDbIdInSection(
+      sectionName, currentRecord_->listingDbId());
+  if (!items) {
+    lumoPagesLinksAwaited_.insert(sectionName);  // its read reports back
+    currentLumoPagesSectionNum_ = 0;
+    return false;
+  }
+  lumoPagesLinksAwaited_.erase(sectionName);
+  if (lumoPagesLinksAwaited_.empty()) currentLumoPagesSectionNum_ = -1;
+  lumoPagesLinksBySection_.insert_or_assign(sectionName, std::move(*items));
+  return true;
+}
+
+void DetailViewController::collectFeedLinks() {
   lumoPagesLinksInfo_.clear();
   lumoPagesLinksSectionInfo_.clear();
-  currentLumoPagesSectionNum_ = -1;
   if (!currentRecord_) return;
-  // Copied: a lookup may read the header again.
-  const auto sections = lumoPagesController_->getLumoPagesSections();
-  for (const auto& section : sections) {
+  for (const auto& section : lumoPagesController_->getLumoPagesSections()) {
     if (!section->sectionName) break;
-    auto found = lumoPagesLinksBySection_.find(*section->sectionName);
-    if (found == lumoPagesLinksBySection_.end()) {
-      auto items = lumoPagesController_->getLumoPagesInfoListForQuillaryListingDbIdInSection(
-          *section->sectionName, currentRecord_->listingDbId());
-      if (!items) {
-        currentLumoPagesSectionNum_ = 0;  // its read reports back
-        continue;
-      }
-      found = lumoPagesLinksBySection_.emplace(*section->sectionName, std::move(*items)).first;
-    }
+    const auto found = lumoPagesLinksBySection_.find(*section->sectionName);
+    if (found == lumoPagesLinksBySection_.end()) continue;
     for (const auto& item : found->second) {
       lumoPagesLinksInfo_.push_back(item);
       lumoPagesLinksSectionInfo_.push_back(section);
@@ -143,11 +163,19 @@ void DetailViewController::walkFeedSections() {
   }
 }
 
-void DetailViewController::lumoPagesFileRead(const std::optional<std::string>&) {
+void DetailViewController::lumoPagesFileRead(const std::optional<std::string>& sectionName) {
   if (currentLumoPagesSectionNum_ != 0 || lumoPagesController_->getLumoPagesSections().empty()) return;
+  if (currentRecord_ && sectionName && lumoPagesLinksAwaited_.contains(*sectionName)) {
+    // Sections only come in: the rows change when this one names the listing.
+    if (!lookUpFeedSection(*sectionName) || lumoPagesLinksBySection_[*sectionName].empty()) return;
+    collectFeedLinks();
+    drawRecord(false);
+    return;
+  }
+  if (!lumoPagesLinksAwaited_.empty()) return;  // the awaited sections report on their own
+  // The first file read after a walk that found no sections.
   const size_t shown = lumoPagesLinksInfo_.size();
   walkFeedSections();
-  // Sections only come in: the rows change when there are more of them.
   if (lumoPagesLinksInfo_.size() != shown) drawRecord(false);
 }
 

@@ -768,22 +768,22 @@ void LumoPagesController::readForWalk(const std::string& sectionName, const std:
   if (!walkReads_.insert(sectionName).second) return;  // asked for already
   std::weak_ptr<LumoPagesController> weak = weak_from_this();
   ParseQueue::handOver(
-      [sectionName, file, indexLinks]() -> std::optional<ArrivedRead> {
-        if (indexLinks) {
-          LumoPagesSectionCache::shared().indexStored(sectionName, file);
-          return std::nullopt;
-        }
+      [sectionName, file, indexLinks]() -> WalkRead {
+        if (indexLinks) return {std::nullopt, LumoPagesSectionCache::shared().indexStored(sectionName, file)};
         // Taken before the read: a file replaced meanwhile is not taken for this version.
         const auto stamp = FileStamp::of(file);
         const auto parsed = LumoPagesSectionCache::shared().parseStored(sectionName, file);
-        if (!stamp || !parsed || !parsed->file) return std::nullopt;
-        return ArrivedRead{*stamp, parsed->file};
+        if (!stamp || !parsed || !parsed->file) return {};
+        return {ArrivedRead{*stamp, parsed->file}, std::nullopt};
       },
-      [weak, sectionName](std::optional<ArrivedRead> arrived) {
+      [weak, sectionName](WalkRead walkRead) {
         auto self = weak.lock();
-        if (!self) return ParseQueue::release(std::move(arrived));
+        if (!self) return ParseQueue::release(std::move(walkRead));
         self->walkReads_.erase(sectionName);
-        if (arrived) {
+        // The parse queue may have read many files since: the one reported
+        // is found again by the look-ups its report leads to.
+        if (walkRead.indexed) LumoPagesSectionCache::shared().keep(std::move(*walkRead.indexed));
+        if (auto& arrived = walkRead.read) {
           if (const auto section = self->getLumoPagesSectionInfoForSection(sectionName)) {
             self->rememberForWalks(*section, *arrived->file, arrived->stamp);
           }

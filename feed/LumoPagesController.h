@@ -5,6 +5,7 @@
 #include "feed/LumoPagesFilter.h"
 #include "feed/LumoPagesInfo.h"
 #include "feed/LumoPagesNarrowing.h"
+#include "feed/LumoPagesSectionCache.h"
 #include "feed/LumoPagesSectionFile.h"
 #include "feed/LumoPagesSectionInfo.h"
 #include "platform/foundation/Clock.h"
@@ -377,6 +378,12 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
     std::shared_ptr<const LumoPagesSectionFile> file;
   };
   std::unordered_map<std::string, ArrivedRead> arrivedWalkReads_;
+  // What a walk's read hands back: the file read, or (for a read that
+  // indexes links) the version indexed.
+  struct WalkRead {
+    std::optional<ArrivedRead> read;
+    std::optional<LumoPagesSectionCache::Indexed> indexed;
+  };
   struct KindViewedDates {
     uint64_t changes = 0;
     std::unordered_map<int64_t, double> dates;

@@ -121,20 +121,34 @@ std::optional<LumoPagesSectionCache::Parsed> LumoPagesSectionCache::parsedStored
   return parsed;
 }
 
-void LumoPagesSectionCache::indexStored(std::string_view sectionName, const std::filesystem::path& file) {
+std::optional<LumoPagesSectionCache::Indexed> LumoPagesSectionCache::indexStored(std::string_view sectionName,
+                                                                                 const std::filesystem::path& file) {
   const std::optional<Parsed> parsed = parseStored(sectionName, file);
-  if (!parsed || !parsed->file || SerialOperationQueue::currentOperationIsCancelled()) return;
+  if (!parsed || SerialOperationQueue::currentOperationIsCancelled()) return std::nullopt;
+  std::optional<StoredEntry> entry;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& entry : stored_) {
-      if (entry.parsed.file == parsed->file && entry.links) return;
+    const auto found = std::find_if(stored_.begin(), stored_.end(), [&](const StoredEntry& stored) {
+      return stored.sectionName == sectionName && stored.file == file && stored.parsed.file == parsed->file;
+    });
+    if (found != stored_.end()) entry = *found;
+  }
+  // Pushed out by a file stored meanwhile: it is read again when asked for.
+  if (!entry) return std::nullopt;
+  if (entry->parsed.file && !entry->links) {
+    entry->links = std::make_shared<const LinkIndex>(*entry->parsed.file);
+    std::lock_guard lock(mutex_);
+    for (auto& stored : stored_) {
+      if (stored.parsed.file == entry->parsed.file) stored.links = entry->links;
     }
   }
-  auto made = std::make_shared<const LinkIndex>(*parsed->file);
-  std::lock_guard lock(mutex_);
-  for (auto& entry : stored_) {
-    if (entry.parsed.file == parsed->file) entry.links = made;
-  }
+  return Indexed(std::move(*entry));
+}
+
+void LumoPagesSectionCache::keep(Indexed indexed) {
+  const std::optional<FileStamp> stamp = FileStamp::of(indexed.entry_.file);
+  if (!stamp || *stamp != indexed.entry_.stamp) return;  // replaced since: a newer version is read
+  rememberStoredEntry(std::move(indexed.entry_));
 }
 
 void LumoPagesSectionCache::rememberStored(std::string_view sectionName, const std::filesystem::path& file,

@@ -37,6 +37,8 @@ class LumoPagesSectionCache {
     std::string failure;
   };
 
+  class Indexed;
+
   // The process's cache.
   static LumoPagesSectionCache& shared();
 
@@ -59,8 +61,14 @@ class LumoPagesSectionCache {
   std::optional<Parsed> parsedStoredLinkingTo(std::string_view sectionName, const std::filesystem::path& file,
                                               int32_t listingDbId, std::vector<LumoPagesInfoPtr>* copies);
   // For the parse queue: parses the stored file unless this version is
-  // parsed already, and makes its link index unless it is made.
-  void indexStored(std::string_view sectionName, const std::filesystem::path& file);
+  // parsed already, and makes its link index unless it is made; that
+  // version, for keep(). None when there is no such file or the read was
+  // cancelled.
+  std::optional<Indexed> indexStored(std::string_view sectionName, const std::filesystem::path& file);
+  // For the main thread, as it takes the report of an indexStored() read:
+  // that version goes first again (unless the file was replaced since), so
+  // look-ups find it however many files the parse queue has read since.
+  void keep(Indexed indexed);
   // Remembers `parsed` as the content of the version of `file` now stored.
   void rememberStored(std::string_view sectionName, const std::filesystem::path& file, Parsed parsed);
   void clear();
@@ -83,6 +91,15 @@ class LumoPagesSectionCache {
 
   std::mutex mutex_;
   std::list<StoredEntry> stored_;  // most recently used first
+
+ public:
+  // A version of a stored file as indexStored() left it.
+  class Indexed {
+   private:
+    friend class LumoPagesSectionCache;
+    explicit Indexed(StoredEntry entry) : entry_(std::move(entry)) {}
+    StoredEntry entry_;
+  };
 };
 
 }  // namespace kestrova

@@ -9,6 +9,7 @@
 #include "detail/ListingDbIdsDetailViewData.h"
 #include "engine/RecordClass.h"
 #include "feed/LumoPagesInfo.h"
+#include "feed/LumoPagesSectionCache.h"
 #include "platform/foundation/ParseQueue.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenDriver.h"
@@ -313,6 +314,36 @@ TEST_F(DetailLinksTest, ASectionParsedAlreadyShowsAtOnceAndALaterOneKeepsItsPlac
   settleParsing();
   EXPECT_EQ(feedItemIds(*screen), (std::vector<int32_t>{13, 12}));
   EXPECT_EQ(screen->tableDataCodes()[screen->rows().lumoPagesLinksRowStart + 1], R::kFeedItem);
+}
+
+// A header of many more sections than the parse queue keeps parsed: their
+// reads all come in while the screen waits, and each section is read once;
+// the reads done, nothing is asked for again, and the rows of the sections
+// that name the listing are there in the header's order.
+TEST_F(DetailLinksTest, EachOfManySectionsIsReadOnceWhileTheScreenWaits) {
+  constexpr int kSections = 6 * static_cast<int>(LumoPagesSectionCache::kCapacity);
+  test::LumoPagesHeaderBuilder header;
+  std::vector<test::LumoPagesSectionBuilder> sections;
+  for (int i = 0; i < kSections; ++i) {
+    const std::string name = "Section " + std::to_string(i);
+    header.magazine(name, "https://feed.example.test/" + std::to_string(i) + ".json");
+    const bool names = i == 0 || i == kSections / 2 || i == kSections - 1;
+    sections.push_back(sectionLinkingTo(name, 100 + i, names ? 800 : 801));
+  }
+  storeFeed(header, sections);
+  install(categoryLocation());
+  auto gate = holdParsing();
+  auto screen = showListing(800);
+  gate.set_value();
+  ParseQueue::shared().waitUntilAllOperationsAreFinished();
+  auto asked = holdParsing();  // what the reports ask for waits behind it
+  drain();                     // every read's report
+  EXPECT_EQ(ParseQueue::shared().operationCount(), 1u) << "a section was asked for again";
+  asked.set_value();
+  const std::vector<int32_t> linked{100, 100 + kSections / 2, 100 + kSections - 1};
+  EXPECT_EQ(feedItemIds(*screen), linked);
+  settleParsing();
+  EXPECT_EQ(feedItemIds(*screen), linked);
 }
 
 }  // namespace
