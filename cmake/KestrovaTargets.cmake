@@ -37,6 +37,16 @@ function(kestrova_gtest_pch)
   target_precompile_headers(kestrova_gtest_pch PRIVATE <gtest/gtest.h>)
 endfunction()
 
+# The tests' own sources (and the test kit's) take half of a release build
+# when each is compiled on its own. KESTROVA_TEST_UNITY batches them as the
+# sanitizer builds do, where time counts more than showing that each test
+# source includes what it uses (CI); scripts/check-includes still shows it.
+function(kestrova_test_unity name)
+  if(KESTROVA_TEST_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
 # kestrova_test(NAME [LABELS l...] SOURCES s... LIBS l...): a GoogleTest program
 # that CTest runs in shards, one shard per four test files (at most eight):
 # each shard is one process running its share of the program's tests, so a
@@ -52,6 +62,7 @@ function(kestrova_test name)
   # the libraries it drives keep the build's optimisation: in release, the
   # code that ships.
   target_compile_options(${name} PRIVATE -O0)
+  kestrova_test_unity(${name})
   if(NOT KESTROVA_SANITIZE)
     kestrova_gtest_pch()
     target_precompile_headers(${name} REUSE_FROM kestrova_gtest_pch)
