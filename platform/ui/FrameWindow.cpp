@@ -99,6 +99,12 @@ std::vector<std::string> FrameWindow::markedRows(std::string_view line, int colu
   return all;
 }
 
+int FrameWindow::rowOfCursor(std::string_view line, int column, int columns) {
+  int row = 0;
+  markedRows(line, columns, column, 1, &row);
+  return row;
+}
+
 std::vector<std::string> FrameWindow::wrapped(std::string_view line, int columns, int rows) {
   return TextWrap::wrap(line, columns, continuationIndent(line), static_cast<size_t>(std::max(rows, 1)));
 }

@@ -55,6 +55,9 @@ class FrameWindow {
   // whole, wrapped as fit() wraps it (the first, the title bar, in at most
   // half the window).
   static std::vector<int> rowsPerLine(const std::vector<std::string>& lines, int columns, int rows);
+  // The row of a body line, wrapped to `columns`, that holds the cursor's
+  // mark at byte `column` of it, as fit() shows it.
+  static int rowOfCursor(std::string_view line, int column, int columns);
   // A drawing's lines, without their line breaks (none after a final one).
   static std::vector<std::string> linesOf(const std::string& drawing);
   // Starts again at the top of the frame.

@@ -140,10 +140,10 @@ TEST_F(ScrollWalkTest, HomeAndEndGoToTheFirstAndLastControl) {
   }
 }
 
-// Page Down moves the cursor by a window, to the last row or field in sight,
-// and from there scrolls the list or form by a page (the row or field after
-// the last one in sight comes first, none passed), down to the controls
-// under it; Page Up goes back the same way.
+// Page Down shows the next window of a list or form: its row or field after
+// the last one in sight comes first, with the cursor on it, what is above
+// and below the list staying in sight; at its end nothing moves. Page Up
+// goes back the same way, the cursor on the last row or field that came.
 TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
   const struct {
     const char* name;
@@ -155,12 +155,12 @@ TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
       // Nineteen rows in sight: the window's rows but the title bar's, the
       // search bar's, the tabs', the marks' and the keys'.
       {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); }, {80, 24},
-       {"Name 18", "Name 36", "Name 39", "Street", "Street"},
-       {"Name 21", "Name 3", "Name 0", "Sort", "Sort"}},
+       {"Name 19", "Name 37", "Name 37"},
+       {"Name 20", "Name 1", "Name 1"}},
       // Six fields in sight: the form takes the window's rows but the title
       // bar's, a mark's, [Submit]'s and the keys'.
       {"a form of 12 fields with a button under it", [] { return std::make_shared<LongForm>(); }, {80, 10},
-       {"Field 5", "Field 11", "Submit", "Submit"}, {"Field 6", "Field 0", "Field 0"}},
+       {"Field 6", "Field 6"}, {"Field 5", "Field 5"}},
   };
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.name);

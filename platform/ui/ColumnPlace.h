@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/ui/TextScreen.h"
+
+#include <memory>
+
+namespace kestrova {
+
+class ScreenDriver;
+class ScrollView;
+
+// Where a line of a drawing stands in the screen's column of lines, so that
+// it is found again in a later drawing, after what is drawn before it
+// changed (a list scrolled, a page fitted to the window): a line of a list's,
+// form's or page's content by the content it draws, any other line by how
+// many lines outside them come before it.
+struct ColumnPlace {
+  std::weak_ptr<ScrollView> scroller;
+  float top = 0;
+  // Of a scroll view's mark ("... more above" -1, "... more below" +1): it
+  // stands at the content it is next to.
+  int mark = 0;
+  int plain = -1;
+
+  // The place of line `line` of the screen's last drawing (none: -1, or a mark).
+  static ColumnPlace of(const ScreenDriver& screen, int line);
+  // The line of the screen's last drawing at that place: the line that
+  // draws that content, else the nearest line of the same scroll view; -1
+  // when none is drawn.
+  int lineIn(const ScreenDriver& screen) const;
+  bool isSet() const { return plain >= 0 || !scroller.expired(); }
+};
+
+}  // namespace kestrova
