@@ -74,7 +74,7 @@ int ColumnPlace::lineIn(const ScreenDriver& screen) const {
     }
   }
   // The content is no longer drawn where it was: the line that now covers it, else the nearest.
-  if (before >= 0 && lines[static_cast<size_t>(before)].bottom > top + kSameSpot) return before;
+  if (before >= 0 && lines[static_cast<size_t>(before)].bottom > top) return before;
   return after >= 0 ? after : before;
 }
 

@@ -22,6 +22,9 @@ namespace {
 
 // Content positions closer than this are the same.
 constexpr float kSameSpot = 0.5f;
+// A view scrolled this far past a line's end (before its start) leaves that
+// line out, whatever the rounding of the sums of line heights.
+constexpr float kHair = 0.01f;
 
 }  // namespace
 
@@ -237,7 +240,7 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
   Brought found;
   for (int pass = 0; pass < MaxPasses && found.first.line < 0; ++pass) {
     const float height = scroller.bounds().height();
-    if (!driver_.scrollTo(scroller, direction > 0 ? edge : edge - height) && pass > 0) break;
+    if (!driver_.scrollTo(scroller, direction > 0 ? edge + kHair : edge - kHair - height) && pass > 0) break;
     if (direction > 0 && !fromAbove) {
       windowAt_ = {keep, edge, 0, -1};
       windowRow_ = 0;
@@ -268,8 +271,16 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
 void TerminalDriver::landAmong(int direction, const Brought& brought) {
   const int count = static_cast<int>(driver_.targets().size());
   const auto view = linesInView();
-  // The cursor's own control, where the drawing still has it: never back past it.
-  const int own = placed_.at >= 0 ? places_.find(placed_.places[static_cast<size_t>(placed_.at)]) : -1;
+  // The cursor's own control, where the drawing still has it: never back
+  // past it. Known by what it acts on: a row scrolled away is not the row
+  // of the same name that came.
+  int own = -1;
+  if (placed_.at >= 0) {
+    const auto& identity = placed_.places[static_cast<size_t>(placed_.at)].identity;
+    const auto& targets = driver_.targets();
+    const auto found = std::find_if(targets.begin(), targets.end(), [&identity](const auto& t) { return t.identity == identity; });
+    if (found != targets.end()) own = static_cast<int>(found - targets.begin());
+  }
   for (int k = 0; k < count; ++k) {
     const int j = direction > 0 ? k : count - 1 - k;
     if (own >= 0 && (direction > 0 ? j < own : j > own)) continue;
@@ -287,7 +298,10 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
       return;
     }
   }
-  if (own >= 0 && targetLine(own) > 0 && landsInView(own)) {
+  // The title bar comes before every line: up, a cursor there stays; down,
+  // it goes on with what came.
+  const bool stays = own >= 0 && (targetLine(own) > 0 ? landsInView(own) : direction < 0);
+  if (stays) {
     setCursor(own);
   } else {
     letGo();

@@ -23,6 +23,9 @@ namespace {
 constexpr int kFitPasses = 16;
 // Content positions closer than this are the same.
 constexpr float kSameSpot = 0.5f;
+// A view's edge set this far inside a line's end (start) leaves that line
+// out, whatever the rounding of the sums of line heights.
+constexpr float kHair = 0.01f;
 // The content a row of the window holds where nothing of it is drawn yet: a
 // line of the toolkit's usual text.
 constexpr float kPointsPerRow = 20;
@@ -194,13 +197,18 @@ bool TerminalFit::stepFromTop(ScrollView& view, const Drawn& drawn, const Rows& 
     return false;
   }
   if (shown == room || drawn.units.size() < 2) return false;
-  // Past the window's foot: the last unit goes while the window stays full
-  // without it, so that what is drawn after the view comes into sight.
-  const Unit& last = drawn.units.back();
-  if (isCursors(last, view, cursor) || rows.bodyRowOf(last.first) <= top) return false;
-  const int lastRows = rows.bodyRowOf(last.last + 1) - rows.bodyRowOf(last.first);
-  const int without = shown - lastRows + (drawn.markBelow < 0 ? 1 : 0);
-  return without >= room && dropLast(view, drawn);
+  // Past the window's foot: the last units go while the window stays full
+  // without them, so that what is drawn after the view comes into sight.
+  size_t kept = drawn.units.size();
+  bool markComes = drawn.markBelow < 0;
+  for (int left = shown; kept > 1; --kept) {
+    const Unit& unit = drawn.units[kept - 1];
+    if (isCursors(unit, view, cursor) || rows.bodyRowOf(unit.first) <= top) break;
+    left -= rows.bodyRowOf(unit.last + 1) - rows.bodyRowOf(unit.first) - (markComes ? 1 : 0);
+    if (left < room) break;
+    markComes = false;
+  }
+  return kept < drawn.units.size() && dropFrom(view, drawn, kept);
 }
 
 bool TerminalFit::stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& rows, int foot, int upTo,
@@ -212,14 +220,20 @@ bool TerminalFit::stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& r
     if (drawn.markBelow >= 0 || drawn.units.empty()) return grow(view, drawn, rows, rows.room - rows.total(), true);
     return false;
   }
-  // The window ends with the foot: the first unit goes while it lies above
-  // the window and the window stays full without it.
-  if (drawn.units.size() < 2) return false;
-  const Unit& first = drawn.units.front();
-  if (first.last >= foot || isCursors(first, view, cursor)) return false;
-  const int firstRows = rows.bodyRowOf(first.last + 1) - rows.bodyRowOf(first.first);
-  const int without = upTo - firstRows + (drawn.markAbove < 0 ? 1 : 0);
-  return without > rows.room && dropFirst(view, drawn);
+  if (rows.total() == rows.room) return false;
+  // The window ends with the foot: the first units go while the window
+  // stays full without them, so that what is drawn before the view comes
+  // into sight (a mark comes in their place where the view had none).
+  size_t first = 0;
+  bool markComes = drawn.markAbove < 0;
+  for (int left = rows.total(); first + 1 < drawn.units.size(); ++first) {
+    const Unit& unit = drawn.units[first];
+    if (unit.last >= foot || isCursors(unit, view, cursor)) break;
+    left -= rows.bodyRowOf(unit.last + 1) - rows.bodyRowOf(unit.first) - (markComes ? 1 : 0);
+    if (left < rows.room) break;
+    markComes = false;
+  }
+  return first > 0 && dropUntil(view, drawn, first);
 }
 
 bool TerminalFit::grow(ScrollView& view, const Drawn& drawn, const Rows& rows, int more, bool down) {
@@ -256,19 +270,19 @@ bool TerminalFit::grow(ScrollView& view, const Drawn& drawn, const Rows& rows, i
   return true;
 }
 
-bool TerminalFit::dropLast(ScrollView& view, const Drawn& drawn) {
+bool TerminalFit::dropFrom(ScrollView& view, const Drawn& drawn, size_t unit) {
   const float offset = view.contentOffset().y;
-  const float height = drawn.units.back().top - offset;
-  if (height < 1 || height >= view.frame().height() - kSameSpot) return false;
+  const float height = drawn.units[unit].top - kHair - offset;
+  if (height < 1 || height >= view.frame().height()) return false;
   setViewHeight(view, height);
   return true;
 }
 
-bool TerminalFit::dropFirst(ScrollView& view, const Drawn& drawn) {
+bool TerminalFit::dropUntil(ScrollView& view, const Drawn& drawn, size_t unit) {
   const float offset = view.contentOffset().y;
   const float foot = offset + view.frame().height();
-  const float from = drawn.units[1].top;
-  if (from <= offset + kSameSpot || foot - from < 1) return false;
+  const float from = drawn.units[unit].top + kHair;
+  if (from <= offset || foot - from < 1) return false;
   setViewHeight(view, foot - from);
   view.setContentOffset(Point{view.contentOffset().x, from});
   return true;

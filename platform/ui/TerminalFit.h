@@ -103,9 +103,9 @@ class TerminalFit {
   // More of the content into sight, about `rows` rows of the window's worth,
   // below (`down`) or above; false when there is none that way.
   static bool grow(ScrollView& view, const Drawn& drawn, const Rows& rows, int more, bool down);
-  // The unit last (first) drawn out of sight; false when it cannot go.
-  static bool dropLast(ScrollView& view, const Drawn& drawn);
-  static bool dropFirst(ScrollView& view, const Drawn& drawn);
+  // The units from `unit` on (before `unit`) out of sight; false when they cannot go.
+  static bool dropFrom(ScrollView& view, const Drawn& drawn, size_t unit);
+  static bool dropUntil(ScrollView& view, const Drawn& drawn, size_t unit);
   // A list's last row in sight drawn whole (its visible rows are those drawn).
   static bool showFootWhole(TableView& list);
   static bool isCursors(const Unit& unit, const ScrollView& view,

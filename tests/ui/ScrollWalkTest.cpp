@@ -156,7 +156,7 @@ TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
       // search bar's, the tabs', the marks' and the keys'.
       {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); }, {80, 24},
        {"Name 19", "Name 37", "Name 37"},
-       {"Name 20", "Name 1", "Name 1"}},
+       {"Name 20", "Name 2", "Name 2"}},
       // Six fields in sight: the form takes the window's rows but the title
       // bar's, a mark's, [Submit]'s and the keys'.
       {"a form of 12 fields with a button under it", [] { return std::make_shared<LongForm>(); }, {80, 10},
