@@ -37,8 +37,10 @@
 //   4. no blank rows stand under "v more below" or "... more below";
 //   5. Down from Home (Up from End) goes to every control in turn, shows
 //      every line and never moves the window past lines unseen;
-//   6. in a page walk the cursor goes only forward, or to no control, and a
-//      Page Down that moves the window takes it off the title bar;
+//   6. in a page walk the cursor goes only forward, or to no control; a
+//      Page Down that moves the window takes it off the title bar; and one
+//      that brings a control into the window (no line unseen before it)
+//      puts the cursor on a control;
 //   7. a screen's own form keeps its frame;
 //   8. a window shows some line of a screen that has lines.
 // A failure names the seed, the screen, the window and the keys, with the
@@ -382,14 +384,21 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
   }
 
   // 6: during a page walk the cursor moves only forward in the order Down
-  // takes, or to no control; and a Page Down that moves the window takes it
-  // off the title bar.
+  // takes, or to no control; a Page Down that moves the window takes it off
+  // the title bar; and a page key that moves the window to a control ahead
+  // (one that starts its line) puts the cursor on a control.
   void expectCursorForward(const Walk& walk, const std::vector<Shot>& shots, int direction) {
     int order = -1;
     for (size_t i = 0; i < shots.size(); ++i) {
       const Shot& shot = shots[i];
-      if (i > 0 && direction > 0 && reader->inTitleBar(shot.control) && showsMore(shots[i - 1], shot)) {
+      const bool moved = i > 0 && showsMore(shots[i - 1], shot);
+      if (moved && direction > 0 && reader->inTitleBar(shot.control)) {
         faults.add("6. Page Down leaves the cursor in the title bar", pressed(walk, shots[i - 1], shot));
+        return;
+      }
+      if (moved && shot.control == ScreenReader::kNoControl && showsControlAhead(shot, order, direction)) {
+        faults.add("6. a page key leaves the cursor off the controls the window shows",
+                   pressed(walk, shots[i - 1], shot));
         return;
       }
       if (shot.control < 0) continue;
@@ -399,6 +408,30 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
       }
       order = shot.control;
     }
+  }
+
+  // Whether the window shows a control of the screen's that starts its line
+  // and lies ahead of control `order` that way (anywhere when none), with
+  // no place unseen between it and the window's edge it starts from.
+  bool showsControlAhead(const Shot& shot, int order, int direction) const {
+    const auto& places = shot.reading.places;
+    if (places.empty()) return false;
+    // The places the window shows one after the other from its first (last).
+    int from = direction > 0 ? places.front() : places.back();
+    int to = from;
+    for (size_t k = 1; k < places.size(); ++k) {
+      const int next = direction > 0 ? places[k] : places[places.size() - 1 - k];
+      if (next != to + direction) break;
+      to = next;
+    }
+    if (direction < 0) std::swap(from, to);
+    for (int control = 0; control < reader->controlCount(); ++control) {
+      if (reader->inTitleBar(control) || !reader->startsLine(control)) continue;
+      if (order >= 0 && (direction > 0 ? control <= order : control >= order)) continue;
+      const int place = test::placeOf(reader->controlName(control));
+      if (place >= from && place <= to) return true;
+    }
+    return false;
   }
 
   // Whether the window `after` shows a line that `before` did not.

@@ -78,8 +78,10 @@ struct GeneratedScreenPlan {
   std::vector<int> containerOf;
   std::vector<int> parentOf{-1};
   // The controls in the order Down takes: the title bar's ("Back", "b1"),
-  // then the screen's, each by its first token.
+  // then the screen's, each by its first token; and which of them start
+  // the line they stand on (all but the links within a paragraph).
   std::vector<std::string> controls;
+  std::vector<bool> startsLine;
 };
 
 // Makes plans from a seed; the same seed makes the same plan in any build
@@ -98,8 +100,8 @@ class ScreenGenerator {
     plan_.barButton = chance(30);
     const int shape = below(100);
     plan_.ownForm = shape < 15;
-    if (plan_.pushed) plan_.controls.push_back("Back");
-    if (plan_.barButton) plan_.controls.push_back("b1");
+    if (plan_.pushed) addControl("Back");
+    if (plan_.barButton) addControl("b1");
     describe(plan_.pushed ? "pushed" : "root");
     if (plan_.barButton) describe("bar button");
     if (plan_.ownForm) {
@@ -141,10 +143,14 @@ class ScreenGenerator {
     for (int i = 0; i < count; ++i) text += (i ? " " : "") + token();
     return text;
   }
+  void addControl(std::string name, bool startsLine = true) {
+    plan_.controls.push_back(std::move(name));
+    plan_.startsLine.push_back(startsLine);
+  }
   // A control named by the next token.
-  std::string control() {
+  std::string control(bool startsLine = true) {
     std::string name = token();
-    plan_.controls.push_back(name);
+    addControl(name, startsLine);
     return name;
   }
   // The tokens drawn from here on lie in a new list, page or form.
@@ -235,9 +241,8 @@ class ScreenGenerator {
     const int lines = between(4, 40);
     const float height = static_cast<float>(lines) * TextMeasurer::lineHeight(Font::system(17));
     if (height > room) return part;
-    plan_.controls.push_back("");  // named by its first token, below
     for (int i = 0; i < lines; ++i) part.texts.push_back(words(between(1, 4)));
-    plan_.controls.back() = part.texts.front().substr(0, 5);
+    addControl(part.texts.front().substr(0, 5));
     part.frame = Rect(10, y, kWidth - 20, height);
     describe("tall field(" + std::to_string(lines) + " lines)");
     return part;
@@ -261,7 +266,7 @@ class ScreenGenerator {
       for (int w = 0; w < count; ++w) {
         const bool linked = column ? below(paragraphs) < 2 : linkEvery > 0 && below(linkEvery) == 0;
         html += w ? " " : "";
-        html += linked ? "<a href='/go/" + std::to_string(links++) + "'>" + control() + "</a>" : token();
+        html += linked ? "<a href='/go/" + std::to_string(links++) + "'>" + control(w == 0) + "</a>" : token();
       }
       part.texts.push_back(html + "</p>");
     }
@@ -291,7 +296,7 @@ class ScreenGenerator {
       for (int r = chance(4) ? between(100, 300) : between(3, 40); r > 0; --r) {
         GeneratedRow row;
         row.text = words(chance(15) ? between(8, 16) : between(1, 3));
-        plan_.controls.push_back(row.text.substr(0, 5));
+        addControl(row.text.substr(0, 5));
         part.rows.push_back(row);
       }
     }
@@ -309,7 +314,7 @@ class ScreenGenerator {
     row.responds = chance(40);
     row.text = words(between(1, 12));
     if (chance(30)) row.text += "\n" + words(between(1, 6));
-    if (row.responds) plan_.controls.push_back(row.text.substr(0, 5));
+    if (row.responds) addControl(row.text.substr(0, 5));
     return row;
   }
 

@@ -194,6 +194,7 @@ class ScreenReader {
     return it == order_.end() ? kUnknownControl : it->second;
   }
   bool inTitleBar(int control) const { return control >= 0 && control < titleControls_; }
+  bool startsLine(int control) const { return plan_.startsLine[static_cast<size_t>(control)]; }
   int controlCount() const { return static_cast<int>(plan_.controls.size()); }
   const std::string& controlName(int control) const { return plan_.controls[static_cast<size_t>(control)]; }
   int tokenCount() const { return plan_.tokenCount; }
