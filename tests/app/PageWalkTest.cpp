@@ -156,7 +156,7 @@ bool showsRow(const std::vector<std::string>& frame, const std::vector<std::stri
 
 // Page keys and Down in every window from 20 x 6 up, over the real
 // composition root with a generated Demo Town and the demo feed, whose first
-// notice has a paragraph of 300 words.
+// notice has paragraphs of 300 and 200 words.
 class PageWalkTest : public test::CompositionRootFixture,
                      public ::testing::WithParamInterface<std::tuple<WalkedScreen, TerminalSize::Size>> {
  protected:
@@ -180,16 +180,26 @@ class PageWalkTest : public test::CompositionRootFixture,
     service.reset();
   }
 
-  // A paragraph of 300 numbered words after the notice's first one.
+  // A paragraph of `count` words numbered after `word`.
+  static std::string numberedParagraph(const std::string& word, int count) {
+    std::string paragraph = "<p>";
+    for (int n = 1; n <= count; ++n) paragraph += word + std::to_string(n) + " ";
+    return paragraph + "</p>";
+  }
+
+  // After the notice's first paragraph, one of 300 numbered words (taller
+  // than any window) and one of 200; and one of 200 between its first two
+  // links: two tall paragraphs one after the other, and text between links.
   static void lengthenFirstNotice(const std::filesystem::path& file) {
     std::ifstream in(file);
     auto section = nlohmann::json::parse(in);
     auto& notice = section["data"]["items"][0];
-    std::string paragraph = "<p>";
-    for (int n = 1; n <= 300; ++n) paragraph += "word" + std::to_string(n) + " ";
     std::string html = notice["html"];
     const std::string after = "</p>";
-    html.insert(html.find(after) + after.size(), paragraph + "</p>");
+    const size_t first = html.find(after) + after.size();
+    html.insert(first, numberedParagraph("word", 300) + numberedParagraph("next", 200));
+    const size_t firstLink = html.find(after, html.find("<a ")) + after.size();
+    html.insert(firstLink, numberedParagraph("late", 200));
     notice["html"] = html;
     ASSERT_TRUE(FileLocations::writeAtomically(file, section.dump()));
   }
