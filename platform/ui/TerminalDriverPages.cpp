@@ -262,6 +262,15 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
     // The view moves as the key asks, not back to the cursor's line.
     drawKeeping(std::nullopt);
     found = brought();
+    // What is drawn above the view stays in sight only as long as what
+    // came does: else the window goes on from what came.
+    if (direction > 0 && fromAbove && found.first.line >= 0 && !linesInView().contains(found.first.line)) {
+      windowAt_ = {keep, edge, 0, -1};
+      windowRow_ = 0;
+      windowEdge_ = 1;
+      drawKeeping(std::nullopt);
+      found = brought();
+    }
     // Nothing of it drawn there (rows that show nothing): the page beyond.
     edge = direction > 0 ? scroller.contentOffset().y + scroller.bounds().height() : scroller.contentOffset().y;
   }

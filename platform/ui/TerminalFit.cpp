@@ -197,16 +197,27 @@ bool TerminalFit::stepFromTop(ScrollView& view, const Drawn& drawn, const Rows& 
     return false;
   }
   if (shown == room || drawn.units.size() < 2) return false;
-  // Past the window's foot: the last units go while the window stays full
-  // without them, so that what is drawn after the view comes into sight.
+  // Past the window's foot: the last units go where the window then shows
+  // the drawing to its end, full, so that what is drawn after the view
+  // comes into sight; else only those wholly below the window go.
   size_t kept = drawn.units.size();
+  int left = shown;
   bool markComes = drawn.markBelow < 0;
-  for (int left = shown; kept > 1; --kept) {
+  for (; kept > 1; --kept) {
     const Unit& unit = drawn.units[kept - 1];
     if (isCursors(unit, view, cursor) || rows.bodyRowOf(unit.first) <= top) break;
-    left -= rows.bodyRowOf(unit.last + 1) - rows.bodyRowOf(unit.first) - (markComes ? 1 : 0);
-    if (left < room) break;
+    const int without = left - (rows.bodyRowOf(unit.last + 1) - rows.bodyRowOf(unit.first)) + (markComes ? 1 : 0);
+    if (without < room) break;
+    left = without;
     markComes = false;
+  }
+  if (left != room) {
+    // The window stays cut at its foot, after room - 1 rows.
+    const int below = top + room - 1 + (drawn.markBelow < 0 ? 1 : 0);
+    for (kept = drawn.units.size(); kept > 1; --kept) {
+      const Unit& unit = drawn.units[kept - 1];
+      if (isCursors(unit, view, cursor) || rows.bodyRowOf(unit.first) < below) break;
+    }
   }
   return kept < drawn.units.size() && dropFrom(view, drawn, kept);
 }
@@ -220,18 +231,31 @@ bool TerminalFit::stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& r
     if (drawn.markBelow >= 0 || drawn.units.empty()) return grow(view, drawn, rows, rows.room - rows.total(), true);
     return false;
   }
-  if (rows.total() == rows.room) return false;
-  // The window ends with the foot: the first units go while the window
-  // stays full without them, so that what is drawn before the view comes
-  // into sight (a mark comes in their place where the view had none).
+  if (rows.total() == rows.room || drawn.units.size() < 2) return false;
+  // The window ends with the foot: the first units go where the window
+  // then shows the drawing from its start, full, so that what is drawn
+  // before the view comes into sight; else only those wholly above the
+  // window go.
   size_t first = 0;
+  int left = rows.total();
   bool markComes = drawn.markAbove < 0;
-  for (int left = rows.total(); first + 1 < drawn.units.size(); ++first) {
+  for (; first + 1 < drawn.units.size(); ++first) {
     const Unit& unit = drawn.units[first];
     if (unit.last >= foot || isCursors(unit, view, cursor)) break;
-    left -= rows.bodyRowOf(unit.last + 1) - rows.bodyRowOf(unit.first) - (markComes ? 1 : 0);
-    if (left < rows.room) break;
+    const int without = left - (rows.bodyRowOf(unit.last + 1) - rows.bodyRowOf(unit.first)) + (markComes ? 1 : 0);
+    if (without < rows.room) break;
+    left = without;
     markComes = false;
+  }
+  if (left != rows.room) {
+    // The window stays cut at its top: it shows the rows up to the foot's
+    // end under its mark, and another at its foot where more follows.
+    const int shown = rows.room - 1 - (rows.total() > upTo ? 1 : 0);
+    const int above = upTo - shown - (drawn.markAbove < 0 ? 1 : 0);
+    for (first = 0; first + 1 < drawn.units.size(); ++first) {
+      const Unit& unit = drawn.units[first];
+      if (unit.last >= foot || isCursors(unit, view, cursor) || rows.bodyRowOf(unit.last + 1) > above) break;
+    }
   }
   return first > 0 && dropUntil(view, drawn, first);
 }
@@ -288,13 +312,19 @@ bool TerminalFit::dropUntil(ScrollView& view, const Drawn& drawn, size_t unit) {
   return true;
 }
 
-bool TerminalFit::showFootWhole(TableView& list) {
-  const auto visible = list.indexPathsForVisibleRows();
-  if (visible.empty()) return false;
-  const auto last = list.rectForRow(visible.back());
-  const float offset = list.contentOffset().y;
-  if (!last || last->maxY() <= offset + list.frame().height() + kSameSpot) return false;
-  setViewHeight(list, last->maxY() - offset);
+bool TerminalFit::showFootWhole(ScrollView& view, const Drawn& drawn) {
+  // A list's visible rows are those whose cells it made, which may reach
+  // past the units drawn (rows that show nothing).
+  float foot = drawn.units.empty() ? 0 : drawn.units.back().bottom;
+  if (auto* list = dynamic_cast<TableView*>(&view)) {
+    const auto visible = list->indexPathsForVisibleRows();
+    if (!visible.empty()) {
+      if (const auto last = list->rectForRow(visible.back())) foot = std::max(foot, last->maxY());
+    }
+  }
+  const float offset = view.contentOffset().y;
+  if (foot <= offset + view.frame().height() + kSameSpot) return false;
+  setViewHeight(view, foot - offset);
   return true;
 }
 
@@ -333,7 +363,7 @@ bool TerminalFit::fit(ScreenDriver& screen, std::string& drawing, const Window& 
   }
   bool moved = false;
   for (size_t i = 0; i < views.size(); ++i) {
-    if (auto* list = dynamic_cast<TableView*>(views[i].get()); list && showFootWhole(*list)) drawing = screen.draw();
+    if (showFootWhole(*views[i], drawnOf(screen, *views[i]))) drawing = screen.draw();
     const bool changed = before[i] != std::make_pair(views[i]->contentOffset().y, views[i]->frame().height());
     moved = moved || changed;
     // A list whose rows in sight changed came to rest there, as after a person's scroll.

@@ -106,8 +106,9 @@ class TerminalFit {
   // The units from `unit` on (before `unit`) out of sight; false when they cannot go.
   static bool dropFrom(ScrollView& view, const Drawn& drawn, size_t unit);
   static bool dropUntil(ScrollView& view, const Drawn& drawn, size_t unit);
-  // A list's last row in sight drawn whole (its visible rows are those drawn).
-  static bool showFootWhole(TableView& list);
+  // The last unit drawn taken whole into the view: a list's visible rows
+  // are those drawn, and a form or page that shows its end is at its end.
+  static bool showFootWhole(ScrollView& view, const Drawn& drawn);
   static bool isCursors(const Unit& unit, const ScrollView& view,
                         const std::optional<TextScreen::ScrolledLine>& cursor);
   static size_t keyOf(const std::string& drawing, const Window& window, int line);

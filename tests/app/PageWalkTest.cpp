@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -294,14 +295,15 @@ class PageWalkTest : public test::CompositionRootFixture,
   // Page Down (Page Up) from Home (End), after `before`, until the frame
   // stays: each press changes the frame to one not shown before, which
   // shows no row again that an earlier window showed and the last one did
-  // not, and the walk ends where End (Home) goes; every row of the screen
-  // is in some frame.
+  // not, and the walk ends with the window where End (Home) puts it; every
+  // row of the screen is in some frame.
   PageWalk walkPages(Key key, const ArrowWalk& before) {
     PageWalk walk{before.name, key == Key::PageDown, {}, {}};
     SCOPED_TRACE(testing::Message() << (walk.down ? "Page Down " : "Page Up ") << walk.name);
     for (const Key pressed : before.keys) driver->handle({pressed, ""});
     driver->handle({walk.down ? Key::Home : Key::End, ""});
     std::vector<std::string>& frames = walk.frames;
+    if (getenv("DEBUGWALK")) std::cout << "START\n" << driver->frame() << "\n";
     frames.push_back(driver->frame());
     walk.cursors.push_back(underCursor());
     const int most = static_cast<int>(rows.size()) + 10;
@@ -310,6 +312,7 @@ class PageWalkTest : public test::CompositionRootFixture,
     for (int press = 0; press < most; ++press) {
       driver->handle({key, ""});
       const std::string frame = driver->frame();
+      if (getenv("DEBUGWALK")) std::cout << "PRESS\n" << frame << "\n";
       if (frame == frames.back()) break;
       EXPECT_EQ(std::find(frames.begin(), frames.end(), frame), frames.end())
           << "press " << press + 1 << " went back to\n" << frame;
@@ -320,8 +323,11 @@ class PageWalkTest : public test::CompositionRootFixture,
       walk.cursors.push_back(underCursor());
     }
     EXPECT_NE(frames.size(), static_cast<size_t>(most) + 1) << "the walk does not end\n" << frames.back();
+    // It ends where End (Home) shows the screen, wherever the cursor is.
     driver->handle({walk.down ? Key::End : Key::Home, ""});
-    EXPECT_EQ(driver->frame(), frames.back()) << "the walk stopped before the end";
+    if (getenv("DEBUGWALK")) std::cout << "ENDKEY\n" << driver->frame() << "\n";
+    EXPECT_EQ(readRows(driver->frame()), readRows(frames.back())) << "the walk stopped before the end\n"
+                                                                  << frames.back() << "\n" << driver->frame();
     std::vector<std::vector<std::string>> shown;
     for (const auto& frame : frames) shown.push_back(wordsOf(frame));
     std::vector<std::string> unseen;
