@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -12,7 +13,21 @@ namespace {
 // Content positions closer than this are the same.
 constexpr float kSameSpot = 0.5f;
 
+// Whether two lines draw the same content of the same scroll view (the
+// lines of one view).
+bool sameContent(const TextScreen::ScrolledLine& a, const TextScreen::ScrolledLine& b) {
+  return a.content && b.content && a.scroller.lock() == b.scroller.lock() && std::abs(a.top - b.top) < kSameSpot &&
+         std::abs(a.bottom - b.bottom) < kSameSpot;
+}
+
 }  // namespace
+
+ColumnPlace ColumnPlace::ofContent(std::weak_ptr<ScrollView> scroller, float top) {
+  ColumnPlace place;
+  place.scroller = std::move(scroller);
+  place.top = top;
+  return place;
+}
 
 ColumnPlace ColumnPlace::of(const ScreenDriver& screen, int line) {
   ColumnPlace place;
@@ -23,6 +38,7 @@ ColumnPlace ColumnPlace::of(const ScreenDriver& screen, int line) {
     place.scroller = scroller;
     if (at.content) {
       place.top = at.top;
+      for (int i = line - 1; i >= 0 && sameContent(lines[static_cast<size_t>(i)], at); --i) ++place.within;
       return place;
     }
     // A mark stands where its content goes on: at the content it is next to.
@@ -66,7 +82,12 @@ int ColumnPlace::lineIn(const ScreenDriver& screen) const {
   for (size_t i = 0; i < lines.size(); ++i) {
     const auto& line = lines[i];
     if (!line.content || line.scroller.lock() != view) continue;
-    if (std::abs(line.top - top) < kSameSpot) return static_cast<int>(i);
+    if (std::abs(line.top - top) < kSameSpot) {
+      // The line of the view's lines it was, as far as the view still draws them.
+      size_t at = i;
+      for (int k = 0; k < within && at + 1 < lines.size() && sameContent(lines[at + 1], line); ++k) ++at;
+      return static_cast<int>(at);
+    }
     if (line.top < top) {
       before = static_cast<int>(i);
     } else if (after < 0) {

@@ -17,11 +17,16 @@ class ScrollView;
 struct ColumnPlace {
   std::weak_ptr<ScrollView> scroller;
   float top = 0;
+  // Of the lines one view draws, which share where its content lies: how
+  // many come before it.
+  int within = 0;
   // Of a scroll view's mark ("... more above" -1, "... more below" +1): it
   // stands at the content it is next to.
   int mark = 0;
   int plain = -1;
 
+  // The place of the content of `scroller` at `top` in its content.
+  static ColumnPlace ofContent(std::weak_ptr<ScrollView> scroller, float top);
   // The place of line `line` of the screen's last drawing (none: -1, or a mark).
   static ColumnPlace of(const ScreenDriver& screen, int line);
   // The line of the screen's last drawing at that place: the line that

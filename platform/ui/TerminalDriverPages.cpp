@@ -94,7 +94,9 @@ void TerminalDriver::moveCursor(int delta) {
 void TerminalDriver::movePage(int direction) {
   draw();
   fitWindow();
+  if (getenv("DBGPAGE")) { auto v = window_.shownLines(); fprintf(stderr, "movePage view first %d end %d firstRow %d lastRow %d lines %zu atEnd %d\n", v.first, v.end, v.firstRow, v.lastRow, rowStarts_.size(), windowAtEnd(direction, v)); auto s = scrolledToPage(direction, v); fprintf(stderr, " scrolledToPage %d\n", s ? s->first : -1); }
   const Brought brought = pageOn(direction, window_.shownLines());
+  if (getenv("DBGPAGE")) fprintf(stderr, " brought %d/%d .. %d/%d cursor %d\n", brought.first.line, brought.first.row, brought.last.line, brought.last.row, cursor_);
   // At the end nothing moves.
   if (brought.first.line >= 0) landAmong(direction, brought);
 }
@@ -242,7 +244,7 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
     const float height = scroller.bounds().height();
     if (!driver_.scrollTo(scroller, direction > 0 ? edge + kHair : edge - kHair - height) && pass > 0) break;
     if (direction > 0 && !fromAbove) {
-      windowAt_ = {keep, edge, 0, -1};
+      windowAt_ = ColumnPlace::ofContent(keep, edge);
       windowRow_ = 0;
       windowEdge_ = 1;
     } else if (direction > 0) {
@@ -255,7 +257,7 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
       }
     } else {
       // Up, the window ends with the line before those it showed.
-      windowAt_ = {keep, edge - kSameSpot, 0, -1};
+      windowAt_ = ColumnPlace::ofContent(keep, edge - kSameSpot);
       windowRow_ = std::numeric_limits<int>::max();
       windowEdge_ = -1;
     }
@@ -265,7 +267,7 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
     // What is drawn above the view stays in sight only as long as what
     // came does: else the window goes on from what came.
     if (direction > 0 && fromAbove && found.first.line >= 0 && !linesInView().contains(found.first.line)) {
-      windowAt_ = {keep, edge, 0, -1};
+      windowAt_ = ColumnPlace::ofContent(keep, edge);
       windowRow_ = 0;
       windowEdge_ = 1;
       drawKeeping(std::nullopt);
