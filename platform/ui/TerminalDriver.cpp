@@ -43,6 +43,8 @@ constexpr const char* TypingHints = "Typing: Enter search/return, Esc stop typin
 
 TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out)
     : driver_(std::move(window)), out_(out), shown_(driver_.shownScreens()) {
+  // A form is lines of the column like any others, which the window goes over.
+  driver_.setFormsWhole(true);
   setWindowSize(size_);
   draw();
   setCursor(firstLanding());

@@ -126,6 +126,9 @@ class TerminalDriver {
   std::string frame();
   // The target the cursor is on; -1 when it is on no control.
   int cursor() const { return cursor_; }
+  // What can be pressed in the screen as the terminal draws it (its forms
+  // whole), which cursor() counts in.
+  const std::vector<TextScreen::Target>& targets() const { return driver_.targets(); }
   // Reads keys from the descriptor until 'q', the end of input or an asked
   // end of the main run loop. Returns the exit status.
   int run(int inputFd);

@@ -130,7 +130,8 @@ std::vector<std::shared_ptr<ScrollView>> TerminalFit::chosen(const ScreenDriver&
         list = table;
         listRows = rows;
       }
-    } else if (lines > otherLines) {
+    } else if (dynamic_cast<WebView*>(view.get()) && lines > otherLines) {
+      // A form is drawn whole (TextScreen::setFormsWhole): only a page is fitted.
       other = view;
       otherLines = lines;
     }

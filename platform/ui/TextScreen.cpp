@@ -509,13 +509,20 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::opti
 // sight), and marks where its content goes on above or below. Its views
 // are drawn together, in their order within it, whatever lies beside or
 // below it on the screen.
+bool TextScreen::drawsWhole(const ScrollView& scroll) const {
+  return formsWhole_ && !dynamic_cast<const TableView*>(&scroll) && !dynamic_cast<const CollectionView*>(&scroll) &&
+         !dynamic_cast<const WebView*>(&scroll) && !scroll.isPagingEnabled() &&
+         !(scroll.maximumZoomScale() > scroll.minimumZoomScale());
+}
+
 void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks) {
   const Rect visible = scroll.bounds();
+  const bool whole = drawsWhole(scroll);
   float top = visible.minY();
   float bottom = visible.maxY();
   for (const auto& child : scroll.subviews()) {
     const Rect frame = child->frame();
-    if (child->isHidden() || frame.minY() >= visible.maxY() || frame.maxY() <= visible.minY()) continue;
+    if (child->isHidden() || (!whole && (frame.minY() >= visible.maxY() || frame.maxY() <= visible.minY()))) continue;
     top = std::min(top, frame.minY());
     bottom = std::max(bottom, frame.maxY());
   }

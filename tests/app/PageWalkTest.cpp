@@ -257,10 +257,7 @@ class PageWalkTest : public test::CompositionRootFixture,
 
   // The control under the terminal's cursor; "" when it is on none.
   std::string underCursor() const {
-    ScreenDriver drawer(window());
-    drawer.setLongestText(longestText(size));
-    drawer.draw();
-    const auto keys = controlKeys(drawer.targets());
+    const auto keys = controlKeys(driver->targets());
     const int at = driver->cursor();
     return at >= 0 && static_cast<size_t>(at) < keys.size() ? keys[static_cast<size_t>(at)] : "";
   }

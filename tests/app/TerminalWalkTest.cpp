@@ -49,7 +49,7 @@ class TerminalWalkTest : public test::CompositionRootFixture {
     EXPECT_LE(count, 24) << frame;
     EXPECT_NE(frame.find('>'), std::string::npos) << "no cursor in\n" << frame;
   }
-  std::string underCursor() { return test::TerminalCursor::label(Application::shared().keyWindow(), *driver); }
+  std::string underCursor() { return test::TerminalCursor::label(*driver); }
   // Down (or Up) until the cursor is on a target whose label starts with `label`.
   void moveTo(const std::string& label, Key key = Key::Down) {
     for (int i = 0; i < 80 && underCursor().rfind(label, 0) != 0; ++i) press(key);

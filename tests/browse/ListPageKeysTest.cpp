@@ -33,7 +33,7 @@ class ListPageKeysTest : public test::ListScreenTest {
   }
 
   void press(Key key) { driver->handle({key, ""}); }
-  std::string underCursor() const { return test::TerminalCursor::label(window(), *driver); }
+  std::string underCursor() const { return test::TerminalCursor::label(*driver); }
   bool shows(const std::string& text) const { return driver->frame().find(text) != std::string::npos; }
 
   std::ostringstream out;

@@ -68,7 +68,7 @@ class ScrollWalkTest : public test::UiTest {
  protected:
   std::ostringstream out;
 
-  std::string underCursor(const TerminalDriver& driver) const { return test::TerminalCursor::label(window(), driver); }
+  std::string underCursor(const TerminalDriver& driver) const { return test::TerminalCursor::label(driver); }
   // What the cursor is on after `first`, then after each `then` up to `count` keys.
   std::vector<std::string> walk(TerminalDriver& driver, Key first, Key then, size_t count) const {
     std::vector<std::string> seen;
@@ -84,9 +84,7 @@ class ScrollWalkTest : public test::UiTest {
     std::vector<std::string> seen;
     for (int i = 0; i < downs; ++i) {
       driver.handle({Key::Down, ""});
-      ScreenDriver screen(window());
-      screen.draw();
-      seen.push_back(screen.targets()[static_cast<size_t>(driver.cursor())].label);
+      seen.push_back(driver.targets()[static_cast<size_t>(driver.cursor())].label);
     }
     return seen;
   }

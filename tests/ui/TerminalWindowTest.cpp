@@ -104,10 +104,10 @@ class TerminalWindowTest : public test::UiTest {
   // Down until the cursor is on `label`: in a tiny window, through the rows
   // of a wrapped line before it one at a time.
   void downTo(TerminalDriver& driver, const std::string& label) {
-    for (int i = 0; i < 12 && test::TerminalCursor::label(window(), driver) != label; ++i) {
+    for (int i = 0; i < 12 && test::TerminalCursor::label(driver) != label; ++i) {
       driver.handle({TerminalDriver::Key::Down, ""});
     }
-    ASSERT_EQ(test::TerminalCursor::label(window(), driver), label);
+    ASSERT_EQ(test::TerminalCursor::label(driver), label);
   }
 };
 
@@ -200,10 +200,10 @@ TEST_F(TerminalWindowTest, PageKeysShowEveryRowOfWrappedParagraphs) {
         for (std::sregex_iterator it(frame.begin(), frame.end(), word), last; it != last; ++it) {
           seen.insert(std::stoi((*it)[1]));
         }
-        if (test::TerminalCursor::label(window(), driver) == end) break;
+        if (test::TerminalCursor::label(driver) == end) break;
         driver.handle({key, ""});
       }
-      EXPECT_EQ(test::TerminalCursor::label(window(), driver), end) << driver.frame();
+      EXPECT_EQ(test::TerminalCursor::label(driver), end) << driver.frame();
       EXPECT_EQ(seen.size(), static_cast<size_t>(kParagraphs * kWordsEach)) << driver.frame();
     }
   }
@@ -372,7 +372,7 @@ TEST_F(TerminalWindowTest, ALongTitleTakesAtMostHalfTheWindow) {
     const auto barEnd = std::find_if(rows.begin(), rows.end(), [](const std::string& row) { return row.find("[Edit]") != std::string::npos; });
     ASSERT_NE(barEnd, rows.end()) << driver.frame();
     EXPECT_LT(barEnd - rows.begin(), 4) << driver.frame();
-    const std::string label = test::TerminalCursor::label(window(), driver);
+    const std::string label = test::TerminalCursor::label(driver);
     if (!label.empty()) {
       EXPECT_NE(test::TerminalCursor::line(driver.frame()), "") << label << ": the cursor is out of sight\n" << driver.frame();
       landed.push_back(label);
@@ -408,7 +408,7 @@ TEST_F(TerminalWindowTest, TheBarsButtonsAreDrawnWhereTheTitleLeavesNoRoom) {
     driver.setWindowSize(window.size);
     std::vector<std::string> landed;
     for (int press = 0; press < 60 && landed.size() < 3; ++press) {
-      const std::string label = test::TerminalCursor::label(this->window(), driver);
+      const std::string label = test::TerminalCursor::label(driver);
       const std::string frame = driver.frame();
       const auto rows = rowsOf(frame);
       ASSERT_LE(rows.size(), static_cast<size_t>(window.size.rows)) << frame;

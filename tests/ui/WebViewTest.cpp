@@ -356,25 +356,25 @@ TEST_F(WebViewTest, PageUpFromTheTitleBarLeavesTheCursorThere) {
     std::ostringstream out;
     TerminalDriver terminal(window(), out);
     terminal.setWindowSize({80, 12});
-    for (int press = 0; scrolled && press < 20 && test::TerminalCursor::label(window(), terminal) != "Go 40"; ++press) {
+    for (int press = 0; scrolled && press < 20 && test::TerminalCursor::label(terminal) != "Go 40"; ++press) {
       terminal.handle({TerminalDriver::Key::PageDown, ""});
     }
     if (scrolled) {
-      ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Go 40") << terminal.frame();
+      ASSERT_EQ(test::TerminalCursor::label(terminal), "Go 40") << terminal.frame();
       std::set<int> seen = linesShown(terminal.frame());
-      for (int press = 0; press < 10 && test::TerminalCursor::label(window(), terminal) != "Back"; ++press) {
+      for (int press = 0; press < 10 && test::TerminalCursor::label(terminal) != "Back"; ++press) {
         terminal.handle({TerminalDriver::Key::Up, ""});
         const auto lines = linesShown(terminal.frame());
         seen.insert(lines.begin(), lines.end());
       }
-      ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Back") << terminal.frame();
+      ASSERT_EQ(test::TerminalCursor::label(terminal), "Back") << terminal.frame();
       EXPECT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
       EXPECT_EQ(*seen.rbegin() - *seen.begin() + 1, static_cast<int>(seen.size())) << "a line passed unseen";
     }
-    ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Back") << terminal.frame();
+    ASSERT_EQ(test::TerminalCursor::label(terminal), "Back") << terminal.frame();
     const std::string before = terminal.frame();
     terminal.handle({TerminalDriver::Key::PageUp, ""});
-    EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "Back") << terminal.frame();
+    EXPECT_EQ(test::TerminalCursor::label(terminal), "Back") << terminal.frame();
     EXPECT_EQ(terminal.frame(), before);
   }
 }
@@ -396,7 +396,7 @@ TEST_F(WebViewTest, UpFromNoControlAfterEndGoesToThePagesLastLink) {
     const auto lines = linesShown(terminal.frame());
     seen.insert(lines.begin(), lines.end());
   }
-  EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "Go 50") << terminal.frame();
+  EXPECT_EQ(test::TerminalCursor::label(terminal), "Go 50") << terminal.frame();
   for (int n = 50; n < 100; ++n) EXPECT_TRUE(seen.count(n)) << "line " << n << " passed unseen";
 }
 
@@ -413,7 +413,7 @@ TEST_F(WebViewTest, TheArrowsFromNoControlGoOnFromTheRowsRead) {
   std::ostringstream out;
   TerminalDriver terminal(window(), out);
   terminal.setWindowSize({80, 12});
-  ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "First") << terminal.frame();
+  ASSERT_EQ(test::TerminalCursor::label(terminal), "First") << terminal.frame();
   terminal.handle({TerminalDriver::Key::PageDown, ""});
   ASSERT_EQ(terminal.cursor(), -1) << terminal.frame();
   ASSERT_EQ(terminal.frame().find("First"), std::string::npos) << terminal.frame();
@@ -430,10 +430,10 @@ TEST_F(WebViewTest, TheArrowsFromNoControlGoOnFromTheRowsRead) {
     return words;
   };
   auto seen = walk(TerminalDriver::Key::Down);
-  EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "Next") << terminal.frame();
+  EXPECT_EQ(test::TerminalCursor::label(terminal), "Next") << terminal.frame();
   EXPECT_TRUE(seen.count("word199")) << terminal.frame();
   seen = walk(TerminalDriver::Key::Up);
-  EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "First") << terminal.frame();
+  EXPECT_EQ(test::TerminalCursor::label(terminal), "First") << terminal.frame();
   EXPECT_EQ(seen.size(), 200u) << "a row passed unseen on the way up";
 }
 
@@ -457,7 +457,7 @@ TEST_F(WebViewTest, PageUpOnAPushedPageKeepsOffTheBackButtonUntilThePagesStart) 
   std::vector<std::string> landed;
   for (int press = 0; press < 30 && !linesShown(terminal.frame()).count(0); ++press) {
     terminal.handle({TerminalDriver::Key::PageUp, ""});
-    landed.push_back(test::TerminalCursor::label(window(), terminal));
+    landed.push_back(test::TerminalCursor::label(terminal));
   }
   ASSERT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
   // Every press but the last shows only text, or the links, never the back button.
