@@ -40,9 +40,10 @@ int FrameWindow::chooseTop(int room, int total, const CursorRows& cursor, int pr
   if (presentedFirst >= 0) top = std::min(presentedFirst, lowest);
   if (cursor.first >= 0) {
     if (cursor.first < top) top = cursor.first;
-    // Down until the cursor's last row is in sight, but never past the row
-    // of its mark: of a line taller than the window, that part is shown.
-    while (top < cursor.mark && top + shownFrom(top, room, total) < cursor.end) ++top;
+    // Down until the row of the cursor's mark is in sight: a line that
+    // goes on past the window's foot is cut there, shown from its start (of
+    // a line taller than the window, the part with the mark).
+    while (top < cursor.mark && top + shownFrom(top, room, total) <= cursor.mark) ++top;
   }
   return std::clamp(top, 0, lowest);
 }
@@ -212,7 +213,6 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
     if (cursorLine) {
       cursor.first = at;
       cursor.mark = at + markRow;
-      cursor.end = at + static_cast<int>(rowsOfLine.size());
     }
     if (static_cast<int>(i) == frame.presentedFrom && i > 0) presentedFirst = at;
     if (i > 0) {

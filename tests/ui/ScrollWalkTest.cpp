@@ -139,8 +139,8 @@ TEST_F(ScrollWalkTest, HomeAndEndGoToTheFirstAndLastControl) {
 }
 
 // Page Down shows the next window of a list or form: its row or field after
-// the last one in sight comes first, with the cursor on it, what is above
-// and below the list staying in sight; at its end nothing moves. Page Up
+// the last one in sight comes first, with the cursor on it (what is above
+// and below a list staying in sight); at the end nothing moves. Page Up
 // goes back the same way, the cursor on the last row or field that came.
 TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
   const struct {
@@ -155,10 +155,10 @@ TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
       {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); }, {80, 24},
        {"Name 19", "Name 37", "Name 37"},
        {"Name 20", "Name 2", "Name 2"}},
-      // Six fields in sight: the form takes the window's rows but the title
-      // bar's, a mark's, [Submit]'s and the keys'.
+      // The form drawn whole: seven fields in a window of ten rows, less
+      // the title bar's, a mark's and the keys', then the rest and [Submit].
       {"a form of 12 fields with a button under it", [] { return std::make_shared<LongForm>(); }, {80, 10},
-       {"Field 6", "Field 6"}, {"Field 5", "Field 5"}},
+       {"Field 7", "Field 7"}, {"Field 5", "Field 5"}},
   };
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.name);

@@ -252,10 +252,12 @@ class TallContentScreen : public ViewController {
   bool page_;
 };
 
-// A form or a page takes the window's rows, as a list does: no row of the
-// window is left blank while it goes on, the button under it stays in
-// sight, and a larger window shows more of it; at its end (End), its last
-// lines fill the window.
+// A page takes the window's rows, as a list does: no row of the window is
+// left blank while it goes on, the button under it stays in sight, and a
+// larger window shows more of it; at its end (End), its last lines fill
+// the window. A form is drawn whole, lines of the column like any others:
+// the window is full of its lines from the first, and the button under it
+// comes after its last, at End.
 TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
   for (const bool page : {false, true}) {
     SCOPED_TRACE(page ? "a page" : "a form");
@@ -270,9 +272,15 @@ TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
       const auto rows = rowsOf(frame);
       ASSERT_EQ(rows.size(), static_cast<size_t>(size.rows)) << frame;
       for (const auto& row : rows) EXPECT_NE(row, "") << frame;
-      const auto more = std::find(rows.begin(), rows.end(), "    ... more below");
-      ASSERT_NE(more, rows.end()) << frame;
-      EXPECT_NE(more[1].find("[Under]"), std::string::npos) << frame;
+      if (page) {
+        const auto more = std::find(rows.begin(), rows.end(), "    ... more below");
+        ASSERT_NE(more, rows.end()) << frame;
+        EXPECT_NE(more[1].find("[Under]"), std::string::npos) << frame;
+      } else {
+        EXPECT_NE(frame.find("{Line 0}"), std::string::npos) << frame;
+        EXPECT_NE(frame.find("  v more below\n"), std::string::npos) << frame;
+        EXPECT_EQ(frame.find("[Under]"), std::string::npos) << frame;
+      }
       const std::regex line("Line [0-9]+");
       const auto shown = static_cast<size_t>(std::distance(std::sregex_iterator(frame.begin(), frame.end(), line), {}));
       EXPECT_GT(shown, shownBefore) << frame;
@@ -280,9 +288,10 @@ TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
       driver.handle({TerminalDriver::Key::End, ""});
       const std::string end = driver.frame();
       for (const auto& row : rowsOf(end)) EXPECT_NE(row, "") << end;
-      EXPECT_NE(end.find("    ... more above\n"), std::string::npos) << end;
+      EXPECT_NE(end.find(page ? "    ... more above\n" : "  ^ more above\n"), std::string::npos) << end;
       EXPECT_NE(end.find(page ? "Line 199" : "Line 59"), std::string::npos) << end;
-      EXPECT_EQ(end.find("... more below"), std::string::npos) << end;
+      EXPECT_NE(end.find("[Under]"), std::string::npos) << end;
+      EXPECT_EQ(end.find("more below"), std::string::npos) << end;
     }
   }
 }
