@@ -1038,12 +1038,21 @@ bool TextScreen::moreRows(TableView& table, const std::vector<IndexPath>& visibl
   constexpr int kRowsRead = 8;
   if (visible.empty()) return true;
   IndexPath at = step < 0 ? visible.front() : visible.back();
+  const Rect viewport = table.bounds();
+  // A section's title out of sight is more to see too.
+  const auto titleOutOfSight = [&](int section) {
+    if (table.headerTitle(section).empty() && !table.headerView(section)) return false;
+    const auto header = table.rectForHeader(section);
+    return header && !header->intersects(viewport);
+  };
   for (int read = 0; read < kRowsRead; ++read) {
     // The row next to `at`, across sections.
     at.row += step;
     while (at.row < 0 || at.row >= table.numberOfRows(at.section)) {
+      if (step < 0 && titleOutOfSight(at.section)) return true;
       at.section += step;
       if (at.section < 0 || at.section >= table.numberOfSections()) return false;
+      if (step > 0 && titleOutOfSight(at.section)) return true;
       at.row = step < 0 ? table.numberOfRows(at.section) - 1 : 0;
     }
     if (rowShowsSomething(table, at)) return true;
