@@ -227,31 +227,38 @@ bool TerminalFit::stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& r
                              const std::optional<TextScreen::ScrolledLine>& cursor) {
   // A view wholly below the window's foot is not the window's.
   if (!drawn.units.empty() && drawn.units.front().first > foot) return false;
-  if (rows.total() < rows.room) {
-    if (drawn.markAbove >= 0) return grow(view, drawn, rows, rows.room - rows.total(), false);
-    if (drawn.markBelow >= 0 || drawn.units.empty()) return grow(view, drawn, rows, rows.room - rows.total(), true);
+  const int total = rows.total();
+  // What a window at the drawing's start shows.
+  const int fromStart = rows.room - (total > rows.room ? 1 : 0);
+  if (upTo < fromStart) {
+    // The window would show rows past its foot: the content before the
+    // foot comes first, else rows that would stay empty are filled below.
+    if (drawn.markAbove >= 0) return grow(view, drawn, rows, fromStart - upTo, false);
+    if (total < rows.room && (drawn.markBelow >= 0 || drawn.units.empty())) {
+      return grow(view, drawn, rows, rows.room - total, true);
+    }
     return false;
   }
-  if (rows.total() == rows.room || drawn.units.size() < 2) return false;
+  if (upTo == fromStart || drawn.units.size() < 2) return false;
   // The window ends with the foot: the first units go where the window
-  // then shows the drawing from its start, full, so that what is drawn
-  // before the view comes into sight; else only those wholly above the
-  // window go.
+  // then shows the drawing from its start to the foot, full, so that what
+  // is drawn before the view comes into sight; else only those wholly
+  // above the window go.
   size_t first = 0;
-  int left = rows.total();
+  int left = upTo;
   bool markComes = drawn.markAbove < 0;
   for (; first + 1 < drawn.units.size(); ++first) {
     const Unit& unit = drawn.units[first];
     if (unit.last >= foot || isCursors(unit, view, cursor)) break;
     const int without = left - (rows.bodyRowOf(unit.last + 1) - rows.bodyRowOf(unit.first)) + (markComes ? 1 : 0);
-    if (without < rows.room) break;
+    if (without < fromStart) break;
     left = without;
     markComes = false;
   }
-  if (left != rows.room) {
+  if (left != fromStart) {
     // The window stays cut at its top: it shows the rows up to the foot's
     // end under its mark, and another at its foot where more follows.
-    const int shown = rows.room - 1 - (rows.total() > upTo ? 1 : 0);
+    const int shown = rows.room - 1 - (total > upTo ? 1 : 0);
     const int above = upTo - shown - (drawn.markAbove < 0 ? 1 : 0);
     for (first = 0; first + 1 < drawn.units.size(); ++first) {
       const Unit& unit = drawn.units[first];
