@@ -191,6 +191,9 @@ class TerminalDriver {
   struct Brought {
     RowAt first;
     RowAt last;
+    // A list or page scrolled in place, the window showing what is above
+    // and below it still: the cursor goes only among what came.
+    bool inPlace = false;
   };
   // The next window that way, from where the window stands: a list, form or
   // page whose content the window shows to its end scrolls on, else the
@@ -225,10 +228,10 @@ class TerminalDriver {
   // comes first (last).
   Brought moveWindow(int direction, const FrameWindow::Lines& view);
   // After a key brought `brought`: the cursor goes to the first (last)
-  // control among it that the window shows where it stands, never back
-  // past the cursor's; the title bar's, up, only at the screen's start.
+  // control the window shows where it stands ahead of the cursor's (of the
+  // row read, on none); the title bar's, up, only at the screen's start.
   // Else it stays on a control of the screen the window still shows, or
-  // goes to none, the person reading on from there.
+  // goes to none, the person reading on from what came.
   void landAmong(int direction, const Brought& brought);
   // Where target `index`'s mark stands in the last drawing.
   RowAt markOf(int index);

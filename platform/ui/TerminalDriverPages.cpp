@@ -240,6 +240,7 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
     return found;
   };
   Brought found;
+  bool inPlace = fromAbove;
   for (int pass = 0; pass < MaxPasses && found.first.line < 0; ++pass) {
     const float height = scroller.bounds().height();
     if (!driver_.scrollTo(scroller, direction > 0 ? edge + kHair : edge - kHair - height) && pass > 0) break;
@@ -270,12 +271,16 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
       windowAt_ = ColumnPlace::ofContent(keep, edge);
       windowRow_ = 0;
       windowEdge_ = 1;
+      inPlace = false;
       drawKeeping(std::nullopt);
       found = brought();
     }
     // Nothing of it drawn there (rows that show nothing): the page beyond.
     edge = direction > 0 ? scroller.contentOffset().y + scroller.bounds().height() : scroller.contentOffset().y;
   }
+  // Up, the window stays over what is above the view while it shows the
+  // drawing's start.
+  found.inPlace = direction > 0 ? inPlace : found.first.line >= 0 && linesInView().first <= 1;
   return found;
 }
 
@@ -292,18 +297,31 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
     const auto found = std::find_if(targets.begin(), targets.end(), [&identity](const auto& t) { return t.identity == identity; });
     if (found != targets.end()) own = static_cast<int>(found - targets.begin());
   }
+  // With the cursor on no control, the row the person read before the key.
+  std::optional<RowAt> read;
+  if (own < 0 && reading_.isSet()) {
+    if (const int line = reading_.lineIn(driver_); line > 0) read = RowAt{line, readingRow_};
+  }
+  // Where the cursor's control went out of the drawing (a list scrolled on),
+  // what came is ahead of it.
+  if (own < 0 && placed_.at >= 0) read = direction > 0 ? brought.first : brought.last;
+  const auto ahead = [&](int j) {
+    if (own >= 0) return direction > 0 ? j > own : j < own;
+    if (!read) return true;
+    const RowAt mark = markOf(j);
+    return direction > 0 ? mark >= *read : mark <= *read;
+  };
+  const auto among = [&](int j) {
+    if (!brought.inPlace) return true;
+    const RowAt mark = markOf(j);
+    return mark >= brought.first && mark <= brought.last;
+  };
+  // The first (last) control the window shows ahead of the cursor.
   for (int k = 0; k < count; ++k) {
     const int j = direction > 0 ? k : count - 1 - k;
-    if (own >= 0 && (direction > 0 ? j < own : j > own)) continue;
-    const int line = targetLine(j);
-    if (line > 0 && (line < brought.first.line || line > brought.last.line)) continue;
     // The title bar's controls, which every window shows, come up only at the screen's start.
-    bool among = line == 0 ? direction < 0 && showsEnd(-1, view) : true;
-    if (among && line > 0 && (line == brought.first.line || line == brought.last.line)) {
-      const RowAt mark = markOf(j);
-      among = mark >= brought.first && mark <= brought.last;
-    }
-    if (among && landsInView(j)) {
+    if (targetLine(j) == 0 && !(direction < 0 && showsEnd(-1, view))) continue;
+    if (ahead(j) && (targetLine(j) == 0 || among(j)) && landsInView(j)) {
       setCursor(j);
       fitWindow();
       return;

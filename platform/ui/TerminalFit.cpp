@@ -200,11 +200,13 @@ bool TerminalFit::stepFromTop(ScrollView& view, const Drawn& drawn, const Rows& 
   if (shown == room || drawn.units.size() < 2) return false;
   // Past the window's foot: the last units go where the window then shows
   // the drawing to its end, full, so that what is drawn after the view
-  // comes into sight; else only those wholly below the window go.
+  // comes into sight (only where the window shows the view from its top);
+  // else only those wholly below the window go.
   size_t kept = drawn.units.size();
   int left = shown;
   bool markComes = drawn.markBelow < 0;
-  for (; kept > 1; --kept) {
+  const bool fromItsTop = top <= rows.bodyRowOf(drawn.units.front().first);
+  for (; fromItsTop && kept > 1; --kept) {
     const Unit& unit = drawn.units[kept - 1];
     if (isCursors(unit, view, cursor) || rows.bodyRowOf(unit.first) <= top) break;
     const int without = left - (rows.bodyRowOf(unit.last + 1) - rows.bodyRowOf(unit.first)) + (markComes ? 1 : 0);
@@ -247,7 +249,8 @@ bool TerminalFit::stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& r
   size_t first = 0;
   int left = upTo;
   bool markComes = drawn.markAbove < 0;
-  for (; first + 1 < drawn.units.size(); ++first) {
+  const bool toItsFoot = foot > drawn.units.back().last;
+  for (; toItsFoot && first + 1 < drawn.units.size(); ++first) {
     const Unit& unit = drawn.units[first];
     if (unit.last >= foot || isCursors(unit, view, cursor)) break;
     const int without = left - (rows.bodyRowOf(unit.last + 1) - rows.bodyRowOf(unit.first)) + (markComes ? 1 : 0);

@@ -154,11 +154,11 @@ TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
       // search bar's, the tabs', the marks' and the keys'.
       {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); }, {80, 24},
        {"Name 19", "Name 37", "Name 37"},
-       {"Name 20", "Name 1", "Name 1"}},
+       {"Name 20", "Name 0", "Name 0"}},
       // The form drawn whole: seven fields in a window of ten rows, less
       // the title bar's, a mark's and the keys', then the rest and [Submit].
       {"a form of 12 fields with a button under it", [] { return std::make_shared<LongForm>(); }, {80, 10},
-       {"Field 7", "Field 7"}, {"Field 5", "Field 5"}},
+       {"Field 6", "Field 6"}, {"Field 5", "Field 5"}},
   };
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.name);
