@@ -197,6 +197,12 @@ bool TerminalFit::stepFromTop(ScrollView& view, const Drawn& drawn, const Rows& 
     if (top == 0 && drawn.markAbove >= 0) return grow(view, drawn, rows, room - shown, false);
     return false;
   }
+  // Where the window goes over the view's content (it starts inside it),
+  // the view fills the window down to its foot before what follows it.
+  // (What is above the view is in the window, or nothing is.)
+  const int firstLine = drawn.markAbove >= 0 ? drawn.markAbove : drawn.units.empty() ? -1 : drawn.units.front().first;
+  const bool fromItsTop = top == 0 || firstLine < 0 || top < rows.bodyRowOf(firstLine);
+  if (!fromItsTop && drawn.markBelow >= 0 && end < top + room - 1) return grow(view, drawn, rows, top + room - 1 - end, true);
   if (shown == room || drawn.units.size() < 2) return false;
   // Past the window's foot: the last units go where the window then shows
   // the drawing to its end, full, so that what is drawn after the view
@@ -205,7 +211,6 @@ bool TerminalFit::stepFromTop(ScrollView& view, const Drawn& drawn, const Rows& 
   size_t kept = drawn.units.size();
   int left = shown;
   bool markComes = drawn.markBelow < 0;
-  const bool fromItsTop = top <= rows.bodyRowOf(drawn.units.front().first);
   for (; fromItsTop && kept > 1; --kept) {
     const Unit& unit = drawn.units[kept - 1];
     if (isCursors(unit, view, cursor) || rows.bodyRowOf(unit.first) <= top) break;
@@ -249,7 +254,7 @@ bool TerminalFit::stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& r
   size_t first = 0;
   int left = upTo;
   bool markComes = drawn.markAbove < 0;
-  const bool toItsFoot = foot > drawn.units.back().last;
+  const bool toItsFoot = foot > std::max(drawn.units.back().last, drawn.markBelow);
   for (; toItsFoot && first + 1 < drawn.units.size(); ++first) {
     const Unit& unit = drawn.units[first];
     if (unit.last >= foot || isCursors(unit, view, cursor)) break;
