@@ -62,6 +62,11 @@ ColumnPlace ColumnPlace::of(const ScreenDriver& screen, int line) {
   return place;
 }
 
+bool ColumnPlace::operator==(const ColumnPlace& other) const {
+  return plain == other.plain && mark == other.mark && within == other.within && std::abs(top - other.top) < kSameSpot &&
+         !scroller.owner_before(other.scroller) && !other.scroller.owner_before(scroller);
+}
+
 int ColumnPlace::lineIn(const ScreenDriver& screen) const {
   const auto& lines = screen.scrolledLines();
   if (plain >= 0) {

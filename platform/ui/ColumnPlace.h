@@ -34,6 +34,8 @@ struct ColumnPlace {
   // when none is drawn.
   int lineIn(const ScreenDriver& screen) const;
   bool isSet() const { return plain >= 0 || !scroller.expired(); }
+  // Whether `other` is the same place.
+  bool operator==(const ColumnPlace& other) const;
 };
 
 }  // namespace kestrova

@@ -300,7 +300,11 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
   // With the cursor on no control, the row the person read before the key.
   std::optional<RowAt> read;
   if (own < 0 && reading_.isSet()) {
-    if (const int line = reading_.lineIn(driver_); line > 0) read = RowAt{line, readingRow_};
+    // Where the line read is no longer drawn, the nearest one is read from its start (end).
+    if (const int line = reading_.lineIn(driver_); line > 0) {
+      const bool same = ColumnPlace::of(driver_, line) == reading_;
+      read = RowAt{line, same ? readingRow_ : direction > 0 ? 0 : rowsOf(line) - 1};
+    }
   }
   // Where the cursor's control went out of the drawing (a list scrolled on),
   // what came is ahead of it.
@@ -377,7 +381,10 @@ bool TerminalDriver::showsEnd(int direction, const FrameWindow::Lines& view) con
 
 TerminalDriver::RowAt TerminalDriver::readingAt(int delta, const FrameWindow::Lines& view) const {
   if (reading_.isSet()) {
-    if (const int line = reading_.lineIn(driver_); line > 0) return {line, std::min(readingRow_, rowsOf(line) - 1)};
+    if (const int line = reading_.lineIn(driver_); line > 0) {
+      const bool same = ColumnPlace::of(driver_, line) == reading_;
+      return {line, same ? std::min(readingRow_, rowsOf(line) - 1) : delta > 0 ? 0 : rowsOf(line) - 1};
+    }
   }
   if (view.end <= view.first) return {delta > 0 ? 1 : static_cast<int>(rowStarts_.size()) - 2, 0};
   return delta > 0 ? RowAt{view.first, view.firstRow} : RowAt{view.end - 1, view.lastRow};
