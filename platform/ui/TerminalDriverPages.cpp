@@ -224,9 +224,10 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
   float edge = shownEnd < 0 ? scroller.contentOffset().y + (direction > 0 ? scroller.bounds().height() : 0)
                : direction > 0 ? lines[static_cast<size_t>(shownEnd)].bottom
                                : lines[static_cast<size_t>(shownEnd)].top;
-  // Where the window showed what is drawn above the view too, it keeps it
-  // in sight (a list's search bar); else it goes on with the view's content.
-  const bool fromAbove = view.first < scrolled.first || (view.first == scrolled.first && view.firstRow == 0);
+  // The window goes on with the view's content: what is drawn above (below)
+  // it goes out of sight, to come back at the screen's start (end).
+  (void)view;
+  const bool keepsWindow = false;
   const auto brought = [&]() -> Brought {
     Brought found;
     const auto& now = driver_.scrolledLines();
@@ -239,48 +240,42 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
     }
     return found;
   };
+  // The window goes on with what came: from its first line down, up to its last up.
+  const auto withWhatCame = [&](float at) {
+    windowAt_ = ColumnPlace::ofContent(keep, at);
+    windowRow_ = direction > 0 ? 0 : std::numeric_limits<int>::max();
+    windowEdge_ = direction;
+  };
   Brought found;
-  bool inPlace = fromAbove;
+  bool inPlace = keepsWindow;
   for (int pass = 0; pass < MaxPasses && found.first.line < 0; ++pass) {
     const float height = scroller.bounds().height();
     if (!driver_.scrollTo(scroller, direction > 0 ? edge + kHair : edge - kHair - height) && pass > 0) break;
-    if (direction > 0 && !fromAbove) {
-      windowAt_ = ColumnPlace::ofContent(keep, edge);
-      windowRow_ = 0;
-      windowEdge_ = 1;
-    } else if (direction > 0) {
-      // The window keeps its top.
-      if (view.first > 1 || view.firstRow > 0) {
-        placeWindow(view.first, view.firstRow, 1);
-      } else {
-        windowAt_ = {};
-        windowEdge_ = 1;
-      }
+    const float at = direction > 0 ? edge : edge - kSameSpot;
+    if (!inPlace) {
+      withWhatCame(at);
+    } else if (direction > 0 ? view.first > 1 || view.firstRow > 0 : true) {
+      placeWindow(direction > 0 ? view.first : view.end - 1, direction > 0 ? view.firstRow : view.lastRow, direction);
     } else {
-      // Up, the window ends with the line before those it showed.
-      windowAt_ = ColumnPlace::ofContent(keep, edge - kSameSpot);
-      windowRow_ = std::numeric_limits<int>::max();
-      windowEdge_ = -1;
+      windowAt_ = {};
+      windowEdge_ = 1;
     }
     // The view moves as the key asks, not back to the cursor's line.
     drawKeeping(std::nullopt);
     found = brought();
-    // What is drawn above the view stays in sight only as long as what
-    // came does: else the window goes on from what came.
-    if (direction > 0 && fromAbove && found.first.line >= 0 && !linesInView().contains(found.first.line)) {
-      windowAt_ = ColumnPlace::ofContent(keep, edge);
-      windowRow_ = 0;
-      windowEdge_ = 1;
+    // What is drawn above (below) the view stays in sight only as long as
+    // what came does: else the window goes on with what came.
+    const auto now = linesInView();
+    if (inPlace && found.first.line >= 0 && !now.contains(direction > 0 ? found.first.line : found.last.line)) {
       inPlace = false;
+      withWhatCame(at);
       drawKeeping(std::nullopt);
       found = brought();
     }
     // Nothing of it drawn there (rows that show nothing): the page beyond.
     edge = direction > 0 ? scroller.contentOffset().y + scroller.bounds().height() : scroller.contentOffset().y;
   }
-  // Up, the window stays over what is above the view while it shows the
-  // drawing's start.
-  found.inPlace = direction > 0 ? inPlace : found.first.line >= 0 && linesInView().first <= 1;
+  found.inPlace = inPlace;
   return found;
 }
 

@@ -239,11 +239,13 @@ bool TerminalFit::stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& r
   const int fromStart = rows.room - (total > rows.room ? 1 : 0);
   if (upTo < fromStart) {
     // The window would show rows past its foot: the content before the
-    // foot comes first, else rows that would stay empty are filled below.
+    // foot comes first; at the view's start, its content after the foot,
+    // before what is drawn after the view (which the window does not reach
+    // going up).
     if (drawn.markAbove >= 0) return grow(view, drawn, rows, fromStart - upTo, false);
-    if (total < rows.room && (drawn.markBelow >= 0 || drawn.units.empty())) {
-      return grow(view, drawn, rows, rows.room - total, true);
-    }
+    const bool footInView = !drawn.units.empty() && foot <= std::max(drawn.units.back().last, drawn.markBelow);
+    const int more = footInView ? fromStart - upTo : rows.room - total;
+    if (more > 0 && (drawn.markBelow >= 0 || drawn.units.empty())) return grow(view, drawn, rows, more, true);
     return false;
   }
   if (upTo == fromStart || drawn.units.size() < 2) return false;
