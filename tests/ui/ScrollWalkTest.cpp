@@ -139,9 +139,9 @@ TEST_F(ScrollWalkTest, HomeAndEndGoToTheFirstAndLastControl) {
 }
 
 // Page Down shows the next window of a list or form: its row or field after
-// the last one in sight comes first, with the cursor on it (what is above
-// and below a list staying in sight); at the end nothing moves. Page Up
-// goes back the same way, the cursor on the last row or field that came.
+// the last one in sight comes first, with the cursor on it; at the end
+// nothing moves. Page Up goes back the same way, the cursor on the last row
+// or field that came.
 TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
   const struct {
     const char* name;
@@ -150,11 +150,12 @@ TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
     std::vector<std::string> down;
     std::vector<std::string> up;
   } screens[] = {
-      // Nineteen rows in sight: the window's rows but the title bar's, the
-      // search bar's, the tabs', the marks' and the keys'.
+      // Nineteen rows in sight at first, under the search bar and over the
+      // tabs; then the list takes the window, the tabs coming at its end,
+      // the search bar at its start.
       {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); }, {80, 24},
-       {"Name 19", "Name 37", "Name 37"},
-       {"Name 20", "Name 0", "Name 0"}},
+       {"Name 19", "Name 39", "Name 39"},
+       {"Name 19", "Name 19", "Name 19"}},
       // The form drawn whole: seven fields in a window of ten rows, less
       // the title bar's, a mark's and the keys', then the rest and [Submit].
       {"a form of 12 fields with a button under it", [] { return std::make_shared<LongForm>(); }, {80, 10},
