@@ -237,9 +237,9 @@ class TerminalDriver {
   RowAt markOf(int index);
   // Whether the window would stay where it stands with the cursor on target `index`.
   bool landsInView(int index);
-  // Whether the window can show target `index` by moving no more than a
-  // window's rows from where it stands.
-  bool inReach(int index);
+  // Whether the window can show target `index` by moving on Down (+1) or
+  // Up (-1) from where it stands with no row between passed unseen.
+  bool inReach(int index, int delta);
   // The window as it would stand with the cursor on target `index`.
   FrameWindow::Lines viewWithCursor(int index);
   // Whether the window shows the drawing's first (last) row, and with no

@@ -81,7 +81,7 @@ void TerminalDriver::moveCursor(int delta) {
   }
   const bool valid = next >= 0 && next < count;
   // The title bar comes before the screen's start; other controls within a window's move.
-  if (valid && (targetLine(next) == 0 ? showsEnd(-1, view) : inReach(next))) {
+  if (valid && (targetLine(next) == 0 ? showsEnd(-1, view) : inReach(next, delta))) {
     windowEdge_ = delta;
     setCursor(next);
     return;
@@ -350,13 +350,14 @@ TerminalDriver::RowAt TerminalDriver::markOf(int index) {
 
 bool TerminalDriver::landsInView(int index) { return viewWithCursor(index) == linesInView(); }
 
-bool TerminalDriver::inReach(int index) {
+bool TerminalDriver::inReach(int index, int delta) {
   const auto now = linesInView();
   const auto with = viewWithCursor(index);
   if (now.end <= now.first || with.end <= with.first) return true;
-  const int moved = std::abs(bodyRow(with.first, with.firstRow) - bodyRow(now.first, now.firstRow));
-  const int shown = bodyRow(now.end - 1, now.lastRow) - bodyRow(now.first, now.firstRow) + 1;
-  return moved <= shown;
+  // The window with the cursor there follows on from where it stands: no
+  // row between is passed unseen.
+  return delta > 0 ? bodyRow(with.first, with.firstRow) <= bodyRow(now.end - 1, now.lastRow) + 1
+                   : bodyRow(with.end - 1, with.lastRow) >= bodyRow(now.first, now.firstRow) - 1;
 }
 
 FrameWindow::Lines TerminalDriver::viewWithCursor(int index) {
