@@ -39,7 +39,8 @@ int FrameWindow::chooseTop(int room, int total, const CursorRows& cursor, int pr
   // What is presented on top is shown whole when it fits, else from its start.
   if (presentedFirst >= 0) top = std::min(presentedFirst, lowest);
   if (cursor.first >= 0) {
-    if (cursor.first < top) top = cursor.first;
+    // Up to the start of the cursor's line where its mark is above the window.
+    if (cursor.mark < top) top = cursor.first;
     // Down until the row of the cursor's mark is in sight: a line that
     // goes on past the window's foot is cut there, shown from its start (of
     // a line taller than the window, the part with the mark).

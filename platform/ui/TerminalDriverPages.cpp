@@ -88,7 +88,21 @@ void TerminalDriver::moveCursor(int delta) {
   }
   // The next control is further than a window, or there is none: the
   // window moves on toward it, or shows what is left past the last one.
-  if (!windowAtEnd(delta, view)) landAmong(delta, moveWindow(delta, view));
+  if (!windowAtEnd(delta, view)) {
+    landAmong(delta, moveWindow(delta, view));
+    return;
+  }
+  // At the screen's end (start) on no control: the window's first (last)
+  // control, though the window showed it before.
+  if (!inBody && !onControl) {
+    for (int k = 0; k < count; ++k) {
+      const int j = delta > 0 ? k : count - 1 - k;
+      if (targetLine(j) > 0 && view.contains(targetLine(j)) && landsInView(j)) {
+        setCursor(j);
+        return;
+      }
+    }
+  }
 }
 
 void TerminalDriver::movePage(int direction) {
