@@ -80,8 +80,10 @@ void TerminalDriver::moveCursor(int delta) {
     return;
   }
   const bool valid = next >= 0 && next < count;
-  // The title bar comes before the screen's start; other controls within a window's move.
-  if (valid && (targetLine(next) == 0 ? showsEnd(-1, view) : inReach(next, delta))) {
+  // The title bar comes before the drawing's start (a list or page that goes
+  // on above lies between only where it lies between); other controls
+  // within a window's move.
+  if (valid && (targetLine(next) == 0 ? windowAtEnd(-1, view) : inReach(next, delta))) {
     windowEdge_ = delta;
     setCursor(next);
     return;

@@ -286,7 +286,8 @@ bool TerminalFit::grow(ScrollView& view, const Drawn& drawn, const Rows& rows, i
     for (const Unit& unit : drawn.units) {
       tallest = std::max(tallest, rows.bodyRowOf(unit.last + 1) - rows.bodyRowOf(unit.first));
     }
-    return growList(*list, std::max(1, more / tallest), down);
+    // Without a row in sight (a section title alone), by the points below.
+    if (!list->indexPathsForVisibleRows().empty()) return growList(*list, std::max(1, more / tallest), down);
   }
   // The content a row of the window holds, as the units drawn take it.
   float perRow = kPointsPerRow;
