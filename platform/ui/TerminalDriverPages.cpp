@@ -327,6 +327,9 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
     return direction > 0 ? mark >= *read : mark <= *read;
   };
   const auto among = [&](int j) {
+    // Not past a list or page that goes on between what came and it: its
+    // rest comes first.
+    if (scrolledBetween(direction, direction > 0 ? brought.first.line : brought.last.line, j)) return false;
     if (!brought.inPlace) return true;
     const RowAt mark = markOf(j);
     return mark >= brought.first && mark <= brought.last;
