@@ -191,10 +191,11 @@ bool TerminalFit::stepFromTop(ScrollView& view, const Drawn& drawn, const Rows& 
   const int shown = rows.total() - top;
   const int room = rows.room - (top > 0 ? 1 : 0);
   if (shown < room) {
-    // Rows of the window would stay empty: more comes, below, or, at the
-    // content's end, above where the window shows the screen's start.
+    // Rows of the window would stay empty (or the window come back over
+    // what is above the view): more comes, below, or, at the content's
+    // end, above.
     if (drawn.markBelow >= 0 || drawn.units.empty()) return grow(view, drawn, rows, room - shown, true);
-    if (top == 0 && drawn.markAbove >= 0) return grow(view, drawn, rows, room - shown, false);
+    if (drawn.markAbove >= 0) return grow(view, drawn, rows, room - shown, false);
     return false;
   }
   // Where the window goes over the view's content (it starts inside it),

@@ -154,7 +154,7 @@ TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
       // tabs; then the list takes the window, the tabs coming at its end,
       // the search bar at its start.
       {"a list of 40 with tabs under it", [] { return std::make_shared<TabbedList>(); }, {80, 24},
-       {"Name 19", "Name 39", "Name 39"},
+       {"Name 19", "Name 20", "Name 20"},
        {"Name 19", "Name 19", "Name 19"}},
       // The form drawn whole: seven fields in a window of ten rows, less
       // the title bar's, a mark's and the keys', then the rest and [Submit].
