@@ -67,7 +67,7 @@ bool ColumnPlace::operator==(const ColumnPlace& other) const {
          !scroller.owner_before(other.scroller) && !other.scroller.owner_before(scroller);
 }
 
-int ColumnPlace::lineIn(const ScreenDriver& screen) const {
+int ColumnPlace::lineIn(const ScreenDriver& screen, int side) const {
   const auto& lines = screen.scrolledLines();
   if (plain >= 0) {
     int rank = 0;
@@ -101,6 +101,7 @@ int ColumnPlace::lineIn(const ScreenDriver& screen) const {
   }
   // The content is no longer drawn where it was: the line that now covers it, else the nearest.
   if (before >= 0 && lines[static_cast<size_t>(before)].bottom > top) return before;
+  if (side < 0) return before >= 0 ? before : after;
   return after >= 0 ? after : before;
 }
 

@@ -30,9 +30,9 @@ struct ColumnPlace {
   // The place of line `line` of the screen's last drawing (none: -1, or a mark).
   static ColumnPlace of(const ScreenDriver& screen, int line);
   // The line of the screen's last drawing at that place: the line that
-  // draws that content, else the nearest line of the same scroll view; -1
-  // when none is drawn.
-  int lineIn(const ScreenDriver& screen) const;
+  // draws that content, else the nearest line of the same scroll view after
+  // it (`side` +1) or before it (-1), else the other; -1 when none is drawn.
+  int lineIn(const ScreenDriver& screen, int side = 1) const;
   bool isSet() const { return plain >= 0 || !scroller.expired(); }
   // Whether `other` is the same place.
   bool operator==(const ColumnPlace& other) const;

@@ -80,7 +80,7 @@ void TerminalDriver::drawKeeping(const std::optional<TextScreen::ScrolledLine>& 
   places_ = CursorPlaces(driver_.targets(), lines);
   // The window stands where it stood in the column, whatever the fit
   // changed above it.
-  if (const int line = windowAt_.isSet() ? windowAt_.lineIn(driver_) : -1; line > 0) {
+  if (const int line = windowAt_.isSet() ? windowAt_.lineIn(driver_, windowEdge_) : -1; line > 0) {
     window_.show(line, std::min(windowRow_, rowsOf(line) - 1), windowEdge_);
   } else {
     // Kept by none: the screen's start (down), or its end (up).

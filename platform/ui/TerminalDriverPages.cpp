@@ -162,7 +162,7 @@ TerminalDriver::Brought TerminalDriver::moveWindow(int direction, const FrameWin
     placeWindow(first.line, first.row, 1);
   }
   drawKeeping(cursorContent());
-  const int lastLine = lastPlace.lineIn(driver_);
+  const int lastLine = lastPlace.lineIn(driver_, -1);
   first.line = firstPlace.lineIn(driver_);
   return {first, lastLine >= 0 ? std::max(first, RowAt{lastLine, last.row}) : first};
 }
@@ -267,6 +267,7 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
   for (int pass = 0; pass < MaxPasses && found.first.line < 0; ++pass) {
     const float height = scroller.bounds().height();
     if (!driver_.scrollTo(scroller, direction > 0 ? edge + kHair : edge - kHair - height) && pass > 0) break;
+    if (getenv("DBGPAGE")) { driver_.draw(); fprintf(stderr, "  scrolled to %.2f\n", scroller.contentOffset().y); const auto& ls = driver_.scrolledLines(); for (size_t i = 0; i < ls.size(); ++i) if (ls[i].scroller.lock() == keep) fprintf(stderr, "   pre line %zu content %d top %.2f bottom %.2f goesOn %d\n", i, ls[i].content, ls[i].top, ls[i].bottom, ls[i].goesOn); }
     const float at = direction > 0 ? edge : edge - kSameSpot;
     if (!inPlace) {
       withWhatCame(at);
@@ -279,6 +280,8 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
     // The view moves as the key asks, not back to the cursor's line.
     drawKeeping(std::nullopt);
     found = brought();
+    if (getenv("DBGPAGE")) fprintf(stderr, "pageScrolled dir %d pass %d edge %.2f offset %.2f height %.2f found %d..%d anchor line %d\n", direction, pass, edge, scroller.contentOffset().y, scroller.bounds().height(), found.first.line, found.last.line, windowAt_.lineIn(driver_));
+    if (getenv("DBGPAGE")) { const auto& ls = driver_.scrolledLines(); for (size_t i = 0; i < ls.size(); ++i) if (ls[i].scroller.lock() == keep) fprintf(stderr, "   line %zu content %d top %.2f bottom %.2f goesOn %d\n", i, ls[i].content, ls[i].top, ls[i].bottom, ls[i].goesOn); }
     // What is drawn above (below) the view stays in sight only as long as
     // what came does: else the window goes on with what came.
     const auto now = linesInView();
@@ -312,7 +315,7 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
   std::optional<RowAt> read;
   if (own < 0 && reading_.isSet()) {
     // Where the line read is no longer drawn, the nearest one is read from its start (end).
-    if (const int line = reading_.lineIn(driver_); line > 0) {
+    if (const int line = reading_.lineIn(driver_, direction); line > 0) {
       const bool same = ColumnPlace::of(driver_, line) == reading_;
       read = RowAt{line, same ? readingRow_ : direction > 0 ? 0 : rowsOf(line) - 1};
     }
@@ -396,7 +399,7 @@ bool TerminalDriver::showsEnd(int direction, const FrameWindow::Lines& view) con
 
 TerminalDriver::RowAt TerminalDriver::readingAt(int delta, const FrameWindow::Lines& view) const {
   if (reading_.isSet()) {
-    if (const int line = reading_.lineIn(driver_); line > 0) {
+    if (const int line = reading_.lineIn(driver_, delta); line > 0) {
       const bool same = ColumnPlace::of(driver_, line) == reading_;
       return {line, same ? std::min(readingRow_, rowsOf(line) - 1) : delta > 0 ? 0 : rowsOf(line) - 1};
     }

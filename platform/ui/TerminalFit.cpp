@@ -356,7 +356,7 @@ size_t TerminalFit::keyOf(const std::string& drawing, const Window& window, int 
 
 bool TerminalFit::fit(ScreenDriver& screen, std::string& drawing, const Window& window,
                       const std::optional<TextScreen::ScrolledLine>& cursor) {
-  const auto lineOf = [&screen, &window] { return window.at.isSet() ? window.at.lineIn(screen) : -1; };
+  const auto lineOf = [&screen, &window] { return window.at.isSet() ? window.at.lineIn(screen, window.edge) : -1; };
   if (keyOf(drawing, window, lineOf()) == settled_) return false;
   const auto views = chosen(screen);
   std::vector<std::pair<float, float>> before;

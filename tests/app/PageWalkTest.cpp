@@ -266,16 +266,20 @@ class PageWalkTest : public test::CompositionRootFixture,
     return at == downOrder.end() ? -1 : static_cast<int>(at - downOrder.begin());
   }
 
-  // Down from Home until the cursor stays: the controls it stood on, in
-  // order, each one it had not.
+  // Down from Home until nothing moves: the controls it stood on, in
+  // order, each one it had not (on the way the cursor may be on none while
+  // the window shows what lies between two controls).
   void walkDown() {
     driver->handle({Key::Home, ""});
     downOrder = {underCursor()};
+    std::string frame = driver->frame();
     for (int press = 0; press < 400; ++press) {
       driver->handle({Key::Down, ""});
       const std::string now = underCursor();
-      if (now == downOrder.back()) break;
-      ASSERT_EQ(orderOf(now), -1) << "Down went back to " << now << "\n" << driver->frame();
+      if (driver->frame() == frame) break;
+      frame = driver->frame();
+      if (now.empty() || now == downOrder.back()) continue;
+      ASSERT_EQ(orderOf(now), -1) << "Down went back to " << now << "\n" << frame;
       downOrder.push_back(now);
     }
   }
