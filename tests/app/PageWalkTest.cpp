@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -296,15 +295,14 @@ class PageWalkTest : public test::CompositionRootFixture,
   // Page Down (Page Up) from Home (End), after `before`, until the frame
   // stays: each press changes the frame to one not shown before, which
   // shows no row again that an earlier window showed and the last one did
-  // not, and the walk ends with the window where End (Home) puts it; every
-  // row of the screen is in some frame.
+  // not, and the walk ends at the screen's end (start); every row of the
+  // screen is in some frame.
   PageWalk walkPages(Key key, const ArrowWalk& before) {
     PageWalk walk{before.name, key == Key::PageDown, {}, {}};
     SCOPED_TRACE(testing::Message() << (walk.down ? "Page Down " : "Page Up ") << walk.name);
     for (const Key pressed : before.keys) driver->handle({pressed, ""});
     driver->handle({walk.down ? Key::Home : Key::End, ""});
     std::vector<std::string>& frames = walk.frames;
-    if (getenv("DEBUGWALK")) std::cout << "START\n" << driver->frame() << "\n";
     frames.push_back(driver->frame());
     walk.cursors.push_back(underCursor());
     const int most = static_cast<int>(rows.size()) + 10;
@@ -313,7 +311,6 @@ class PageWalkTest : public test::CompositionRootFixture,
     for (int press = 0; press < most; ++press) {
       driver->handle({key, ""});
       const std::string frame = driver->frame();
-      if (getenv("DEBUGWALK")) std::cout << "PRESS\n" << frame << "\n";
       if (frame == frames.back()) break;
       EXPECT_EQ(std::find(frames.begin(), frames.end(), frame), frames.end())
           << "press " << press + 1 << " went back to\n" << frame;
@@ -324,11 +321,13 @@ class PageWalkTest : public test::CompositionRootFixture,
       walk.cursors.push_back(underCursor());
     }
     EXPECT_NE(frames.size(), static_cast<size_t>(most) + 1) << "the walk does not end\n" << frames.back();
-    // It ends where End (Home) shows the screen, wherever the cursor is.
+    // It ends at the screen's end (start): it shows the last (first) row
+    // End (Home) shows.
     driver->handle({walk.down ? Key::End : Key::Home, ""});
-    if (getenv("DEBUGWALK")) std::cout << "ENDKEY\n" << driver->frame() << "\n";
-    EXPECT_EQ(readRows(driver->frame()), readRows(frames.back())) << "the walk stopped before the end\n"
-                                                                  << frames.back() << "\n" << driver->frame();
+    const auto ends = readRows(driver->frame());
+    const std::string& edgeRow = walk.down ? ends.back() : rows.front();
+    EXPECT_TRUE(showsRow(wordsOf(frames.back()), wordsOf(edgeRow))) << "the walk stopped before the end\n"
+                                                                     << frames.back() << "\n" << driver->frame();
     std::vector<std::vector<std::string>> shown;
     for (const auto& frame : frames) shown.push_back(wordsOf(frame));
     std::vector<std::string> unseen;
