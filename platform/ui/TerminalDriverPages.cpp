@@ -370,7 +370,11 @@ TerminalDriver::RowAt TerminalDriver::markOf(int index) {
   return {line, FrameWindow::rowOfCursor(drawn.lines[static_cast<size_t>(line)], drawn.cursorColumn, size_.columns)};
 }
 
-bool TerminalDriver::landsInView(int index) { return viewWithCursor(index) == linesInView(); }
+bool TerminalDriver::landsInView(int index) {
+  const auto a = viewWithCursor(index), b = linesInView();
+  if (getenv("DBGPAGE")) fprintf(stderr, "landsInView %d: with %d..%d r%d..%d  now %d..%d r%d..%d\n", index, a.first, a.end, a.firstRow, a.lastRow, b.first, b.end, b.firstRow, b.lastRow);
+  return a == b;
+}
 
 bool TerminalDriver::inReach(int index, int delta) {
   const auto now = linesInView();

@@ -227,10 +227,17 @@ std::string TextScreen::shown(std::string_view text) const {
 }
 
 // The line with its cursor column: "> " when the cursor is on the line's
-// first target, else a ">" just before the later target it is on.
-std::string TextScreen::draw(const Line& line, int cursor, size_t* mark) {
+// first target (but a link after text), else a ">" just before the target
+// it is on.
+std::string TextScreen::draw(const Line& line, int cursor, size_t* mark) const {
   constexpr size_t kCursorColumns = 2;
-  if (cursor >= 0 && line.target == cursor) {
+  const auto spots = line.allSpots();
+  const auto at = std::find_if(spots.begin(), spots.end(), [cursor](const Spot& spot) { return spot.target == cursor; });
+  // At the line's start, but for a link in a page's text: just before it,
+  // where it stands in the paragraph however far down the text wraps.
+  const bool inText = at != spots.end() && at->at > 0 && cursor >= 0 && static_cast<size_t>(cursor) < targets_.size() &&
+                      targets_[static_cast<size_t>(cursor)].kind == TargetKind::Link;
+  if (cursor >= 0 && line.target == cursor && !inText) {
     *mark = 0;
     return "> " + line.text;
   }

@@ -253,7 +253,7 @@ class TextScreen {
   void joinRow(Line& row, const Line& next);
   // The line with its cursor column; `mark` is set to where the cursor's
   // mark stands when it is on the line.
-  static std::string draw(const Line& line, int cursor, size_t* mark);
+  std::string draw(const Line& line, int cursor, size_t* mark) const;
   // The text as drawn: cut to the longest text, if it is longer.
   std::string shown(std::string_view text) const;
 

@@ -321,7 +321,7 @@ TEST_F(WebViewTest, FromNoControlTheArrowsGoToTheControlsAboutTheWindow) {
   std::ostringstream out;
   TerminalDriver terminal(window(), out);
   terminal.setWindowSize({80, 12});
-  ASSERT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 0 [Go 0]");
+  ASSERT_EQ(test::TerminalCursor::line(terminal.frame()), "  Line 0>[Go 0]");
   terminal.handle({TerminalDriver::Key::PageDown, ""});
   EXPECT_EQ(terminal.cursor(), -1) << terminal.frame();
   EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "") << terminal.frame();
@@ -331,11 +331,11 @@ TEST_F(WebViewTest, FromNoControlTheArrowsGoToTheControlsAboutTheWindow) {
   EXPECT_NE(terminal.frame().find("! Nothing to activate there"), std::string::npos) << terminal.frame();
   // Up goes back up the page, a window at a time, to the link above.
   for (int press = 0; press < 3 && terminal.cursor() < 0; ++press) terminal.handle({TerminalDriver::Key::Up, ""});
-  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 0 [Go 0]") << terminal.frame();
+  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "  Line 0>[Go 0]") << terminal.frame();
   terminal.handle({TerminalDriver::Key::PageDown, ""});
   ASSERT_EQ(terminal.cursor(), -1) << terminal.frame();
   terminal.handle({TerminalDriver::Key::Down, ""});
-  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 20 [Go 20]") << terminal.frame();
+  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "  Line 20>[Go 20]") << terminal.frame();
 }
 
 // On a page pushed over another screen, the cursor on the back button:
@@ -493,7 +493,7 @@ TEST_F(WebViewTest, TheTerminalCursorWalksIntoALongPage) {
   TerminalDriver terminal(window(), out);
   terminal.setWindowSize({80, 24});
   for (int n = 0; n <= 90; n += 10) {
-    EXPECT_NE(terminal.frame().find("> Line " + std::to_string(n) + " [Go " + std::to_string(n) + "]"),
+    EXPECT_NE(terminal.frame().find("  Line " + std::to_string(n) + ">[Go " + std::to_string(n) + "]"),
               std::string::npos)
         << n << "\n" << terminal.frame();
     terminal.handle({TerminalDriver::Key::Down, ""});
