@@ -219,6 +219,13 @@ class TerminalDriver {
   // the next window goes on with its content (down, the first such; up,
   // the last).
   std::optional<Scrolled> scrolledToPage(int direction, const FrameWindow::Lines& view) const;
+  // One that goes on the other way whose hidden start (Down) or end (Up)
+  // lies between line `from` and target `to`: scrolled to its end (by End),
+  // it hides lines that come next.
+  std::optional<Scrolled> scrolledBehind(int direction, int from, int to) const;
+  // Scrolls it to its start (down) or end (up), the window going on from
+  // there; what it brought.
+  Brought fromItsStart(const Scrolled& scrolled, int direction);
   // Whether the window shows its content's end that way.
   bool endShown(const Scrolled& scrolled, int direction, const FrameWindow::Lines& view) const;
   // Scrolls it on past the content it drew, the window going on with it;

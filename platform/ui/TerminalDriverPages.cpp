@@ -69,6 +69,12 @@ void TerminalDriver::moveCursor(int delta) {
       break;
     }
   }
+  // A list or page after the cursor scrolled to its end (End scrolls them
+  // all), whose start lies hidden between: it shows from its start first.
+  if (const auto behind = scrolledBehind(delta, from.line, next)) {
+    landAmong(delta, fromItsStart(*behind, delta));
+    return;
+  }
   // A list, form or page that goes on before the next control shows the
   // rest of it first: from its end, once the window shows it.
   if (const auto scrolled = scrolledBetween(delta, from.line, next)) {
@@ -217,6 +223,44 @@ std::optional<TerminalDriver::Scrolled> TerminalDriver::scrolledToPage(int direc
     if (endShown(scrolled, direction, view)) return scrolled;
   }
   return std::nullopt;
+}
+
+std::optional<TerminalDriver::Scrolled> TerminalDriver::scrolledBehind(int direction, int from, int to) const {
+  const bool past = to < 0 || static_cast<size_t>(to) >= driver_.targets().size();
+  const int line = past ? (direction > 0 ? std::numeric_limits<int>::max() : -1) : targetLine(to);
+  const auto scroller = past ? nullptr : scrollerOf(to);
+  auto all = scrolledOn(-direction);
+  if (direction < 0) std::reverse(all.begin(), all.end());
+  for (const auto& scrolled : all) {
+    if (scrolled.scroller == scroller) continue;
+    // Its hidden start (end) lies after (before) the cursor and before (after) the next control.
+    if (direction > 0 ? scrolled.first > from && scrolled.first < line : scrolled.last < from && scrolled.last > line) {
+      return scrolled;
+    }
+  }
+  return std::nullopt;
+}
+
+TerminalDriver::Brought TerminalDriver::fromItsStart(const Scrolled& scrolled, int direction) {
+  auto keep = scrolled.scroller;
+  driver_.scrollToEnd(*keep, -direction);
+  driver_.draw();
+  Brought brought;
+  const auto& lines = driver_.scrolledLines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].content || lines[i].scroller.lock() != keep) continue;
+    if (brought.first.line < 0) brought.first = {static_cast<int>(i), 0};
+    brought.last = {static_cast<int>(i), rowsOf(static_cast<int>(i)) - 1};
+  }
+  if (brought.first.line < 0) return brought;
+  const RowAt at = direction > 0 ? brought.first : brought.last;
+  placeWindow(at.line, direction > 0 ? 0 : std::numeric_limits<int>::max(), direction);
+  const ColumnPlace first = ColumnPlace::of(driver_, brought.first.line);
+  const ColumnPlace last = ColumnPlace::of(driver_, brought.last.line);
+  drawKeeping(std::nullopt);
+  brought.first.line = first.lineIn(driver_, 1);
+  brought.last = {last.lineIn(driver_, -1), std::numeric_limits<int>::max()};
+  return brought;
 }
 
 bool TerminalDriver::endShown(const Scrolled& scrolled, int direction, const FrameWindow::Lines& view) const {
