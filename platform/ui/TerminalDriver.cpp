@@ -423,9 +423,13 @@ void TerminalDriver::redraw(bool anew) {
 }
 
 int TerminalDriver::run(int inputFd) {
-  const int status = readKeys(inputFd);
+  // Given back across a stop (Ctrl-Z), and taken again after it.
+  RawMode raw(inputFd);
+  const int status = readKeys(inputFd, raw);
+  raw.giveBack();
   // Whatever ended the run, what comes next (the shell's prompt) starts on
-  // a line of its own below the last frame.
+  // a line of its own below the last frame; so it does should the process
+  // end at once before this line is out.
   out_ << "\n" << std::flush;
   return status;
 }
@@ -474,9 +478,7 @@ void TerminalDriver::takeKeys(const std::vector<KeyPress>& keys) {
   pending_.insert(pending_.end(), keys.begin(), keys.end());
 }
 
-int TerminalDriver::readKeys(int inputFd) {
-  // Given back across a stop (Ctrl-Z), and taken again after it.
-  RawMode raw(inputFd);
+int TerminalDriver::readKeys(int inputFd, RawMode& raw) {
   TerminalSize resizes;
   RunLoop& loop = RunLoop::main();
   if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);

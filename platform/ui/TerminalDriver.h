@@ -22,6 +22,7 @@
 
 namespace kestrova {
 
+class RawMode;
 class ScrollView;
 class TableView;
 class Window;
@@ -164,7 +165,7 @@ class TerminalDriver {
   bool burstWaitIsOver() const;
   void say(const std::string& message);
   // The run's loop; the exit status.
-  int readKeys(int inputFd);
+  int readKeys(int inputFd, RawMode& raw);
   // How long the run's loop may wait for input.
   int pollTimeout(bool keysWait) const;
   // Reads what the terminal sent; false at the end of input.
