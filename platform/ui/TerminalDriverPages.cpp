@@ -10,7 +10,6 @@
 #include "platform/ui/TerminalFit.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -116,9 +115,7 @@ void TerminalDriver::moveCursor(int delta) {
 void TerminalDriver::movePage(int direction) {
   draw();
   fitWindow();
-  if (getenv("DBGPAGE")) { auto v = window_.shownLines(); fprintf(stderr, "movePage view first %d end %d firstRow %d lastRow %d lines %zu atEnd %d\n", v.first, v.end, v.firstRow, v.lastRow, rowStarts_.size(), windowAtEnd(direction, v)); auto s = scrolledToPage(direction, v); fprintf(stderr, " scrolledToPage %d\n", s ? s->first : -1); }
   const Brought brought = pageOn(direction, window_.shownLines());
-  if (getenv("DBGPAGE")) fprintf(stderr, " brought %d/%d .. %d/%d cursor %d\n", brought.first.line, brought.first.row, brought.last.line, brought.last.row, cursor_);
   // At the end nothing moves.
   if (brought.first.line >= 0) landAmong(direction, brought);
 }
@@ -311,7 +308,6 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
   for (int pass = 0; pass < MaxPasses && found.first.line < 0; ++pass) {
     const float height = scroller.bounds().height();
     if (!driver_.scrollTo(scroller, direction > 0 ? edge + kHair : edge - kHair - height) && pass > 0) break;
-    if (getenv("DBGPAGE")) { driver_.draw(); fprintf(stderr, "  scrolled to %.2f\n", scroller.contentOffset().y); const auto& ls = driver_.scrolledLines(); for (size_t i = 0; i < ls.size(); ++i) if (ls[i].scroller.lock() == keep) fprintf(stderr, "   pre line %zu content %d top %.2f bottom %.2f goesOn %d\n", i, ls[i].content, ls[i].top, ls[i].bottom, ls[i].goesOn); }
     const float at = direction > 0 ? edge : edge - kSameSpot;
     if (!inPlace) {
       withWhatCame(at);
@@ -324,8 +320,6 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
     // The view moves as the key asks, not back to the cursor's line.
     drawKeeping(std::nullopt);
     found = brought();
-    if (getenv("DBGPAGE")) fprintf(stderr, "pageScrolled dir %d pass %d edge %.2f offset %.2f height %.2f found %d..%d anchor line %d\n", direction, pass, edge, scroller.contentOffset().y, scroller.bounds().height(), found.first.line, found.last.line, windowAt_.lineIn(driver_));
-    if (getenv("DBGPAGE")) { const auto& ls = driver_.scrolledLines(); for (size_t i = 0; i < ls.size(); ++i) if (ls[i].scroller.lock() == keep) fprintf(stderr, "   line %zu content %d top %.2f bottom %.2f goesOn %d\n", i, ls[i].content, ls[i].top, ls[i].bottom, ls[i].goesOn); }
     // What is drawn above (below) the view stays in sight only as long as
     // what came does: else the window goes on with what came.
     const auto now = linesInView();
@@ -416,7 +410,6 @@ TerminalDriver::RowAt TerminalDriver::markOf(int index) {
 
 bool TerminalDriver::landsInView(int index) {
   const auto a = viewWithCursor(index), b = linesInView();
-  if (getenv("DBGPAGE")) fprintf(stderr, "landsInView %d: with %d..%d r%d..%d  now %d..%d r%d..%d\n", index, a.first, a.end, a.firstRow, a.lastRow, b.first, b.end, b.firstRow, b.lastRow);
   return a == b;
 }
 
