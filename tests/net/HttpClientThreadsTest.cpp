@@ -387,6 +387,7 @@ class HttpConnectionsTest : public HttpClientTest {
   }
   void TearDown() override {
     held_->releaseAll();
+    late_->releaseAll();
     HttpClientTest::TearDown();
   }
 
@@ -413,6 +414,8 @@ class HttpConnectionsTest : public HttpClientTest {
   }
 
   std::shared_ptr<HeldReplies> held_ = std::make_shared<HeldReplies>();
+  // Replies to "/late", let go apart from the others.
+  std::shared_ptr<HeldReplies> late_ = std::make_shared<HeldReplies>();
 };
 
 // Fifty requests at once: six go out, and each reply lets the next in line go.
@@ -490,6 +493,53 @@ TEST_F(HttpConnectionsTest, AnotherHostDoesNotWait) {
   EXPECT_EQ(outcomes[kPerHost].response.body, "other");
   held_->releaseAll();
   ASSERT_TRUE(allDone(outcomes));
+}
+
+// The overall deadline counts the wait for a connection. A request with a
+// 0.8 s deadline waits 0.6 s behind six others, gets its connection, and is
+// answered 0.4 s later, at 1.0 s: it has timed out. Its answer is let go
+// only once the test has seen 1.0 s pass since the request was made, so a
+// slow machine can only make it wait longer; there it may even time out
+// still waiting, which is the same outcome.
+TEST_F(HttpConnectionsTest, TheDeadlineCountsTheWaitForAConnection) {
+  constexpr double kDeadline = 0.8;
+  constexpr double kWait = 0.6;
+  constexpr double kAnswerAfter = 0.4;
+  server_.route("/late", [late = late_](const LoopbackServer::Request&) { return late->hold(); });
+  std::vector<Outcome> outcomes(kPerHost + 1);
+  fillEveryConnection(outcomes);
+  Outcome& behind = outcomes[kPerHost];
+  get("/late", behind, 60, kDeadline);
+  // Taken after the request was made, so the request is at least this old.
+  const auto made = std::chrono::steady_clock::now();
+  const auto age = [made] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count(); };
+
+  ASSERT_TRUE(waitFor([&] { return age() > kWait; }));
+  held_->releaseOne();
+  ASSERT_TRUE(waitFor([&] { return reached("/late") || behind.done(); }));
+  ASSERT_TRUE(waitFor([&] { return behind.done() || age() > kWait + kAnswerAfter; }));
+  late_->releaseAll();
+  ASSERT_TRUE(waitFor([&] { return behind.done(); }));
+  EXPECT_EQ(behind.failures, 1);
+  EXPECT_EQ(behind.error.code, HttpError::kTimedOut);
+  EXPECT_EQ(behind.error.message, "The request took longer than it may.");
+  held_->releaseAll();
+  ASSERT_TRUE(allDone(outcomes));
+}
+
+// A reset drops the six transfers under way to a host and gives back their
+// connections: the next request to that host goes out, not behind six that
+// are gone.
+TEST_F(HttpConnectionsTest, AfterAResetTheNextRequestToTheHostGoesOut) {
+  std::vector<Outcome> outcomes(kPerHost + 1);
+  fillEveryConnection(outcomes);
+  transport_.resetForTests();
+  Outcome& next = outcomes[kPerHost];
+  get("/quick", next);
+  ASSERT_TRUE(waitFor([&] { return next.done(); }));
+  EXPECT_EQ(next.successes, 1);
+  EXPECT_EQ(next.response.body, "quick");
+  for (int i = 0; i < kPerHost; ++i) EXPECT_FALSE(outcomes[i].done()) << "a dropped request reports nothing";
 }
 
 // The test servers take a burst of connections at once, more than the short
