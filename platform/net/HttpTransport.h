@@ -33,12 +33,11 @@ namespace kestrova {
 // Like the platform's URL session, it keeps at most kMaxConnectionsPerHost
 // requests to one host (scheme, host and port, as the request is sent) on
 // the wire at once; the others wait, in the order they were made, for one of
-// those to end. A
-// burst of thousands of requests thus never opens thousands of sockets, nor
-// overflows a server's listen queue. The idle time-out starts when a
-// request gets its connection; the overall deadline counts from when it was
-// made, waiting included. A request that is redirected keeps the place of
-// the host it was made for.
+// those to end. A burst of thousands of requests thus never opens thousands
+// of sockets, nor overflows a server's listen queue. The idle time-out starts
+// when a request gets its connection; the overall deadline counts from when
+// it was made, waiting included. A request that is redirected keeps the
+// place of the host it was made for.
 class HttpTransport {
  public:
   // A request follows at most this many redirects; one more fails it.
