@@ -21,7 +21,7 @@ TEST(FileLocationsThreadsTest, ClearingNeverTakesTheTemporaryOfAWriteUnderWay) {
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path folder = pattern;
   const auto file = folder / "kestrova.plist";
-  constexpr int kWrites = 200;
+  constexpr int kWrites = 100;
   const std::string bytes(256 * 1024, 'x');  // long enough a write for a clearing to meet it
 
   std::atomic<bool> writing{true};

@@ -165,7 +165,8 @@ TEST_F(LogFileTest, ALinkWhereTheLogGoesIsReplacedByAFileOfItsOwn) {
     })) << "it waits for a reader";
     EXPECT_TRUE(taken->load());
     EXPECT_TRUE(c.untouched());
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file())));
+    // Read only once it is a file: reading through a link to a FIFO would wait for a writer.
+    ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file())));
     EXPECT_EQ(read(file()), "line\n");
     std::filesystem::remove(file());
     std::filesystem::remove(elsewhere);
