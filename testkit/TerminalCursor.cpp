@@ -1,6 +1,5 @@
 #include "testkit/TerminalCursor.h"
 
-#include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalDriver.h"
 
 #include <cstddef>
@@ -8,10 +7,8 @@
 
 namespace kestrova::test {
 
-std::string TerminalCursor::label(const std::shared_ptr<Window>& window, const TerminalDriver& driver) {
-  ScreenDriver screen(window);
-  screen.draw();
-  const auto& targets = screen.targets();
+std::string TerminalCursor::label(const TerminalDriver& driver) {
+  const auto& targets = driver.targets();
   const auto at = static_cast<size_t>(driver.cursor());
   return driver.cursor() >= 0 && at < targets.size() ? targets[at].label : "";
 }

@@ -39,10 +39,12 @@ int FrameWindow::chooseTop(int room, int total, const CursorRows& cursor, int pr
   // What is presented on top is shown whole when it fits, else from its start.
   if (presentedFirst >= 0) top = std::min(presentedFirst, lowest);
   if (cursor.first >= 0) {
-    if (cursor.first < top) top = cursor.first;
-    // Down until the cursor's last row is in sight, but never past the row
-    // of its mark: of a line taller than the window, that part is shown.
-    while (top < cursor.mark && top + shownFrom(top, room, total) < cursor.end) ++top;
+    // Up to the start of the cursor's line where its mark is above the window.
+    if (cursor.mark < top) top = cursor.first;
+    // Down until the row of the cursor's mark is in sight: a line that
+    // goes on past the window's foot is cut there, shown from its start (of
+    // a line taller than the window, the part with the mark).
+    while (top < cursor.mark && top + shownFrom(top, room, total) <= cursor.mark) ++top;
   }
   return std::clamp(top, 0, lowest);
 }
@@ -97,6 +99,12 @@ std::vector<std::string> FrameWindow::markedRows(std::string_view line, int colu
     while (start < plain.size() && plain[start] == ' ') ++start;
   }
   return all;
+}
+
+int FrameWindow::rowOfCursor(std::string_view line, int column, int columns) {
+  int row = 0;
+  markedRows(line, columns, column, 1, &row);
+  return row;
 }
 
 std::vector<std::string> FrameWindow::wrapped(std::string_view line, int columns, int rows) {
@@ -206,7 +214,6 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
     if (cursorLine) {
       cursor.first = at;
       cursor.mark = at + markRow;
-      cursor.end = at + static_cast<int>(rowsOfLine.size());
     }
     if (static_cast<int>(i) == frame.presentedFrom && i > 0) presentedFirst = at;
     if (i > 0) {

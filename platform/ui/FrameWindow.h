@@ -14,10 +14,10 @@ namespace kestrova {
 // first line (the title bar) always stays on top in at most half the window
 // (a title too long for that is cut, or left out where the bar's buttons
 // need its room, so that they stay in sight; where even they need more, the
-// rows with the one the cursor is on), the cursor's line is in sight (when
-// it is taller than the window, the part of it that holds the cursor's
-// mark), and so is the part of the frame that is presented on top (an
-// alert, a sheet) when it fits. Where lines are left out, a mark says so.
+// rows with the one the cursor is on), the row of the cursor's line that
+// holds its mark is in sight (a line that goes on past the window's foot
+// is cut there), and so is the part of the frame that is presented on top
+// (an alert, a sheet) when it fits. Where lines are left out, a mark says so.
 // Between frames the window keeps its place and moves only as far as the
 // cursor needs, as a pager does, or to where it is told (a page key's
 // window); a new screen starts at the top again.
@@ -55,6 +55,9 @@ class FrameWindow {
   // whole, wrapped as fit() wraps it (the first, the title bar, in at most
   // half the window).
   static std::vector<int> rowsPerLine(const std::vector<std::string>& lines, int columns, int rows);
+  // The row of a body line, wrapped to `columns`, that holds the cursor's
+  // mark at byte `column` of it, as fit() shows it.
+  static int rowOfCursor(std::string_view line, int column, int columns);
   // A drawing's lines, without their line breaks (none after a final one).
   static std::vector<std::string> linesOf(const std::string& drawing);
   // Starts again at the top of the frame.
@@ -87,12 +90,11 @@ class FrameWindow {
   // At most `rows` rows of the bar: its first, or those from the row of the
   // cursor's mark on as far as they hold the rest of the bar.
   static std::vector<std::string> barRows(std::string_view line, int columns, int rows, int mark);
-  // The body rows of the cursor's line: its first, the one with its mark,
-  // and one past its last (-1: the cursor is not in the body).
+  // The body rows of the cursor's line: its first and the one with its
+  // mark (-1: the cursor is not in the body).
   struct CursorRows {
     int first = -1;
     int mark = -1;
-    int end = -1;
   };
   // Body rows shown from `top` in `room` rows, the marks taking their rows.
   static int shownFrom(int top, int room, int total);

@@ -24,6 +24,9 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kScreenDriverDomain = "ScreenDriver";
+// A scroll of less than half a point moves nothing a person sees: the view
+// is where it was (at its end, for a drag).
+constexpr float kLeastScroll = 0.5f;
 
 bool fail(Error* error, std::string message) {
   setError(error, Error(1, std::move(message), kScreenDriverDomain));
@@ -296,7 +299,7 @@ bool ScreenDriver::scrollToEnd(ScrollView& scrolled, int direction) {
 }
 
 bool ScreenDriver::canScroll(const ScrollView& scrolled, int direction) {
-  return offsetAfterDrag(scrolled, direction, 1) != scrolled.contentOffset().y;
+  return std::abs(offsetAfterDrag(scrolled, direction, 1) - scrolled.contentOffset().y) >= kLeastScroll;
 }
 
 std::pair<float, float> ScreenDriver::dragRange(const ScrollView& scrolled) {
@@ -328,7 +331,7 @@ bool ScreenDriver::scrollTo(ScrollView& scrolled, float offset) {
   const auto [low, high] = dragRange(scrolled);
   const float from = scrolled.contentOffset().y;
   const float to = std::clamp(offset, low, high);
-  if (to == from) return false;
+  if (std::abs(to - from) < kLeastScroll) return false;
   scrolled.scrollBy(0, to - from);
   return settle(true);
 }
@@ -338,7 +341,7 @@ bool ScreenDriver::scroll(ScrollView& scrolled, int direction, float share) {
   auto keep = scrolled.weak_from_this().lock();
   const float from = scrolled.contentOffset().y;
   const float to = offsetAfterDrag(scrolled, direction, share);
-  if (to == from) return false;
+  if (std::abs(to - from) < kLeastScroll) return false;
   scrolled.scrollBy(0, to - from);  // a person's drag: the list hears it end
   return settle(true);
 }

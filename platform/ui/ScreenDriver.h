@@ -35,6 +35,8 @@ class ScreenDriver {
   std::string draw(int cursor = -1);
   // Texts drawn longer than `bytes` are cut (TextScreen::setLongestText).
   void setLongestText(size_t bytes) { screen_.setLongestText(bytes); }
+  // Forms are drawn whole (TextScreen::setFormsWhole).
+  void setFormsWhole(bool whole) { screen_.setFormsWhole(whole); }
   const std::vector<TextScreen::Target>& targets() const { return screen_.targets(); }
   // Of the last drawing: the cursor's line and where its mark stands in it,
   // and where what is presented on top starts.

@@ -43,6 +43,8 @@ constexpr const char* TypingHints = "Typing: Enter search/return, Esc stop typin
 
 TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out)
     : driver_(std::move(window)), out_(out), shown_(driver_.shownScreens()) {
+  // A form is lines of the column like any others, which the window goes over.
+  driver_.setFormsWhole(true);
   setWindowSize(size_);
   draw();
   setCursor(firstLanding());
@@ -66,20 +68,47 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
   if (resized) land();
 }
 
-void TerminalDriver::drawKeeping(const Kept& keep) {
+void TerminalDriver::drawKeeping(const std::optional<TextScreen::ScrolledLine>& keep) {
   // The rows the drawing may take, asked first: while a field is typed
   // into, that asks for a drawing of its own.
-  const int rows = std::max(1, size_.rows - static_cast<int>(keyRows().size()));
+  const int rows = drawingRows();
   std::string drawn = driver_.draw();
-  lists_.fit(driver_, drawn, size_.columns, rows, keep.row);
-  scrolls_.fit(driver_, drawn, size_.columns, rows, keep.line);
+  fit_.fit(driver_, drawn, {size_.columns, rows, windowAt_, windowRow_, windowEdge_}, keep);
   const auto lines = FrameWindow::linesOf(drawn);
   rowStarts_.assign(1, 0);
   for (const int taken : FrameWindow::rowsPerLine(lines, size_.columns, rows)) rowStarts_.push_back(rowStarts_.back() + taken);
   places_ = CursorPlaces(driver_.targets(), lines);
+  // The window stands where it stood in the column, whatever the fit
+  // changed above it.
+  if (const int line = windowAt_.isSet() ? windowAt_.lineIn(driver_, windowEdge_) : -1; line > 0) {
+    window_.show(line, std::min(windowRow_, rowsOf(line) - 1), windowEdge_);
+  } else {
+    // Kept by none: the screen's start (down), or its end (up).
+    window_.toEnd(-windowEdge_);
+  }
+}
+
+void TerminalDriver::noteWindow() {
+  const auto shown = window_.shownLines();
+  windowAt_ = {};
+  windowRow_ = 0;
+  if (shown.end <= shown.first) return;
+  if (windowEdge_ > 0) {
+    if (shown.first > 1 || shown.firstRow > 0) placeWindow(shown.first, shown.firstRow, 1);
+  } else {
+    placeWindow(shown.end - 1, shown.lastRow, -1);
+  }
+}
+
+void TerminalDriver::placeWindow(int line, int row, int edge) {
+  windowAt_ = ColumnPlace::of(driver_, line);
+  windowRow_ = row;
+  windowEdge_ = edge;
 }
 
 void TerminalDriver::setCursor(int index) {
+  reading_ = {};
+  readingRow_ = 0;
   const auto& targets = driver_.targets();
   cursor_ = targets.empty() ? 0 : std::clamp(index, 0, static_cast<int>(targets.size()) - 1);
   placed_.places = places_.places();
@@ -90,426 +119,6 @@ void TerminalDriver::letGo() {
   cursor_ = -1;
   placed_.places = places_.places();
   placed_.at = -1;
-}
-
-void TerminalDriver::moveCursor(int delta) {
-  draw();
-  const int count = static_cast<int>(driver_.targets().size());
-  // On no control (none drawn, or the page keys left it), the window's.
-  if ((cursor_ < 0 || count == 0) && delta != 0) {
-    enterFromView(delta);
-    return;
-  }
-  cursor_ = count == 0 ? 0 : std::clamp(cursor_, 0, count - 1);
-  if (delta != 0 && count > 0 && walkIntoScrolled(delta)) return;
-  if (delta == 0 || count == 0) {
-    setCursor(cursor_);
-    return;
-  }
-  goTo(cursor_ + delta, delta, targetLine(cursor_));
-}
-
-void TerminalDriver::goTo(int next, int delta, int from) {
-  const int count = static_cast<int>(driver_.targets().size());
-  if (next < 0 || next >= count) {
-    // Past the last (or first) control: a list or scroll view that goes on
-    // past it is walked into, else the page scrolls, so that rows below the
-    // screen can be reached; the cursor stays on its control while the
-    // window shows it.
-    const auto scrolled = scrolledBetween(delta, from, next);
-    if (scrolled && walkInto(*scrolled->scroller, delta)) return;
-    const Placing was = placed_;
-    if (driver_.scroll(delta)) draw();
-    const int own = was.at >= 0 ? places_.find(was.places[static_cast<size_t>(was.at)]) : -1;
-    if (own >= 0) {
-      setCursor(own);
-    } else {
-      letGo();
-    }
-    return;
-  }
-  // A list or scroll view on the way that goes on (a notice's text before
-  // its links) is walked first: its next control comes before `next`.
-  if (const auto scrolled = scrolledBetween(delta, from, next); scrolled && walkInto(*scrolled->scroller, delta)) return;
-  setCursor(next);
-}
-
-void TerminalDriver::enterFromView(int delta) {
-  fitWindow();
-  // With none that way, a list or page that goes on from the window brings
-  // its next control; else the page moves on a page, as it does past the
-  // last control, and the control it brings is taken.
-  for (bool scrolled = false;; scrolled = true) {
-    const auto view = linesInView();
-    const int count = static_cast<int>(driver_.targets().size());
-    const int edge = delta > 0 ? view.first : view.end - 1;
-    for (int k = 0; k < count; ++k) {
-      const int j = delta > 0 ? k : count - 1 - k;
-      const int line = targetLine(j);
-      if (delta > 0 ? line >= view.first : line < view.end) {
-        goTo(j, delta, edge);
-        return;
-      }
-    }
-    const auto goesOn = scrolledBetween(delta, edge, delta > 0 ? count : -1);
-    if (goesOn && walkInto(*goesOn->scroller, delta)) return;
-    if (scrolled || !driver_.scroll(delta)) break;
-    draw();
-  }
-  letGo();
-}
-
-bool TerminalDriver::walkIntoScrolled(int delta) {
-  auto scroller = scrollerOf(cursor_);
-  if (!scroller) return false;
-  const int count = static_cast<int>(driver_.targets().size());
-  for (int j = cursor_ + delta; j >= 0 && j < count; j += delta) {
-    if (scrollerOf(j) == scroller) return false;  // the next one is in sight already
-  }
-  return walkInto(*scroller, delta);
-}
-
-bool TerminalDriver::walkInto(ScrollView& scroller, int delta) {
-  // Enough pages to pass a stretch of the list without targets.
-  constexpr int MaxPages = 20;
-  const auto inScroller = [this, &scroller](int index) { return scrollerOf(index).get() == &scroller; };
-  const int count = static_cast<int>(driver_.targets().size());
-  std::vector<Identity> seen;
-  for (int j = 0; j < count; ++j) {
-    if (inScroller(j)) seen.push_back(driver_.targets()[static_cast<size_t>(j)].identity);
-  }
-  const float offset = scroller.contentOffset().y;
-  for (int page = 0; page < MaxPages && driver_.scroll(scroller, delta); ++page) {
-    draw();
-    const int now = static_cast<int>(driver_.targets().size());
-    for (int k = 0; k < now; ++k) {
-      const int j = delta > 0 ? k : now - 1 - k;
-      const auto& target = driver_.targets()[static_cast<size_t>(j)];
-      if (!inScroller(j) || std::find(seen.begin(), seen.end(), target.identity) != seen.end()) continue;
-      setCursor(j);
-      return true;
-    }
-  }
-  // None comes: it stays where it was, and so do the controls drawn.
-  if (driver_.scrollTo(scroller, offset)) draw();
-  return false;
-}
-
-std::shared_ptr<ScrollView> TerminalDriver::scrollerOf(int index) const {
-  return driver_.targets()[static_cast<size_t>(index)].scroller.lock();
-}
-
-int TerminalDriver::targetLine(int index) const { return driver_.targets()[static_cast<size_t>(index)].line; }
-
-int TerminalDriver::rowsOf(int line) const {
-  if (line < 0 || static_cast<size_t>(line) + 1 >= rowStarts_.size()) return 1;
-  return rowStarts_[static_cast<size_t>(line) + 1] - rowStarts_[static_cast<size_t>(line)];
-}
-
-int TerminalDriver::bodyRow(int line, int row) const {
-  if (rowStarts_.size() < 2) return row;
-  const size_t at = static_cast<size_t>(std::clamp(line, 1, static_cast<int>(rowStarts_.size()) - 1));
-  return rowStarts_[at] - rowStarts_[1] + row;
-}
-
-std::vector<TerminalDriver::Scrolled> TerminalDriver::scrolledOn(int direction) const {
-  std::vector<Scrolled> all;
-  // Those that draw a mark that way: there is more of them to see (a list
-  // whose rows past those in sight show nothing does not go on).
-  std::vector<const ScrollView*> marked;
-  const auto& lines = driver_.scrolledLines();
-  // What is presented on top takes the keys: what lies behind it does not scroll.
-  for (size_t i = static_cast<size_t>(std::max(driver_.presentedFrom(), 0)); i < lines.size(); ++i) {
-    auto scroller = lines[i].scroller.lock();
-    if (!scroller) continue;
-    auto it = std::find_if(all.begin(), all.end(), [&scroller](const Scrolled& s) { return s.scroller == scroller; });
-    if (it == all.end()) it = all.insert(all.end(), Scrolled{std::move(scroller), static_cast<int>(i), -1, -1, -1});
-    it->last = static_cast<int>(i);
-    if (lines[i].goesOn == direction) marked.push_back(it->scroller.get());
-    if (!lines[i].content) continue;
-    if (it->firstContent < 0) it->firstContent = static_cast<int>(i);
-    it->lastContent = static_cast<int>(i);
-  }
-  std::erase_if(all, [direction, &marked](const Scrolled& s) {
-    // A grid draws no marks: it goes on as far as it scrolls.
-    const bool drawsMarks = !dynamic_cast<const CollectionView*>(s.scroller.get());
-    const bool markedThatWay = std::find(marked.begin(), marked.end(), s.scroller.get()) != marked.end();
-    return !ScreenDriver::canScroll(*s.scroller, direction) || (drawsMarks && !markedThatWay);
-  });
-  return all;
-}
-
-std::optional<TerminalDriver::Scrolled> TerminalDriver::scrolledBetween(int direction, int from, int to) const {
-  const bool past = to < 0 || static_cast<size_t>(to) >= driver_.targets().size();
-  const int line = past ? (direction > 0 ? std::numeric_limits<int>::max() : -1) : targetLine(to);
-  const auto scroller = past ? nullptr : scrollerOf(to);
-  for (const auto& scrolled : scrolledOn(direction)) {
-    if (scrolled.scroller == scroller) continue;
-    const int end = direction > 0 ? scrolled.last : scrolled.first;
-    if (direction > 0 ? end >= from && end < line : end <= from && end > line) return scrolled;
-  }
-  return std::nullopt;
-}
-
-bool TerminalDriver::windowAtEnd(int direction, const FrameWindow::Lines& view) const {
-  const int last = static_cast<int>(rowStarts_.size()) - 2;
-  return direction < 0 ? view.first <= 1 && view.firstRow == 0 : view.end > last && view.lastRow >= rowsOf(last) - 1;
-}
-
-bool TerminalDriver::showsEnd(int direction, const FrameWindow::Lines& view) const {
-  return windowAtEnd(direction, view) && scrolledOn(direction).empty();
-}
-
-void TerminalDriver::movePage(int direction) {
-  draw();
-  fitWindow();
-  const int count = static_cast<int>(driver_.targets().size());
-  if (count > 0 && cursor_ >= 0) {
-    cursor_ = std::min(cursor_, count - 1);
-    if (const int to = furthestInReach(direction); to != cursor_) {
-      setCursor(to);
-      fitWindow();
-      return;
-    }
-  }
-  // Nothing to go to within a window: the page moves on by a window, so
-  // that no line between here and the next control is passed unseen.
-  pageOn(direction);
-}
-
-int TerminalDriver::furthestInReach(int direction) {
-  const auto view = window_.shownLines();
-  const int count = static_cast<int>(driver_.targets().size());
-  const int from = targetLine(cursor_);
-  int best = cursor_;
-  if (view.end <= view.first) return best;
-  // The window's edge that way: what the window shows then must follow on from it.
-  const int edge = direction > 0 ? bodyRow(view.end - 1, view.lastRow) : bodyRow(view.first, view.firstRow);
-  for (int j = cursor_ + direction; j >= 0 && j < count; j += direction) {
-    if (targetLine(j) == 0) {
-      // The title bar is always in sight: up, its controls come when the screen's start does.
-      if (direction < 0 && showsEnd(-1, view)) best = j;
-      continue;
-    }
-    if (scrolledBetween(direction, from, j)) break;
-    const auto shown = viewWithCursor(j);
-    if (shown.end <= shown.first) break;
-    const bool follows = direction > 0 ? bodyRow(shown.first, shown.firstRow) <= edge + 1
-                                       : bodyRow(shown.end - 1, shown.lastRow) >= edge - 1;
-    if (!follows) break;
-    best = j;
-  }
-  return best;
-}
-
-void TerminalDriver::pageOn(int direction) {
-  const auto view = linesInView();
-  if (const auto scrolled = scrolledToPage(direction, view)) {
-    pageScrolled(*scrolled, direction);
-    return;
-  }
-  if (view.end > view.first && !windowAtEnd(direction, view)) {
-    // The window moves on by a window: the row after (before) those it showed comes first (last).
-    if (direction > 0) {
-      const bool lineShown = view.lastRow >= rowsOf(view.end - 1) - 1;
-      window_.show(lineShown ? view.end : view.end - 1, lineShown ? 0 : view.lastRow + 1, 1);
-    } else {
-      const bool lineShown = view.firstRow == 0;
-      window_.show(lineShown ? view.first - 1 : view.first, lineShown ? rowsOf(view.first - 1) - 1 : view.firstRow - 1,
-                   -1);
-    }
-  }
-  landInView(direction);
-}
-
-std::optional<TerminalDriver::Scrolled> TerminalDriver::scrolledToPage(int direction,
-                                                                      const FrameWindow::Lines& view) const {
-  if (view.end <= view.first) return std::nullopt;
-  const int count = static_cast<int>(driver_.targets().size());
-  // Where the person reads: the cursor's line, or the window (no cursor, or on the title bar).
-  const int reading = cursor_ >= 0 && cursor_ < count ? targetLine(cursor_) : 0;
-  auto all = scrolledOn(direction);
-  if (direction < 0) std::reverse(all.begin(), all.end());
-  for (const auto& scrolled : all) {
-    // Its content's end (its marks say only that it goes on).
-    const int content = direction > 0 ? scrolled.lastContent : scrolled.firstContent;
-    const int end = content >= 0 ? content : direction > 0 ? scrolled.last : scrolled.first;
-    const bool endShown = direction > 0
-                              ? end >= view.first && (end < view.end - 1 || (end == view.end - 1 && view.lastRow >= rowsOf(end) - 1))
-                              : end < view.end && (end > view.first || (end == view.first && view.firstRow == 0));
-    const bool notPast = reading <= 0 || (direction > 0 ? reading <= scrolled.last : reading >= scrolled.first);
-    if (endShown && notPast) return scrolled;
-  }
-  return std::nullopt;
-}
-
-void TerminalDriver::pageScrolled(const Scrolled& scrolled, int direction) {
-  // Enough passes to pass rows that show nothing, or a list's fit to the window settling.
-  constexpr int MaxPasses = 8;
-  constexpr float Slack = 0.5f;
-  ScrollView& view = *scrolled.scroller;
-  const auto& lines = driver_.scrolledLines();
-  // Where the content the window showed ends (starts): what comes into
-  // sight follows on from there, none of it passed unseen. Drawing none,
-  // it shows nothing where it stands.
-  const float offset = view.contentOffset().y;
-  const int shownEnd = direction > 0 ? scrolled.lastContent : scrolled.firstContent;
-  const float edge = shownEnd < 0           ? offset + (direction > 0 ? view.bounds().height() : 0)
-                     : direction > 0 ? lines[static_cast<size_t>(shownEnd)].bottom
-                                     : lines[static_cast<size_t>(shownEnd)].top;
-  const auto contentLines = [this, &view] {
-    std::vector<int> found;
-    const auto& now = driver_.scrolledLines();
-    for (size_t i = 0; i < now.size(); ++i) {
-      if (now[i].content && now[i].scroller.lock().get() == &view) found.push_back(static_cast<int>(i));
-    }
-    return found;
-  };
-  int placed = -1;
-  float to = edge;
-  for (int pass = 0; pass < MaxPasses && placed < 0; ++pass) {
-    if (!driver_.scrollTo(view, direction > 0 ? to : to - view.bounds().height())) break;
-    // The list moves as the key asks, not back to the cursor's row.
-    drawKeeping({});
-    const bool reaches = direction > 0 || view.contentOffset().y + view.bounds().height() >= to - Slack;
-    const auto& now = driver_.scrolledLines();
-    for (const int line : contentLines()) {
-      const bool beyond = direction > 0 ? now[static_cast<size_t>(line)].top >= edge - Slack
-                                        : now[static_cast<size_t>(line)].top < edge - Slack;
-      if (!beyond) continue;
-      if (direction > 0 && placed < 0) placed = line;
-      if (direction < 0 && reaches) placed = line;
-    }
-    // Nothing of it drawn there (rows that show nothing): the page beyond;
-    // up, a list fitted shorter than it was scrolls less.
-    to = direction > 0 ? view.contentOffset().y + view.bounds().height() : reaches ? view.contentOffset().y : to;
-  }
-  if (placed < 0) placed = pastScrolled(view, direction, scrolled);
-  if (placed >= 0) window_.show(placed, direction > 0 ? 0 : rowsOf(placed) - 1, direction);
-  landInView(direction, &view);
-}
-
-int TerminalDriver::pastScrolled(const ScrollView& view, int direction, const Scrolled& before) const {
-  // What it draws now, its marks too; drawing nothing, it stood where it began.
-  int first = -1, last = -1;
-  const auto& lines = driver_.scrolledLines();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].scroller.lock().get() != &view) continue;
-    if (first < 0) first = static_cast<int>(i);
-    last = static_cast<int>(i);
-  }
-  if (first < 0) return direction > 0 ? before.first : before.first - 1;
-  return direction > 0 ? last + 1 : first - 1;
-}
-
-void TerminalDriver::landInView(int direction, const ScrollView* within) {
-  const auto view = linesInView();
-  const int count = static_cast<int>(driver_.targets().size());
-  if (count == 0) {
-    letGo();
-    fitWindow();
-    return;
-  }
-  // The cursor's own control, where the drawing still has it: never back past it.
-  const int own = placed_.at >= 0 ? places_.find(placed_.places[static_cast<size_t>(placed_.at)]) : -1;
-  if (own >= 0 && targetLine(own) == 0 && direction < 0) {
-    // In the title bar, always in sight, it is before every control: it stays.
-    setCursor(own);
-    fitWindow();
-    return;
-  }
-  const bool onControl = own >= 0 && targetLine(own) > 0;
-  const auto lands = [&](int j) {
-    const int line = targetLine(j);
-    // The title bar's controls, up at the screen's start.
-    if (line == 0) return direction < 0 && showsEnd(-1, view);
-    if (!view.contains(line) || scrolledBetween(direction, direction > 0 ? view.first : view.end - 1, j)) return false;
-    // Its mark is in sight where the window stands: the window stays.
-    return viewWithCursor(j) == view;
-  };
-  for (const ScrollView* among : {within, static_cast<const ScrollView*>(nullptr)}) {
-    for (int k = 0; k < count; ++k) {
-      const int j = direction > 0 ? count - 1 - k : k;
-      if (onControl && (direction > 0 ? j < own : j > own)) break;
-      if (among && (targetLine(j) == 0 || scrollerOf(j).get() != among)) continue;
-      if (lands(j)) {
-        setCursor(j);
-        fitWindow();
-        return;
-      }
-    }
-  }
-  letGo();
-  fitWindow();
-}
-
-FrameWindow::Lines TerminalDriver::viewWithCursor(int index) {
-  FrameWindow where = window_;
-  where.fit(drawnFrame(index), size_.columns, drawingRows());
-  return where.shownLines();
-}
-
-void TerminalDriver::moveToEnd(int direction) {
-  draw();
-  // The lists drawn show their start (end), so that the controls next to the
-  // screen's first (last) one are the first (last) of the screen; a page
-  // without controls (a notice) moves to its start (end) too.
-  std::vector<std::shared_ptr<ScrollView>> scrollers;
-  const auto add = [&scrollers](std::shared_ptr<ScrollView> scroller) {
-    if (scroller && std::find(scrollers.begin(), scrollers.end(), scroller) == scrollers.end()) {
-      scrollers.push_back(std::move(scroller));
-    }
-  };
-  for (int i = 0; i < static_cast<int>(driver_.targets().size()); ++i) add(scrollerOf(i));
-  for (const auto& line : driver_.scrolledLines()) add(line.scroller.lock());
-  bool scrolled = driver_.scrollToEnd(direction);
-  for (const auto& scroller : scrollers) scrolled = driver_.scrollToEnd(*scroller, direction) || scrolled;
-  for (const auto& scroller : scrollers) {
-    if (auto* list = dynamic_cast<TableView*>(scroller.get())) scrolled = backToDrawnEnd(*list, direction) || scrolled;
-  }
-  if (scrolled) {
-    // The list's end stays in sight as the window takes rows from it.
-    driver_.draw();
-    drawKeeping(direction > 0 ? Kept{TerminalListFit::lastRowOf(driver_.drawnRows()), TerminalScrollFit::lastLineOf(driver_)}
-                              : Kept{});
-  }
-  window_.toEnd(direction);
-  // The screen's end is shown whole: the cursor goes to its last (first)
-  // control where the window shows it there, else to none (a page's text
-  // goes on past its last link; the title bar's controls are its first).
-  const int count = static_cast<int>(driver_.targets().size());
-  const int end = direction < 0 ? 0 : count - 1;
-  const bool body = rowStarts_.size() > 2;
-  if (count == 0) {
-    letGo();
-  } else if (targetLine(end) == 0 && (direction < 0 || !body)) {
-    setCursor(end);
-  } else if (targetLine(end) == 0 || viewWithCursor(end) != linesInView()) {
-    letGo();
-  } else {
-    setCursor(end);
-  }
-}
-
-std::optional<float> TerminalDriver::drawnEdge(const ScrollView& view, int direction) {
-  driver_.draw();
-  std::optional<float> edge;
-  for (const auto& line : driver_.scrolledLines()) {
-    if (!line.content || line.scroller.lock().get() != &view) continue;
-    edge = direction > 0 ? std::max(edge.value_or(line.bottom), line.bottom) : std::min(edge.value_or(line.top), line.top);
-  }
-  return edge;
-}
-
-bool TerminalDriver::backToDrawnEnd(TableView& list, int direction) {
-  // Enough steps to pass a stretch of rows that show nothing.
-  constexpr int MaxSteps = 20;
-  if (drawnEdge(list, direction)) return false;
-  const float end = list.contentOffset().y;
-  std::optional<float> edge;
-  for (int step = 0; step < MaxSteps && !edge && driver_.scroll(list, -direction); ++step) edge = drawnEdge(list, direction);
-  driver_.scrollTo(list, edge ? (direction > 0 ? *edge - list.bounds().height() : *edge) : end);
-  return list.contentOffset().y != end;
 }
 
 bool TerminalDriver::handleEditing(const KeyPress& key) {
@@ -589,6 +198,10 @@ void TerminalDriver::land() {
     if (placed_.at >= 0) remember(shown_, placed_);
     shown_ = std::move(shown);
     window_.reset();
+    windowAt_ = {};
+    windowRow_ = 0;
+    windowEdge_ = 1;
+    reading_ = {};
     const Placing* before = recall(shown_);
     setCursor(before ? landingFor(*before) : firstLanding());
   } else if (placed_.at >= 0) {
@@ -753,7 +366,10 @@ FrameWindow::Frame TerminalDriver::drawnFrame(int cursor) {
 
 int TerminalDriver::drawingRows() { return std::max(1, size_.rows - static_cast<int>(keyRows().size())); }
 
-void TerminalDriver::fitWindow() { window_.fit(drawnFrame(cursor_), size_.columns, drawingRows()); }
+void TerminalDriver::fitWindow() {
+  window_.fit(drawnFrame(cursor_), size_.columns, drawingRows());
+  noteWindow();
+}
 
 FrameWindow::Lines TerminalDriver::linesInView() {
   FrameWindow where = window_;
@@ -767,21 +383,12 @@ std::string TerminalDriver::frame() {
   const int rows = std::max(1, size_.rows - static_cast<int>(last.size()));
   std::string out;
   const auto shown = window_.fit(drawn, size_.columns, rows);
+  noteWindow();
   for (const auto& row : shown) out += row + "\n";
   // Empty rows down to the last ones, which stay at the window's foot.
   for (size_t i = shown.size(); i < static_cast<size_t>(rows); ++i) out += "\n";
   for (size_t i = 0; i < last.size(); ++i) out += (i ? "\n" : "") + last[i];
   return out;
-}
-
-std::optional<TextScreen::DrawnRow> TerminalDriver::cursorRow() const {
-  const auto& targets = driver_.targets();
-  if (cursor_ < 0 || static_cast<size_t>(cursor_) >= targets.size()) return std::nullopt;
-  const int line = targets[static_cast<size_t>(cursor_)].line;
-  for (const auto& row : driver_.drawnRows()) {
-    if (row.line == line) return row;
-  }
-  return std::nullopt;
 }
 
 std::optional<TextScreen::ScrolledLine> TerminalDriver::cursorContent() const {
@@ -816,9 +423,13 @@ void TerminalDriver::redraw(bool anew) {
 }
 
 int TerminalDriver::run(int inputFd) {
-  const int status = readKeys(inputFd);
+  // Given back across a stop (Ctrl-Z), and taken again after it.
+  RawMode raw(inputFd);
+  const int status = readKeys(inputFd, raw);
+  raw.giveBack();
   // Whatever ended the run, what comes next (the shell's prompt) starts on
-  // a line of its own below the last frame.
+  // a line of its own below the last frame; so it does should the process
+  // end at once before this line is out.
   out_ << "\n" << std::flush;
   return status;
 }
@@ -867,9 +478,7 @@ void TerminalDriver::takeKeys(const std::vector<KeyPress>& keys) {
   pending_.insert(pending_.end(), keys.begin(), keys.end());
 }
 
-int TerminalDriver::readKeys(int inputFd) {
-  // Given back across a stop (Ctrl-Z), and taken again after it.
-  RawMode raw(inputFd);
+int TerminalDriver::readKeys(int inputFd, RawMode& raw) {
   TerminalSize resizes;
   RunLoop& loop = RunLoop::main();
   if (auto size = TerminalSize::of(inputFd)) setWindowSize(*size);

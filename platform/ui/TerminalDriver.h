@@ -4,8 +4,8 @@
 #include "platform/ui/FrameWindow.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalKeyReader.h"
-#include "platform/ui/TerminalListFit.h"
-#include "platform/ui/TerminalScrollFit.h"
+#include "platform/ui/ColumnPlace.h"
+#include "platform/ui/TerminalFit.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 
@@ -22,6 +22,7 @@
 
 namespace kestrova {
 
+class RawMode;
 class ScrollView;
 class TableView;
 class Window;
@@ -33,10 +34,9 @@ class Window;
 // empties the field, Escape ends editing), Escape cancels what is presented
 // on top (an alert, a sheet, a composer, the side menu) or else goes back, the
 // left and right arrows move a slider under the cursor and otherwise page
-// (right shows the next page, left the previous), Page Down and Page Up move
-// the cursor by a window (a list, form or page scrolls by a page from its
-// last or first control in sight, a list by a row at least), Home and End go
-// to the screen's first and last control with its lists scrolled to their
+// (right shows the next page, left the previous), Page Down and Page Up show
+// the next window, Home and End go to the screen's first and last control
+// with its lists scrolled to their
 // start or end, 'm' toggles the side menu and 'q' quits. While an alert or
 // sheet is up, keys go to it rather than to a field being edited.
 //
@@ -46,17 +46,26 @@ class Window;
 // being typed into, never keys, and does nothing elsewhere. Ctrl-L writes
 // the whole frame again, over whatever else wrote to the window.
 //
-// Every line of the screen is in some window the page keys show, and each
-// key moves forward: the cursor goes as far as the window can show without
-// passing a row unseen, never past a list, form or page that goes on; with
-// nothing more to go to, a list, form or page whose content the window shows
-// to its end scrolls on from there (what comes first follows the last line
-// shown), else the window moves on by a window, also within a line taller
-// than itself, and the cursor goes to the furthest control the window then
-// shows, or to none. On no control, the page keys go on paging, Up and Down
-// go to the first (last) control from the window's top (foot), Enter
-// presses nothing; Home and End show the screen's start and end, the cursor
-// on its first or last control when the window shows it.
+// The screen is one column of lines: every view adds its lines in order, a
+// list, form or page those of its content it draws (fitted to the window,
+// TerminalFit), and the window shows a run of whole rows of that column
+// below the title bar (FrameWindow); a line taller than the rows left is cut
+// at the window's edge. The keys walk that column, every line on the way,
+// forward only, wherever the cursor stands:
+// - Page Down: a list, form or page whose content the window shows to its
+//   end scrolls on, the line after the last one shown coming first; else
+//   the window moves on, the row after the last one shown coming first. The
+//   cursor goes to the first control the window then shows of what came,
+//   never back past its own; else it stays on a control the window still
+//   shows (one beside a list), else it is on none. At the end nothing moves.
+// - Page Up: the same upward, to the last control of what came.
+// - Up and Down: to the next control; a list, form or page that goes on
+//   before it (a notice's text before its links) shows the rest of it
+//   first, and where the next control is more than a window away, the
+//   window moves on by a window toward it, as a page key does. On no
+//   control they go on from the lines the person reads.
+// - Home and End show the screen's start and end, the cursor on its first
+//   or last control where the window shows it there, else on none.
 //
 // Keys that arrive together (a slow link, a paste the terminal does not
 // mark) are acted on one at a time, each once the run loop has run what the
@@ -72,11 +81,6 @@ class Window;
 // The frame fits the terminal's window: lines are wrapped to its width and a
 // window of the frame is shown that holds the title bar and the cursor's line
 // (FrameWindow), with the key hints (or the last message) on the last row.
-// The list on the screen takes the rows the window has (TerminalListFit).
-// Down from the last row or field shown in a list or scrolled form scrolls it
-// and goes on to the next one; a list or page that goes on before the next
-// control (a notice's text before its links) is scrolled to its next one
-// first.
 //
 // Where the cursor lands: a new screen, alert or sheet starts on its list's
 // current item, else on its first item; back on screens shown before (an
@@ -99,8 +103,8 @@ class TerminalDriver {
 
   // The window the frame must fit, in columns and rows (80 x 24 until told).
   // A text is drawn up to what such a window could show of it, so a text of
-  // megabytes costs a key what a window of it does. The list shown takes
-  // the rows the window has (TerminalListFit); the cursor keeps its control.
+  // megabytes costs a key what a window of it does. Lists, forms and pages
+  // take the rows the window has (TerminalFit); the cursor keeps its control.
   void setWindowSize(TerminalSize::Size size);
 
   // The terminal the keys come from: from rxvt, an Escape before an arrow's
@@ -123,6 +127,9 @@ class TerminalDriver {
   std::string frame();
   // The target the cursor is on; -1 when it is on no control.
   int cursor() const { return cursor_; }
+  // What can be pressed in the screen as the terminal draws it (its forms
+  // whole), which cursor() counts in.
+  const std::vector<TextScreen::Target>& targets() const { return driver_.targets(); }
   // Reads keys from the descriptor until 'q', the end of input or an asked
   // end of the main run loop. Returns the exit status.
   int run(int inputFd);
@@ -158,7 +165,7 @@ class TerminalDriver {
   bool burstWaitIsOver() const;
   void say(const std::string& message);
   // The run's loop; the exit status.
-  int readKeys(int inputFd);
+  int readKeys(int inputFd, RawMode& raw);
   // How long the run's loop may wait for input.
   int pollTimeout(bool keysWait) const;
   // Reads what the terminal sent; false at the end of input.
@@ -168,30 +175,31 @@ class TerminalDriver {
   // Holds keys read to be acted on in turn.
   void takeKeys(const std::vector<KeyPress>& keys);
   bool handleEditing(const KeyPress& key);
+  // Up (-1) or Down (+1): to the next control, the column of lines shown
+  // on the way (see above).
   void moveCursor(int delta);
-  // The cursor to target `next`, Down (+1) or Up (-1) from line `from`; a
-  // list or scroll view between them that goes on is walked into first.
-  void goTo(int next, int delta, int from);
-  // From no control, Down (+1) or Up (-1): the first control from the
-  // window's top (foot) on, else the page moves on.
-  void enterFromView(int delta);
-  // From the last (first) target drawn in a list or scrolled form, scrolls it
-  // and puts the cursor on the next (previous) target it brings into sight.
-  bool walkIntoScrolled(int delta);
-  // Scrolls `scroller` a page at a time until it brings a target into sight
-  // that it did not show, and puts the cursor on it; false when none comes
-  // (it is scrolled back).
-  bool walkInto(ScrollView& scroller, int delta);
-  // Page Down (+1) or Page Up (-1): the cursor to the furthest control that
-  // way the window can show from where it stands with no row between
-  // passed unseen, else the page moves on (pageOn).
+  // Page Down (+1) or Page Up (-1): the next window (see above).
   void movePage(int direction);
-  // That control (the cursor's own when none is).
-  int furthestInReach(int direction);
-  // With no control to go to: a list or scroll view whose content the
-  // window shows to its end scrolls on, else the window moves on by itself,
-  // and the cursor lands on what the window then shows.
-  void pageOn(int direction);
+  // Home (-1) or End (+1).
+  void moveToEnd(int direction);
+  // A row of the window as the last drawing's line and its row of that line.
+  struct RowAt {
+    int line = -1;
+    int row = 0;
+    auto operator<=>(const RowAt&) const = default;
+  };
+  // What a key brought into sight: from its first row to its last (none: line -1).
+  struct Brought {
+    RowAt first;
+    RowAt last;
+    // A list or page scrolled in place, the window showing what is above
+    // and below it still: the cursor goes only among what came.
+    bool inPlace = false;
+  };
+  // The next window that way, from where the window stands: a list, form or
+  // page whose content the window shows to its end scrolls on, else the
+  // window moves on. None when it is at the end.
+  Brought pageOn(int direction, const FrameWindow::Lines& view);
   // The lines a list or scroll view takes in the last drawing, its marks
   // too, and those of its content (-1: none).
   struct Scrolled {
@@ -206,24 +214,40 @@ class TerminalDriver {
   std::vector<Scrolled> scrolledOn(int direction) const;
   // One that goes on that way and whose end that way lies between line
   // `from` and target `to` (`to` not in it; past the targets: after
-  // `from`): the page and arrow keys show the rest of it before they go on
-  // to `to`.
+  // `from`): the keys show the rest of it before they go on to `to`.
   std::optional<Scrolled> scrolledBetween(int direction, int from, int to) const;
-  // One that goes on that way whose content the window shows to its end,
-  // the cursor not past it: it scrolls at the next page key.
+  // One that goes on that way whose content the window shows to its end:
+  // the next window goes on with its content (down, the first such; up,
+  // the last).
   std::optional<Scrolled> scrolledToPage(int direction, const FrameWindow::Lines& view) const;
-  // Scrolls it on from the content it showed and shows what it brought
-  // from the window's edge, so that none of its content is passed unseen.
-  void pageScrolled(const Scrolled& scrolled, int direction);
-  // With nothing more of its content to show: the line after (before) what
-  // it draws now, where the page goes on.
-  int pastScrolled(const ScrollView& view, int direction, const Scrolled& before) const;
-  // After the page moved: the cursor goes to the furthest control the
-  // window shows with its mark (never back from its own), first among
-  // those in `within` (what the page key scrolled), not past a list or
-  // scroll view that goes on; the title bar's only, up, at the screen's
-  // start. Else on none.
-  void landInView(int direction, const ScrollView* within = nullptr);
+  // One that goes on the other way whose hidden start (Down) or end (Up)
+  // lies between line `from` and target `to`: scrolled to its end (by End),
+  // it hides lines that come next.
+  std::optional<Scrolled> scrolledBehind(int direction, int from, int to) const;
+  // Scrolls it to its start (down) or end (up), the window going on from
+  // there; what it brought.
+  Brought fromItsStart(const Scrolled& scrolled, int direction);
+  // Whether the window shows its content's end that way.
+  bool endShown(const Scrolled& scrolled, int direction, const FrameWindow::Lines& view) const;
+  // Scrolls it on past the content it drew, the window going on with it;
+  // what it brought of its content (none when nothing came).
+  Brought pageScrolled(const Scrolled& scrolled, int direction, const FrameWindow::Lines& view);
+  // Moves the window on by a window: the row after (before) those it shows
+  // comes first (last).
+  Brought moveWindow(int direction, const FrameWindow::Lines& view);
+  // After a key brought `brought`: the cursor goes to the first (last)
+  // control the window shows where it stands ahead of the cursor's (of the
+  // row read, on none); the title bar's, up, only at the screen's start.
+  // Else it stays on a control of the screen the window still shows, or
+  // goes to none, the person reading on from what came.
+  void landAmong(int direction, const Brought& brought);
+  // Where target `index`'s mark stands in the last drawing.
+  RowAt markOf(int index);
+  // Whether the window would stay where it stands with the cursor on target `index`.
+  bool landsInView(int index);
+  // Whether the window can show target `index` by moving on Down (+1) or
+  // Up (-1) from where it stands with no row between passed unseen.
+  bool inReach(int index, int delta);
   // The window as it would stand with the cursor on target `index`.
   FrameWindow::Lines viewWithCursor(int index);
   // Whether the window shows the drawing's first (last) row, and with no
@@ -235,34 +259,30 @@ class TerminalDriver {
   int rowsOf(int line) const;
   int bodyRow(int line, int row) const;
   int targetLine(int index) const;
-  // Home (-1) or End (+1).
-  void moveToEnd(int direction);
-  // Where the content `view` draws now ends (+1) or starts (-1), in its
-  // content's coordinates; none when it draws none.
-  std::optional<float> drawnEdge(const ScrollView& view, int direction);
+  // Where the arrows go on from with the cursor on no control: the row the
+  // person reads, else the window's top (Down) or foot (Up).
+  RowAt readingAt(int delta, const FrameWindow::Lines& view) const;
   // A list scrolled to its end (+1) or start (-1) where its rows show
   // nothing comes back until its last (first) row that shows something is
   // at its foot (top): for the keys, that is where the list ends. True
   // when it moved.
   bool backToDrawnEnd(TableView& list, int direction);
+  // Where the content `view` draws now ends (+1) or starts (-1), in its
+  // content's coordinates; none when it draws none.
+  std::optional<float> drawnEdge(const ScrollView& view, int direction);
   // The list or scroll view target `index` of the last drawing is in, if any.
   std::shared_ptr<ScrollView> scrollerOf(int index) const;
-  // What a drawing keeps in sight as its list, form or page is fitted to the
-  // window: a list's row, a form's or page's line (none: they move as they
-  // were moved).
-  struct Kept {
-    std::optional<TextScreen::DrawnRow> row;
-    std::optional<TextScreen::ScrolledLine> line;
-  };
-  // Draws the screen for its targets, its list, form or page fitted to the
-  // window first (the cursor's row or line kept in sight), and takes them
-  // as places.
-  void draw() { drawKeeping({cursorRow(), cursorContent()}); }
-  void drawKeeping(const Kept& keep);
+  // Draws the screen for its targets, its lists, forms and pages fitted to
+  // the window where it stands (the cursor's line kept drawn), and takes
+  // them as places.
+  void draw() { drawKeeping(cursorContent()); }
+  void drawKeeping(const std::optional<TextScreen::ScrolledLine>& keep);
+  // Notes where the window stands in the column after it was fitted to a frame.
+  void noteWindow();
+  // The window from row `row` of line `line` on (`edge` +1), or up to it (-1).
+  void placeWindow(int line, int row, int edge);
   // The window's last rows: the key hints, or the last message.
   std::vector<std::string> keyRows();
-  // The list row the cursor is on in the last drawing, if any.
-  std::optional<TextScreen::DrawnRow> cursorRow() const;
   // The line of a form's or page's content the cursor is on in the last drawing, if any.
   std::optional<TextScreen::ScrolledLine> cursorContent() const;
   // Puts the cursor on target `index` of the last drawing.
@@ -312,8 +332,19 @@ class TerminalDriver {
   double longestWait_ = 120;
   TerminalSize::Size size_;
   FrameWindow window_;
-  TerminalListFit lists_;
-  TerminalScrollFit scrolls_;
+  TerminalFit fit_;
+  // Where the window stands in the screen's column of lines: from row
+  // windowRow_ of the line at windowAt_ on (windowEdge_ +1; none: the
+  // screen's start), or, after the keys up, up to that row (-1; none: the
+  // screen's end). Kept so, the window stays where the last key left it
+  // while the lists, forms and pages are fitted to it again.
+  ColumnPlace windowAt_;
+  int windowRow_ = 0;
+  int windowEdge_ = 1;
+  // With the cursor on no control, where the person reads: the first (last)
+  // row the last key brought into sight down (up).
+  ColumnPlace reading_;
+  int readingRow_ = 0;
   TerminalKeyReader reader_;
   // Keys read together and not yet acted on.
   std::deque<KeyPress> pending_;

@@ -227,10 +227,17 @@ std::string TextScreen::shown(std::string_view text) const {
 }
 
 // The line with its cursor column: "> " when the cursor is on the line's
-// first target, else a ">" just before the later target it is on.
-std::string TextScreen::draw(const Line& line, int cursor, size_t* mark) {
+// first target (but a link after text), else a ">" just before the target
+// it is on.
+std::string TextScreen::draw(const Line& line, int cursor, size_t* mark) const {
   constexpr size_t kCursorColumns = 2;
-  if (cursor >= 0 && line.target == cursor) {
+  const auto spots = line.allSpots();
+  const auto at = std::find_if(spots.begin(), spots.end(), [cursor](const Spot& spot) { return spot.target == cursor; });
+  // At the line's start, but for a link in a page's text: just before it,
+  // where it stands in the paragraph however far down the text wraps.
+  const bool inText = at != spots.end() && at->at > 0 && cursor >= 0 && static_cast<size_t>(cursor) < targets_.size() &&
+                      targets_[static_cast<size_t>(cursor)].kind == TargetKind::Link;
+  if (cursor >= 0 && line.target == cursor && !inText) {
     *mark = 0;
     return "> " + line.text;
   }
@@ -509,13 +516,20 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::opti
 // sight), and marks where its content goes on above or below. Its views
 // are drawn together, in their order within it, whatever lies beside or
 // below it on the screen.
+bool TextScreen::drawsWhole(const ScrollView& scroll) const {
+  return formsWhole_ && !dynamic_cast<const TableView*>(&scroll) && !dynamic_cast<const CollectionView*>(&scroll) &&
+         !dynamic_cast<const WebView*>(&scroll) && !scroll.isPagingEnabled() &&
+         !(scroll.maximumZoomScale() > scroll.minimumZoomScale());
+}
+
 void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks) {
   const Rect visible = scroll.bounds();
+  const bool whole = drawsWhole(scroll);
   float top = visible.minY();
   float bottom = visible.maxY();
   for (const auto& child : scroll.subviews()) {
     const Rect frame = child->frame();
-    if (child->isHidden() || frame.minY() >= visible.maxY() || frame.maxY() <= visible.minY()) continue;
+    if (child->isHidden() || (!whole && (frame.minY() >= visible.maxY() || frame.maxY() <= visible.minY()))) continue;
     top = std::min(top, frame.minY());
     bottom = std::max(bottom, frame.maxY());
   }
@@ -1031,12 +1045,21 @@ bool TextScreen::moreRows(TableView& table, const std::vector<IndexPath>& visibl
   constexpr int kRowsRead = 8;
   if (visible.empty()) return true;
   IndexPath at = step < 0 ? visible.front() : visible.back();
+  const Rect viewport = table.bounds();
+  // A section's title out of sight is more to see too.
+  const auto titleOutOfSight = [&](int section) {
+    if (table.headerTitle(section).empty() && !table.headerView(section)) return false;
+    const auto header = table.rectForHeader(section);
+    return header && !header->intersects(viewport);
+  };
   for (int read = 0; read < kRowsRead; ++read) {
     // The row next to `at`, across sections.
     at.row += step;
     while (at.row < 0 || at.row >= table.numberOfRows(at.section)) {
+      if (step < 0 && titleOutOfSight(at.section)) return true;
       at.section += step;
       if (at.section < 0 || at.section >= table.numberOfSections()) return false;
+      if (step > 0 && titleOutOfSight(at.section)) return true;
       at.row = step < 0 ? table.numberOfRows(at.section) - 1 : 0;
     }
     if (rowShowsSomething(table, at)) return true;

@@ -131,6 +131,11 @@ class TextScreen {
   // Texts longer than `bytes` are cut there (at a character's start); by
   // default none is.
   void setLongestText(size_t bytes) { longestText_ = bytes; }
+  // A form (a plain scroll view: not a list, grid, web page, pager or
+  // zooming view) is drawn whole, whatever part of it its bounds show, as
+  // the terminal's column of lines, which its window goes over; by default
+  // only what its bounds show, with its marks.
+  void setFormsWhole(bool whole) { formsWhole_ = whole; }
   const std::vector<Target>& targets() const { return targets_; }
   // After render: the line the cursor is on, and the first line of the
   // screen, alert or sheet presented over another one (-1: none).
@@ -213,6 +218,8 @@ class TextScreen {
   // `clip`: the window area the enclosing scroll views show (none: the screen being drawn).
   void collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip = std::nullopt);
   void collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks);
+  // Whether `scroll` is a form drawn whole (setFormsWhole).
+  bool drawsWhole(const ScrollView& scroll) const;
   bool describe(View& view, std::vector<Line>& lines);
   Line describeBar(NavigationBar& navBar);
   void addBarItem(Line& line, const std::shared_ptr<BarButtonItem>& item);
@@ -246,7 +253,7 @@ class TextScreen {
   void joinRow(Line& row, const Line& next);
   // The line with its cursor column; `mark` is set to where the cursor's
   // mark stands when it is on the line.
-  static std::string draw(const Line& line, int cursor, size_t* mark);
+  std::string draw(const Line& line, int cursor, size_t* mark) const;
   // The text as drawn: cut to the longest text, if it is longer.
   std::string shown(std::string_view text) const;
 
@@ -268,6 +275,7 @@ class TextScreen {
   bool menuOpen_ = false;
   size_t handedOverFrom_ = 0;
   size_t longestText_ = std::numeric_limits<size_t>::max();
+  bool formsWhole_ = false;
 };
 
 }  // namespace kestrova

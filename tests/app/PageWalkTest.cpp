@@ -156,7 +156,7 @@ bool showsRow(const std::vector<std::string>& frame, const std::vector<std::stri
 
 // Page keys and Down in every window from 20 x 6 up, over the real
 // composition root with a generated Demo Town and the demo feed, whose first
-// notice has a paragraph of 300 words.
+// notice has paragraphs of 300 and 200 words.
 class PageWalkTest : public test::CompositionRootFixture,
                      public ::testing::WithParamInterface<std::tuple<WalkedScreen, TerminalSize::Size>> {
  protected:
@@ -180,16 +180,26 @@ class PageWalkTest : public test::CompositionRootFixture,
     service.reset();
   }
 
-  // A paragraph of 300 numbered words after the notice's first one.
+  // A paragraph of `count` words numbered after `word`.
+  static std::string numberedParagraph(const std::string& word, int count) {
+    std::string paragraph = "<p>";
+    for (int n = 1; n <= count; ++n) paragraph += word + std::to_string(n) + " ";
+    return paragraph + "</p>";
+  }
+
+  // After the notice's first paragraph, one of 300 numbered words (taller
+  // than any window) and one of 200; and one of 200 between its first two
+  // links: two tall paragraphs one after the other, and text between links.
   static void lengthenFirstNotice(const std::filesystem::path& file) {
     std::ifstream in(file);
     auto section = nlohmann::json::parse(in);
     auto& notice = section["data"]["items"][0];
-    std::string paragraph = "<p>";
-    for (int n = 1; n <= 300; ++n) paragraph += "word" + std::to_string(n) + " ";
     std::string html = notice["html"];
     const std::string after = "</p>";
-    html.insert(html.find(after) + after.size(), paragraph + "</p>");
+    const size_t first = html.find(after) + after.size();
+    html.insert(first, numberedParagraph("word", 300) + numberedParagraph("next", 200));
+    const size_t firstLink = html.find(after, html.find("<a ")) + after.size();
+    html.insert(firstLink, numberedParagraph("late", 200));
     notice["html"] = html;
     ASSERT_TRUE(FileLocations::writeAtomically(file, section.dump()));
   }
@@ -246,10 +256,7 @@ class PageWalkTest : public test::CompositionRootFixture,
 
   // The control under the terminal's cursor; "" when it is on none.
   std::string underCursor() const {
-    ScreenDriver drawer(window());
-    drawer.setLongestText(longestText(size));
-    drawer.draw();
-    const auto keys = controlKeys(drawer.targets());
+    const auto keys = controlKeys(driver->targets());
     const int at = driver->cursor();
     return at >= 0 && static_cast<size_t>(at) < keys.size() ? keys[static_cast<size_t>(at)] : "";
   }
@@ -258,16 +265,20 @@ class PageWalkTest : public test::CompositionRootFixture,
     return at == downOrder.end() ? -1 : static_cast<int>(at - downOrder.begin());
   }
 
-  // Down from Home until the cursor stays: the controls it stood on, in
-  // order, each one it had not.
+  // Down from Home until nothing moves: the controls it stood on, in
+  // order, each one it had not (on the way the cursor may be on none while
+  // the window shows what lies between two controls).
   void walkDown() {
     driver->handle({Key::Home, ""});
     downOrder = {underCursor()};
+    std::string frame = driver->frame();
     for (int press = 0; press < 400; ++press) {
       driver->handle({Key::Down, ""});
       const std::string now = underCursor();
-      if (now == downOrder.back()) break;
-      ASSERT_EQ(orderOf(now), -1) << "Down went back to " << now << "\n" << driver->frame();
+      if (driver->frame() == frame) break;
+      frame = driver->frame();
+      if (now.empty() || now == downOrder.back()) continue;
+      ASSERT_EQ(orderOf(now), -1) << "Down went back to " << now << "\n" << frame;
       downOrder.push_back(now);
     }
   }
@@ -284,8 +295,8 @@ class PageWalkTest : public test::CompositionRootFixture,
   // Page Down (Page Up) from Home (End), after `before`, until the frame
   // stays: each press changes the frame to one not shown before, which
   // shows no row again that an earlier window showed and the last one did
-  // not, and the walk ends where End (Home) goes; every row of the screen
-  // is in some frame.
+  // not, and the walk ends at the screen's end (start); every row of the
+  // screen is in some frame.
   PageWalk walkPages(Key key, const ArrowWalk& before) {
     PageWalk walk{before.name, key == Key::PageDown, {}, {}};
     SCOPED_TRACE(testing::Message() << (walk.down ? "Page Down " : "Page Up ") << walk.name);
@@ -310,8 +321,13 @@ class PageWalkTest : public test::CompositionRootFixture,
       walk.cursors.push_back(underCursor());
     }
     EXPECT_NE(frames.size(), static_cast<size_t>(most) + 1) << "the walk does not end\n" << frames.back();
+    // It ends at the screen's end (start): it shows the last (first) row
+    // End (Home) shows.
     driver->handle({walk.down ? Key::End : Key::Home, ""});
-    EXPECT_EQ(driver->frame(), frames.back()) << "the walk stopped before the end";
+    const auto ends = readRows(driver->frame());
+    const std::string& edgeRow = walk.down ? ends.back() : rows.front();
+    EXPECT_TRUE(showsRow(wordsOf(frames.back()), wordsOf(edgeRow))) << "the walk stopped before the end\n"
+                                                                     << frames.back() << "\n" << driver->frame();
     std::vector<std::vector<std::string>> shown;
     for (const auto& frame : frames) shown.push_back(wordsOf(frame));
     std::vector<std::string> unseen;

@@ -135,7 +135,7 @@ TEST_F(TerminalInputTest, EndAndHomeReachTheEndsOfALongList) {
   ASSERT_TRUE(program.type("\x1b[6~"));
   ASSERT_TRUE(frameShows("> #")) << program.screen();
   ASSERT_TRUE(program.type("\x1b[6~"));
-  ASSERT_TRUE(frameShows("... more above")) << program.screen();
+  ASSERT_TRUE(frameShows("more above")) << program.screen();
   EXPECT_NE(program.screen().find("> #"), std::string::npos) << program.screen();
   ASSERT_TRUE(program.type("q"));
   EXPECT_TRUE(program.wait(kProgramWait).has_value());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ class TerminalWalkTest : public test::CompositionRootFixture {
     EXPECT_LE(count, 24) << frame;
     EXPECT_NE(frame.find('>'), std::string::npos) << "no cursor in\n" << frame;
   }
-  std::string underCursor() { return test::TerminalCursor::label(Application::shared().keyWindow(), *driver); }
+  std::string underCursor() { return test::TerminalCursor::label(*driver); }
   // Down (or Up) until the cursor is on a target whose label starts with `label`.
   void moveTo(const std::string& label, Key key = Key::Down) {
     for (int i = 0; i < 80 && underCursor().rfind(label, 0) != 0; ++i) press(key);
@@ -110,34 +111,44 @@ TEST_F(TerminalWalkTest, AWalkThroughTheApplicationFitsAnEightyByTwentyFourTermi
 
 // The White Pages in windows of odd sizes, their rows several window rows
 // high: Home shows the list from its first row, however far down the list
-// the cursor was, and the list stays between the search bar and the tabs
-// under it, all in the window, as Page Down and End move it.
+// the cursor was, and the list takes the rows the window has as Page Down
+// moves it: no row of the window stays empty, the tabs under the list in
+// sight where its rows fit the rows left, else a row cut at the window's
+// foot (the next key shows its rest); End shows the tabs.
 TEST_F(TerminalWalkTest, TheWhitePagesFitWindowsOfOddSizes) {
   runScript("tap \"White Pages\"\n");
   const TerminalSize::Size sizes[] = {{22, 29}, {22, 31}, {27, 26}, {41, 19}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
     driver->setWindowSize(size);
-    const auto fits = [&](const char* after) {
+    const auto fits = [&](const char* after, bool tabs) {
       const std::string frame = driver->frame();
       std::istringstream rows(frame);
-      int count = 0;
-      for (std::string row; std::getline(rows, row); ++count) EXPECT_LE(TextWrap::columns(row), size.columns) << row;
-      EXPECT_LE(count, size.rows) << after << "\n" << frame;
-      EXPECT_NE(frame.find("*Name*"), std::string::npos) << after << ": the tabs are out of the window\n" << frame;
-      EXPECT_NE(frame.find("Popup Ad >"), std::string::npos) << after << ": the tabs are out of the window\n" << frame;
+      std::vector<std::string> all;
+      for (std::string row; std::getline(rows, row);) {
+        EXPECT_LE(TextWrap::columns(row), size.columns) << row;
+        all.push_back(row);
+      }
+      EXPECT_LE(all.size(), static_cast<size_t>(size.rows)) << after << "\n" << frame;
+      const bool tabsShown = frame.find("Popup Ad >") != std::string::npos;
+      EXPECT_TRUE(tabsShown || frame.find("  v more below\n") != std::string::npos) << after << "\n" << frame;
+      if (tabs) EXPECT_TRUE(tabsShown) << after << ": the tabs are out of the window\n" << frame;
+      const auto empty = std::count_if(all.begin(), all.end(), [](const std::string& row) {
+        return row.find_first_not_of(' ') == std::string::npos;
+      });
+      EXPECT_EQ(empty, 0) << after << "\n" << frame;
     };
     for (int i = 0; i < 12; ++i) driver->handle({Key::Down, ""});
     driver->handle({Key::Home, ""});
     EXPECT_NE(driver->frame().find("  #0 "), std::string::npos) << driver->frame();
     EXPECT_EQ(driver->frame().find("... more above"), std::string::npos) << driver->frame();
-    fits("Home");
+    fits("Home", false);
     for (int i = 1; i <= 3; ++i) {
       driver->handle({Key::PageDown, ""});
-      fits("Page Down");
+      fits("Page Down", false);
     }
     driver->handle({Key::End, ""});
-    fits("End");
+    fits("End", true);
   }
 }
 

@@ -232,7 +232,7 @@ TEST_F(FavoritesViewControllerTest, AfterADeleteTheCursorIsOnTheNextFavourite) {
 
     std::ostringstream out;
     TerminalDriver terminal(window(), out);
-    for (int i = 0; i < 10 && test::TerminalCursor::label(window(), terminal) != "Edit"; ++i) {
+    for (int i = 0; i < 10 && test::TerminalCursor::label(terminal) != "Edit"; ++i) {
       terminal.handle({TerminalDriver::Key::Down, ""});
     }
     terminal.handle({TerminalDriver::Key::Enter, ""});
@@ -241,7 +241,7 @@ TEST_F(FavoritesViewControllerTest, AfterADeleteTheCursorIsOnTheNextFavourite) {
     for (int i = 0; i < 10 && test::TerminalCursor::line(terminal.frame()).find(row) == std::string::npos; ++i) {
       terminal.handle({TerminalDriver::Key::Down, ""});
     }
-    ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Delete") << terminal.frame();
+    ASSERT_EQ(test::TerminalCursor::label(terminal), "Delete") << terminal.frame();
     terminal.handle({TerminalDriver::Key::Enter, ""});
     ASSERT_EQ(rows(), left) << terminal.frame();
     const std::string cursor = test::TerminalCursor::line(terminal.frame());

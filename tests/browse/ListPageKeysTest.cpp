@@ -33,7 +33,7 @@ class ListPageKeysTest : public test::ListScreenTest {
   }
 
   void press(Key key) { driver->handle({key, ""}); }
-  std::string underCursor() const { return test::TerminalCursor::label(window(), *driver); }
+  std::string underCursor() const { return test::TerminalCursor::label(*driver); }
   bool shows(const std::string& text) const { return driver->frame().find(text) != std::string::npos; }
 
   std::ostringstream out;
@@ -66,7 +66,8 @@ TEST_F(ListPageKeysTest, EndReachesTheSortTabsAndHomeTheFirstControl) {
   EXPECT_EQ(underCursor(), "Popup Ad") << driver->frame();
 }
 
-// Page Down walks the list a page per key, Page Up comes back the same way.
+// Page Down walks the list a page per key, Page Up comes back the same way
+// to its start.
 TEST_F(ListPageKeysTest, PageDownWalksTheListAPageAtATime) {
   const auto cursorRow = [this] {
     std::smatch found;
@@ -78,21 +79,23 @@ TEST_F(ListPageKeysTest, PageDownWalksTheListAPageAtATime) {
     press(Key::PageDown);
     down.push_back(cursorRow());
   }
-  // The first key goes to the last listing in sight; each after it a page further.
+  // The first key goes to the first listing the window did not show; each after it a page further.
   ASSERT_GE(down.front(), 8) << driver->frame();
   for (size_t i = 1; i < down.size(); ++i) EXPECT_GE(down[i] - down[i - 1], 6) << i;
-  // Back up a page per key to the first listing, then to the controls above
-  // the list, the first of them last.
+  // Back up a page per key to the first listing, where the next key changes nothing.
   std::vector<int> up;
-  while (up.size() < down.size() + 3 && !shows("> [< Home]")) {
+  std::string frame = driver->frame();
+  while (up.size() < down.size() + 3) {
     press(Key::PageUp);
+    if (driver->frame() == frame) break;
+    frame = driver->frame();
     up.push_back(cursorRow());
   }
+  ASSERT_LT(up.size(), down.size() + 3) << driver->frame();
+  EXPECT_TRUE(shows("  #0 ") || shows("> #0 ")) << driver->frame();
+  for (size_t i = 1; i + 1 < up.size(); ++i) EXPECT_GE(up[i - 1] - up[i], 6) << i;
+  press(Key::Home);
   EXPECT_TRUE(shows("> [< Home]")) << driver->frame();
-  const auto atTop = std::find(up.begin(), up.end(), 0);
-  ASSERT_NE(atTop, up.end());
-  for (auto it = up.begin() + 1; it < atTop; ++it) EXPECT_GE(*(it - 1) - *it, 6) << it - up.begin();
-  EXPECT_TRUE(shows("  #0 ")) << driver->frame();
 }
 
 }  // namespace

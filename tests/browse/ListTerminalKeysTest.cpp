@@ -37,7 +37,7 @@ class ListTerminalKeysTest : public test::ListScreenTest {
   bool keys(const std::string& bytes, TerminalKeyReader::Terminal terminal = TerminalKeyReader::Terminal::Other) {
     return driver->handleAll(TerminalDriver::parseKeys(bytes, terminal));
   }
-  std::string underCursor() const { return test::TerminalCursor::label(window(), *driver); }
+  std::string underCursor() const { return test::TerminalCursor::label(*driver); }
 
   std::ostringstream out;
   std::unique_ptr<TerminalDriver> driver;

@@ -63,6 +63,15 @@ class ListWindowRowsTest : public test::ListScreenTest {
     EXPECT_EQ(frame.rows()[static_cast<size_t>(tabs - 1)], "    ... more below") << shown;
     EXPECT_EQ(frame.numberedRows(), rowsInSight()) << shown;
   }
+  // Walked by the page keys, the list takes the window: no row of it is
+  // empty, and the rows the list counts in sight are those it shows.
+  void expectWalked(const TerminalSize::Size& size) {
+    const std::string shown = driver->frame();
+    const TerminalFrame frame(shown);
+    ASSERT_EQ(frame.rows().size(), static_cast<size_t>(size.rows)) << shown;
+    EXPECT_EQ(frame.emptyRows(), 0) << shown;
+    EXPECT_EQ(frame.numberedRows(), rowsInSight()) << shown;
+  }
 
   std::ostringstream out;
   std::unique_ptr<TerminalDriver> driver;
@@ -125,9 +134,9 @@ TEST_F(ListWindowRowsTest, PageDownMovesAboutAWindowOfRows) {
   for (int key = 0; key < 6; ++key) {
     press(Key::PageDown);
     down.push_back(cursorRow());
-    expectFilled({100, kRows});
+    expectWalked({100, kRows});
   }
-  // The first key goes to the last listing in sight, each after it more than half a window further.
+  // The first key goes to the first listing the window did not show, each after it more than half a window further.
   EXPECT_GE(down.front(), kRows - 8);
   for (size_t i = 1; i < down.size(); ++i) EXPECT_GT(down[i] - down[i - 1], kRows / 2) << i;
 }
@@ -205,6 +214,14 @@ class VoruDodevWindowRowsTest : public test::BrowseScreenTest {
     EXPECT_NE(shown.find("\n    ... more below\n"), std::string::npos) << shown;
     EXPECT_EQ(frame.numberedRows(), rowsInSight()) << shown;
   }
+  // Walked by the page keys, the list takes the window.
+  void expectWalked(const TerminalSize::Size& size) {
+    const std::string shown = driver->frame();
+    const TerminalFrame frame(shown);
+    ASSERT_EQ(frame.rows().size(), static_cast<size_t>(size.rows)) << shown;
+    EXPECT_EQ(frame.emptyRows(), 0) << shown;
+    EXPECT_EQ(frame.numberedRows(), rowsInSight()) << shown;
+  }
 
   std::shared_ptr<BluePagesDetailViewController> listings;
   std::ostringstream out;
@@ -228,7 +245,7 @@ TEST_F(VoruDodevWindowRowsTest, TheListingsFillTheWindowAndPageDownMovesAWindow)
   for (int key = 0; key < 4; ++key) {
     driver->handle({Key::PageDown, ""});
     down.push_back(cursorRow());
-    expectFilled({100, kRows});
+    expectWalked({100, kRows});
   }
   EXPECT_GE(down.front(), kRows - 8);
   for (size_t i = 1; i < down.size(); ++i) EXPECT_GT(down[i] - down[i - 1], kRows / 2) << i;

@@ -413,8 +413,8 @@ TEST_F(LumoPagesViewControllerTest, TheCursorStaysOnTheSlidersPressedButton) {
   std::ostringstream out;
   TerminalDriver terminal(window(), out);
   const auto moveTo = [&](const std::string& label, TerminalDriver::Key key) {
-    for (int i = 0; i < 40 && test::TerminalCursor::label(window(), terminal) != label; ++i) terminal.handle({key, ""});
-    ASSERT_EQ(test::TerminalCursor::label(window(), terminal), label) << terminal.frame();
+    for (int i = 0; i < 40 && test::TerminalCursor::label(terminal) != label; ++i) terminal.handle({key, ""});
+    ASSERT_EQ(test::TerminalCursor::label(terminal), label) << terminal.frame();
   };
   moveTo("Filter", TerminalDriver::Key::Down);
   terminal.handle({TerminalDriver::Key::Enter, ""});

@@ -82,14 +82,15 @@ class LumoPagesWindowRowsTest : public test::FeedScreenTest {
     return rows;
   }
   // The list goes on past the window, which it fills: no row of the
-  // window is left out, and fewer are empty than a row of the list takes.
+  // window is empty; where the items' rows do not fit the rows the window
+  // has, the last one is cut at its foot.
   void expectFilled(const TerminalSize::Size& size) {
     const std::string shown = driver->frame();
     const TerminalFrame frame(shown);
     ASSERT_EQ(frame.rows().size(), static_cast<size_t>(size.rows)) << shown;
-    EXPECT_FALSE(frame.isCut()) << shown;
-    EXPECT_LT(frame.emptyRows(), frame.tallestNumberedRow()) << shown;
-    EXPECT_NE(shown.find("    ... more below"), std::string::npos) << shown;
+    EXPECT_EQ(frame.emptyRows(), 0) << shown;
+    EXPECT_TRUE(shown.find("    ... more below") != std::string::npos || shown.find("  v more below") != std::string::npos)
+        << shown;
     EXPECT_EQ(frame.numberedRows(), rowsInSight()) << shown;
   }
 

@@ -72,7 +72,7 @@ class DeletedLocationCursorTest : public test::LocationsScreenTest,
     packagesOpened.notify_all();
   }
 
-  std::string underCursor() { return test::TerminalCursor::label(window(), *terminal); }
+  std::string underCursor() { return test::TerminalCursor::label(*terminal); }
   std::string frame() { return terminal->frame(); }
   void press(Key key, const std::string& text = {}) { terminal->handle({key, text}); }
   bool onControl(const std::string& label, const std::string& displayName) {

@@ -125,7 +125,7 @@ TEST_F(CollectionViewTest, TheCursorStaysOnTheControlOfTheItemItWasPressedIn) {
   std::ostringstream out;
   TerminalDriver terminal(window(), out);
   const auto onPhoto3sKeep = [&] {
-    return test::TerminalCursor::label(window(), terminal) == "Keep" &&
+    return test::TerminalCursor::label(terminal) == "Keep" &&
            test::TerminalCursor::line(terminal.frame()).find("(picture p3.jpg)") != std::string::npos;
   };
   for (int i = 0; i < 20 && !onPhoto3sKeep(); ++i) terminal.handle({TerminalDriver::Key::Down, ""});

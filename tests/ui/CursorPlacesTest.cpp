@@ -360,7 +360,7 @@ TEST_F(CursorPlacesTerminalTest, EnterOnASwitchInAnItemLeavesTheCursorOnIt) {
     std::ostringstream out;
     TerminalDriver driver(window(), out);
     const auto onItem2sKeep = [&] {
-      return test::TerminalCursor::label(window(), driver) == "Keep" &&
+      return test::TerminalCursor::label(driver) == "Keep" &&
              test::TerminalCursor::line(driver.frame()).find("Item 2") != std::string::npos;
     };
     for (int i = 0; i < 12 && !onItem2sKeep(); ++i) driver.handle({TerminalDriver::Key::Down, ""});
@@ -431,17 +431,17 @@ TEST_F(CursorPlacesTerminalTest, ANewListScreenMadeWhereAClosedOneWasStartsOnIts
   std::ostringstream out;
   TerminalDriver driver(window(), out);
   driver.handle({TerminalDriver::Key::Enter, ""});
-  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "Row 1") << driver.frame();
+  ASSERT_EQ(test::TerminalCursor::label(driver), "Row 1") << driver.frame();
   driver.handle({TerminalDriver::Key::Home, ""});
-  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "Back") << driver.frame();
+  ASSERT_EQ(test::TerminalCursor::label(driver), "Back") << driver.frame();
   const void* where = opener->opened.get();
   driver.handle({TerminalDriver::Key::Escape, ""});
   opener->opened.reset();
   drain();
-  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "Open") << driver.frame();
+  ASSERT_EQ(test::TerminalCursor::label(driver), "Open") << driver.frame();
   driver.handle({TerminalDriver::Key::Enter, ""});
   ASSERT_EQ(static_cast<const void*>(opener->opened.get()), where) << "made elsewhere: the test shows nothing";
-  EXPECT_EQ(test::TerminalCursor::label(window(), driver), "Row 1") << driver.frame();
+  EXPECT_EQ(test::TerminalCursor::label(driver), "Row 1") << driver.frame();
 }
 
 // A new screen made where one closed before was is a new screen: its cursor
@@ -453,17 +453,17 @@ TEST_F(CursorPlacesTerminalTest, ANewScreenMadeWhereAClosedOneWasStartsOnItsFirs
   std::ostringstream out;
   TerminalDriver driver(window(), out);
   driver.handle({TerminalDriver::Key::Enter, ""});
-  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "Back") << driver.frame();
+  ASSERT_EQ(test::TerminalCursor::label(driver), "Back") << driver.frame();
   for (int i = 0; i < 3; ++i) driver.handle({TerminalDriver::Key::Down, ""});
-  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "C2") << driver.frame();
+  ASSERT_EQ(test::TerminalCursor::label(driver), "C2") << driver.frame();
   const void* where = opener->opened.get();
   driver.handle({TerminalDriver::Key::Escape, ""});
   opener->opened.reset();
   drain();
-  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "Open") << driver.frame();
+  ASSERT_EQ(test::TerminalCursor::label(driver), "Open") << driver.frame();
   driver.handle({TerminalDriver::Key::Enter, ""});
   ASSERT_EQ(static_cast<const void*>(opener->opened.get()), where) << "made elsewhere: the test shows nothing";
-  EXPECT_EQ(test::TerminalCursor::label(window(), driver), "Back") << driver.frame();
+  EXPECT_EQ(test::TerminalCursor::label(driver), "Back") << driver.frame();
 }
 
 // Back from the screen a button opened, the cursor is on that button again,
@@ -472,16 +472,16 @@ TEST_F(CursorPlacesTerminalTest, BackOnAScreenTheCursorIsOnItsControlAgain) {
   show(NavigationController::make(std::make_shared<HundredButtons>()));
   std::ostringstream out;
   TerminalDriver driver(window(), out);
-  ASSERT_EQ(test::TerminalCursor::label(window(), driver), "B0");
+  ASSERT_EQ(test::TerminalCursor::label(driver), "B0");
   int at = 0;
   for (const int button : {3, 64, 65, 80, 99}) {
     SCOPED_TRACE(button);
     for (; at < button; ++at) driver.handle({TerminalDriver::Key::Down, ""});
-    ASSERT_EQ(test::TerminalCursor::label(window(), driver), "B" + std::to_string(button));
+    ASSERT_EQ(test::TerminalCursor::label(driver), "B" + std::to_string(button));
     driver.handle({TerminalDriver::Key::Enter, ""});
     ASSERT_NE(driver.frame().find("== B" + std::to_string(button) + " =="), std::string::npos) << driver.frame();
     driver.handle({TerminalDriver::Key::Escape, ""});
-    EXPECT_EQ(test::TerminalCursor::label(window(), driver), "B" + std::to_string(button)) << driver.frame();
+    EXPECT_EQ(test::TerminalCursor::label(driver), "B" + std::to_string(button)) << driver.frame();
   }
 }
 

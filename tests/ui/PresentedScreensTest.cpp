@@ -68,7 +68,7 @@ class PresentedScreensTest : public test::UiTest {
     stack->push(listing, false);
     drain();
   }
-  std::string underCursor(TerminalDriver& driver) { return test::TerminalCursor::label(window(), driver); }
+  std::string underCursor(TerminalDriver& driver) { return test::TerminalCursor::label(driver); }
   // Moves the cursor down to the target labelled `label`.
   void moveTo(TerminalDriver& driver, const std::string& label) {
     for (int i = 0; i < 20 && underCursor(driver) != label; ++i) driver.handle({Key::Down, ""});

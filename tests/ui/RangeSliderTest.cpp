@@ -146,13 +146,13 @@ TEST_F(RangeSliderTest, TheCursorStaysOnAPressedNudgeButtonInAListsRow) {
   show(NavigationController::make(std::make_shared<FilterPanel>(slider)));
   std::ostringstream out;
   TerminalDriver terminal(window(), out);
-  for (int i = 0; i < 10 && test::TerminalCursor::label(window(), terminal) != "Price from +"; ++i) {
+  for (int i = 0; i < 10 && test::TerminalCursor::label(terminal) != "Price from +"; ++i) {
     terminal.handle({TerminalDriver::Key::Down, ""});
   }
-  ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Price from +") << terminal.frame();
+  ASSERT_EQ(test::TerminalCursor::label(terminal), "Price from +") << terminal.frame();
   terminal.handle({TerminalDriver::Key::Enter, ""});
   EXPECT_FLOAT_EQ(slider->lowerValue(), 5);
-  EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "Price from +") << terminal.frame();
+  EXPECT_EQ(test::TerminalCursor::label(terminal), "Price from +") << terminal.frame();
   terminal.handle({TerminalDriver::Key::Enter, ""});
   EXPECT_FLOAT_EQ(slider->lowerValue(), 10);
   EXPECT_NE(test::TerminalCursor::line(terminal.frame()).find("<Price 10 [-]>[+] to 25"), std::string::npos)

@@ -275,8 +275,8 @@ TEST_F(ScriptRunnerTest, LongListsScrollToRowsBelowTheScreen) {
   for (int i = 0; i < 200; ++i) driver.handle({TerminalDriver::Key::Down, ""});
   const std::string last = driver.frame();
   EXPECT_NE(last.find("> #59 Name 59"), std::string::npos);
-  EXPECT_NE(last.find("... more above"), std::string::npos);
-  EXPECT_EQ(last.find("... more below"), std::string::npos);
+  EXPECT_NE(last.find("more above"), std::string::npos) << last;
+  EXPECT_EQ(last.find("more below"), std::string::npos) << last;
 
   Error error;
   ASSERT_TRUE(run("scroll up\n", &error)) << error.message;

@@ -134,7 +134,7 @@ class LocationsPage : public ViewController, public TableViewDataSource, public 
 class TerminalLandingTest : public test::UiTest {
  protected:
   std::ostringstream out;
-  std::string underCursor(TerminalDriver& driver) { return test::TerminalCursor::label(window(), driver); }
+  std::string underCursor(TerminalDriver& driver) { return test::TerminalCursor::label(driver); }
   void moveTo(TerminalDriver& driver, const std::string& label, const std::string& row = {}) {
     for (int i = 0; i < 20 && (underCursor(driver) != label || cursorRow(driver.frame()).find(row) == std::string::npos);
          ++i) {

@@ -101,11 +101,13 @@ class TerminalWindowTest : public test::UiTest {
     drain();
   }
   // Down until the cursor is on `label`, which a few presses reach.
+  // Down until the cursor is on `label`: in a tiny window, through the rows
+  // of a wrapped line before it one at a time.
   void downTo(TerminalDriver& driver, const std::string& label) {
-    for (int i = 0; i < 5 && test::TerminalCursor::label(window(), driver) != label; ++i) {
+    for (int i = 0; i < 12 && test::TerminalCursor::label(driver) != label; ++i) {
       driver.handle({TerminalDriver::Key::Down, ""});
     }
-    ASSERT_EQ(test::TerminalCursor::label(window(), driver), label);
+    ASSERT_EQ(test::TerminalCursor::label(driver), label);
   }
 };
 
@@ -134,7 +136,8 @@ TEST_F(TerminalWindowTest, EveryFrameFitsTheWindowWithTheTitleAndTheCursor) {
 
 // Page Down and Page Up walk a screen taller than the window, a button on
 // each of its lines, a window at a time: every line is in some window on the
-// way, in a window of 12 rows as of 24, and either end is a few keys away.
+// way, in a window of 12 rows as of 24, and either end is a few keys away,
+// where the next key changes nothing.
 TEST_F(TerminalWindowTest, PageKeysShowEveryLineOfAScreenTallerThanTheWindow) {
   const struct {
     TerminalSize::Size size;
@@ -147,15 +150,15 @@ TEST_F(TerminalWindowTest, PageKeysShowEveryLineOfAScreenTallerThanTheWindow) {
     for (const auto key : {TerminalDriver::Key::PageDown, TerminalDriver::Key::PageUp}) {
       const std::regex choice("Choice ([0-9]+)");
       std::set<int> seen;
-      const std::string end = key == TerminalDriver::Key::PageDown ? "Choice 29" : "Choice 0";
       int presses = 0;
-      for (;; ++presses) {
-        const std::string frame = driver.frame();
+      for (std::string frame = driver.frame();; ++presses) {
         for (std::sregex_iterator it(frame.begin(), frame.end(), choice), last; it != last; ++it) {
           seen.insert(std::stoi((*it)[1]));
         }
-        if (presses == window.presses + 1 || test::TerminalCursor::label(this->window(), driver) == end) break;
+        if (presses == window.presses + 1) break;
         driver.handle({key, ""});
+        if (driver.frame() == frame) break;
+        frame = driver.frame();
       }
       EXPECT_EQ(seen.size(), 30u) << driver.frame();
       EXPECT_LE(presses, window.presses);
@@ -197,10 +200,10 @@ TEST_F(TerminalWindowTest, PageKeysShowEveryRowOfWrappedParagraphs) {
         for (std::sregex_iterator it(frame.begin(), frame.end(), word), last; it != last; ++it) {
           seen.insert(std::stoi((*it)[1]));
         }
-        if (test::TerminalCursor::label(window(), driver) == end) break;
+        if (test::TerminalCursor::label(driver) == end) break;
         driver.handle({key, ""});
       }
-      EXPECT_EQ(test::TerminalCursor::label(window(), driver), end) << driver.frame();
+      EXPECT_EQ(test::TerminalCursor::label(driver), end) << driver.frame();
       EXPECT_EQ(seen.size(), static_cast<size_t>(kParagraphs * kWordsEach)) << driver.frame();
     }
   }
@@ -249,10 +252,12 @@ class TallContentScreen : public ViewController {
   bool page_;
 };
 
-// A form or a page takes the window's rows, as a list does: no row of the
-// window is left blank while it goes on, the button under it stays in
-// sight, and a larger window shows more of it; at its end (End), its last
-// lines fill the window.
+// A page takes the window's rows, as a list does: no row of the window is
+// left blank while it goes on, the button under it stays in sight, and a
+// larger window shows more of it; at its end (End), its last lines fill
+// the window. A form is drawn whole, lines of the column like any others:
+// the window is full of its lines from the first, and the button under it
+// comes after its last, at End.
 TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
   for (const bool page : {false, true}) {
     SCOPED_TRACE(page ? "a page" : "a form");
@@ -267,9 +272,15 @@ TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
       const auto rows = rowsOf(frame);
       ASSERT_EQ(rows.size(), static_cast<size_t>(size.rows)) << frame;
       for (const auto& row : rows) EXPECT_NE(row, "") << frame;
-      const auto more = std::find(rows.begin(), rows.end(), "    ... more below");
-      ASSERT_NE(more, rows.end()) << frame;
-      EXPECT_NE(more[1].find("[Under]"), std::string::npos) << frame;
+      if (page) {
+        const auto more = std::find(rows.begin(), rows.end(), "    ... more below");
+        ASSERT_NE(more, rows.end()) << frame;
+        EXPECT_NE(more[1].find("[Under]"), std::string::npos) << frame;
+      } else {
+        EXPECT_NE(frame.find("{Line 0}"), std::string::npos) << frame;
+        EXPECT_NE(frame.find("  v more below\n"), std::string::npos) << frame;
+        EXPECT_EQ(frame.find("[Under]"), std::string::npos) << frame;
+      }
       const std::regex line("Line [0-9]+");
       const auto shown = static_cast<size_t>(std::distance(std::sregex_iterator(frame.begin(), frame.end(), line), {}));
       EXPECT_GT(shown, shownBefore) << frame;
@@ -277,9 +288,10 @@ TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
       driver.handle({TerminalDriver::Key::End, ""});
       const std::string end = driver.frame();
       for (const auto& row : rowsOf(end)) EXPECT_NE(row, "") << end;
-      EXPECT_NE(end.find("    ... more above\n"), std::string::npos) << end;
+      EXPECT_NE(end.find(page ? "    ... more above\n" : "  ^ more above\n"), std::string::npos) << end;
       EXPECT_NE(end.find(page ? "Line 199" : "Line 59"), std::string::npos) << end;
-      EXPECT_EQ(end.find("... more below"), std::string::npos) << end;
+      EXPECT_NE(end.find("[Under]"), std::string::npos) << end;
+      EXPECT_EQ(end.find("more below"), std::string::npos) << end;
     }
   }
 }
@@ -359,17 +371,24 @@ TEST_F(TerminalWindowTest, ALongTitleTakesAtMostHalfTheWindow) {
   drain();
   TerminalDriver driver(window(), out);
   driver.setWindowSize({80, 8});
-  const std::vector<std::string> landings = {"[< Back]", ">[Edit]", "> [Choice 0]", "> [Choice 1]"};
-  for (const auto& landing : landings) {
+  // Down walks the bar's buttons, then the paragraph's rows the window has
+  // no room for, to the choices under it.
+  std::vector<std::string> landed;
+  for (int press = 0; press < 8 && landed.size() < 4; ++press) {
     const auto rows = rowsOf(driver.frame());
     ASSERT_LE(rows.size(), 8u) << driver.frame();
     // The bar ends with its button, within the window's upper half.
     const auto barEnd = std::find_if(rows.begin(), rows.end(), [](const std::string& row) { return row.find("[Edit]") != std::string::npos; });
     ASSERT_NE(barEnd, rows.end()) << driver.frame();
     EXPECT_LT(barEnd - rows.begin(), 4) << driver.frame();
-    EXPECT_NE(driver.frame().find(landing), std::string::npos) << landing << "\n" << driver.frame();
+    const std::string label = test::TerminalCursor::label(driver);
+    if (!label.empty()) {
+      EXPECT_NE(test::TerminalCursor::line(driver.frame()), "") << label << ": the cursor is out of sight\n" << driver.frame();
+      landed.push_back(label);
+    }
     driver.handle({TerminalDriver::Key::Down, ""});
   }
+  EXPECT_EQ(landed, (std::vector<std::string>{"Back", "Edit", "Choice 0", "Choice 1"}));
 }
 
 // A bar whose buttons leave no room for its title, in a window of 20 x 6:
@@ -396,8 +415,9 @@ TEST_F(TerminalWindowTest, TheBarsButtonsAreDrawnWhereTheTitleLeavesNoRoom) {
     drain();
     TerminalDriver driver(this->window(), out);
     driver.setWindowSize(window.size);
-    for (const std::string label : {"Back", "Location", "Choice 0"}) {
-      ASSERT_EQ(test::TerminalCursor::label(this->window(), driver), label);
+    std::vector<std::string> landed;
+    for (int press = 0; press < 60 && landed.size() < 3; ++press) {
+      const std::string label = test::TerminalCursor::label(driver);
       const std::string frame = driver.frame();
       const auto rows = rowsOf(frame);
       ASSERT_LE(rows.size(), static_cast<size_t>(window.size.rows)) << frame;
@@ -409,9 +429,14 @@ TEST_F(TerminalWindowTest, TheBarsButtonsAreDrawnWhereTheTitleLeavesNoRoom) {
       }
       EXPECT_EQ(bar.find("== White Pages - Demo Town ==") != std::string::npos, window.titled) << frame;
       EXPECT_EQ(bar.find("==") != std::string::npos, window.titled) << frame;
-      EXPECT_NE(test::TerminalCursor::line(frame), "") << label << ": the cursor is out of sight\n" << frame;
+      if (!label.empty()) {
+        EXPECT_NE(test::TerminalCursor::line(frame), "") << label << ": the cursor is out of sight\n" << frame;
+        landed.push_back(label);
+      }
       driver.handle({TerminalDriver::Key::Down, ""});
     }
+    // Down goes along the bar, then through the paragraph's rows to the first choice.
+    EXPECT_EQ(landed, (std::vector<std::string>{"Back", "Location", "Choice 0"}));
   }
 }
 

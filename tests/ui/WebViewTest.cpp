@@ -312,8 +312,8 @@ TEST_F(WebViewTest, PageKeysShowEveryLineOfAPagePastItsLastControl) {
 }
 
 // Past a link a window above the next one, the cursor is on no control:
-// Enter presses nothing, Up goes back to the link above the window's foot,
-// and Down on to the next one below its top.
+// Enter presses nothing, Up goes back to the link above, and Down on to
+// the next one below.
 TEST_F(WebViewTest, FromNoControlTheArrowsGoToTheControlsAboutTheWindow) {
   auto& web = *screen->web;
   web.loadHTMLString(pageLinking(100, [](int n) { return n == 0 || n == 20; }), "https://own.example/page");
@@ -321,7 +321,7 @@ TEST_F(WebViewTest, FromNoControlTheArrowsGoToTheControlsAboutTheWindow) {
   std::ostringstream out;
   TerminalDriver terminal(window(), out);
   terminal.setWindowSize({80, 12});
-  ASSERT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 0 [Go 0]");
+  ASSERT_EQ(test::TerminalCursor::line(terminal.frame()), "  Line 0>[Go 0]");
   terminal.handle({TerminalDriver::Key::PageDown, ""});
   EXPECT_EQ(terminal.cursor(), -1) << terminal.frame();
   EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "") << terminal.frame();
@@ -329,18 +329,20 @@ TEST_F(WebViewTest, FromNoControlTheArrowsGoToTheControlsAboutTheWindow) {
   drain();
   EXPECT_EQ(web.url(), "https://own.example/page");
   EXPECT_NE(terminal.frame().find("! Nothing to activate there"), std::string::npos) << terminal.frame();
-  terminal.handle({TerminalDriver::Key::Up, ""});
-  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 0 [Go 0]") << terminal.frame();
+  // Up goes back up the page, a window at a time, to the link above.
+  for (int press = 0; press < 3 && terminal.cursor() < 0; ++press) terminal.handle({TerminalDriver::Key::Up, ""});
+  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "  Line 0>[Go 0]") << terminal.frame();
   terminal.handle({TerminalDriver::Key::PageDown, ""});
   ASSERT_EQ(terminal.cursor(), -1) << terminal.frame();
   terminal.handle({TerminalDriver::Key::Down, ""});
-  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "> Line 20 [Go 20]") << terminal.frame();
+  EXPECT_EQ(test::TerminalCursor::line(terminal.frame()), "  Line 20>[Go 20]") << terminal.frame();
 }
 
 // On a page pushed over another screen, the cursor on the back button:
-// Page Up leaves it in the title bar, which comes before every control,
-// whether the page is at its start or scrolled down (Up from the page's
-// only link, which has none above it), when the page shows its text above.
+// Page Up leaves it in the title bar, which comes before every control.
+// Up from the page's only link, scrolled down, walks the text above it a
+// window at a time, on no control, to the back button once the page's
+// start is in sight.
 TEST_F(WebViewTest, PageUpFromTheTitleBarLeavesTheCursorThere) {
   for (const bool scrolled : {false, true}) {
     SCOPED_TRACE(scrolled ? "the page scrolled down" : "the page at its start");
@@ -354,25 +356,32 @@ TEST_F(WebViewTest, PageUpFromTheTitleBarLeavesTheCursorThere) {
     std::ostringstream out;
     TerminalDriver terminal(window(), out);
     terminal.setWindowSize({80, 12});
-    for (int press = 0; scrolled && press < 20 && test::TerminalCursor::label(window(), terminal) != "Go 40"; ++press) {
+    for (int press = 0; scrolled && press < 20 && test::TerminalCursor::label(terminal) != "Go 40"; ++press) {
       terminal.handle({TerminalDriver::Key::PageDown, ""});
     }
     if (scrolled) {
-      ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Go 40") << terminal.frame();
-      terminal.handle({TerminalDriver::Key::Up, ""});
-      ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Back") << terminal.frame();
+      ASSERT_EQ(test::TerminalCursor::label(terminal), "Go 40") << terminal.frame();
+      std::set<int> seen = linesShown(terminal.frame());
+      for (int press = 0; press < 10 && test::TerminalCursor::label(terminal) != "Back"; ++press) {
+        terminal.handle({TerminalDriver::Key::Up, ""});
+        const auto lines = linesShown(terminal.frame());
+        seen.insert(lines.begin(), lines.end());
+      }
+      ASSERT_EQ(test::TerminalCursor::label(terminal), "Back") << terminal.frame();
+      EXPECT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
+      EXPECT_EQ(*seen.rbegin() - *seen.begin() + 1, static_cast<int>(seen.size())) << "a line passed unseen";
     }
-    ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "Back") << terminal.frame();
-    const int firstShown = *linesShown(terminal.frame()).begin();
+    ASSERT_EQ(test::TerminalCursor::label(terminal), "Back") << terminal.frame();
+    const std::string before = terminal.frame();
     terminal.handle({TerminalDriver::Key::PageUp, ""});
-    EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "Back") << terminal.frame();
-    EXPECT_EQ(*linesShown(terminal.frame()).begin() < firstShown, scrolled) << terminal.frame();
+    EXPECT_EQ(test::TerminalCursor::label(terminal), "Back") << terminal.frame();
+    EXPECT_EQ(terminal.frame(), before);
   }
 }
 
 // After End, the page's text going on past its last link, the cursor is on
-// no control; Up goes to that last link, wherever the window left it,
-// passing over none.
+// no control; Up walks that text back a window at a time to that last
+// link, passing over none of it.
 TEST_F(WebViewTest, UpFromNoControlAfterEndGoesToThePagesLastLink) {
   screen->web->loadHTMLString(pageLinking(100, [](int n) { return n == 10 || n == 50; }), "https://own.example/page");
   drain();
@@ -381,15 +390,21 @@ TEST_F(WebViewTest, UpFromNoControlAfterEndGoesToThePagesLastLink) {
   terminal.setWindowSize({80, 12});
   terminal.handle({TerminalDriver::Key::End, ""});
   ASSERT_EQ(terminal.cursor(), -1) << terminal.frame();
-  terminal.handle({TerminalDriver::Key::Up, ""});
-  EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "Go 50") << terminal.frame();
+  std::set<int> seen = linesShown(terminal.frame());
+  for (int press = 0; press < 10 && terminal.cursor() < 0; ++press) {
+    terminal.handle({TerminalDriver::Key::Up, ""});
+    const auto lines = linesShown(terminal.frame());
+    seen.insert(lines.begin(), lines.end());
+  }
+  EXPECT_EQ(test::TerminalCursor::label(terminal), "Go 50") << terminal.frame();
+  for (int n = 50; n < 100; ++n) EXPECT_TRUE(seen.count(n)) << "line " << n << " passed unseen";
 }
 
 // A link at the start of a paragraph taller than the window: Page Down
-// shows the paragraph's next rows, the link's line still the window's
-// first, with the cursor on no control; Down lands on that link, the
-// window's first control, not on the next one below it.
-TEST_F(WebViewTest, DownFromNoControlLandsOnALinkOnTheWindowsFirstLine) {
+// shows the paragraph's next rows, the cursor on no control; Down goes on
+// through the paragraph to the next link, never back to the one whose row
+// the window passed; Up walks back up the paragraph to it.
+TEST_F(WebViewTest, TheArrowsFromNoControlGoOnFromTheRowsRead) {
   std::string paragraph;
   for (int n = 0; n < 200; ++n) paragraph += "word" + std::to_string(n) + " ";
   screen->web->loadHTMLString("<p><a href='/go/first'>First</a> " + paragraph + "</p><p><a href='/go/next'>Next</a></p>",
@@ -398,12 +413,28 @@ TEST_F(WebViewTest, DownFromNoControlLandsOnALinkOnTheWindowsFirstLine) {
   std::ostringstream out;
   TerminalDriver terminal(window(), out);
   terminal.setWindowSize({80, 12});
-  ASSERT_EQ(test::TerminalCursor::label(window(), terminal), "First") << terminal.frame();
+  ASSERT_EQ(test::TerminalCursor::label(terminal), "First") << terminal.frame();
   terminal.handle({TerminalDriver::Key::PageDown, ""});
   ASSERT_EQ(terminal.cursor(), -1) << terminal.frame();
   ASSERT_EQ(terminal.frame().find("First"), std::string::npos) << terminal.frame();
-  terminal.handle({TerminalDriver::Key::Down, ""});
-  EXPECT_EQ(test::TerminalCursor::label(window(), terminal), "First") << terminal.frame();
+  // The words of the frames from the one shown until the cursor lands on a control.
+  const auto walk = [&](TerminalDriver::Key key) {
+    std::set<std::string> words;
+    for (int press = 0; press <= 10; ++press) {
+      const std::string frame = terminal.frame();
+      static const std::regex word("word[0-9]+");
+      for (std::sregex_iterator it(frame.begin(), frame.end(), word), end; it != end; ++it) words.insert(it->str());
+      if (press > 0 && terminal.cursor() >= 0) break;
+      terminal.handle({key, ""});
+    }
+    return words;
+  };
+  auto seen = walk(TerminalDriver::Key::Down);
+  EXPECT_EQ(test::TerminalCursor::label(terminal), "Next") << terminal.frame();
+  EXPECT_TRUE(seen.count("word199")) << terminal.frame();
+  seen = walk(TerminalDriver::Key::Up);
+  EXPECT_EQ(test::TerminalCursor::label(terminal), "First") << terminal.frame();
+  EXPECT_EQ(seen.size(), 200u) << "a row passed unseen on the way up";
 }
 
 // On a page pushed over another screen, Page Up from text past the page's
@@ -426,7 +457,7 @@ TEST_F(WebViewTest, PageUpOnAPushedPageKeepsOffTheBackButtonUntilThePagesStart) 
   std::vector<std::string> landed;
   for (int press = 0; press < 30 && !linesShown(terminal.frame()).count(0); ++press) {
     terminal.handle({TerminalDriver::Key::PageUp, ""});
-    landed.push_back(test::TerminalCursor::label(window(), terminal));
+    landed.push_back(test::TerminalCursor::label(terminal));
   }
   ASSERT_TRUE(linesShown(terminal.frame()).count(0)) << terminal.frame();
   // Every press but the last shows only text, or the links, never the back button.
@@ -462,7 +493,7 @@ TEST_F(WebViewTest, TheTerminalCursorWalksIntoALongPage) {
   TerminalDriver terminal(window(), out);
   terminal.setWindowSize({80, 24});
   for (int n = 0; n <= 90; n += 10) {
-    EXPECT_NE(terminal.frame().find("> Line " + std::to_string(n) + " [Go " + std::to_string(n) + "]"),
+    EXPECT_NE(terminal.frame().find("  Line " + std::to_string(n) + ">[Go " + std::to_string(n) + "]"),
               std::string::npos)
         << n << "\n" << terminal.frame();
     terminal.handle({TerminalDriver::Key::Down, ""});

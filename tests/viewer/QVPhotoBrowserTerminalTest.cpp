@@ -17,7 +17,7 @@ class QVPhotoBrowserTerminalTest : public test::ViewerTest {
  protected:
   std::ostringstream out;
 
-  std::string underCursor(TerminalDriver& driver) { return test::TerminalCursor::label(window(), driver); }
+  std::string underCursor(TerminalDriver& driver) { return test::TerminalCursor::label(driver); }
   void moveTo(TerminalDriver& driver, const std::string& label) {
     for (int i = 0; i < 20 && underCursor(driver) != label; ++i) driver.handle({Key::Down, ""});
     ASSERT_EQ(underCursor(driver), label) << driver.frame();

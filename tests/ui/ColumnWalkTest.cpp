@@ -1,0 +1,545 @@
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TerminalSize.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "tests/ui/GeneratedScreens.h"
+#include "tests/ui/ScreenReading.h"
+#include "tests/ui/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Random walks of the terminal's keys over generated screens
+// (GeneratedScreens.h), each frame read back to places in the screen's
+// reading order (ScreenReading.h). After random keys and resizes from a
+// fresh screen, and on the walks that follow:
+//   1. a page walk to the end shows every line past the window it starts
+//      from (and any it passes over);
+//   2. no page key moves the window back (Page Down: its first line never
+//      goes up; Page Up: its last never goes down);
+//   3. no arrow or page key moves neither the window nor the cursor while
+//      lines (or, for the arrows, controls) remain that way;
+//   4. no blank rows stand under "v more below" or "... more below";
+//   5. Down from Home (Up from End) goes to every control in turn, shows
+//      every line and never moves the window past lines unseen;
+//   6. in a page walk the cursor goes only forward, or to no control; a
+//      Page Down that moves the window takes it off the title bar; and one
+//      that brings a control into the window (no line unseen before it)
+//      puts the cursor on a control;
+//   7. a screen's own form keeps its frame;
+//   8. a window shows some line of a screen that has lines.
+// A failure names the seed, the screen, the window and the keys, with the
+// frames before and after the key; one seed runs alone with
+// --gtest_filter='Seeds/ColumnWalkTest.*/Seed17'.
+
+namespace kestrova {
+namespace {
+
+using Key = TerminalDriver::Key;
+using test::GeneratedScreenPlan;
+using test::Reading;
+using test::ScreenReader;
+using test::Side;
+
+// Each seed makes a screen, which is walked afresh kWalksPerSeed times.
+const uint32_t kSeeds[] = {
+      1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,
+     21,  22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,
+     41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,
+     61,  62,  63,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,
+     81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99, 100};
+// A sanitizer's build runs a key some fifteen times slower: there each
+// screen is walked once (the arrows' walks and a page walk), for the memory
+// faults a walk runs into.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr int kWalksPerSeed = kSanitized ? 1 : 6;
+
+// Windows where people saw lines skipped, drawn more often than others.
+const TerminalSize::Size kKnownWindows[] = {{20, 6}, {24, 7}, {30, 8}, {37, 9}, {80, 12}, {80, 24}, {100, 50}};
+const Key kWalkKeys[] = {Key::Up, Key::Down, Key::Home, Key::End, Key::PageUp, Key::PageDown};
+
+int below(std::mt19937& random, int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); }
+bool chance(std::mt19937& random, int percent) { return below(random, 100) < percent; }
+
+TerminalSize::Size windowSize(std::mt19937& random) {
+  if (chance(random, 40)) return kKnownWindows[below(random, static_cast<int>(std::size(kKnownWindows)))];
+  return {20 + below(random, 81), 6 + below(random, 45)};
+}
+
+std::string keyName(Key key) {
+  switch (key) {
+    case Key::Up: return "Up";
+    case Key::Down: return "Down";
+    case Key::Home: return "Home";
+    case Key::End: return "End";
+    case Key::PageUp: return "PgUp";
+    case Key::PageDown: return "PgDn";
+    default: return "?";
+  }
+}
+
+// The cursor's control when the window shows no mark of it.
+constexpr int kOutOfSight = -3;
+
+// What the person sees after a key: the frame, and the control under the cursor.
+struct Shot {
+  std::string frame;
+  int cursor = -1;   // the driver's target; -1 on none
+  int control = -1;  // its place in the order Down takes (ScreenReader::controlOf)
+  Reading reading;
+  bool sameAs(const Shot& other) const { return frame == other.frame && cursor == other.cursor; }
+};
+
+// A terminal on a generated screen, and the keys it was given.
+class Walk {
+ public:
+  Walk(const ScreenReader& reader, std::shared_ptr<Window> window, TerminalSize::Size size)
+      : reader_(reader), driver_(std::move(window), out_) {
+    driver_.setWindowSize(size);
+    keys_ = std::to_string(size.columns) + "x" + std::to_string(size.rows) + ":";
+    shot_ = take();
+  }
+
+  const Shot& now() const { return shot_; }
+  const Shot& press(Key key) {
+    driver_.handle({key, ""});
+    keys_ += " " + keyName(key);
+    shot_ = take();
+    return shot_;
+  }
+  const Shot& resize(TerminalSize::Size size) {
+    driver_.setWindowSize(size);
+    keys_ += " (window " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + ")";
+    shot_ = take();
+    return shot_;
+  }
+  const std::string& keys() const { return keys_; }
+
+ private:
+  Shot take() {
+    Shot shot;
+    shot.frame = driver_.frame();
+    shot.cursor = driver_.cursor();
+    shot.reading = reader_.read(shot.frame);
+    // Read from the cursor's mark, not from another drawing of the screen: a
+    // drawing between two keys changes what the second one does.
+    // (With no control drawn, the driver's cursor is 0 all the same.)
+    const bool none = shot.cursor < 0 || reader_.controlCount() == 0;
+    shot.control = none                         ? ScreenReader::kNoControl
+                   : shot.reading.marked.empty() ? kOutOfSight
+                                                 : reader_.controlOf(shot.reading.marked);
+    return shot;
+  }
+
+  const ScreenReader& reader_;
+  std::ostringstream out_;
+  TerminalDriver driver_;
+  std::string keys_;
+  Shot shot_;
+};
+
+// The first fault of each kind a seed's walks find, and how many walks found one.
+class Faults {
+ public:
+  void add(const std::string& invariant, const std::string& detail) {
+    auto& fault = faults_[invariant];
+    if (fault.first++ == 0) fault.second = detail;
+  }
+  void report(const std::string& screen) const {
+    for (const auto& [invariant, fault] : faults_) {
+      ADD_FAILURE() << invariant << " (" << fault.first << " times; the first below)\nscreen: " << screen << "\n"
+                    << fault.second;
+    }
+  }
+
+ private:
+  std::map<std::string, std::pair<int, std::string>> faults_;
+};
+
+std::string placeName(int place) {
+  std::string number = std::to_string(place);
+  return "t" + std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number;
+}
+
+std::string placeList(const std::vector<int>& places) {
+  std::string out;
+  for (size_t i = 0; i < places.size() && i < 12; ++i) out += (i ? " " : "") + placeName(places[i]);
+  if (places.size() > 12) out += " ... (" + std::to_string(places.size()) + " in all)";
+  return out;
+}
+
+std::string framed(const std::string& frame) { return "+----\n" + frame + "\n+----\n"; }
+
+class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface<uint32_t> {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    plan = test::ScreenGenerator(GetParam()).make();
+    reader.emplace(plan);
+  }
+
+  // The screen as it first appears, pushed over another one or the root.
+  void showFresh() {
+    screen = std::make_shared<test::GeneratedScreen>(plan);
+    if (plan.pushed) {
+      auto home = std::make_shared<ViewController>();
+      home->setTitle("Home");
+      auto stack = NavigationController::make(home);
+      show(stack);
+      stack->push(screen, false);
+    } else {
+      show(NavigationController::make(screen));
+    }
+    drain();
+    ASSERT_TRUE(waitFor([this] {
+      const auto& pages = screen->pages;
+      return std::none_of(pages.begin(), pages.end(), [](const auto& page) { return page->isLoading(); });
+    }));
+    if (screen->ownForm) ownFormFrame = screen->ownForm->frame();
+  }
+
+  std::string where(const Walk& walk) const { return "keys: " + walk.keys() + "\n"; }
+  std::string pressed(const Walk& walk, const Shot& before, const Shot& after) const {
+    return where(walk) + "before the last key:\n" + framed(before.frame) + "after it:\n" + framed(after.frame);
+  }
+
+  // A key, and what must hold after any key.
+  const Shot& press(Walk& walk, Key key) {
+    const Shot before = walk.now();
+    const Shot& after = walk.press(key);
+    expectMovedWhileLinesRemain(walk, key, before, after);
+    expectEveryFrameHolds(walk, before, after);
+    return after;
+  }
+
+  void expectEveryFrameHolds(const Walk& walk, const Shot& before, const Shot& after) {
+    expectNoBlankRowsUnderMore(walk, before, after);
+    expectAWindowShowsALine(walk, before, after);
+    expectOwnFormKeepsItsFrame(walk, before, after);
+    if (after.control == ScreenReader::kUnknownControl) {
+      faults.add("the cursor is on a control the screen does not have", pressed(walk, before, after));
+    }
+  }
+
+  // 4: no blank rows stand under a mark that says more comes below.
+  void expectNoBlankRowsUnderMore(const Walk& walk, const Shot& before, const Shot& after) {
+    if (after.reading.blankFoot && after.reading.moreBelow) {
+      faults.add("4. blank rows under \"more below\"", pressed(walk, before, after));
+    }
+  }
+
+  // 8: a window shows some line of a screen that has lines.
+  void expectAWindowShowsALine(const Walk& walk, const Shot& before, const Shot& after) {
+    if (after.reading.empty() && reader->tokenCount() > 0) {
+      faults.add("8. a window shows no line of the screen", pressed(walk, before, after));
+    }
+  }
+
+  // 7: a screen's own form keeps the frame its screen gave it, as a screen's own list does.
+  void expectOwnFormKeepsItsFrame(const Walk& walk, const Shot& before, const Shot& after) {
+    if (screen->ownForm && screen->ownForm->frame() != ownFormFrame) {
+      faults.add("7. a screen's own form is resized", pressed(walk, before, after));
+    }
+  }
+
+  // 3: a key that moves neither the window nor the cursor leaves nothing
+  // unseen that way: no line past the window, and for the arrows no
+  // control past the cursor's.
+  void expectMovedWhileLinesRemain(const Walk& walk, Key key, const Shot& before, const Shot& after) {
+    if (key == Key::Home || key == Key::End || !after.sameAs(before)) return;
+    const int direction = key == Key::Down || key == Key::PageDown ? 1 : -1;
+    std::vector<int> unseen;
+    if (!after.reading.empty()) unseen = reader->owedFrom(after.reading, direction);
+    std::string control;
+    if (key == Key::Up || key == Key::Down) {
+      const int next = nextControl(after, direction);
+      if (next >= 0) control = " and control " + reader->controlName(next) + " lies that way";
+    }
+    if (!unseen.empty() || !control.empty()) {
+      faults.add("3. a key moves nothing while lines remain that way",
+                 keyName(key) + " changed nothing, " + std::to_string(unseen.size()) + " places unseen that way (" +
+                     placeList(unseen) + ")" + control + "\n" + pressed(walk, before, after));
+    }
+  }
+
+  // The next control Down (Up) takes from where the cursor stands: from no
+  // control, the first the window shows or that lies past it.
+  int nextControl(const Shot& shot, int direction) const {
+    if (shot.control >= 0) {
+      const int next = shot.control + direction;
+      return next >= 0 && next < reader->controlCount() ? next : -1;
+    }
+    for (int k = 0; k < reader->controlCount(); ++k) {
+      const int control = direction > 0 ? k : reader->controlCount() - 1 - k;
+      if (reader->inTitleBar(control)) continue;
+      const std::string& name = reader->controlName(control);
+      const int place = test::placeOf(name);
+      const Side side = shot.reading.empty() ? Side::Between : reader->sideOf(place, shot.reading);
+      if (side != (direction > 0 ? Side::Above : Side::Below)) return control;
+    }
+    return -1;
+  }
+
+  // Presses the page key until neither the window nor the cursor moves.
+  std::vector<Shot> walkPages(Walk& walk, int direction) {
+    return pressUntilStill(walk, direction > 0 ? Key::PageDown : Key::PageUp, "a page walk does not end");
+  }
+
+  // Down from Home (Up from End) until neither the window nor the cursor moves.
+  std::vector<Shot> walkArrows(Walk& walk, int direction) {
+    press(walk, direction > 0 ? Key::Home : Key::End);
+    return pressUntilStill(walk, direction > 0 ? Key::Down : Key::Up, "an arrow walk does not end");
+  }
+
+  // What the window showed from where it stood, then after each press of
+  // `key` until one moved neither the window nor the cursor (a walk of
+  // more presses than the screen has lines and controls is a fault).
+  std::vector<Shot> pressUntilStill(Walk& walk, Key key, const char* endless) {
+    std::vector<Shot> shots{walk.now()};
+    const int most = reader->tokenCount() + reader->controlCount() + 10;
+    for (int presses = 0; presses < most; ++presses) {
+      const Shot& after = press(walk, key);
+      if (after.sameAs(shots.back())) return shots;
+      shots.push_back(after);
+    }
+    faults.add(endless, pressed(walk, shots[shots.size() - 2], shots.back()));
+    return shots;
+  }
+
+  // 1: a page walk shows every line past the window it starts from, and
+  // every line that window passes over.
+  void expectWalkShowsEveryLine(const Walk& walk, const std::vector<Shot>& shots, int direction,
+                                const char* invariant) {
+    if (shots.front().reading.empty()) return;
+    std::vector<bool> seen(static_cast<size_t>(reader->tokenCount()));
+    for (const auto& shot : shots) {
+      for (const int place : shot.reading.places) seen[static_cast<size_t>(place)] = true;
+    }
+    std::vector<int> unseen;
+    for (const int place : reader->owedFrom(shots.front().reading, direction)) {
+      if (!seen[static_cast<size_t>(place)]) unseen.push_back(place);
+    }
+    if (unseen.empty()) return;
+    // The key that passed the first of them, or the end of the walk.
+    const int first = unseen.front();
+    const auto ahead = [&](const Reading& window) {
+      if (window.empty()) return true;
+      const Side side = reader->sideOf(first, window);
+      return side == Side::Between || side == (direction > 0 ? Side::Below : Side::Above);
+    };
+    size_t passed = 0;
+    for (size_t i = 1; i < shots.size() && passed == 0; ++i) {
+      if (ahead(shots[i - 1].reading) && !ahead(shots[i].reading)) passed = i;
+    }
+    const std::string unseenText = std::to_string(unseen.size()) + " places never shown: " + placeList(unseen) + "\n";
+    const std::string start = "starting from\n" + framed(shots.front().frame);
+    if (passed > 0) {
+      faults.add(invariant, unseenText + start + "press " + std::to_string(passed) + " of the walk passed " +
+                                placeName(first) + "\n" + pressed(walk, shots[passed - 1], shots[passed]));
+    } else {
+      const Shot& last = shots.back();
+      faults.add(invariant, unseenText + start + "the walk ended after " + std::to_string(shots.size() - 1) +
+                                " presses, " + placeName(first) + " still unseen; the last key changed nothing\n" +
+                                where(walk) + "the last window:\n" + framed(last.frame));
+    }
+  }
+
+  // 2: on Page Down no window starts before the one before it; on Page Up
+  // none ends after it.
+  void expectWindowsMoveOneWay(const Walk& walk, const std::vector<Shot>& shots, int direction) {
+    const Shot* last = nullptr;
+    for (const auto& shot : shots) {
+      if (shot.reading.empty()) continue;
+      if (last) {
+        const bool back = direction > 0 ? shot.reading.places.front() < last->reading.places.front()
+                                        : shot.reading.places.back() > last->reading.places.back();
+        if (back) {
+          faults.add("2. a page key moves the window back", pressed(walk, *last, shot));
+          return;
+        }
+      }
+      last = &shot;
+    }
+  }
+
+  // 6: during a page walk the cursor moves only forward in the order Down
+  // takes, or to no control; a Page Down that moves the window takes it off
+  // the title bar; and a page key that moves the window to a control ahead
+  // (one that starts its line) puts the cursor on a control.
+  void expectCursorForward(const Walk& walk, const std::vector<Shot>& shots, int direction) {
+    int order = -1;
+    for (size_t i = 0; i < shots.size(); ++i) {
+      const Shot& shot = shots[i];
+      const bool moved = i > 0 && showsMore(shots[i - 1], shot);
+      if (moved && direction > 0 && reader->inTitleBar(shot.control)) {
+        faults.add("6. Page Down leaves the cursor in the title bar", pressed(walk, shots[i - 1], shot));
+        return;
+      }
+      if (moved && shot.control == ScreenReader::kNoControl && showsControlAhead(shot, order, direction)) {
+        faults.add("6. a page key leaves the cursor off the controls the window shows",
+                   pressed(walk, shots[i - 1], shot));
+        return;
+      }
+      if (shot.control < 0) continue;
+      if (order >= 0 && (direction > 0 ? shot.control < order : shot.control > order)) {
+        faults.add("6. a page key moves the cursor back", pressed(walk, shots[i - 1], shot));
+        return;
+      }
+      order = shot.control;
+    }
+  }
+
+  // Whether the window shows a control of the screen's that starts its line
+  // and lies ahead of control `order` that way (anywhere when none), with
+  // no place unseen between it and the window's edge it starts from.
+  bool showsControlAhead(const Shot& shot, int order, int direction) const {
+    const auto& places = shot.reading.places;
+    if (places.empty()) return false;
+    // The places the window shows one after the other from its first (last).
+    int from = direction > 0 ? places.front() : places.back();
+    int to = from;
+    for (size_t k = 1; k < places.size(); ++k) {
+      const int next = direction > 0 ? places[k] : places[places.size() - 1 - k];
+      if (next != to + direction) break;
+      to = next;
+    }
+    if (direction < 0) std::swap(from, to);
+    for (int control = 0; control < reader->controlCount(); ++control) {
+      if (reader->inTitleBar(control) || !reader->startsLine(control)) continue;
+      if (order >= 0 && (direction > 0 ? control <= order : control >= order)) continue;
+      const int place = test::placeOf(reader->controlName(control));
+      if (place >= from && place <= to) return true;
+    }
+    return false;
+  }
+
+  // Whether the window `after` shows a line that `before` did not.
+  static bool showsMore(const Shot& before, const Shot& after) {
+    return std::any_of(after.reading.places.begin(), after.reading.places.end(),
+                       [&before](int place) { return !before.reading.shows(place); });
+  }
+
+  // 5: Down from Home (Up from End) goes to every control in turn, shows
+  // every line on the way, and moves the window by at most a window: what
+  // it shows of each view follows on from what it showed of it before.
+  void expectArrowsReachEverything(const Walk& walk, const std::vector<Shot>& shots, int direction) {
+    expectEveryControlInTurn(walk, shots, direction);
+    expectWalkShowsEveryLine(walk, shots, direction, "5. an arrow walk leaves lines unseen");
+    const Shot* last = nullptr;
+    for (const auto& shot : shots) {
+      if (shot.reading.empty()) continue;
+      if (last && !followsOn(last->reading, shot.reading, direction)) {
+        faults.add("5. an arrow key moves the window more than a window", pressed(walk, *last, shot));
+        return;
+      }
+      last = &shot;
+    }
+  }
+
+  void expectEveryControlInTurn(const Walk& walk, const std::vector<Shot>& shots, int direction) {
+    const int count = reader->controlCount();
+    const std::string way = direction > 0 ? "Down" : "Up";
+    int expected = direction > 0 ? 0 : count - 1;
+    int last = -1;
+    for (size_t i = 0; i < shots.size(); ++i) {
+      const int control = shots[i].control;
+      if (control < 0 || control == last) continue;
+      if (control != expected) {
+        const std::string instead = expected >= 0 && expected < count ? "not to " + reader->controlName(expected)
+                                                                      : "past the last control";
+        const std::string went = reader->controlName(control) + ", " + instead + "\n";
+        faults.add("5. an arrow key passes over a control",
+                   i > 0 ? way + " went to " + went + pressed(walk, shots[i - 1], shots[i])
+                         : (direction > 0 ? "Home" : "End") + std::string(" went to ") + went + where(walk) +
+                               "after it:\n" + framed(shots[i].frame));
+        return;
+      }
+      last = control;
+      expected += direction;
+    }
+    if (expected >= 0 && expected < count) {
+      faults.add("5. an arrow walk never reaches a control",
+                 way + " never reaches " + reader->controlName(expected) + "\n" + where(walk) + "at last:\n" +
+                     framed(shots.back().frame));
+    }
+  }
+
+  // Whether what `now` shows of each view it shared with `before` follows
+  // on from it that way (overlaps or abuts it).
+  bool followsOn(const Reading& before, const Reading& now, int direction) const {
+    for (int view = 0; view < reader->viewCount(); ++view) {
+      const auto& was = before.spans[static_cast<size_t>(view)];
+      const auto& is = now.spans[static_cast<size_t>(view)];
+      if (was.first < 0 || is.first < 0) continue;
+      if (direction > 0 ? is.first > was.second + 1 : is.second < was.first - 1) return false;
+    }
+    return true;
+  }
+
+  // One walk: a fresh screen, a window, random keys and resizes, then a
+  // page walk down or up and, in a screen's first walk, the arrows' walks.
+  void walkOnce(int index) {
+    std::mt19937 random(GetParam() * 7919u + static_cast<uint32_t>(index));
+    ASSERT_NO_FATAL_FAILURE(showFresh());
+    Walk walk(*reader, window(), windowSize(random));
+    const Shot first = walk.now();
+    expectEveryFrameHolds(walk, first, first);
+    for (int keys = below(random, 12); keys > 0; --keys) {
+      if (chance(random, 10)) {
+        const Shot before = walk.now();
+        expectEveryFrameHolds(walk, before, walk.resize(windowSize(random)));
+      } else {
+        press(walk, kWalkKeys[below(random, static_cast<int>(std::size(kWalkKeys)))]);
+      }
+    }
+    const int direction = chance(random, 50) ? 1 : -1;
+    const auto shots = walkPages(walk, direction);
+    expectWalkShowsEveryLine(walk, shots, direction,
+                             direction > 0 ? "1. Page Down leaves lines unseen" : "1. Page Up leaves lines unseen");
+    expectWindowsMoveOneWay(walk, shots, direction);
+    expectCursorForward(walk, shots, direction);
+    if (index == 0) {
+      for (const int direction : {1, -1}) expectArrowsReachEverything(walk, walkArrows(walk, direction), direction);
+    }
+  }
+
+  GeneratedScreenPlan plan;
+  std::optional<ScreenReader> reader;
+  std::shared_ptr<test::GeneratedScreen> screen;
+  Rect ownFormFrame;
+  Faults faults;
+};
+
+TEST_P(ColumnWalkTest, KeysShowEveryLineAndReachEveryControl) {
+  for (int index = 0; index < kWalksPerSeed; ++index) ASSERT_NO_FATAL_FAILURE(walkOnce(index));
+  faults.report("seed " + std::to_string(GetParam()) + ": " + plan.description);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ColumnWalkTest, ::testing::ValuesIn(kSeeds),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                           return "Seed" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace kestrova
