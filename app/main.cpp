@@ -53,9 +53,12 @@ std::shared_ptr<kestrova::Window> launchWindow(kestrova::CompositionRoot& root) 
 }
 
 // The log goes to a file under the data folder while the terminal shows the
-// screens, so its lines do not run across them. The file is bounded: past its
-// limit it moves to "kestrova.log.1" and a new one starts. Where it cannot be
-// written, or is no regular file (a FIFO), the program goes on without it.
+// screens, so its lines do not run across them; it gets first what was kept
+// before it opened (the composition root's warnings). The file is bounded:
+// past its limit it moves to "kestrova.log.1" and a new one starts. Where it
+// cannot be written, or is no regular file (a FIFO), the program goes on
+// without it, and what the log kept goes to standard error at the end, once
+// the terminal is given back.
 void logToFile() {
   const auto folder = kestrova::FileLocations::root() / "Library" / "Logs";
   kestrova::FileLocations::createFolder(folder);
@@ -105,6 +108,9 @@ int runTerminal() {
   // From here to the end a SIGINT (Ctrl-C), SIGTERM, SIGHUP or SIGQUIT
   // (Ctrl-\) ends the run as "q" does, and the end below runs.
   kestrova::StopSignals signals(kestrova::RunLoop::main());
+  // Standard error is the screen: what is logged before the log file opens
+  // waits for it.
+  kestrova::Log::keepUntilSink();
   auto root = kestrova::CompositionRoot::build();
   logToFile();
   kestrova::TerminalDriver driver(launchWindow(*root), std::cout);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #if defined(__SANITIZE_THREAD__)
 // libcpp-httplib comes uninstrumented from the system, so ThreadSanitizer
@@ -124,9 +125,10 @@ std::optional<std::string> LoopbackServer::Request::field(const std::string& nam
   return lookup(form, name, false);
 }
 
-LoopbackServer::LoopbackServer(Scheme scheme, int port)
+LoopbackServer::LoopbackServer(Scheme scheme, int port, std::string address)
     : scheme_(scheme),
-      certificate_(scheme == Scheme::Https ? std::make_unique<SelfSignedCertificate>() : nullptr),
+      address_(std::move(address)),
+      certificate_(scheme == Scheme::Https ? std::make_unique<SelfSignedCertificate>(address_) : nullptr),
       server_(makeServer(certificate_.get())) {
   ignoreBrokenPipes();
   auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(&request, &response); };
@@ -144,9 +146,9 @@ LoopbackServer::LoopbackServer(Scheme scheme, int port)
   server_->set_tcp_nodelay(true);
   server_->new_task_queue = [this] { return new CountingTaskQueue(*this, 16); };
   if (port == 0) {
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    port_ = server_->bind_to_any_port(address_);
   } else {
-    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
+    port_ = server_->bind_to_port(address_, port) ? port : -1;
   }
   if (port_ <= 0) return;
   widenListenQueue(*server_, scheme == Scheme::Https);
@@ -166,7 +168,7 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::url(const std::string& path) const {
-  return std::string(scheme_ == Scheme::Https ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+  return std::string(scheme_ == Scheme::Https ? "https" : "http") + "://" + address_ + ":" + std::to_string(port_) + path;
 }
 
 void LoopbackServer::route(const std::string& path, Handler handler) {
@@ -317,7 +319,7 @@ bool LoopbackServer::writePieces(const Reply& reply, size_t offset, httplib::Dat
 
 ServerRoleSettings LoopbackServer::roleSettings() const {
   const std::string scheme = scheme_ == Scheme::Https ? "https" : "http";
-  return ServerRoleSettings{"127.0.0.1", "127.0.0.1", scheme, port_, port_, scheme, port_};
+  return ServerRoleSettings{address_, address_, scheme, port_, port_, scheme, port_};
 }
 
 void LoopbackServer::serveRole(ServerRole role) const {

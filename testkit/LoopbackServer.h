@@ -26,7 +26,8 @@ namespace kestrova::test {
 // An HTTP server on 127.0.0.1 and a free port for tests: answers each path
 // with a programmed reply, records every request, and stops when destroyed.
 // An https server presents a certificate of its own making, which a client
-// trusts through certificatePem().
+// trusts through certificatePem(). One may listen on another address of this
+// machine instead, to stand for a server on another machine.
 class LoopbackServer {
  public:
   using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -100,8 +101,9 @@ class LoopbackServer {
   // Computes the reply to a request, on one of the server's threads.
   using Handler = std::function<Reply(const Request&)>;
 
-  // Listens on `port` of 127.0.0.1; 0 picks a free port.
-  explicit LoopbackServer(Scheme scheme = Scheme::Http, int port = 0);
+  // Listens on `port` of `address` (an IPv4 address of this machine); 0
+  // picks a free port.
+  explicit LoopbackServer(Scheme scheme = Scheme::Http, int port = 0, std::string address = "127.0.0.1");
   ~LoopbackServer();
 
   LoopbackServer(const LoopbackServer&) = delete;
@@ -110,7 +112,7 @@ class LoopbackServer {
   int port() const { return port_; }
   // False when the port could not be bound (then nothing is served).
   bool listening() const { return port_ > 0; }
-  // "http://127.0.0.1:PORT" (or "https://...") followed by `path`.
+  // "http://ADDRESS:PORT" (or "https://...") followed by `path`.
   std::string url(const std::string& path = {}) const;
   // The certificate an https server presents, in PEM form; empty over http.
   std::string certificatePem() const;
@@ -154,6 +156,7 @@ class LoopbackServer {
   bool stopped() const;
 
   const Scheme scheme_;
+  const std::string address_;
   std::unique_ptr<SelfSignedCertificate> certificate_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;

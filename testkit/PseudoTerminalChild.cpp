@@ -1,6 +1,7 @@
 #include "testkit/PseudoTerminalChild.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
 #include <pty.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -74,7 +76,9 @@ Steady::time_point after(double seconds) {
 }  // namespace
 
 PseudoTerminalChild::PseudoTerminalChild(const std::string& program, const std::vector<std::string>& arguments,
-                                         const std::vector<std::string>& environment, int columns, int rows) {
+                                         const std::vector<std::string>& environment, int columns, int rows,
+                                         std::chrono::seconds patience)
+    : patience_(patience) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
@@ -124,7 +128,30 @@ PseudoTerminalChild::~PseudoTerminalChild() {
   }
 }
 
+void PseudoTerminalChild::act() {
+  if (!watchdog_) watchdog_ = Steady::now() + patience_;
+}
+
+PseudoTerminalChild::Deadline PseudoTerminalChild::until(double timeoutSeconds) const {
+  const Deadline asked = after(timeoutSeconds);
+  return watchdog_ ? std::min(asked, *watchdog_) : asked;
+}
+
+bool PseudoTerminalChild::over(Deadline deadline) {
+  if (overdue_) return true;
+  const auto now = Steady::now();
+  if (now < deadline) return false;
+  if (watchdog_ && now >= *watchdog_) {
+    overdue_ = true;
+    ADD_FAILURE() << patience_.count() << " s after the first key or signal, the program still has not done"
+                  << " what the test waits for; no wait goes on. Its screen:\n"
+                  << screen();
+  }
+  return true;
+}
+
 bool PseudoTerminalChild::type(std::string_view bytes) {
+  act();
   while (!bytes.empty()) {
     const ssize_t written = ::write(master_, bytes.data(), bytes.size());
     if (written <= 0) return false;
@@ -157,9 +184,9 @@ bool PseudoTerminalChild::waitForScreen(const std::string& text, double timeoutS
 
 bool PseudoTerminalChild::waitForFrame(const std::function<bool(const std::string& frame)>& fits,
                                        double timeoutSeconds) {
-  const auto deadline = after(timeoutSeconds);
+  const Deadline deadline = until(timeoutSeconds);
   while (!fits(screen())) {
-    if (Steady::now() >= deadline || status_) return false;
+    if (over(deadline) || status_) return false;
     readOutput(100);
     reap();
   }
@@ -176,18 +203,22 @@ bool PseudoTerminalChild::waitForNewScreen(const std::string& text, double timeo
       timeoutSeconds);
 }
 
-bool PseudoTerminalChild::signal(int number) const { return child_ > 0 && !status_ && ::kill(child_, number) == 0; }
+bool PseudoTerminalChild::signal(int number) {
+  act();
+  return child_ > 0 && !status_ && ::kill(child_, number) == 0;
+}
 
 bool PseudoTerminalChild::waitUntilStopped(double timeoutSeconds) {
-  const auto deadline = after(timeoutSeconds);
+  const Deadline deadline = until(timeoutSeconds);
   for (reap(); !stopped_; reap()) {
-    if (Steady::now() >= deadline || status_) return false;
+    if (over(deadline) || status_) return false;
     readOutput(50);
   }
   return true;
 }
 
 bool PseudoTerminalChild::resize(int columns, int rows) {
+  act();
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
@@ -212,9 +243,9 @@ void PseudoTerminalChild::reap() {
 }
 
 std::optional<int> PseudoTerminalChild::wait(double timeoutSeconds) {
-  const auto deadline = after(timeoutSeconds);
+  const Deadline deadline = until(timeoutSeconds);
   for (reap(); !status_; reap()) {
-    if (Steady::now() >= deadline) return std::nullopt;
+    if (over(deadline)) return std::nullopt;
     readOutput(50);
   }
   if (slave_ >= 0) {

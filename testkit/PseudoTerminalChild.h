@@ -1,8 +1,11 @@
 #pragma once
 
+#include "testkit/RunWatchdog.h"
+
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,12 +22,20 @@ namespace kestrova::test {
 // own is never stopped by one). A test types keys, waits for text on its
 // screen, sends signals, sees the program stop, and reads what the program
 // printed and the terminal's modes it left.
+//
+// A watchdog bounds the waits once the test acts on the program: from the
+// first key typed, signal sent or resize, every wait ends within `patience`
+// of it, whatever time-out it asked for. A program that never takes its
+// keys (or takes them as another terminal's) fails its test then, in
+// seconds rather than at the test runner's time-out, and every later wait
+// gives up at once. Before that (the launch) each wait has its own time-out.
 class PseudoTerminalChild {
  public:
   // Starts `program` with `arguments`, this process's environment plus
   // `environment` ("NAME=value" each), in a terminal `columns` x `rows`.
   PseudoTerminalChild(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment, int columns = 80, int rows = 24);
+                      const std::vector<std::string>& environment, int columns = 80, int rows = 24,
+                      std::chrono::seconds patience = kRunPatience);
   // A program still running is killed and waited for.
   ~PseudoTerminalChild();
   PseudoTerminalChild(const PseudoTerminalChild&) = delete;
@@ -44,7 +55,7 @@ class PseudoTerminalChild {
   std::string screen() const;
   // All the program printed so far.
   const std::string& output() const { return output_; }
-  bool signal(int number) const;
+  bool signal(int number);
   // Waits until the program is stopped (Ctrl-Z, SIGTSTP); false if it ended
   // or did not stop in time. It goes on at signal(SIGCONT), as at a shell's `fg`.
   bool waitUntilStopped(double timeoutSeconds);
@@ -58,6 +69,15 @@ class PseudoTerminalChild {
   std::optional<termios> modes() const;
 
  private:
+  using Deadline = std::chrono::steady_clock::time_point;
+
+  // The test acts on the program: the watchdog starts, if it has not yet.
+  void act();
+  // When a wait of `timeoutSeconds` from now ends: at the watchdog's end at the latest.
+  Deadline until(double timeoutSeconds) const;
+  // Whether a wait until `deadline` is over; the first time it is over by
+  // the watchdog, the test fails.
+  bool over(Deadline deadline);
   // Reads what the program printed, waiting at most `milliseconds` for it;
   // false once the terminal reported its end.
   bool readOutput(int milliseconds);
@@ -78,6 +98,9 @@ class PseudoTerminalChild {
   std::optional<int> status_;
   std::optional<termios> endModes_;
   std::string output_;
+  std::chrono::seconds patience_;
+  std::optional<Deadline> watchdog_;
+  bool overdue_ = false;
 };
 
 }  // namespace kestrova::test

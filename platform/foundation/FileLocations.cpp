@@ -1,9 +1,13 @@
 #include "platform/foundation/FileLocations.h"
 
+#include "platform/foundation/AsciiText.h"
+#include "platform/foundation/FolderWriteLock.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +15,8 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include <fmt/core.h>
 
@@ -37,6 +43,23 @@ std::filesystem::path backupListPath() { return FileLocations::root() / ".backup
 
 Error ioError(const std::string& what, const std::filesystem::path& path) {
   return Error(errno ? errno : EIO, fmt::format("{} {}: {}", what, path.string(), std::strerror(errno ? errno : EIO)));
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+// The temporary files of writeAtomically(): the file's name after a dot and
+// before another, then mkstemp()'s six letters or digits.
+std::string temporaryPrefix(const std::filesystem::path& file) { return "." + file.filename().string() + "."; }
+
+bool isTemporaryName(std::string_view name, std::string_view prefix) {
+  constexpr size_t kUniqueLetters = 6;
+  if (name.size() != prefix.size() + kUniqueLetters || !name.starts_with(prefix)) return false;
+  const auto unique = name.substr(prefix.size());
+  return std::all_of(unique.begin(), unique.end(), [](char c) {
+    return isAsciiDigit(c) || (asciiLower(c) >= 'a' && asciiLower(c) <= 'z');
+  });
 }
 
 }  // namespace
@@ -75,8 +98,10 @@ bool FileLocations::createFolder(const std::filesystem::path& folder, Error* err
 
 bool FileLocations::writeAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode,
                                     Error* error) {
-  const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  const auto folder = folderOf(file);
+  // Held while the temporary file is there, so that no clearing takes it.
+  const FolderWriteLock writing(folder, FolderWriteLock::Use::Writing);
+  std::string temp = (folder / (temporaryPrefix(file) + "XXXXXX")).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     setError(error, ioError("Cannot create a temporary file for", file));
@@ -94,6 +119,21 @@ bool FileLocations::writeAtomically(const std::filesystem::path& file, std::stri
   }
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+size_t FileLocations::removeUnfinishedWrites(const std::filesystem::path& file) {
+  const auto folder = folderOf(file);
+  const FolderWriteLock clearing(folder, FolderWriteLock::Use::Clearing);
+  if (!clearing.held()) return 0;
+  const std::string prefix = temporaryPrefix(file);
+  size_t removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!isTemporaryName(name, prefix) || !it->is_regular_file(ec)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 bool FileLocations::readFile(const std::filesystem::path& file, std::string& bytes, Error* error, uint64_t maxBytes) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -36,6 +37,11 @@ class FileLocations {
   // and renamed into place: a reader sees the old file or the new one, never half.
   static bool writeAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode = 0644,
                               Error* error = nullptr);
+  // Removes the temporary files that writes of `file` cut short (the process
+  // ended in the middle of one) left beside it. Only while no write in its
+  // folder, in this process or another, is under way (FolderWriteLock):
+  // otherwise nothing, and a later call clears them. How many it removed.
+  static size_t removeUnfinishedWrites(const std::filesystem::path& file);
   // Writes all `length` bytes to an open descriptor, going on after short or
   // interrupted writes; false on an error (errno tells which).
   static bool writeAll(int fd, const void* bytes, size_t length);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -24,11 +25,27 @@ struct LogState {
   // The last line written, and how often it came again since.
   std::optional<LoggedLine> last;
   uint64_t repeats = 0;
+  // Lines kept until a sink comes (keepUntilSink()), their bytes, and the
+  // count of those past the bound.
+  bool keeping = false;
+  std::vector<LoggedLine> kept;
+  size_t keptBytes = 0;
+  uint64_t notKept = 0;
 };
 
 LogState& state() {
   static LogState s;
   return s;
+}
+
+// Keeps the first lines only, with no gap among them. REQUIRES: s.mutex held.
+void keep(LogState& s, LogLevel level, const std::string& line) {
+  if (s.notKept > 0 || s.kept.size() >= Log::kKeptLines || line.size() > Log::kKeptBytes - s.keptBytes) {
+    ++s.notKept;
+    return;
+  }
+  s.kept.push_back({level, line});
+  s.keptBytes += line.size();
 }
 
 // REQUIRES: s.mutex held.
@@ -37,8 +54,27 @@ void emit(LogState& s, LogLevel level, const std::string& line) {
     s.sink(level, line);
     return;
   }
+  if (s.keeping) {
+    keep(s, level, line);
+    return;
+  }
   std::fprintf(stderr, "kestrova %.*s: %s\n", int(logLevelName(level).size()), logLevelName(level).data(),
                line.c_str());
+}
+
+// Writes the lines kept to the sink there is now, and keeps no more.
+// REQUIRES: s.mutex held.
+void emitKept(LogState& s) {
+  s.keeping = false;
+  std::vector<LoggedLine> kept;
+  std::swap(kept, s.kept);
+  for (const auto& line : kept) emit(s, line.level, line.text);
+  if (s.notKept > 0) {
+    emit(s, LogLevel::Warning, fmt::format("{} more line{} not kept while the log waited for its file", s.notKept,
+                                           s.notKept == 1 ? "" : "s"));
+  }
+  s.keptBytes = 0;
+  s.notKept = 0;
 }
 
 // Writes the count of the last line's repeats, if it has any, and forgets the
@@ -91,7 +127,14 @@ Log::Sink Log::setSink(Sink sink) {
   std::lock_guard lock(s.mutex);
   emitRepeats(s);
   std::swap(s.sink, sink);
+  if (s.keeping) emitKept(s);
   return sink;
+}
+
+void Log::keepUntilSink() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.keeping = true;
 }
 
 void Log::setMinimumLevel(LogLevel level) {

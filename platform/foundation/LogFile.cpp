@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -19,6 +20,23 @@ std::string_view cutLine(std::string_view line, size_t limit) {
   size_t end = limit;
   while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
   return line.substr(0, end);
+}
+
+// Opens the file itself, never what a link at its place points to (a file
+// elsewhere, or none yet): the link goes and a fresh file takes its place,
+// as the file moved aside replaces one at "<name>.1". Only the last name is
+// not followed: a folder on the way that is a link is the person's own
+// choice. -1 when it cannot be opened.
+int openWithoutLink(const std::filesystem::path& path) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a reader, and the
+  // program with it.
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  const int fd = ::open(path.c_str(), kFlags, 0666);
+  struct stat link {};
+  if (fd >= 0 || errno != ELOOP || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return fd;
+  if (::unlink(path.c_str()) != 0) return -1;
+  // Once only: a link put back meanwhile fails again, and the log goes without a file.
+  return ::open(path.c_str(), kFlags, 0666);
 }
 
 }  // namespace
@@ -44,10 +62,9 @@ bool LogFile::isOpen() const {
 }
 
 bool LogFile::openFile(bool emptied) {
-  // Without O_NONBLOCK, opening a FIFO would wait for a reader, and the
-  // program with it; it is refused below, as anything but a regular file
-  // (a device, a socket) is, before a byte is written or emptied.
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  // Anything but a regular file (a FIFO, a device, a socket) is refused
+  // before a byte is written or emptied.
+  const int fd = openWithoutLink(path_);
   struct stat info {};
   const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (!regular || ::fcntl(fd, F_SETFL, O_APPEND) != 0 || (emptied && ::ftruncate(fd, 0) != 0)) {

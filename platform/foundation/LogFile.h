@@ -13,8 +13,9 @@ namespace kestrova {
 // one. So the log takes at most about twice the limit however long the
 // program runs; a line longer than kMaxLineBytes is cut there (and ends in
 // "..."). Only a regular file is written: one that is not (a FIFO, a
-// device) is not opened, without waiting for it, and takes no lines.
-// Thread-safe.
+// device) is not opened, without waiting for it, and takes no lines. Nothing
+// is written through a link at the file's place: a fresh file replaces the
+// link. Thread-safe.
 class LogFile {
  public:
   static constexpr uint64_t kDefaultLimit = 4 * 1024 * 1024;

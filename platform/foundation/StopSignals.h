@@ -16,7 +16,8 @@ class RunLoop;
 // it terminates, what it holds is saved, the workers are joined and the
 // terminal gets its modes back. A second one while that end runs ends the
 // process at once, after putting back what was set for that (the
-// terminal's modes: setAtOnceEnd()). Only one is alive at a time (the
+// terminal's modes: setAtOnceEnd()). The signals are taken on the thread
+// that made it, wherever they come. Only one is alive at a time (the
 // process's signal handlers are one).
 class StopSignals {
  public:
@@ -31,8 +32,9 @@ class StopSignals {
 
   // What an end at once (a second signal's) does first: puts back what the
   // normal end would have, such as a terminal's modes. It runs in a signal
-  // handler, on any thread: async-signal-safe, with data prepared before it
-  // is set. Null: nothing. Set whether or not one is alive.
+  // handler, on the thread that made the StopSignals, never beside that
+  // thread's own code: async-signal-safe, with data prepared before it is
+  // set. Null: nothing. Set whether or not one is alive.
   static void setAtOnceEnd(void (*putBack)());
 
  private:

@@ -55,6 +55,9 @@ std::shared_ptr<UserDefaults> UserDefaults::inMemory() {
 
 std::shared_ptr<UserDefaults> UserDefaults::persistent(std::filesystem::path file) {
   auto defaults = std::shared_ptr<UserDefaults>(new UserDefaults(file));
+  // A save cut short (a second signal ends the process at once) left its
+  // temporary file beside the store's; it goes at the next start.
+  FileLocations::removeUnfinishedWrites(file);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return defaults;
   Error error;

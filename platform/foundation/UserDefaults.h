@@ -31,7 +31,9 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   static void install(std::shared_ptr<UserDefaults> defaults);
 
   static std::shared_ptr<UserDefaults> inMemory();
-  // Loads the file if it exists; a corrupt file is logged and treated as empty.
+  // Loads the file if it exists; a corrupt file is logged and treated as
+  // empty. Temporary files of saves cut short are removed first (see
+  // FileLocations::removeUnfinishedWrites()).
   static std::shared_ptr<UserDefaults> persistent(std::filesystem::path file);
   // <root>/Library/Preferences/kestrova.plist
   static std::filesystem::path defaultFile();

@@ -104,21 +104,59 @@ std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned int flag
   return value;
 }
 
-std::optional<HttpOrigin> originOf(const std::string& address) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// The address as libcurl reads it, its scheme written out (libcurl would
+// guess plain http for "host/path"); none when it cannot be read so.
+UrlHandle parsedUrl(const std::string& address) {
+  UrlHandle url(curl_url(), &curl_url_cleanup);
   if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    return std::nullopt;
+    url.reset();
   }
-  auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
+  return url;
+}
+
+std::optional<std::string> schemeOf(CURLU* url) {
+  auto scheme = urlPart(url, CURLUPART_SCHEME);
+  if (scheme) {
+    std::transform(scheme->begin(), scheme->end(), scheme->begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  }
+  return scheme;
+}
+
+std::optional<HttpOrigin> originOf(const std::string& address) {
+  const UrlHandle url = parsedUrl(address);
+  if (!url) return std::nullopt;
+  auto scheme = schemeOf(url.get());
   auto host = urlPart(url.get(), CURLUPART_HOST);
   if (!scheme || !host) return std::nullopt;
-  std::transform(scheme->begin(), scheme->end(), scheme->begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return HttpOrigin{*scheme, *host, urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("")};
 }
 
-// The line a request waits in for a connection: "scheme://host:port"; empty
-// for an address libcurl cannot read, which fails as soon as it starts.
+// The address a request for `address` is sent to. Plain http to a host that
+// is not this machine's loopback goes over TLS to the same host: the scheme
+// becomes https and the rest stays as written, a written port included. So
+// what a request carries (the advertising identifier's cookie, tokens,
+// personal data) never crosses a network in the clear, whoever named the
+// address: a configured role, a server's reply, a redirect. Any other
+// address as it stands; none for one libcurl cannot read.
+std::optional<std::string> addressToSend(const std::string& address) {
+  const UrlHandle url = parsedUrl(address);
+  if (!url) return std::nullopt;
+  const auto scheme = schemeOf(url.get());
+  if (!scheme) return std::nullopt;
+  if (*scheme != "http") return address;
+  const auto host = urlPart(url.get(), CURLUPART_HOST);
+  if (!host) return std::nullopt;
+  if (URLComponents::isLoopbackHost(*host)) return address;
+  if (curl_url_set(url.get(), CURLUPART_SCHEME, "https", 0) != CURLUE_OK) return std::nullopt;
+  return urlPart(url.get(), CURLUPART_URL);
+}
+
+// The line a request waits in for a connection: "scheme://host:port" of the
+// address it is sent to; empty for an address libcurl cannot read, which
+// fails as soon as it starts.
 std::string hostLine(const std::string& address) {
   const auto origin = originOf(address);
   if (!origin) return {};
@@ -270,12 +308,15 @@ struct HttpTransport::Transfer {
     return std::string(location);
   }
 
-  // Points the handle at the next address. A redirect never leaves http and
-  // https, never goes from https back to http, and (as browsers do) turns a
-  // POST into a GET without its body on 303, and on 301 and 302.
+  // Points the handle at the next address, sent where addressToSend says. A
+  // redirect never leaves http and https, never goes from https back to http
+  // (plain http elsewhere goes over TLS, so only a loopback target can), and
+  // (as browsers do) turns a POST into a GET without its body on 303, and on
+  // 301 and 302.
   std::optional<Error> prepareRedirect(const std::string& target) {
     if (++redirects > kMaxRedirects) return httpError(HttpError::kTooManyRedirects, "Too many redirects.");
-    const auto origin = originOf(target);
+    const auto address = addressToSend(target);
+    const auto origin = address ? originOf(*address) : std::nullopt;
     if (!origin || (origin->scheme != "http" && origin->scheme != "https")) {
       return httpError(HttpError::kUnsupportedURL, "The server redirected the request to an address that is not http or https.");
     }
@@ -293,8 +334,8 @@ struct HttpTransport::Transfer {
       if (sendsBody) curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
       sendsBody = false;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, target.c_str());
-    setHeaders(origin == firstOrigin, target);
+    curl_easy_setopt(easy, CURLOPT_URL, address->c_str());
+    setHeaders(origin == firstOrigin, *address);
     // Only the final reply's fields and body count.
     response.headers.clear();
     response.body.clear();
@@ -509,7 +550,7 @@ std::shared_ptr<HttpTask> HttpTransport::start(HttpRequest request, HttpCallback
   auto task = std::make_shared<HttpTask>(std::move(request), std::move(callbacks), loop_);
   {
     std::lock_guard lock(mutex_);
-    waiting_.push_back({task, SteadyClock::now()});
+    waiting_.push_back({task, SteadyClock::now(), {}});
   }
   wake();
   return task;
@@ -581,7 +622,8 @@ void HttpTransport::dropAll(std::deque<std::shared_ptr<HttpTask>>& into) {
 }
 
 void HttpTransport::line(Queued queued) {
-  const std::string host = hostLine(queued.task->request().url);
+  queued.address = addressToSend(queued.task->request().url).value_or("");
+  const std::string host = hostLine(queued.address);
   auto& queue = waitingForHost_[host];
   queue.push_back(std::move(queued));
 }
@@ -620,6 +662,10 @@ void HttpTransport::begin(const Queued& queued, const std::string& host) {
     task->reportOutcome({}, cancelledError());
     return;
   }
+  if (queued.address.empty()) {
+    task->reportOutcome({}, httpError(HttpError::kBadURL, "The address is not valid."));
+    return;
+  }
   auto transfer = std::make_unique<Transfer>();
   transfer->task = task;
   transfer->host = host;
@@ -635,7 +681,7 @@ void HttpTransport::begin(const Queued& queued, const std::string& host) {
   const DeviceInfo device = Device::current();
   const std::string agent = device.displayName + "/" + device.shortVersion;
 
-  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_URL, queued.address.c_str());
   // Redirects are followed here rather than by libcurl (see prepareRedirect).
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -663,9 +709,9 @@ void HttpTransport::begin(const Queued& queued, const std::string& host) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());  // the task keeps the body alive
   }
   transfer->sendsBody = request.method == HttpRequest::Method::Post;
-  transfer->firstOrigin = originOf(request.url);
+  transfer->firstOrigin = originOf(queued.address);
   transfer->secure = transfer->firstOrigin && transfer->firstOrigin->scheme == "https";
-  transfer->setHeaders(true, request.url);
+  transfer->setHeaders(true, queued.address);
 
   if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
     task->reportOutcome({}, httpError(HttpError::kUnknown, "The request could not be started."));

@@ -19,20 +19,25 @@ namespace kestrova {
 
 // Carries out HTTP requests with libcurl's multi interface on one worker
 // thread, and hands every report to the main run loop. Certificates and host
-// names are always verified; only http and https are spoken. Redirects are
-// followed here, at most ten, never from https down to http nor where the
-// request's own rule refuses (HttpRequest::redirectAllowed); a POST that a
-// 301, 302 or 303 turns into a GET leaves its body and its Content- fields
-// behind. Every request ends at its idle time-out or its overall deadline.
+// names are always verified; only http and https are spoken. Plain http is
+// spoken only to this machine (URLComponents::isLoopbackHost): a request or
+// redirect to plain http on any other host is sent over TLS to the same host,
+// its scheme turned to https and the rest of its address (a written port
+// included) kept, and the reply's address says https. Redirects are followed
+// here, at most ten, never from https down to http nor where the request's
+// own rule refuses (HttpRequest::redirectAllowed, asked with the address the
+// server named); a POST that a 301, 302 or 303 turns into a GET leaves its
+// body and its Content- fields behind. Every request ends at its idle
+// time-out or its overall deadline.
 //
 // Like the platform's URL session, it keeps at most kMaxConnectionsPerHost
-// requests to one host (scheme, host and port) on the wire at once; the
-// others wait, in the order they were made, for one of those to end. A
-// burst of thousands of requests thus never opens thousands of sockets, nor
-// overflows a server's listen queue. The idle time-out starts when a
-// request gets its connection; the overall deadline counts from when it was
-// made, waiting included. A request that is redirected keeps the place of
-// the host it was made for.
+// requests to one host (scheme, host and port, as the request is sent) on
+// the wire at once; the others wait, in the order they were made, for one of
+// those to end. A burst of thousands of requests thus never opens thousands
+// of sockets, nor overflows a server's listen queue. The idle time-out starts
+// when a request gets its connection; the overall deadline counts from when
+// it was made, waiting included. A request that is redirected keeps the
+// place of the host it was made for.
 class HttpTransport {
  public:
   // A request follows at most this many redirects; one more fails it.
@@ -70,10 +75,12 @@ class HttpTransport {
  private:
   struct Transfer;
   using SteadyTime = std::chrono::steady_clock::time_point;
-  // A request not yet on the wire, and when it was made.
+  // A request not yet on the wire, when it was made, and the address it is
+  // sent to (set when it joins its host's line; empty when unreadable).
   struct Queued {
     std::shared_ptr<HttpTask> task;
     SteadyTime madeAt;
+    std::string address;
   };
   using QueuedList = std::deque<Queued>;
 

@@ -101,6 +101,12 @@ void giveBackAtOnce() {
   writeAll(fd, "\n");
 }
 
+// The process ends at once after the terminal was given back, before the
+// fresh line below the frame was written.
+void freshLineAtOnce() {
+  if (const int fd = rawTerminal.exchange(-1); fd >= 0) writeAll(fd, "\n");
+}
+
 // Also after a stop that did not come through onStop (SIGSTOP, a background
 // read): the shell may have set its own modes meanwhile.
 void onContinue(int) {
@@ -137,18 +143,26 @@ RawMode::RawMode(int fd) : fd_(fd) {
 
 RawMode::~RawMode() {
   if (!active_) return;
+  giveBack();
+  rawTerminal.store(-1);
+  StopSignals::setAtOnceEnd(nullptr);
+  for (int end : pipe_) {
+    if (end >= 0) ::close(end);
+  }
+}
+
+void RawMode::giveBack() {
+  if (!active_ || givenBack_) return;
+  givenBack_ = true;
   heldTerminal.store(-1);
   ::sigaction(SIGTSTP, &previousStop_, nullptr);
   ::sigaction(SIGCONT, &previousContinue_, nullptr);
   resumeWriter.store(-1);
   writeAll(fd_, kPasteOff);
   ::tcsetattr(fd_, TCSANOW, &saved_);
-  // Only now: an end at once until here gives the terminal back too.
-  rawTerminal.store(-1);
-  StopSignals::setAtOnceEnd(nullptr);
-  for (int end : pipe_) {
-    if (end >= 0) ::close(end);
-  }
+  // Only now: an end at once until here gives the terminal back too, and
+  // from here until this one goes writes the fresh line.
+  StopSignals::setAtOnceEnd(freshLineAtOnce);
 }
 
 RawMode::WholeFrame::WholeFrame() { frameState.store(kFrame); }

@@ -16,17 +16,24 @@ namespace kestrova {
 // the window. Should the process end at once while the terminal is raw (a
 // second SIGINT, SIGTERM, SIGHUP or SIGQUIT while the normal end runs:
 // StopSignals), the terminal gets its saved modes, bracketed paste off and
-// the cursor a fresh line first. A descriptor that is no terminal is left as
-// it is, and the stop signals keep what they did. One lives at a time (the
-// process's signal handlers are one).
+// the cursor a fresh line first (once given back, giveBack(), the fresh
+// line). A descriptor that is no terminal is left as it is, and the stop
+// signals keep what they did. One lives at a time (the process's signal
+// handlers are one).
 class RawMode {
  public:
   explicit RawMode(int fd);
-  // Puts back the handlers there were before, then the terminal's saved
-  // modes, bracketed paste off.
+  // Gives the terminal back if giveBack() has not; from then on an end at
+  // once puts nothing back.
   ~RawMode();
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
+
+  // Bracketed paste off and the terminal's saved modes, now, for a caller
+  // that writes a line break below its last frame next. Until this one
+  // goes, an end at once writes that fresh line itself: the shell's prompt
+  // never comes on the frame's last row.
+  void giveBack();
 
   // While one is alive, a stop (SIGTSTP) waits for its end: a frame is
   // written whole before the shell's prompt comes below it. Written around
@@ -50,6 +57,7 @@ class RawMode {
   int fd_;
   termios saved_{};
   bool active_ = false;
+  bool givenBack_ = false;
   int pipe_[2] = {-1, -1};
   struct sigaction previousStop_ {};
   struct sigaction previousContinue_ {};

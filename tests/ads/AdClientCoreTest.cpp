@@ -2,6 +2,7 @@
 
 #include "ads/BeaconManager.h"
 #include "engine/ContactsDBController.h"
+#include "platform/foundation/CookieStorage.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/ParseQueue.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/NotificationCenter.h"
 #include "testkit/AdNetworkTest.h"
 #include "testkit/BeaconRuleSamples.h"
+#include "testkit/FirstBytesListener.h"
 
 #include <algorithm>
 #include <future>
@@ -318,6 +320,35 @@ TEST_F(AdClientCoreTest, ADueUpdateDownloadsInstallsAndBringsTheImagesInStep) {
   EXPECT_EQ(live, file.text());
   EXPECT_EQ(ids(client->getBannerController().getUniqueAdClientAdverts()), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(date(AdClientCore::kUpdateDoneKey), start);
+}
+
+// The images' base address is read from the ad server's reply. Plain http
+// there to another machine (this machine's own outside address stands for
+// one) is fetched over TLS: each image's connection begins with a TLS
+// handshake, so neither the GET nor the advertising identifier's cookie for
+// that host crosses a network in the clear.
+TEST_F(AdClientCoreTest, AdvertImagesOnPlainHttpElsewhereAreFetchedOverTls) {
+  const auto outside = test::FirstBytesListener::nonLoopbackIPv4();
+  if (!outside) GTEST_SKIP() << "this machine has no address but loopback";
+  test::FirstBytesListener listener(*outside);
+  ASSERT_NE(listener.port(), 0);
+  CookieStorage::shared().setCookie({"aid", "6D92078A-8246-4BA4-AE5B-76104861E7DC", *outside, "/", std::nullopt});
+  names_ = {"alpha"};
+  SmartBannerFileBuilder file;
+  file.baseURL("http://" + *outside + ":" + std::to_string(listener.port()) + "/files/")
+      .banner(SmartBannerFileBuilder::advert(1)
+                  .categories({"alpha"})
+                  .image("R_0320_0050", "banner320.png")
+                  .image("R_0480_0050", "banner480.png"));
+  network().smartBannerFile(file);
+
+  auto client = startClient();
+  ASSERT_TRUE(waitFor([&] { return listener.received().size() == 2; }, 30));
+  for (const std::string& first : listener.received()) {
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), '\x16') << "not a TLS handshake: " << testing::PrintToString(first);
+  }
+  EXPECT_EQ(folderNames(AdClient::getImageDirectory()), std::set<std::string>{"default.png"});
 }
 
 // A reply the reader would not use never replaces the live file nor counts

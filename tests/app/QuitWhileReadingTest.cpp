@@ -6,10 +6,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +28,26 @@ using test::LumoPagesSectionBuilder;
 
 constexpr int kRuns = 6;
 constexpr size_t kLargeSection = 60'000;  // items: read well after the last step, even on a fast machine
+// Long enough for a run under the sanitizers on a loaded machine.
+constexpr int kRunSeconds = 120;
+
+// Whether the child ends within `seconds`; one that does not is killed, so
+// a run that never ends fails its test rather than holding it until the
+// test runner's time-out.
+bool endsWithin(pid_t child, int seconds) {
+  // glibc's own pidfd_open is declared for C only in some versions.
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  if (ended < 0) return true;  // no way to watch it: the wait that follows is the only one
+  pollfd watched{ended, POLLIN, 0};
+  int polled = 0;
+  do {
+    polled = ::poll(&watched, 1, seconds * 1000);
+  } while (polled < 0 && errno == EINTR);
+  ::close(ended);
+  if (polled > 0) return true;
+  ::kill(child, SIGKILL);
+  return false;
+}
 
 // The real application, over a home whose magazine section is large, ended
 // while its list screen still has that section on the parse queue. The
@@ -82,9 +106,11 @@ class QuitWhileReadingTest : public test::ProgramHomeTest {
     const int spawned = posix_spawn(&child, binary.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
+    const bool ended = endsWithin(child, kRunSeconds);
     int status = 0;
     if (::waitpid(child, &status, 0) != child) return -1;
     FileLocations::readFile(errorFile, *errors);
+    if (!ended) *errors += "(no end after " + std::to_string(kRunSeconds) + " s)";
     return status;
   }
 

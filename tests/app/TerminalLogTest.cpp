@@ -1,6 +1,9 @@
 // The real application in a pseudo-terminal writes its log to a file under
-// its data folder; where that is no regular file, it goes on without one.
+// its data folder, from its first line; where that is no regular file, it
+// goes on without one.
+#include "platform/foundation/FileLocations.h"
 #include "testkit/PseudoTerminalChild.h"
+#include "testkit/UnreachableServers.h"
 #include "tests/app/ProgramHomeTest.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +39,30 @@ TEST_F(TerminalLogTest, AFifoWhereTheLogGoesHoldsNothingUp) {
   ASSERT_TRUE(status.has_value()) << program.screen();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_TRUE(std::filesystem::is_fifo(logs / "kestrova.log"));
+}
+
+// What is logged while the program starts, before its log file opens (the
+// warnings of a servers.json that names a role plain http for another
+// machine), is in the log file, and is not written over the screen.
+TEST_F(TerminalLogTest, TheWarningsOfTheStartAreInTheLogFile) {
+  demoLocation().build(demoFolder());
+  ASSERT_TRUE(launchPreferences()->synchronize());
+  // Its host stays this machine: nothing is asked of the other one.
+  ASSERT_TRUE(test::UnreachableServers::write(home, {{"downloadService", {{"testHost", "dev.kestrova.invalid"}}}}));
+
+  test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kLaunchWait)) << program.output();
+  ASSERT_TRUE(program.type("q"));
+  const auto status = program.wait(kLaunchWait);
+  ASSERT_TRUE(status.has_value()) << program.screen();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+
+  const std::string warning = "the \"scheme\" of \"downloadService\" is plain http for dev.kestrova.invalid";
+  EXPECT_EQ(program.output().find(warning), std::string::npos) << "written over the screen";
+  std::string log;
+  ASSERT_TRUE(FileLocations::readFile(home / "Library" / "Logs" / "kestrova.log", log));
+  EXPECT_NE(log.find("Server configuration: " + warning), std::string::npos) << log;
 }
 
 }  // namespace

@@ -124,9 +124,11 @@ TEST_F(FileReaderTest, TruncatedFilesAreRejected) {
     SCOPED_TRACE(bytes.size());
     Error error;
     const std::string path = writeRaw(bytes);
+    const size_t loggedBefore = timesLogged("Truncated " + path + " file");
     EXPECT_FALSE(FileReader::fileHandleForReadingAtPath(path, &error));
     EXPECT_EQ(error.code, 1004);  // not 1001: the file is there, but cut short
     EXPECT_EQ(error.message, "Truncated " + path + " file");
+    EXPECT_EQ(timesLogged("Truncated " + path + " file"), loggedBefore + 1);
   }
 }
 

@@ -27,7 +27,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -50,43 +53,76 @@ class TruncatedAtOpeningTest : public test::PlatformTest {
   static std::string at(const std::filesystem::path& location, uint8_t type, uint8_t increment = 0) {
     return LocationFileWriter::path(location, type, increment).string();
   }
+
+  // Every reader, over the files it opens.
+  static std::vector<Case> everyReader() {
+    using Path = const std::filesystem::path&;
+    return {
+        {"string array", 0x21, 0, [](Path l, Error* e) { StringArrayReader::open(at(l, 0x21), nullptr, e); }},
+        {"number array", 0x36, 0, [](Path l, Error* e) { NumberArrayReader::open(at(l, 0x36), e); }},
+        {"code page", 0x04, 0, [](Path l, Error* e) { StringManager::create(at(l, 0x04), at(l, 0x06), e); }},
+        {"caseless table", 0x06, 0, [](Path l, Error* e) { StringManager::create(at(l, 0x04), at(l, 0x06), e); }},
+        {"header", 0x01, 0, [](Path l, Error* e) { HeaderReader::open(at(l, 0x01), e); }},
+        {"statistics", 0x61, 0, [](Path l, Error* e) { StatsReader::open(at(l, 0x61), nullptr, e); }},
+        {"filters", 0x07, 0, [](Path l, Error* e) { FilterReader::open(at(l, 0x07), nullptr, e); }},
+        {"sort tabs", 0x08, 0, [](Path l, Error* e) { SortReader::open(at(l, 0x08), nullptr, e); }},
+        {"titles", 0x03, 0, [](Path l, Error* e) { TitlesReader::open(at(l, 0x03), nullptr, e); }},
+        {"suffixes", 0x09, 0, [](Path l, Error* e) { SuffixReader::open(at(l, 0x09), nullptr, e); }},
+        {"link types", 0x0A, 0, [](Path l, Error* e) { LinkTypesReader::open(at(l, 0x0A), nullptr, e); }},
+        {"smart replace rules", 0x1E, 0, [](Path l, Error* e) { SmartReplaceReader::open(at(l, 0x1E), nullptr, e); }},
+        {"banner images", 0x56, 0, [](Path l, Error* e) { BannerImagesReader::open(at(l, 0x56), nullptr, e); }},
+        {"banners", 0x54, 0,
+         [](Path l, Error* e) { BannerReader::open(at(l, 0x54), at(l, 0x55), at(l, 0x56), nullptr, e); }},
+        {"banner texts", 0x55, 0,
+         [](Path l, Error* e) { BannerReader::open(at(l, 0x54), at(l, 0x55), at(l, 0x56), nullptr, e); }},
+        {"cities", 0x44, 0, [](Path l, Error* e) { CityStateZipReader::open(at(l, 0x44), at(l, 0x45), nullptr, e); }},
+        {"city texts", 0x45, 0,
+         [](Path l, Error* e) { CityStateZipReader::open(at(l, 0x44), at(l, 0x45), nullptr, e); }},
+        {"Yellow Pages categories", 0x52, 0,
+         [](Path l, Error* e) { YellowPagesCategoryReader::open(at(l, 0x52), at(l, 0x53), nullptr, e); }},
+        {"Yellow Pages names", 0x53, 0,
+         [](Path l, Error* e) { YellowPagesCategoryReader::open(at(l, 0x52), at(l, 0x53), nullptr, e); }},
+        {"record index", 0x02, 0, [](Path l, Error* e) { CompressedNumberArray::open(at(l, 0x02), e); }},
+        {"word index", 0x11, 0,
+         [](Path l, Error* e) { CompressedNumberArray::decompressArrayFromFile(at(l, 0x11), e); }},
+        {"record group", 0x02, 1, [](Path l, Error* e) { CompressedRecords::open(at(l, 0x02, 1), e); }},
+    };
+  }
+
+  // Opens the case's file and expects it reported as truncated: the error
+  // names truncation and the file, and so does a line of the log.
+  void expectTruncated(const Case& c, const std::filesystem::path& location, const std::string& file) {
+    const size_t loggedBefore = timesLogged(LocationFileError::truncated(file).message);
+    Error error;
+    c.open(location, &error);
+    EXPECT_EQ(error.code, LocationFileError::kTruncated) << error.message;
+    EXPECT_EQ(error.message, LocationFileError::truncated(file).message);
+    EXPECT_GT(timesLogged(LocationFileError::truncated(file).message), loggedBefore);
+  }
+
+  // A file the system gives as longer than a prologue, whose read gives
+  // back fewer bytes than one (a system file of a few bytes that says it
+  // has a page's worth), or none. Read through a link, it is a location
+  // file shortened between the reader's look at its size and its read of
+  // the prologue, as a copy over the file does.
+  static std::optional<std::filesystem::path> shortReadingFile() {
+    for (const char* candidate : {"/sys/devices/system/cpu/online", "/sys/devices/system/cpu/possible"}) {
+      std::error_code failed;
+      const auto size = std::filesystem::file_size(candidate, failed);
+      std::string read;
+      if (!failed && size >= FileReader::kPrologueSize && FileLocations::readFile(candidate, read) &&
+          read.size() < FileReader::kPrologueSize) {
+        return candidate;
+      }
+    }
+    return std::nullopt;
+  }
 };
 
 TEST_F(TruncatedAtOpeningTest, EveryReaderReportsAFileShorterThanItsPrologueAsTruncated) {
   const auto location = root() / "town";
   test::LocationBuilder::generated(12, 5).commonSmartReplaceRules().build(location);
-  using Path = const std::filesystem::path&;
-  const Case cases[] = {
-      {"string array", 0x21, 0, [](Path l, Error* e) { StringArrayReader::open(at(l, 0x21), nullptr, e); }},
-      {"number array", 0x36, 0, [](Path l, Error* e) { NumberArrayReader::open(at(l, 0x36), e); }},
-      {"code page", 0x04, 0, [](Path l, Error* e) { StringManager::create(at(l, 0x04), at(l, 0x06), e); }},
-      {"caseless table", 0x06, 0, [](Path l, Error* e) { StringManager::create(at(l, 0x04), at(l, 0x06), e); }},
-      {"header", 0x01, 0, [](Path l, Error* e) { HeaderReader::open(at(l, 0x01), e); }},
-      {"statistics", 0x61, 0, [](Path l, Error* e) { StatsReader::open(at(l, 0x61), nullptr, e); }},
-      {"filters", 0x07, 0, [](Path l, Error* e) { FilterReader::open(at(l, 0x07), nullptr, e); }},
-      {"sort tabs", 0x08, 0, [](Path l, Error* e) { SortReader::open(at(l, 0x08), nullptr, e); }},
-      {"titles", 0x03, 0, [](Path l, Error* e) { TitlesReader::open(at(l, 0x03), nullptr, e); }},
-      {"suffixes", 0x09, 0, [](Path l, Error* e) { SuffixReader::open(at(l, 0x09), nullptr, e); }},
-      {"link types", 0x0A, 0, [](Path l, Error* e) { LinkTypesReader::open(at(l, 0x0A), nullptr, e); }},
-      {"smart replace rules", 0x1E, 0, [](Path l, Error* e) { SmartReplaceReader::open(at(l, 0x1E), nullptr, e); }},
-      {"banner images", 0x56, 0, [](Path l, Error* e) { BannerImagesReader::open(at(l, 0x56), nullptr, e); }},
-      {"banners", 0x54, 0,
-       [](Path l, Error* e) { BannerReader::open(at(l, 0x54), at(l, 0x55), at(l, 0x56), nullptr, e); }},
-      {"banner texts", 0x55, 0,
-       [](Path l, Error* e) { BannerReader::open(at(l, 0x54), at(l, 0x55), at(l, 0x56), nullptr, e); }},
-      {"cities", 0x44, 0, [](Path l, Error* e) { CityStateZipReader::open(at(l, 0x44), at(l, 0x45), nullptr, e); }},
-      {"city texts", 0x45, 0,
-       [](Path l, Error* e) { CityStateZipReader::open(at(l, 0x44), at(l, 0x45), nullptr, e); }},
-      {"Yellow Pages categories", 0x52, 0,
-       [](Path l, Error* e) { YellowPagesCategoryReader::open(at(l, 0x52), at(l, 0x53), nullptr, e); }},
-      {"Yellow Pages names", 0x53, 0,
-       [](Path l, Error* e) { YellowPagesCategoryReader::open(at(l, 0x52), at(l, 0x53), nullptr, e); }},
-      {"record index", 0x02, 0, [](Path l, Error* e) { CompressedNumberArray::open(at(l, 0x02), e); }},
-      {"word index", 0x11, 0,
-       [](Path l, Error* e) { CompressedNumberArray::decompressArrayFromFile(at(l, 0x11), e); }},
-      {"record group", 0x02, 1, [](Path l, Error* e) { CompressedRecords::open(at(l, 0x02, 1), e); }},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : everyReader()) {
     const std::string file = at(location, c.type, c.increment);
     std::string whole;
     ASSERT_TRUE(FileLocations::readFile(file, whole)) << c.reader;
@@ -97,12 +133,34 @@ TEST_F(TruncatedAtOpeningTest, EveryReaderReportsAFileShorterThanItsPrologueAsTr
       ASSERT_EQ(untouched.code, 0);  // the reader opens the whole file
 
       LocationFileWriter::writeRaw(file, whole.substr(0, kept));
-      Error error;
-      c.open(location, &error);
-      EXPECT_EQ(error.code, LocationFileError::kTruncated) << error.message;
-      EXPECT_EQ(error.message, LocationFileError::truncated(file).message);
+      expectTruncated(c, location, file);
       LocationFileWriter::writeRaw(file, whole);
     }
+  }
+}
+
+// A file that was long enough when the reader looked at its size but whose
+// prologue then reads short is truncated too: the short read at opening
+// reports it as such, not as a file that cannot be opened, nor as a
+// prologue of zeros (big-endian).
+TEST_F(TruncatedAtOpeningTest, EveryReaderReportsAPrologueThatReadsShortAsTruncated) {
+  const auto shortReading = shortReadingFile();
+  if (!shortReading) GTEST_SKIP() << "no system file here reads shorter than its size";
+  const auto location = root() / "town";
+  test::LocationBuilder::generated(12, 5).commonSmartReplaceRules().build(location);
+  for (const Case& c : everyReader()) {
+    SCOPED_TRACE(c.reader);
+    const std::string file = at(location, c.type, c.increment);
+    const std::string aside = file + ".whole";
+    std::filesystem::rename(file, aside);
+    std::filesystem::create_symlink(*shortReading, file);
+    expectTruncated(c, location, file);
+    // The link goes, never written through.
+    std::filesystem::remove(file);
+    std::filesystem::rename(aside, file);
+    Error untouched;
+    c.open(location, &untouched);
+    ASSERT_EQ(untouched.code, 0);  // the reader opens the whole file again
   }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpTransport.h"
+#include "testkit/FirstBytesListener.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/PlatformTest.h"
 
@@ -386,6 +387,7 @@ class HttpConnectionsTest : public HttpClientTest {
   }
   void TearDown() override {
     held_->releaseAll();
+    late_->releaseAll();
     HttpClientTest::TearDown();
   }
 
@@ -412,6 +414,8 @@ class HttpConnectionsTest : public HttpClientTest {
   }
 
   std::shared_ptr<HeldReplies> held_ = std::make_shared<HeldReplies>();
+  // Replies to "/late", let go apart from the others.
+  std::shared_ptr<HeldReplies> late_ = std::make_shared<HeldReplies>();
 };
 
 // Fifty requests at once: six go out, and each reply lets the next in line go.
@@ -491,6 +495,53 @@ TEST_F(HttpConnectionsTest, AnotherHostDoesNotWait) {
   ASSERT_TRUE(allDone(outcomes));
 }
 
+// The overall deadline counts the wait for a connection. A request with a
+// 0.8 s deadline waits 0.6 s behind six others, gets its connection, and is
+// answered 0.4 s later, at 1.0 s: it has timed out. Its answer is let go
+// only once the test has seen 1.0 s pass since the request was made, so a
+// slow machine can only make it wait longer; there it may even time out
+// still waiting, which is the same outcome.
+TEST_F(HttpConnectionsTest, TheDeadlineCountsTheWaitForAConnection) {
+  constexpr double kDeadline = 0.8;
+  constexpr double kWait = 0.6;
+  constexpr double kAnswerAfter = 0.4;
+  server_.route("/late", [late = late_](const LoopbackServer::Request&) { return late->hold(); });
+  std::vector<Outcome> outcomes(kPerHost + 1);
+  fillEveryConnection(outcomes);
+  Outcome& behind = outcomes[kPerHost];
+  get("/late", behind, 60, kDeadline);
+  // Taken after the request was made, so the request is at least this old.
+  const auto made = std::chrono::steady_clock::now();
+  const auto age = [made] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count(); };
+
+  ASSERT_TRUE(waitFor([&] { return age() > kWait; }));
+  held_->releaseOne();
+  ASSERT_TRUE(waitFor([&] { return reached("/late") || behind.done(); }));
+  ASSERT_TRUE(waitFor([&] { return behind.done() || age() > kWait + kAnswerAfter; }));
+  late_->releaseAll();
+  ASSERT_TRUE(waitFor([&] { return behind.done(); }));
+  EXPECT_EQ(behind.failures, 1);
+  EXPECT_EQ(behind.error.code, HttpError::kTimedOut);
+  EXPECT_EQ(behind.error.message, "The request took longer than it may.");
+  held_->releaseAll();
+  ASSERT_TRUE(allDone(outcomes));
+}
+
+// A reset drops the six transfers under way to a host and gives back their
+// connections: the next request to that host goes out, not behind six that
+// are gone.
+TEST_F(HttpConnectionsTest, AfterAResetTheNextRequestToTheHostGoesOut) {
+  std::vector<Outcome> outcomes(kPerHost + 1);
+  fillEveryConnection(outcomes);
+  transport_.resetForTests();
+  Outcome& next = outcomes[kPerHost];
+  get("/quick", next);
+  ASSERT_TRUE(waitFor([&] { return next.done(); }));
+  EXPECT_EQ(next.successes, 1);
+  EXPECT_EQ(next.response.body, "quick");
+  for (int i = 0; i < kPerHost; ++i) EXPECT_FALSE(outcomes[i].done()) << "a dropped request reports nothing";
+}
+
 // The test servers take a burst of connections at once, more than the short
 // listen queue their library is built with, without the kernel dropping any
 // to be sent again a second later.
@@ -567,6 +618,113 @@ TEST_F(HttpClientTest, RedirectsNeverLowerTheScheme) {
       EXPECT_EQ(outcome.response.body, c.body);
       EXPECT_EQ(outcome.response.url.substr(outcome.response.url.rfind('/')), "/target");
     }
+  }
+}
+
+// Plain http leaves this machine for no request: to another host (this
+// machine's own outside address stands for one) it goes over TLS to the same
+// host and port, whether the request named the address or a redirect did,
+// from plain http or from https. The connection there begins with a TLS
+// handshake, never with a request in the clear. Plain http to loopback stays
+// plain http; an address without a scheme (which libcurl would send as plain
+// http) goes nowhere.
+TEST_F(HttpClientTest, PlainHttpToAnotherHostGoesOutOverTls) {
+  const auto outside = test::FirstBytesListener::nonLoopbackIPv4();
+  if (!outside) GTEST_SKIP() << "this machine has no address but loopback";
+  test::FirstBytesListener listener(*outside);
+  ASSERT_NE(listener.port(), 0);
+  const std::string elsewhere = *outside + ":" + std::to_string(listener.port()) + "/files/banner320.png";
+  CookieStorage::shared().setCookie({"aid", "6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6", *outside, "/", std::nullopt});
+  LoopbackServer secure(LoopbackServer::Scheme::Https);
+  HttpTransport trusting(RunLoop::main(), secure.certificatePem());
+  const auto redirect = [](const std::string& to) { return LoopbackServer::Reply::with(302).header("Location", to); };
+  server_.answer("/away", redirect("http://" + elsewhere));
+  secure.answer("/away", redirect("http://" + elsewhere));
+  server_.answer("/page", LoopbackServer::Reply::with(200, "plain"));
+  const std::string localhost = "http://localhost:" + std::to_string(server_.port()) + "/page";
+  enum class Goes { OverTls, InTheClearHere, Nowhere };
+  struct Case {
+    std::string name;
+    std::string url;
+    Goes goes;
+  };
+  const Case cases[] = {
+      {"plain http elsewhere", "http://" + elsewhere, Goes::OverTls},
+      {"loopback http redirected to plain http elsewhere", server_.url("/away"), Goes::OverTls},
+      {"https redirected to plain http elsewhere", secure.url("/away"), Goes::OverTls},
+      {"loopback http", server_.url("/page"), Goes::InTheClearHere},
+      {"localhost http", localhost, Goes::InTheClearHere},
+      {"no scheme", elsewhere, Goes::Nowhere},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t connectionsBefore = listener.received().size();
+    HttpRequest request;
+    request.url = c.url;
+    Outcome outcome;
+    trusting.start(request, record(outcome));
+    if (c.goes == Goes::OverTls) {
+      ASSERT_TRUE(waitFor([&] { return listener.received().size() == connectionsBefore + 1; }, 30));
+      const std::string first = listener.received().back();
+      ASSERT_FALSE(first.empty());
+      EXPECT_EQ(first.front(), '\x16') << "not a TLS handshake: " << testing::PrintToString(first);
+    }
+    settle(outcome);
+    EXPECT_EQ(listener.received().size(), connectionsBefore + (c.goes == Goes::OverTls ? 1 : 0));
+    switch (c.goes) {
+      case Goes::OverTls:
+        EXPECT_EQ(outcome.failures, 1) << "the listener never answers";
+        break;
+      case Goes::InTheClearHere:
+        EXPECT_EQ(outcome.successes, 1);
+        EXPECT_EQ(outcome.response.body, "plain");
+        EXPECT_EQ(outcome.response.url, c.url);
+        break;
+      case Goes::Nowhere:
+        EXPECT_EQ(outcome.failures, 1);
+        EXPECT_EQ(outcome.error.code, HttpError::kBadURL);
+        break;
+    }
+  }
+}
+
+// Sent over TLS, a plain http request is the same request: to the same host
+// and port, the certificate checked, with the shared store's cookies for the
+// host (the advertising identifier's "aid" among them); its reply's address
+// says https.
+TEST_F(HttpClientTest, PlainHttpSentOverTlsKeepsItsHostPortAndCookies) {
+  const auto outside = test::FirstBytesListener::nonLoopbackIPv4();
+  if (!outside) GTEST_SKIP() << "this machine has no address but loopback";
+  LoopbackServer elsewhere(LoopbackServer::Scheme::Https, 0, *outside);
+  ASSERT_TRUE(elsewhere.listening());
+  elsewhere.answer("/files/banner320.png", LoopbackServer::Reply::with(200, "image"));
+  HttpTransport trusting(RunLoop::main(), elsewhere.certificatePem());
+  CookieStorage::shared().setCookie({"aid", "6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6", *outside, "/", std::nullopt});
+  const std::string address = *outside + ":" + std::to_string(elsewhere.port()) + "/files/banner320.png";
+  struct Case {
+    std::string name;
+    HttpTransport* transport;
+    bool trusted;
+  };
+  for (const Case& c : {Case{"certificate trusted", &trusting, true}, Case{"certificate unknown", &transport_, false}}) {
+    SCOPED_TRACE(c.name);
+    const size_t before = elsewhere.requests().size();
+    HttpRequest request;
+    request.url = "http://" + address;
+    Outcome outcome;
+    c.transport->start(request, record(outcome));
+    settle(outcome);
+    if (!c.trusted) {
+      EXPECT_EQ(outcome.failures, 1);
+      EXPECT_EQ(outcome.error.code, HttpError::kServerCertificateUntrusted);
+      EXPECT_EQ(elsewhere.requests().size(), before);
+      continue;
+    }
+    EXPECT_EQ(outcome.successes, 1);
+    EXPECT_EQ(outcome.response.body, "image");
+    EXPECT_EQ(outcome.response.url, "https://" + address);
+    ASSERT_EQ(elsewhere.requests().size(), before + 1);
+    EXPECT_EQ(elsewhere.requests().back().header("Cookie"), "aid=6D0E4F2A-1B3C-4D5E-8F90-A1B2C3D4E5F6");
   }
 }
 

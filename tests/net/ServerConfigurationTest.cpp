@@ -129,6 +129,22 @@ TEST_F(ServerConfigurationTest, EachSchemeTurnedToHttpsIsLoggedOnce) {
   EXPECT_EQ(timesLogged("the \"siteScheme\" of \"helpDesk\" is plain http for 192.0.2.10"), 1u);
 }
 
+// A role on this machine whose test host is another machine, named plain
+// http, goes to that test host over https on the simulator model, and the
+// log says so for each scheme it turns, naming the test host.
+TEST_F(ServerConfigurationTest, ALoopbackRoleWithATestHostElsewhereLogsItsWarning) {
+  useModel("iPhone Simulator");
+  ASSERT_TRUE(FileLocations::writeAtomically(ServerConfiguration::defaultFile(), R"({
+    "downloadService": {"scheme": "http", "siteScheme": "http", "host": "127.0.0.1", "testHost": "dev.example.org",
+                        "port": 8080, "testPort": 8443, "sitePort": 8081}
+  })"));
+  const auto configuration = ServerConfiguration::shared();
+  EXPECT_EQ(configuration->address(ServerRole::DownloadService).url(), "https://dev.example.org:8443");
+  EXPECT_EQ(configuration->address(ServerRole::DownloadService, ServerPort::Site).url(), "https://dev.example.org:8081");
+  EXPECT_EQ(timesLogged("the \"scheme\" of \"downloadService\" is plain http for dev.example.org"), 1u);
+  EXPECT_EQ(timesLogged("the \"siteScheme\" of \"downloadService\" is plain http for dev.example.org"), 1u);
+}
+
 TEST_F(ServerConfigurationTest, MalformedOrMissingFileGivesTheDefaults) {
   EXPECT_EQ(ServerConfiguration::load(root() / "absent.json")->address(ServerRole::ApiHost).host, "api.kestrova.invalid");
   ASSERT_TRUE(FileLocations::writeAtomically(root() / "bad.json", "{\"apiHost\": {\"host\": "));

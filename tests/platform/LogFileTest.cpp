@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -106,24 +107,17 @@ TEST_F(LogFileTest, ALineThatFillsTheFileToItsBoundLeavesItInPlace) {
   EXPECT_EQ(read(file()), "6\n");
 }
 
-// Where the log goes is no regular file (a FIFO, with a reader or without,
-// or a link to one): the file is not opened, without waiting for a reader
-// or writing to one, and takes no lines; what is there stays.
+// Where the log goes is a FIFO, with a reader or without: the file is not
+// opened, without waiting for a reader or writing to one, and takes no
+// lines; what is there stays.
 TEST_F(LogFileTest, WhatIsNoRegularFileIsNotOpenedNorWaitedFor) {
   const struct {
     const char* name;
-    bool read;    // whether a reader holds the FIFO open
-    bool linked;  // whether the log's name is a link to it
-  } cases[] = {{"a FIFO", false, false}, {"a FIFO being read", true, false}, {"a link to a FIFO", false, true}};
+    bool read;  // whether a reader holds the FIFO open
+  } cases[] = {{"a FIFO", false}, {"a FIFO being read", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto fifo = folder_ / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    if (c.linked) {
-      std::filesystem::create_symlink(fifo, file());
-    } else {
-      std::filesystem::rename(fifo, file());
-    }
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
     const UniqueFd reader(c.read ? ::open(file().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
     ASSERT_EQ(reader.get() >= 0, c.read);
     // Owned by the work: a log that waits in its opening is left waiting.
@@ -140,8 +134,55 @@ TEST_F(LogFileTest, WhatIsNoRegularFileIsNotOpenedNorWaitedFor) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(file()));
     std::filesystem::remove(file());
-    std::filesystem::remove(fifo);
   }
+}
+
+// A link where the log goes (to a file elsewhere, to nothing, to a FIFO) is
+// not followed: what it points to is left as it was, or never made, and the
+// log goes to a fresh file of its own in the link's place.
+TEST_F(LogFileTest, ALinkWhereTheLogGoesIsReplacedByAFileOfItsOwn) {
+  const auto elsewhere = folder_ / "elsewhere";
+  const struct {
+    const char* name;
+    std::function<void()> target;     // makes what the link points to, if anything
+    std::function<bool()> untouched;  // whether it is as it was (or still missing)
+  } cases[] = {
+      {"a file elsewhere", [&] { ASSERT_TRUE(FileLocations::writeAtomically(elsewhere, "kept\n")); },
+       [&] { return read(elsewhere) == "kept\n"; }},
+      {"nothing", [] {}, [&] { return !std::filesystem::exists(std::filesystem::symlink_status(elsewhere)); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(elsewhere.c_str(), 0600), 0); },
+       [&] { return std::filesystem::is_fifo(elsewhere); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.target();
+    std::filesystem::create_symlink(elsewhere, file());
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    const auto path = file();
+    ASSERT_TRUE(finishesWithin([taken, path] {
+      LogFile log(path, 100);
+      *taken = log.append("line");
+    })) << "it waits for a reader";
+    EXPECT_TRUE(taken->load());
+    EXPECT_TRUE(c.untouched());
+    // Read only once it is a file: reading through a link to a FIFO would wait for a writer.
+    ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file())));
+    EXPECT_EQ(read(file()), "line\n");
+    std::filesystem::remove(file());
+    std::filesystem::remove(elsewhere);
+  }
+}
+
+// A folder of logs that is a link is the person's own choice: the log goes
+// where it points.
+TEST_F(LogFileTest, AFolderThatIsALinkIsFollowed) {
+  const auto folder = folder_ / "kept-logs";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory_symlink(folder, folder_ / "Logs");
+  LogFile log(folder_ / "Logs" / "kestrova.log", 100);
+  ASSERT_TRUE(log.append("line"));
+  EXPECT_EQ(read(folder / "kestrova.log"), "line\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "Logs"));
 }
 
 // The file moved aside replaces what is at "<name>.1", a link or a FIFO
@@ -169,6 +210,29 @@ TEST_F(LogFileTest, TheFileMovedAsideReplacesALinkOrAFifoThere) {
     std::filesystem::remove(previous);
     std::filesystem::remove(file());
   }
+}
+
+// A file that cannot move aside (a folder stands at "<name>.1") starts
+// again empty once it is full, and then keeps its lines until it is full
+// again; what is in the folder stays.
+TEST_F(LogFileTest, AFileThatCannotMoveAsideIsEmptiedOnceWhenFull) {
+  const auto previous = folder_ / "kestrova.log.1";
+  std::filesystem::create_directory(previous);
+  ASSERT_TRUE(FileLocations::writeAtomically(previous / "kept", "kept\n"));
+  LogFile log(file(), 100);
+  const std::string line(29, 'a');  // 30 bytes with its newline
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(log.append(line));
+  ASSERT_TRUE(log.append("1"));  // 92 bytes: still fits
+  ASSERT_TRUE(log.append("2" + line.substr(1)));  // would make 122: emptied first
+  ASSERT_TRUE(log.append("3" + line.substr(1)));
+  ASSERT_TRUE(log.append("4" + line.substr(1)));
+  EXPECT_EQ(read(file()), "2" + line.substr(1) + "\n3" + line.substr(1) + "\n4" + line.substr(1) + "\n");
+  ASSERT_TRUE(log.append("5"));  // 92 bytes
+  ASSERT_TRUE(log.append("6"));  // 94
+  EXPECT_EQ(std::filesystem::file_size(file()), 94u);
+  ASSERT_TRUE(log.append(line));  // would make 124: emptied again
+  EXPECT_EQ(read(file()), line + "\n");
+  EXPECT_EQ(read(previous / "kept"), "kept\n");
 }
 
 TEST_F(LogFileTest, AFileThatCannotBeOpenedTakesNoLines) {

@@ -1,9 +1,15 @@
 #include "platform/foundation/Log.h"
 
+#include "platform/foundation/LogFile.h"
+
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
-
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,19 @@ class LogTest : public ::testing::Test {
     previous_ = Log::setSink([this](LogLevel, const std::string& line) { lines.push_back(line); });
   }
   void TearDown() override { Log::setSink(previous_); }
+
+  // "line 1" to "line n", each of its own, so none is a repeat.
+  static std::vector<std::string> numbered(size_t n) {
+    std::vector<std::string> texts;
+    for (size_t i = 1; i <= n; ++i) texts.push_back("line " + std::to_string(i));
+    return texts;
+  }
+  static std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 
   std::vector<std::string> lines;
 
@@ -91,6 +110,67 @@ TEST_F(LogTest, RepeatsInARowAreCountedNotWritten) {
   Log::setSink(mine);
   EXPECT_EQ(lines, (std::vector<std::string>{"C", "last line repeated 1 time"}));
   EXPECT_EQ(other, std::vector<std::string>{"C"});
+}
+
+// Lines logged before the log file opens (with standard error the screen)
+// are kept, not written there, and go to the file first when it opens, as
+// the log collapsed them; later lines follow them.
+TEST_F(LogTest, LinesLoggedBeforeTheFileOpensAreWrittenToItFirst) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-log-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
+  const std::string warning = "Server configuration: the \"scheme\" of \"downloadService\" is plain http";
+  const auto mine = Log::setSink({});  // standard error, as when the program starts
+  Log::keepUntilSink();
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) Log::warning("{}", warning);
+  Log::error("{}", "Cannot read a file");
+  const std::string written = testing::internal::GetCapturedStderr();
+  {
+    LogFile file(folder / "kestrova.log");
+    Log::setSink([&file](LogLevel, const std::string& line) { file.append(line); });
+    Log::info("{}", "later");
+    Log::setSink(mine);
+  }
+  EXPECT_EQ(written, "") << "written over the screen";
+  EXPECT_EQ(readFile(folder / "kestrova.log"),
+            warning + "\nlast line repeated 2 times\nCannot read a file\nlater\n");
+  std::filesystem::remove_all(folder);
+}
+
+// Keeping is bounded: the first lines are kept, up to a count of lines and
+// of bytes, and the count of those past it follows them. Once a sink came
+// no line is kept: one with no sink goes to standard error.
+TEST_F(LogTest, WhatIsKeptBeforeASinkComesIsBounded) {
+  const std::string large(Log::kKeptBytes / 2, 'x');
+  const struct {
+    const char* name;
+    std::vector<std::string> logged;
+    size_t keptLines;
+    const char* count;
+  } cases[] = {
+      {"by lines", numbered(Log::kKeptLines + 3), Log::kKeptLines, "3 more lines not kept"},
+      {"by bytes", {large + "1", large + "2", "3"}, 1, "2 more lines not kept"},
+      {"one past", numbered(Log::kKeptLines + 1), Log::kKeptLines, "1 more line not kept"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto mine = Log::setSink({});
+    Log::keepUntilSink();
+    for (const auto& line : c.logged) Log::warning("{}", line);
+    Log::setSink(mine);
+    ASSERT_EQ(lines.size(), c.keptLines + 1);
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end() - 1, c.logged.begin())) << "the first are kept";
+    EXPECT_TRUE(lines.back().starts_with(c.count)) << lines.back();
+    lines.clear();
+  }
+  const auto mine = Log::setSink({});
+  testing::internal::CaptureStderr();
+  Log::warning("{}", "not kept");
+  const std::string written = testing::internal::GetCapturedStderr();
+  Log::setSink(mine);
+  EXPECT_EQ(written, "kestrova warning: not kept\n");
+  EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <thread>
 
 namespace kestrova {
 namespace {
@@ -77,6 +80,34 @@ TEST(StopSignalsDeathTest, ASecondSignalPutsBackWhatWasSetFirst) {
         std::exit(0);
       },
       testing::KilledBySignal(SIGTERM), "put back");
+}
+
+// The thread that made the StopSignals of a test below.
+pthread_t madeOn;
+
+// A process's signal comes to any of its threads: one that comes to another
+// thread is taken on the thread that made the StopSignals, so what an end
+// at once puts back never runs beside that thread's own end.
+TEST(StopSignalsDeathTest, SignalsToAnotherThreadAreTakenOnTheThreadThatMadeIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto putBack = [] {
+    const std::string_view where = pthread_equal(pthread_self(), madeOn) ? "put back where it was made\n"
+                                                                          : "put back on another thread\n";
+    [[maybe_unused]] auto written = ::write(STDERR_FILENO, where.data(), where.size());
+  };
+  EXPECT_EXIT(
+      {
+        madeOn = pthread_self();
+        RunLoop loop;
+        StopSignals signals(loop);
+        StopSignals::setAtOnceEnd(putBack);
+        std::thread([] { std::raise(SIGINT); }).join();
+        const bool asked = signals.received() == SIGINT && loop.isEndRequested();
+        std::fprintf(stderr, "asked to end: %d\n", asked);
+        std::thread([] { std::raise(SIGTERM); }).join();
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "asked to end: 1\nput back where it was made");
 }
 
 }  // namespace

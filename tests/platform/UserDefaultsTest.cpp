@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/FolderWriteLock.h"
 #include "testkit/PlatformTest.h"
 
 #include <nlohmann/json.hpp>
@@ -8,7 +9,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -133,6 +136,37 @@ TEST_F(UserDefaultsTest, NothingSetIsLost) {
   const auto reread = UserDefaults::persistent(file);
   EXPECT_EQ(reread->stringForKey("Dropped"), "yes");
   EXPECT_EQ(reread->stringForKey("Queued again"), "yes");
+}
+
+// A save cut short (the process ended between the temporary file and its
+// rename) leaves its temporary file beside the store's: the next start
+// removes it, and nothing else there; but not while a save (of another
+// process of the same home) holds the folder, which a later start clears.
+TEST_F(UserDefaultsTest, TheTemporaryFileOfASaveCutShortGoesAtTheNextStart) {
+  const auto folder = root() / "Library" / "Preferences";
+  const auto file = folder / "kestrova.plist";
+  {
+    auto defaults = UserDefaults::persistent(file);
+    defaults->setString("Kept", "yes");
+    ASSERT_TRUE(defaults->synchronize());
+  }
+  const auto leftover = folder / ".kestrova.plist.Ab12Cd";
+  const std::vector<std::filesystem::path> others = {
+      folder / ".kestrova.plist.Ab12C", folder / ".kestrova.plist.Ab12Cd7", folder / ".kestrova.plist.Ab-2Cd",
+      folder / "kestrova.plist.Ab12Cd", folder / ".other.plist.Ab12Cd", root() / ".kestrova.plist.Ab12Cd"};
+  for (const auto& path : others) ASSERT_TRUE(FileLocations::writeAtomically(path, "other"));
+  std::filesystem::create_directory(folder / ".kestrova.plist.Folder");
+  ASSERT_TRUE(FileLocations::writeAtomically(leftover, "half a sav"));
+  {
+    const FolderWriteLock saving(folder, FolderWriteLock::Use::Writing);
+    ASSERT_TRUE(saving.held());
+    EXPECT_EQ(UserDefaults::persistent(file)->stringForKey("Kept"), "yes");
+    EXPECT_TRUE(std::filesystem::exists(leftover)) << "taken from a save under way";
+  }
+  EXPECT_EQ(UserDefaults::persistent(file)->stringForKey("Kept"), "yes");
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  for (const auto& path : others) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / ".kestrova.plist.Folder"));
 }
 
 TEST_F(UserDefaultsTest, DefaultsThatCannotBeAListStartEmpty) {

@@ -1,6 +1,7 @@
 // Where the terminal's cursor was on a screen shown before is kept as the
 // places about it; back on that screen the cursor is on its control again,
 // however many controls come before it.
+#include "platform/foundation/AsciiText.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -257,8 +258,9 @@ class Opens : public ViewController {
   std::shared_ptr<Screen> opened;
 };
 
-// Items "Item 0" to "Item 3", each with its "Keep" switch, in a list's rows
-// or a grid's items: a toggle makes the list or grid anew, and where the
+// Items "Item 0" to "Item 3" (or to the last of `count`), each with its
+// "Keep" switch, in a list's rows or a grid's items; pressing an item as a
+// whole toggles it too. A toggle makes the list or grid anew, and where the
 // items move, an item kept goes first.
 class KeptItems : public ViewController,
                   public TableViewDataSource,
@@ -266,7 +268,11 @@ class KeptItems : public ViewController,
                   public CollectionViewDataSource,
                   public CollectionViewDelegate {
  public:
-  KeptItems(bool grid, bool moves) : grid_(grid), moves_(moves) {}
+  KeptItems(bool grid, bool moves, int count = 4) : grid_(grid), moves_(moves) {
+    kept.assign(static_cast<size_t>(count), false);
+    order_.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) order_[static_cast<size_t>(i)] = i;
+  }
   void loadView() override {
     ViewController::loadView();
     if (grid_) {
@@ -299,8 +305,10 @@ class KeptItems : public ViewController,
     fill(*cell->contentView(), static_cast<size_t>(ip.item()));
     return cell;
   }
+  void didSelectRow(TableView&, IndexPath ip) override { toggle(order_[static_cast<size_t>(ip.row)]); }
+  void didSelectItem(CollectionView&, IndexPath ip) override { toggle(order_[static_cast<size_t>(ip.item())]); }
 
-  std::vector<bool> kept = std::vector<bool>(4, false);
+  std::vector<bool> kept;
 
  private:
   // The item's name and its switch, made anew with each list.
@@ -310,22 +318,23 @@ class KeptItems : public ViewController,
     auto keep = std::make_shared<Switch>(Rect(60, 0, 40, 20));
     keep->setAccessibilityLabel("Keep");
     keep->setOn(kept[static_cast<size_t>(item)]);
-    keep->addTarget(Control::Event::ValueChanged, [this, item](Control& control) {
-      kept[static_cast<size_t>(item)] = static_cast<Switch&>(control).isOn();
-      if (moves_) {
-        std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) {
-          return kept[static_cast<size_t>(a)] && !kept[static_cast<size_t>(b)];
-        });
-      }
-      if (tiles_) tiles_->reloadData();
-      if (rows_) rows_->reloadData();
-    });
+    keep->addTarget(Control::Event::ValueChanged, [this, item](Control&) { toggle(item); });
     content.addSubview(keep);
+  }
+  void toggle(int item) {
+    kept[static_cast<size_t>(item)] = !kept[static_cast<size_t>(item)];
+    if (moves_) {
+      std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) {
+        return kept[static_cast<size_t>(a)] && !kept[static_cast<size_t>(b)];
+      });
+    }
+    if (tiles_) tiles_->reloadData();
+    if (rows_) rows_->reloadData();
   }
 
   bool grid_;
   bool moves_;
-  std::vector<int> order_{0, 1, 2, 3};
+  std::vector<int> order_;
   std::shared_ptr<TableView> rows_;
   std::shared_ptr<CollectionView> tiles_;
 };
@@ -361,6 +370,55 @@ TEST_F(CursorPlacesTerminalTest, EnterOnASwitchInAnItemLeavesTheCursorOnIt) {
     EXPECT_TRUE(onItem2sKeep()) << driver.frame();
     driver.handle({TerminalDriver::Key::Enter, ""});
     EXPECT_EQ(items->kept, std::vector<bool>(4, false)) << driver.frame();
+  }
+}
+
+// A list's row or a grid's item pressed as a whole and a switch in it are
+// two places for the cursor: Enter on either leaves the cursor on that one,
+// in that item's line, though the list was made anew (in a window scrolled
+// down a long one) or the item moved; never on the item for its switch, nor
+// on its switch for the item.
+TEST_F(CursorPlacesTerminalTest, EnterOnAnItemOrOnItsSwitchLeavesTheCursorOnThatOne) {
+  const struct {
+    const char* name;
+    bool grid;
+    bool moves;
+    int count;  // items
+    int item;   // the one pressed: in a long list, far down it
+  } screens[] = {{"a list made anew", false, false, 4, 2},
+                 {"a list whose item kept goes first", false, true, 4, 2},
+                 {"a grid made anew", true, false, 4, 2},
+                 {"a grid whose item kept goes first", true, true, 4, 2},
+                 {"a long list made anew", false, false, 40, 27},
+                 {"a long grid made anew", true, false, 40, 27}};
+  for (const auto& screen : screens) {
+    for (const bool onSwitch : {false, true}) {
+      SCOPED_TRACE(std::string(screen.name) + (onSwitch ? ", on its switch" : ", on the item"));
+      auto items = std::make_shared<KeptItems>(screen.grid, screen.moves, screen.count);
+      show(NavigationController::make(items));
+      std::ostringstream out;
+      TerminalDriver driver(window(), out);
+      // "Item 2", not "Item 27": what follows the name is no digit.
+      const std::string item = "Item " + std::to_string(screen.item);
+      const auto names = [&item](const std::string& text) {
+        const size_t at = text.find(item);
+        return at != std::string::npos && (at + item.size() == text.size() || !isAsciiDigit(text[at + item.size()]));
+      };
+      const auto onIt = [&] {
+        const std::string label = test::TerminalCursor::label(window(), driver);
+        return (onSwitch ? label == "Keep" : label.starts_with(item) && names(label)) &&
+               names(test::TerminalCursor::line(driver.frame()));
+      };
+      for (int i = 0; i < 2 * screen.count + 4 && !onIt(); ++i) driver.handle({TerminalDriver::Key::Down, ""});
+      ASSERT_TRUE(onIt()) << driver.frame();
+      std::vector<bool> kept(static_cast<size_t>(screen.count), false);
+      for (const bool keep : {true, false}) {
+        driver.handle({TerminalDriver::Key::Enter, ""});
+        kept[static_cast<size_t>(screen.item)] = keep;
+        ASSERT_EQ(items->kept, kept) << driver.frame();
+        EXPECT_TRUE(onIt()) << test::TerminalCursor::label(window(), driver) << "\n" << driver.frame();
+      }
+    }
   }
 }
 

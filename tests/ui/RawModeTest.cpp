@@ -1,5 +1,7 @@
 #include "platform/ui/RawMode.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StopSignals.h"
 #include "testkit/Eventually.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -206,6 +209,36 @@ TEST(RawModeDeathTest, AStopWaitsForTheFrameBeingWritten) {
         std::exit(written == whole ? 0 : 1);
       },
       testing::ExitedWithCode(0), "written: \\[whole\\]");
+}
+
+// A second stop signal that ends the process at once after the terminal
+// was given back, before the line break its user writes below the last
+// frame, writes that line break: the shell's prompt comes on a fresh line.
+// (The process that ends is a child of the death test's, which reads what
+// it left on the terminal.)
+TEST(RawModeDeathTest, AnEndAtOnceAfterTheTerminalIsGivenBackStillEndsOnAFreshLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Terminal terminal;
+        const pid_t ending = ::fork();
+        if (ending == 0) {
+          RunLoop loop;
+          StopSignals signals(loop);
+          RawMode mode(terminal.slave);
+          mode.giveBack();
+          std::raise(SIGINT);
+          std::raise(SIGTERM);
+          ::_exit(0);
+        }
+        int status = 0;
+        const bool endedAtOnce = ::waitpid(ending, &status, 0) == ending && WIFSIGNALED(status);
+        const std::string left = std::string(kPasteOn) + std::string(kPasteOff) + "\r\n";
+        const bool freshLine = terminal.written(left.size()) == left && echoes(terminal.slave);
+        std::fprintf(stderr, "ended at once: %d, fresh line: %d\n", endedAtOnce, freshLine);
+        std::exit(endedAtOnce && freshLine ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "ended at once: 1, fresh line: 1");
 }
 
 }  // namespace
