@@ -132,7 +132,9 @@ TEST_F(TerminalWalkTest, TheWhitePagesFitWindowsOfOddSizes) {
       EXPECT_LE(all.size(), static_cast<size_t>(size.rows)) << after << "\n" << frame;
       const bool tabsShown = frame.find("Popup Ad >") != std::string::npos;
       EXPECT_TRUE(tabsShown || frame.find("  v more below\n") != std::string::npos) << after << "\n" << frame;
-      if (tabs) EXPECT_TRUE(tabsShown) << after << ": the tabs are out of the window\n" << frame;
+      if (tabs) {
+        EXPECT_TRUE(tabsShown) << after << ": the tabs are out of the window\n" << frame;
+      }
       const auto empty = std::count_if(all.begin(), all.end(), [](const std::string& row) {
         return row.find_first_not_of(' ') == std::string::npos;
       });

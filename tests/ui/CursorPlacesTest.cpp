@@ -405,7 +405,7 @@ TEST_F(CursorPlacesTerminalTest, EnterOnAnItemOrOnItsSwitchLeavesTheCursorOnThat
         return at != std::string::npos && (at + item.size() == text.size() || !isAsciiDigit(text[at + item.size()]));
       };
       const auto onIt = [&] {
-        const std::string label = test::TerminalCursor::label(window(), driver);
+        const std::string label = test::TerminalCursor::label(driver);
         return (onSwitch ? label == "Keep" : label.starts_with(item) && names(label)) &&
                names(test::TerminalCursor::line(driver.frame()));
       };
@@ -416,7 +416,7 @@ TEST_F(CursorPlacesTerminalTest, EnterOnAnItemOrOnItsSwitchLeavesTheCursorOnThat
         driver.handle({TerminalDriver::Key::Enter, ""});
         kept[static_cast<size_t>(screen.item)] = keep;
         ASSERT_EQ(items->kept, kept) << driver.frame();
-        EXPECT_TRUE(onIt()) << test::TerminalCursor::label(window(), driver) << "\n" << driver.frame();
+        EXPECT_TRUE(onIt()) << test::TerminalCursor::label(driver) << "\n" << driver.frame();
       }
     }
   }
