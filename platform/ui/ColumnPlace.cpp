@@ -10,9 +10,6 @@
 namespace kestrova {
 namespace {
 
-// Content positions closer than this are the same.
-constexpr float kSameSpot = 0.5f;
-
 // Whether two lines draw the same content of the same scroll view (the
 // lines of one view).
 bool sameContent(const TextScreen::ScrolledLine& a, const TextScreen::ScrolledLine& b) {

@@ -9,6 +9,12 @@ namespace kestrova {
 class ScreenDriver;
 class ScrollView;
 
+// Content positions closer than this are the same.
+inline constexpr float kSameSpot = 0.5f;
+// A view's edge set this far past a line's end (before its start) leaves
+// that line out, whatever the rounding of the sums of line heights.
+inline constexpr float kHair = 0.01f;
+
 // Where a line of a drawing stands in the screen's column of lines, so that
 // it is found again in a later drawing, after what is drawn before it
 // changed (a list scrolled, a page fitted to the window): a line of a list's,

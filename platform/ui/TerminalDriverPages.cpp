@@ -17,15 +17,6 @@
 #include <vector>
 
 namespace kestrova {
-namespace {
-
-// Content positions closer than this are the same.
-constexpr float kSameSpot = 0.5f;
-// A view scrolled this far past a line's end (before its start) leaves that
-// line out, whatever the rounding of the sums of line heights.
-constexpr float kHair = 0.01f;
-
-}  // namespace
 
 void TerminalDriver::moveCursor(int delta) {
   draw();
@@ -110,6 +101,9 @@ void TerminalDriver::moveCursor(int delta) {
       }
     }
   }
+  // Past the last (first) control, a list or page the window shows cut
+  // short that way: the rest of it comes, as the page key would bring it.
+  if (const auto scrolled = scrolledToPage(delta, view)) landAmong(delta, pageScrolled(*scrolled, delta, view));
 }
 
 void TerminalDriver::movePage(int direction) {
@@ -146,11 +140,26 @@ TerminalDriver::Brought TerminalDriver::moveWindow(int direction, const FrameWin
   // higher than the first line a list, form or page that goes on above
   // draws, whose content comes before what is drawn above it.
   const bool lineShown = view.firstRow == 0;
-  const RowAt last{lineShown ? view.first - 1 : view.first, lineShown ? rowsOf(view.first - 1) - 1 : view.firstRow - 1};
-  FrameWindow where = window_;
-  where.show(last.line, last.row, -1);
-  where.fit(drawnFrame(-1), size_.columns, drawingRows());
-  const auto shown = where.shownLines();
+  RowAt last{lineShown ? view.first - 1 : view.first, lineShown ? rowsOf(view.first - 1) - 1 : view.firstRow - 1};
+  const auto shownUpTo = [this, &last] {
+    FrameWindow where = window_;
+    where.show(last.line, last.row, -1);
+    where.fit(drawnFrame(-1), size_.columns, drawingRows());
+    return where.shownLines();
+  };
+  auto shown = shownUpTo();
+  // A list or page in that window that goes on below: its rest lies
+  // between it and the window, and comes first, from its end.
+  for (const auto& scrolled : scrolledOn(1)) {
+    if (scrolled.last < shown.first || scrolled.last > last.line) continue;
+    const ColumnPlace lastPlace = ColumnPlace::of(driver_, last.line);
+    driver_.scrollToEnd(*scrolled.scroller, 1);
+    placeWindow(last.line, last.row, -1);
+    drawKeeping(cursorContent());
+    last.line = std::max(1, lastPlace.lineIn(driver_, -1));
+    shown = shownUpTo();
+    break;
+  }
   RowAt first{shown.first, shown.firstRow};
   for (const auto& scrolled : scrolledOn(-1)) {
     const int start = scrolled.firstContent;
@@ -496,14 +505,18 @@ void TerminalDriver::moveToEnd(int direction) {
   // The screen's end is shown whole: the cursor goes to its last (first)
   // control where the window shows it there, else to none (a page's text
   // goes on past its last link; the title bar's controls are its first).
+  // Nor past a list or page cut short before it: the rest of that comes
+  // first, as the arrows walk on.
   const int count = static_cast<int>(driver_.targets().size());
   const int end = direction < 0 ? 0 : count - 1;
   const bool body = rowStarts_.size() > 2;
+  const int edgeLine = direction < 0 ? 1 : static_cast<int>(rowStarts_.size()) - 2;
   if (count == 0) {
     letGo();
   } else if (targetLine(end) == 0 && (direction < 0 || !body)) {
     setCursor(end);
-  } else if (targetLine(end) == 0 || viewWithCursor(end) != linesInView()) {
+  } else if (targetLine(end) == 0 || viewWithCursor(end) != linesInView() ||
+             scrolledBetween(-direction, edgeLine, end)) {
     letGo();
   } else {
     setCursor(end);

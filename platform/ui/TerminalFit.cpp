@@ -1,5 +1,7 @@
 #include "platform/ui/TerminalFit.h"
 
+#include "platform/ui/ColumnPlace.h"
+
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/FrameWindow.h"
 #include "platform/ui/Geometry.h"
@@ -21,11 +23,6 @@ namespace {
 // Each pass takes one step and draws again; how much content a row of the
 // window holds is only known once drawn, so a few passes settle it.
 constexpr int kFitPasses = 16;
-// Content positions closer than this are the same.
-constexpr float kSameSpot = 0.5f;
-// A view's edge set this far inside a line's end (start) leaves that line
-// out, whatever the rounding of the sums of line heights.
-constexpr float kHair = 0.01f;
 // The content a row of the window holds where nothing of it is drawn yet: a
 // line of the toolkit's usual text.
 constexpr float kPointsPerRow = 20;
@@ -116,11 +113,12 @@ std::vector<std::shared_ptr<ScrollView>> TerminalFit::chosen(const ScreenDriver&
   std::vector<std::pair<std::shared_ptr<ScrollView>, int>> counted;  // lines of content drawn
   // What is presented on top is fitted, not what lies behind it.
   for (size_t i = static_cast<size_t>(std::max(screen.presentedFrom(), 0)); i < drawn.size(); ++i) {
+    // A view that draws only its mark (nothing of it in sight yet) counts too.
     auto view = drawn[i].scroller.lock();
-    if (!view || !drawn[i].content) continue;
+    if (!view) continue;
     auto it = std::find_if(counted.begin(), counted.end(), [&view](const auto& c) { return c.first == view; });
     if (it == counted.end()) it = counted.insert(counted.end(), {view, 0});
-    ++it->second;
+    if (drawn[i].content) ++it->second;
   }
   for (const auto& [view, lines] : counted) {
     if (!sizes(*view)) continue;
@@ -136,7 +134,7 @@ std::vector<std::shared_ptr<ScrollView>> TerminalFit::chosen(const ScreenDriver&
       otherLines = lines;
     }
   }
-  // In the order they are drawn, so that the one above gets the rows first.
+  // In the order they are drawn: down the window, the one above gets the rows first.
   std::vector<std::shared_ptr<ScrollView>> views;
   for (const auto& [view, lines] : counted) {
     if (view == list || view == other) views.push_back(view);
@@ -233,9 +231,13 @@ bool TerminalFit::stepFromTop(ScrollView& view, const Drawn& drawn, const Rows& 
 
 bool TerminalFit::stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& rows, int foot, int upTo,
                              const std::optional<TextScreen::ScrolledLine>& cursor) {
-  // A view wholly below the window's foot is not the window's.
-  if (!drawn.units.empty() && drawn.units.front().first > foot) return false;
   const int total = rows.total();
+  // A view wholly below the window's foot is not the window's, unless the
+  // drawing is too short to fill the window, which then shows it from its
+  // start down past the foot: more of the view comes below.
+  if (!drawn.units.empty() && drawn.units.front().first > foot) {
+    return total < rows.room && drawn.markBelow >= 0 && grow(view, drawn, rows, rows.room - total, true);
+  }
   // What a window at the drawing's start shows.
   const int fromStart = rows.room - (total > rows.room ? 1 : 0);
   if (upTo < fromStart) {
@@ -366,7 +368,9 @@ bool TerminalFit::fit(ScreenDriver& screen, std::string& drawing, const Window& 
     const int last = static_cast<int>(rows.perLine.size()) - 1;
     int line = lineOf();
     bool stepped = false;
-    for (const auto& view : views) {
+    // From the window's edge on: the view nearest it gets the rows first.
+    for (size_t i = 0; i < views.size(); ++i) {
+      const auto& view = views[window.edge > 0 ? i : views.size() - 1 - i];
       const Drawn drawn = drawnOf(screen, *view);
       if (window.edge > 0) {
         const int top = line > 0 ? rows.bodyRowOf(line) + std::min(window.row, rows.perLine[static_cast<size_t>(line)] - 1) : 0;

@@ -1088,6 +1088,9 @@ void TextScreen::renderPage(WebView& web, std::vector<Line>& lines) {
       const HtmlText::Link& link = page.page().links()[placed.link];
       const std::string label = link.text.empty() ? link.url : link.text;
       line.add(drawn.substr(from, placed.at - from));
+      // Links side by side are drawn a space apart: the cursor's mark takes
+      // that space, and the text wraps alike wherever the cursor stands.
+      if (!line.spots.empty() && placed.at > 0 && drawn[placed.at - 1] == ']') line.add(" ");
       line.add("", addTarget(TargetKind::Link, label, {&web, static_cast<long>(placed.link)},
                              [web = shared(&web), url = link.url] {
                                web->tapLink(url);

@@ -62,7 +62,9 @@ const uint32_t kSeeds[] = {
      21,  22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,
      41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,
      61,  62,  63,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,
-     81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99, 100};
+     81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99, 100,
+    // Beyond the first hundred, those that once found a fault.
+    131, 152, 178, 210, 258, 262, 274, 316, 328, 388, 394, 577, 681, 689};
 // A sanitizer's build runs a key some fifteen times slower: there each
 // screen is walked once (the arrows' walks and a page walk), for the memory
 // faults a walk runs into.
@@ -286,7 +288,11 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
   // The next control Down (Up) takes from where the cursor stands: from no
   // control, the first the window shows or that lies past it.
   int nextControl(const Shot& shot, int direction) const {
-    if (shot.control >= 0) {
+    // The title bar stands over every window: Down from it goes on from
+    // the rows the window shows, as from no control.
+    const bool fromTitleBar = reader->inTitleBar(shot.control) && direction > 0 &&
+                              !reader->inTitleBar(shot.control + 1);
+    if (shot.control >= 0 && !fromTitleBar) {
       const int next = shot.control + direction;
       return next >= 0 && next < reader->controlCount() ? next : -1;
     }

@@ -437,6 +437,34 @@ TEST_F(WebViewTest, TheArrowsFromNoControlGoOnFromTheRowsRead) {
   EXPECT_EQ(seen.size(), 200u) << "a row passed unseen on the way up";
 }
 
+// Links side by side are drawn a space apart, which the cursor's mark
+// takes: the page's rows read the same wherever the cursor stands, so the
+// text wraps alike and the window does not shift as the cursor moves.
+TEST_F(WebViewTest, LinksSideBySideReadTheSameWhereverTheCursorStands) {
+  std::string words;
+  for (int n = 0; n < 12; ++n) words += "word" + std::to_string(n) + " ";
+  screen->web->loadHTMLString("<p>" + words + "<a href='/a'>One</a><a href='/b'>Two</a><a href='/c'>Three</a> " +
+                                  words + "</p>",
+                              "https://own.example/page");
+  drain();
+  std::ostringstream out;
+  TerminalDriver terminal(window(), out);
+  terminal.setWindowSize({30, 14});
+  std::vector<std::string> frames;
+  for (const std::string label : {"One", "Two", "Three"}) {
+    for (int press = 0; press < 4 && test::TerminalCursor::label(terminal) != label; ++press) {
+      terminal.handle({TerminalDriver::Key::Down, ""});
+    }
+    ASSERT_EQ(test::TerminalCursor::label(terminal), label) << terminal.frame();
+    std::string frame = terminal.frame();
+    std::replace(frame.begin(), frame.end(), '>', ' ');
+    frames.push_back(frame);
+  }
+  EXPECT_NE(frames[0].find("[One] [Two] [Three]"), std::string::npos) << frames[0];
+  EXPECT_EQ(frames[1], frames[0]);
+  EXPECT_EQ(frames[2], frames[0]);
+}
+
 // On a page pushed over another screen, Page Up from text past the page's
 // links shows the text above with the cursor on no control: not on the
 // back button, which the title bar always shows; it comes only with the
