@@ -134,17 +134,23 @@ HtmlText HtmlText::parse(std::string_view html) {
 
 void HtmlText::appendText(std::string_view text) {
   std::string collapsed;
+  // A run of white space is one space, also one between two tags (two
+  // links a space apart), but none at a line's start or after another.
+  const auto spaceGoes = [&collapsed, this] {
+    const std::string& before = collapsed.empty() ? current_ : collapsed;
+    return !before.empty() && before.back() != ' ';
+  };
   bool space = false;
   for (char c : text) {
     if (std::isspace(static_cast<unsigned char>(c))) {
       space = true;
       continue;
     }
-    if (space && (!collapsed.empty() || !current_.empty())) collapsed += ' ';
+    if (space && spaceGoes()) collapsed += ' ';
     space = false;
     collapsed += c;
   }
-  if (space && !collapsed.empty()) collapsed += ' ';
+  if (space && spaceGoes()) collapsed += ' ';
   if (inTitle_) {
     title_ += collapsed;
     return;

@@ -19,7 +19,19 @@ namespace {
 // Long enough for a launch under the sanitizers on a loaded machine.
 constexpr double kLaunchWait = 120;
 
-class TerminalLogTest : public test::ProgramHomeTest {};
+class TerminalLogTest : public test::ProgramHomeTest {
+ protected:
+  // The program in a terminal over the home: its home screen drawn, then
+  // "q", which ends it well.
+  void launchAndQuit(test::PseudoTerminalChild& program) {
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kLaunchWait)) << program.output();
+    ASSERT_TRUE(program.type("q"));
+    const auto status = program.wait(kLaunchWait);
+    ASSERT_TRUE(status.has_value()) << program.screen();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  }
+};
 
 // A FIFO where the log goes, with no one reading it: the program neither
 // waits for a reader nor writes to it; it draws its first screen, and "q"
@@ -32,12 +44,7 @@ TEST_F(TerminalLogTest, AFifoWhereTheLogGoesHoldsNothingUp) {
   ASSERT_EQ(::mkfifo((logs / "kestrova.log").c_str(), 0600), 0);
 
   test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kLaunchWait)) << program.output();
-  ASSERT_TRUE(program.type("q"));
-  const auto status = program.wait(kLaunchWait);
-  ASSERT_TRUE(status.has_value()) << program.screen();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  ASSERT_NO_FATAL_FAILURE(launchAndQuit(program));
   EXPECT_TRUE(std::filesystem::is_fifo(logs / "kestrova.log"));
 }
 
@@ -51,12 +58,7 @@ TEST_F(TerminalLogTest, TheWarningsOfTheStartAreInTheLogFile) {
   ASSERT_TRUE(test::UnreachableServers::write(home, {{"downloadService", {{"testHost", "dev.kestrova.invalid"}}}}));
 
   test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kLaunchWait)) << program.output();
-  ASSERT_TRUE(program.type("q"));
-  const auto status = program.wait(kLaunchWait);
-  ASSERT_TRUE(status.has_value()) << program.screen();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  ASSERT_NO_FATAL_FAILURE(launchAndQuit(program));
 
   const std::string warning = "the \"scheme\" of \"downloadService\" is plain http for dev.kestrova.invalid";
   EXPECT_EQ(program.output().find(warning), std::string::npos) << "written over the screen";

@@ -92,5 +92,30 @@ TEST(HtmlTextTest, LinksKnowWhereTheirTextStands) {
   EXPECT_EQ(page.links()[0].text, "to A");
 }
 
+// White space between tags is one space, as a browser shows it: two links
+// a space apart stay apart; a run of it is one space, none starts a line.
+TEST(HtmlTextTest, WhiteSpaceBetweenTagsIsOneSpace) {
+  const struct {
+    const char* html;
+    const char* line;
+  } cases[] = {
+      {"<p>Go <a href=/a>One</a> <a href=/b>Two</a> now</p>", "Go One Two now"},
+      {"<p><a href=/a>One</a>\n  <a href=/b>Two</a></p>", "One Two"},
+      {"<p>Half <b>price</b> <i>on</i>  Saturday</p>", "Half price on Saturday"},
+      {"<p>Word </p>", "Word"},
+      {"<p> <b> Word</b></p>", "Word"},
+      {"<p><a href=/a>One</a><a href=/b>Two</a></p>", "OneTwo"},
+  };
+  for (const auto& c : cases) {
+    const auto page = HtmlText::parse(c.html);
+    ASSERT_EQ(page.lines().size(), 1u) << c.html;
+    EXPECT_EQ(page.lines()[0], c.line) << c.html;
+  }
+  const auto links = HtmlText::parse(cases[0].html).links();
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].at, 3u);
+  EXPECT_EQ(links[1].at, 7u);
+}
+
 }  // namespace
 }  // namespace kestrova
