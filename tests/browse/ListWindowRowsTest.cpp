@@ -33,6 +33,15 @@ using test::TerminalFrame;
 // driver is told of each in turn, as a terminal's window changes size.
 const TerminalSize::Size kWindows[] = {{80, 24}, {100, 50}, {80, 12}, {80, 24}};
 
+// Walked by the page keys, the list takes the window: no row of it is
+// empty, and the rows the list counts in sight (`inSight`) are those it shows.
+void expectListTakesTheWindow(const std::string& shown, const TerminalSize::Size& size, const std::vector<int>& inSight) {
+  const TerminalFrame frame(shown);
+  ASSERT_EQ(frame.rows().size(), static_cast<size_t>(size.rows)) << shown;
+  EXPECT_EQ(frame.emptyRows(), 0) << shown;
+  EXPECT_EQ(frame.numberedRows(), inSight) << shown;
+}
+
 class ListWindowRowsTest : public test::ListScreenTest {
  protected:
   void SetUp() override {
@@ -63,15 +72,7 @@ class ListWindowRowsTest : public test::ListScreenTest {
     EXPECT_EQ(frame.rows()[static_cast<size_t>(tabs - 1)], "    ... more below") << shown;
     EXPECT_EQ(frame.numberedRows(), rowsInSight()) << shown;
   }
-  // Walked by the page keys, the list takes the window: no row of it is
-  // empty, and the rows the list counts in sight are those it shows.
-  void expectWalked(const TerminalSize::Size& size) {
-    const std::string shown = driver->frame();
-    const TerminalFrame frame(shown);
-    ASSERT_EQ(frame.rows().size(), static_cast<size_t>(size.rows)) << shown;
-    EXPECT_EQ(frame.emptyRows(), 0) << shown;
-    EXPECT_EQ(frame.numberedRows(), rowsInSight()) << shown;
-  }
+  void expectWalked(const TerminalSize::Size& size) { expectListTakesTheWindow(driver->frame(), size, rowsInSight()); }
 
   std::ostringstream out;
   std::unique_ptr<TerminalDriver> driver;
@@ -214,14 +215,7 @@ class VoruDodevWindowRowsTest : public test::BrowseScreenTest {
     EXPECT_NE(shown.find("\n    ... more below\n"), std::string::npos) << shown;
     EXPECT_EQ(frame.numberedRows(), rowsInSight()) << shown;
   }
-  // Walked by the page keys, the list takes the window.
-  void expectWalked(const TerminalSize::Size& size) {
-    const std::string shown = driver->frame();
-    const TerminalFrame frame(shown);
-    ASSERT_EQ(frame.rows().size(), static_cast<size_t>(size.rows)) << shown;
-    EXPECT_EQ(frame.emptyRows(), 0) << shown;
-    EXPECT_EQ(frame.numberedRows(), rowsInSight()) << shown;
-  }
+  void expectWalked(const TerminalSize::Size& size) { expectListTakesTheWindow(driver->frame(), size, rowsInSight()); }
 
   std::shared_ptr<BluePagesDetailViewController> listings;
   std::ostringstream out;
