@@ -4,6 +4,7 @@
 #include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/ColumnPlace.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/RawMode.h"
 #include "platform/ui/ScrollView.h"
@@ -65,7 +66,28 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
   constexpr size_t kBytesPerColumn = 4, kLeast = 4096;
   const size_t cells = static_cast<size_t>(std::max(size.columns, 1)) * static_cast<size_t>(std::max(size.rows, 1));
   driver_.setLongestText(std::max(cells * kBytesPerColumn, kLeast));
-  if (resized) land();
+  if (resized) {
+    land();
+    windowToCursor();
+  }
+}
+
+void TerminalDriver::windowToCursor() {
+  if (cursor_ < 0 || static_cast<size_t>(cursor_) >= driver_.targets().size()) return;
+  const int line = targetLine(cursor_);
+  const auto view = linesInView();
+  if (line <= 0 || view.end <= view.first || landsInView(cursor_)) return;
+  // The window ends (starts) with the cursor's control; a list or page
+  // between that goes on toward it shows its end next to it, as a walk to
+  // the control would have shown it, so none of it is hidden between.
+  const int toward = line >= view.end - 1 ? 1 : -1;
+  const ColumnPlace at = ColumnPlace::of(driver_, line);
+  for (const auto& scrolled : scrolledOn(toward)) {
+    if (toward > 0 ? scrolled.last < line : scrolled.first > line) driver_.scrollToEnd(*scrolled.scroller, toward);
+  }
+  draw();
+  placeWindow(std::max(1, at.lineIn(driver_, -toward)), toward > 0 ? std::numeric_limits<int>::max() : 0, -toward);
+  draw();
 }
 
 void TerminalDriver::drawKeeping(const std::optional<TextScreen::ScrolledLine>& keep) {
@@ -237,6 +259,7 @@ bool TerminalDriver::act(const KeyPress& key) {
     land();
     return true;
   }
+  if (key.key != Key::PageUp && key.key != Key::PageDown) pagedWay_ = 0;
   Error error;
   bool ok = true;
   switch (key.key) {

@@ -301,6 +301,9 @@ class TerminalDriver {
   FrameWindow::Lines linesInView();
   // Puts the cursor where it lands after an action or timers (see above).
   void land();
+  // After a resize the window keeps its place in the column; a cursor's
+  // control it no longer shows takes the window to itself.
+  void windowToCursor();
   // Where the cursor lands on the last drawing for a placing made before
   // (CursorPlaces::landing()), else on the first landing.
   int landingFor(const Placing& placing) const;
@@ -320,6 +323,10 @@ class TerminalDriver {
   // The places of the last drawing, and those when the cursor was last put.
   CursorPlaces places_;
   Placing placed_;
+  // The control the cursor stood on last in a run of page keys one way
+  // (pagedWay_, 0 outside such a run): the keys land it only further on.
+  std::optional<TextScreen::Identity> pagedFrom_;
+  int pagedWay_ = 0;
   // The row of the window each line of the last drawing starts at when the
   // drawing is shown whole, and its end last.
   std::vector<int> rowStarts_;

@@ -80,7 +80,13 @@ void TerminalDriver::moveCursor(int delta) {
   // on above lies between only where it lies between); other controls
   // within a window's move.
   if (valid && (targetLine(next) == 0 ? windowAtEnd(-1, view) : inReach(next, delta))) {
-    windowEdge_ = delta;
+    // The window is kept by its edge that way from now on (one kept by
+    // none stands at the screen's start, which an upper edge would take for
+    // its end).
+    if (windowEdge_ != delta) {
+      windowEdge_ = delta;
+      noteWindow();
+    }
     setCursor(next);
     return;
   }
@@ -109,6 +115,9 @@ void TerminalDriver::moveCursor(int delta) {
 void TerminalDriver::movePage(int direction) {
   draw();
   fitWindow();
+  if (pagedWay_ != direction) pagedFrom_.reset();
+  pagedWay_ = direction;
+  if (placed_.at >= 0) pagedFrom_ = placed_.places[static_cast<size_t>(placed_.at)].identity;
   const Brought brought = pageOn(direction, window_.shownLines());
   // At the end nothing moves.
   if (brought.first.line >= 0) landAmong(direction, brought);
@@ -370,8 +379,16 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
   // Where the cursor's control went out of the drawing (a list scrolled on),
   // what came is ahead of it.
   if (own < 0 && placed_.at >= 0) read = direction > 0 ? brought.first : brought.last;
+  // Let go on the way, a page walk lands the cursor only past the control it left.
+  int left = -1;
+  if (own < 0 && pagedFrom_ && pagedWay_ == direction) {
+    const auto& targets = driver_.targets();
+    const auto found = std::find_if(targets.begin(), targets.end(), [this](const auto& t) { return t.identity == *pagedFrom_; });
+    if (found != targets.end()) left = static_cast<int>(found - targets.begin());
+  }
   const auto ahead = [&](int j) {
     if (own >= 0) return direction > 0 ? j > own : j < own;
+    if (left >= 0 && (direction > 0 ? j <= left : j >= left)) return false;
     if (!read) return true;
     const RowAt mark = markOf(j);
     return direction > 0 ? mark >= *read : mark <= *read;
