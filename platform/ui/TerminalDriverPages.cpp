@@ -367,9 +367,11 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
     const auto found = std::find_if(targets.begin(), targets.end(), [&identity](const auto& t) { return t.identity == identity; });
     if (found != targets.end()) own = static_cast<int>(found - targets.begin());
   }
-  // With the cursor on no control, the row the person read before the key.
+  // With the cursor on no control, the row the person read before an arrow
+  // key (a page key lands on the first (last) control of the window it
+  // shows, wherever the person read).
   std::optional<RowAt> read;
-  if (own < 0 && reading_.isSet()) {
+  if (own < 0 && reading_.isSet() && pagedWay_ != direction) {
     // Where the line read is no longer drawn, the nearest one is read from its start (end).
     if (const int line = reading_.lineIn(driver_, direction); line > 0) {
       const bool same = ColumnPlace::of(driver_, line) == reading_;

@@ -64,7 +64,8 @@ const uint32_t kSeeds[] = {
      61,  62,  63,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,
      81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99, 100,
     // Beyond the first hundred, those that once found a fault.
-    131, 152, 178, 210, 258, 262, 274, 316, 328, 388, 394, 458, 577, 681, 689, 785, 1261, 1379, 1415};
+    131, 152, 178, 210, 258, 262, 274, 316, 328, 388, 394, 458, 577, 681, 689, 785,
+   1261, 1379, 1415, 1522, 1554};
 // A sanitizer's build runs a key some fifteen times slower: there each
 // screen is walked once (the arrows' walks and a page walk), for the memory
 // faults a walk runs into.
