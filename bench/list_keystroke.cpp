@@ -26,6 +26,7 @@
 // and read the medians.
 
 #include "bench/QuietBenchmarkMain.h"
+#include "bench/WhitePagesScreen.h"
 #include "browse/CategoryMatchList.h"
 #include "browse/ListViewController.h"
 #include "browse/YellowPagesCategoryTree.h"
@@ -35,8 +36,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/RecordingAdClient.h"
@@ -97,30 +96,14 @@ void buildLocation(const std::string& name, size_t listings, uint32_t seed) {
 
 // ---------------------------------------------------------------- the screen
 
-struct ListScreen {
-  std::shared_ptr<ContactsDBController> registry;
-  std::shared_ptr<Window> window;
-  std::shared_ptr<ListViewController> screen;
-};
-
-ListScreen& listScreen() {
-  static ListScreen list = [] {
+bench::WhitePagesScreen& listScreen() {
+  static bench::WhitePagesScreen list = [] {
     FileLocations::setRoot(benchRoot() / "home");
     UserDefaults::install(UserDefaults::inMemory());
     test::RecordingAdClient::install();
     for (const auto& [name, listings] : kLocations) buildLocation(name, listings, 42);
-    ListScreen made;
-    made.registry = std::make_shared<ContactsDBController>();
-    ContactsDBController::install(made.registry);
-    made.registry->openDatabaseName(kLocations[0].first);  // the category benchmark's location lives beside it
-    made.screen = ListViewController::make(false);
-    made.screen->setYellowPages(false);
-    const Size size = Application::shared().screenSize();
-    made.window = Window::make(Rect(0, 0, size.width, size.height));
-    made.window->setRootViewController(NavigationController::make(made.screen));
-    made.window->makeKeyAndVisible();
-    RunLoop::main().drain();
-    return made;
+    // The category benchmark's location lives beside it.
+    return bench::showWhitePages(kLocations[0].first);
   }();
   return list;
 }

@@ -8,14 +8,13 @@
 // Aim: every key within a few milliseconds, whatever the list's length.
 
 #include "bench/QuietBenchmarkMain.h"
+#include "bench/WhitePagesScreen.h"
 #include "browse/ListViewController.h"
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/Window.h"
 #include "testkit/LocationBuilder.h"
@@ -36,32 +35,15 @@ using Key = TerminalDriver::Key;
 constexpr size_t kListings = 600'000;
 constexpr const char* kName = "pagekeys600k";
 
-struct WhitePages {
-  std::shared_ptr<ContactsDBController> registry;
-  std::shared_ptr<Window> window;
-  std::shared_ptr<ListViewController> screen;
-};
-
-WhitePages& whitePages() {
-  static WhitePages pages = [] {
+bench::WhitePagesScreen& whitePages() {
+  static bench::WhitePagesScreen pages = [] {
     Log::setMinimumLevel(LogLevel::Error);
     FileLocations::setRoot(std::filesystem::temp_directory_path() / "kestrova-bench-page-keys");
     UserDefaults::install(UserDefaults::inMemory());
     test::RecordingAdClient::install();
     const auto folder = ContactsDBController::getFilePath(kName);
     if (!std::filesystem::exists(folder / "0100.dat")) test::LocationBuilder::generated(kListings, 11).name(kName).build(folder);
-    WhitePages made;
-    made.registry = std::make_shared<ContactsDBController>();
-    ContactsDBController::install(made.registry);
-    made.registry->openDatabaseName(kName);
-    made.screen = ListViewController::make(false);
-    made.screen->setYellowPages(false);
-    const Size size = Application::shared().screenSize();
-    made.window = Window::make(Rect(0, 0, size.width, size.height));
-    made.window->setRootViewController(NavigationController::make(made.screen));
-    made.window->makeKeyAndVisible();
-    RunLoop::main().drain();
-    return made;
+    return bench::showWhitePages(kName);
   }();
   return pages;
 }
