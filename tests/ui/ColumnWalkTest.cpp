@@ -56,19 +56,9 @@ using test::Reading;
 using test::ScreenReader;
 using test::Side;
 
-// Each seed makes a screen, which is walked afresh kWalksPerSeed times.
-const uint32_t kSeeds[] = {
-      1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,
-     21,  22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,
-     41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,
-     61,  62,  63,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,
-     81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99, 100,
-    // Beyond the first hundred, those that once found a fault.
-    131, 152, 178, 210, 258, 262, 274, 316, 328, 388, 394, 458, 577, 681, 689, 785,
-   1261, 1379, 1415, 1522, 1554};
-// A sanitizer's build runs a key some fifteen times slower: there each
-// screen is walked once (the arrows' walks and a page walk), for the memory
-// faults a walk runs into.
+// A sanitizer's build runs a key some fifteen times slower: there fewer
+// screens are made, and each is walked once (the arrows' walks and a page
+// walk), for the memory faults a walk runs into.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -76,7 +66,21 @@ constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(th
 #else
 constexpr bool kSanitized = false;
 #endif
+// Each seed makes a screen, which is walked afresh kWalksPerSeed times:
+// seeds 1 to kFirstSeeds, then those beyond that once found a fault.
+constexpr uint32_t kFirstSeeds = kSanitized ? 100 : 400;
 constexpr int kWalksPerSeed = kSanitized ? 1 : 6;
+const uint32_t kSeedsThatFoundFaults[] = {131, 152, 178, 210, 258, 262, 274, 316, 328, 388, 394,
+                                          458, 577, 681, 689, 785, 1261, 1379, 1415, 1522, 1554};
+
+std::vector<uint32_t> seeds() {
+  std::vector<uint32_t> all;
+  for (uint32_t seed = 1; seed <= kFirstSeeds; ++seed) all.push_back(seed);
+  for (const uint32_t seed : kSeedsThatFoundFaults) {
+    if (seed > kFirstSeeds) all.push_back(seed);
+  }
+  return all;
+}
 
 // Windows where people saw lines skipped, drawn more often than others.
 const TerminalSize::Size kKnownWindows[] = {{20, 6}, {24, 7}, {30, 8}, {37, 9}, {80, 12}, {80, 24}, {100, 50}};
@@ -543,7 +547,7 @@ TEST_P(ColumnWalkTest, KeysShowEveryLineAndReachEveryControl) {
   faults.report("seed " + std::to_string(GetParam()) + ": " + plan.description);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ColumnWalkTest, ::testing::ValuesIn(kSeeds),
+INSTANTIATE_TEST_SUITE_P(Seeds, ColumnWalkTest, ::testing::ValuesIn(seeds()),
                          [](const ::testing::TestParamInfo<uint32_t>& info) {
                            return "Seed" + std::to_string(info.param);
                          });
