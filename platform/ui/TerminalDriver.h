@@ -55,9 +55,10 @@ class Window;
 // - Page Down: a list, form or page whose content the window shows to its
 //   end scrolls on, the line after the last one shown coming first; else
 //   the window moves on, the row after the last one shown coming first. The
-//   cursor goes to the first control the window then shows of what came,
-//   never back past its own; else it stays on a control the window still
-//   shows (one beside a list), else it is on none. At the end nothing moves.
+//   cursor goes to the first control the window then shows past its own
+//   (in a run of page keys, past the last one it stood on); else it stays
+//   on a control the window still shows (one beside a list), else it is on
+//   none. At the end nothing moves.
 // - Page Up: the same upward, to the last control of what came.
 // - Up and Down: to the next control; a list, form or page that goes on
 //   before it (a notice's text before its links) shows the rest of it
@@ -236,11 +237,14 @@ class TerminalDriver {
   // comes first (last).
   Brought moveWindow(int direction, const FrameWindow::Lines& view);
   // After a key brought `brought`: the cursor goes to the first (last)
-  // control the window shows where it stands ahead of the cursor's (of the
-  // row read, on none); the title bar's, up, only at the screen's start.
+  // control the window shows where it stands ahead of the cursor's (on
+  // none: after an arrow, of the row read; after a page key, of the control
+  // it left); the title bar's, up, only at the screen's start.
   // Else it stays on a control of the screen the window still shows, or
   // goes to none, the person reading on from what came.
   void landAmong(int direction, const Brought& brought);
+  // The target of the last drawing that acts on `identity`; -1: none.
+  int targetOf(const TextScreen::Identity& identity) const;
   // Where target `index`'s mark stands in the last drawing.
   RowAt markOf(int index);
   // Whether the window would stay where it stands with the cursor on target `index`.

@@ -360,13 +360,7 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
   // The cursor's own control, where the drawing still has it: never back
   // past it. Known by what it acts on: a row scrolled away is not the row
   // of the same name that came.
-  int own = -1;
-  if (placed_.at >= 0) {
-    const auto& identity = placed_.places[static_cast<size_t>(placed_.at)].identity;
-    const auto& targets = driver_.targets();
-    const auto found = std::find_if(targets.begin(), targets.end(), [&identity](const auto& t) { return t.identity == identity; });
-    if (found != targets.end()) own = static_cast<int>(found - targets.begin());
-  }
+  const int own = placed_.at >= 0 ? targetOf(placed_.places[static_cast<size_t>(placed_.at)].identity) : -1;
   // With the cursor on no control, the row the person read before an arrow
   // key (a page key lands on the first (last) control of the window it
   // shows, wherever the person read).
@@ -382,12 +376,7 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
   // what came is ahead of it.
   if (own < 0 && placed_.at >= 0) read = direction > 0 ? brought.first : brought.last;
   // Let go on the way, a page walk lands the cursor only past the control it left.
-  int left = -1;
-  if (own < 0 && pagedFrom_ && pagedWay_ == direction) {
-    const auto& targets = driver_.targets();
-    const auto found = std::find_if(targets.begin(), targets.end(), [this](const auto& t) { return t.identity == *pagedFrom_; });
-    if (found != targets.end()) left = static_cast<int>(found - targets.begin());
-  }
+  const int left = own < 0 && pagedFrom_ && pagedWay_ == direction ? targetOf(*pagedFrom_) : -1;
   const auto ahead = [&](int j) {
     if (own >= 0) return direction > 0 ? j > own : j < own;
     if (left >= 0 && (direction > 0 ? j <= left : j >= left)) return false;
@@ -426,6 +415,12 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
     readingRow_ = at.row;
   }
   fitWindow();
+}
+
+int TerminalDriver::targetOf(const TextScreen::Identity& identity) const {
+  const auto& targets = driver_.targets();
+  const auto found = std::find_if(targets.begin(), targets.end(), [&identity](const auto& t) { return t.identity == identity; });
+  return found == targets.end() ? -1 : static_cast<int>(found - targets.begin());
 }
 
 TerminalDriver::RowAt TerminalDriver::markOf(int index) {
