@@ -36,8 +36,9 @@ int FrameWindow::chooseTop(int room, int total, const CursorRows& cursor, int pr
   int lowest = 0;
   while (lowest < total && lowest + shownFrom(lowest, room, total) < total) ++lowest;
   int top = std::clamp(top_, 0, lowest);
-  // What is presented on top is shown whole when it fits, else from its start.
-  if (presentedFirst >= 0) top = std::min(presentedFirst, lowest);
+  // What is presented on top is shown whole when it fits, else from its
+  // start on, as far down it as the keys took the window.
+  if (presentedFirst >= 0) top = std::min(std::max(top, presentedFirst), lowest);
   if (cursor.first >= 0) {
     // Up to the start of the cursor's line where its mark is above the window.
     if (cursor.mark < top) top = cursor.first;

@@ -1,4 +1,5 @@
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/SlideOutContainer.h"
@@ -8,6 +9,7 @@
 #include "testkit/TerminalCursor.h"
 
 #include <sstream>
+#include <string>
 
 namespace kestrova {
 namespace {
@@ -194,6 +196,39 @@ TEST_F(PresentedScreensTest, TheCursorReturnsToTheControlThatOpenedAnAlertOrShee
   driver.handle({Key::Character, "2"});
   EXPECT_EQ(contacts->sheetPresses, std::vector<int>{1});  // "Last name"
   EXPECT_EQ(underCursor(driver), "Sort") << driver.frame();
+}
+
+// An alert taller than the window: End shows its last button with the
+// cursor on it, and from Home, Page Down walks down it to its foot, every
+// line of its message shown on the way and the cursor on its buttons there.
+TEST_F(PresentedScreensTest, TheKeysWalkAnAlertTallerThanTheWindow) {
+  auto tip = AlertController::make("Tip: Smart Replace",
+                                   "Smart Replace takes common misspellings, mis-types and alternate spellings of "
+                                   "names into account when you search. Turn it off in Settings.");
+  tip->addButton("View More Tips");
+  tip->addButton("Don't Show Future Tips");
+  tip->addButton("OK", AlertController::ButtonStyle::Cancel);
+  listing->present(tip, true);
+  drain();
+  TerminalDriver driver(window(), out);
+  driver.setWindowSize({37, 9});
+
+  driver.handle({Key::End, ""});
+  EXPECT_EQ(underCursor(driver), "OK") << driver.frame();
+  driver.handle({Key::Home, ""});
+  std::string shown = driver.frame();
+  int presses = 0;
+  for (std::string before; presses < 10 && driver.frame() != before; ++presses) {
+    before = driver.frame();
+    driver.handle({Key::PageDown, ""});
+    shown += driver.frame();
+  }
+  EXPECT_LT(presses, 10) << "Page Down never reached the alert's foot";
+  EXPECT_NE(driver.frame().find("| 3) OK"), std::string::npos) << driver.frame();
+  EXPECT_NE(underCursor(driver), "") << driver.frame();
+  for (const char* words : {"Tip: Smart Replace", "misspellings", "into account when", "Settings."}) {
+    EXPECT_NE(shown.find(words), std::string::npos) << words << " never shown:\n" << shown;
+  }
 }
 
 // A list opens on its current (selected) row.
