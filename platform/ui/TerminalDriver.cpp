@@ -128,6 +128,11 @@ void TerminalDriver::placeWindow(int line, int row, int edge) {
   windowEdge_ = edge;
 }
 
+int TerminalDriver::pressedTarget() {
+  draw();
+  return cursor_;
+}
+
 void TerminalDriver::setCursor(int index) {
   reading_ = {};
   readingRow_ = 0;
@@ -282,10 +287,7 @@ bool TerminalDriver::act(const KeyPress& key) {
                            &error);
       }
       break;
-    case Key::Enter:
-      draw();
-      ok = driver_.activate(cursor_, &error);
-      break;
+    case Key::Enter: ok = driver_.activate(pressedTarget(), &error); break;
     case Key::Escape: ok = driver_.back(&error); break;
     case Key::Backspace:
     case Key::ClearField:

@@ -128,6 +128,9 @@ class TerminalDriver {
   std::string frame();
   // The target the cursor is on; -1 when it is on no control.
   int cursor() const { return cursor_; }
+  // The target Enter presses now: the cursor's control in the screen drawn
+  // afresh for the window (-1: none); targets() are then that drawing's.
+  int pressedTarget();
   // What can be pressed in the screen as the terminal draws it (its forms
   // whole), which cursor() counts in.
   const std::vector<TextScreen::Target>& targets() const { return driver_.targets(); }
