@@ -35,7 +35,8 @@ inline std::vector<std::string> controlKeys(const std::vector<TextScreen::Target
   std::vector<std::string> keys;
   for (const auto& target : targets) {
     const std::string key = target.row + ": " + target.label;
-    const auto same = std::count_if(keys.begin(), keys.end(), [&key](const std::string& k) { return k.rfind(key + " #", 0) == 0; });
+    const auto same =
+        std::count_if(keys.begin(), keys.end(), [&key](const std::string& k) { return k.rfind(key + " #", 0) == 0; });
     keys.push_back(key + " #" + std::to_string(same));
   }
   return keys;

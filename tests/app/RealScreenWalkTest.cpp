@@ -87,14 +87,13 @@ const Key kWalkKeys[] = {Key::Up, Key::Down, Key::Home, Key::End, Key::PageUp, K
 int below(std::mt19937& random, int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); }
 bool chance(std::mt19937& random, int percent) { return below(random, 100) < percent; }
 
-TerminalSize::Size windowSize(std::mt19937& random) {
-  if (chance(random, 40)) return kKnownWindows[below(random, static_cast<int>(std::size(kKnownWindows)))];
+// One of kKnownWindows `percent` times in a hundred, else any from 20 x 6 to 100 x 50.
+TerminalSize::Size windowSize(std::mt19937& random, int percent = 40) {
+  if (chance(random, percent)) return kKnownWindows[below(random, static_cast<int>(std::size(kKnownWindows)))];
   return {20 + below(random, 81), 6 + below(random, 45)};
 }
 
-std::string sizeName(TerminalSize::Size size) {
-  return std::to_string(size.columns) + "x" + std::to_string(size.rows);
-}
+std::string sizeName(TerminalSize::Size size) { return std::to_string(size.columns) + "x" + std::to_string(size.rows); }
 
 std::string keyName(Key key) {
   switch (key) {
@@ -110,11 +109,11 @@ std::string keyName(Key key) {
 }
 
 // A screen of the application and how a person opens it: the script steps
-// from Home to the screen before it, and there the control that opens it
-// (its label's start, or a part's of a row's; "m": the side menu's key). Its drawing then shows
-// `opens` (its title bar); once its pictures (or the service's reply) have come, its column
-// shows `whole`. `steps` open it from Home, for a first visit that brings
-// its pictures.
+// from Home to the screen before it (`before`), and there the control that
+// opens it (`opener`: its label's start, or a part's of a row's; "m": the
+// side menu's key). Its drawing then shows `opens` (its title bar); once its
+// pictures (or the service's reply) have come, its column shows `whole`.
+// `steps` open it from Home for a first visit, which brings its pictures.
 struct Opening {
   std::string name;
   std::string before;
@@ -126,6 +125,11 @@ struct Opening {
 
 void PrintTo(const Opening& opening, std::ostream* out) { *out << opening.name; }
 
+// The screens before some: the locations screen once the service's offers
+// have come, the notifications, the classifieds with their pictures.
+const std::string kLocations = "tap \"Location\"\ntap \"More Locations....\"\nwait \"Hillcrest\"\n";
+const std::string kNotifications = "tap \"Notifications\"\nwait \"Road works\"\n";
+const std::string kClassifieds = "tap \"Classifieds\"\nwait \"(picture bike.jpg)\"\n";
 // The magazine list from the side menu, by title: its café item within the first rows.
 const std::string kSortedMagazine =
     "menu\ntap \"Lumo Pages\"\nwait \"(picture lanterns.jpg)\"\ntap \"Sort\"\ntap \"Sort by Ascending Title\"\n"
@@ -141,24 +145,21 @@ const Opening kOpenings[] = {
     {"SideMenu", "tap \"White Pages\"\n", "m", "-------- (White Pages - Demo Town)", "", {}},
     {"About", "menu\n", "About", "== About ==", "", {}},
     {"Settings", "menu\n", "Settings", "== Settings ==", "", {}},
-    {"Info", "tap \"Location\"\ntap \"More Locations....\"\nwait \"Hillcrest\"\ntap \"Options\"\n", "Info",
-     "== Info - Hillcrest ==",
-     "tap \"Location\"\ntap \"More Locations....\"\nwait \"Hillcrest\"\ntap \"Download\"\nwait 3\npress 2\n", {}},
+    {"Info", kLocations + "tap \"Options\"\n", "Info", "== Info - Hillcrest ==",
+     kLocations + "tap \"Download\"\nwait \"Switch Locations?\"\npress 2\n", {}},
     {"Locations", "tap \"Location\"\n", "More Locations....", "== Databases ==", "", {"Lakeside", "Hillcrest"}},
     {"Favourites", "", "Favorites", "== Favorites ==", "", {"Harbor Pizza"}},
     {"Recents", "", "Recents", "== Recents ==", "", {"Harbor Pizza"}},
     {"VoruDodev", "", "Voru Dodev", "== Voru Dodev - Demo Town ==", "", {}},
     {"Notifications", "", "Notifications", "== Demo Town Notifications ==", "tap \"Notifications\"\n",
      {"Road works", "(picture hours.jpg)"}},
-    {"Notice", "tap \"Notifications\"\nwait \"Road works\"\n", "Summer sale", "== Notices Detail ==",
-     "tap \"Notifications\"\nwait \"Road works\"\ntap \"Summer sale\"\n", {"word300", "late200", "[Write to us]"}},
+    {"Notice", kNotifications, "Summer sale", "== Notices Detail ==", kNotifications + "tap \"Summer sale\"\n",
+     {"word300", "late200", "[Write to us]"}},
     {"Classifieds", "", "Classifieds", "== Demo Town Classifieds ==", "tap \"Classifieds\"\n",
      {"(picture piano-icon.png)", "(picture bike-icon.png)", "(picture bike.jpg)", "(picture table-icon.png)",
       "(picture table.jpg)", "(picture chairs.jpg)", "(picture mower.jpg)"}},
-    {"Classified", "tap \"Classifieds\"\nwait \"(picture bike.jpg)\"\n", "Mountain bike, 21 gears",
-     "== For Sale Detail ==",
-     "tap \"Classifieds\"\nwait \"(picture bike.jpg)\"\ntap \"Mountain bike, 21 gears\"\n",
-     {"(picture bike-icon.png)", "(picture bike.jpg)"}},
+    {"Classified", kClassifieds, "Mountain bike, 21 gears", "== For Sale Detail ==",
+     kClassifieds + "tap \"Mountain bike, 21 gears\"\n", {"(picture bike-icon.png)", "(picture bike.jpg)"}},
     {"FeedItem", kSortedMagazine, "Café opens on Main Street", "== Café opens on Main Street ==",
      kSortedMagazine + "tap \"Café opens on Main Street\"\n", {"(picture cafe.jpg 750x984)", "Topic: Food"}},
 };
@@ -166,7 +167,6 @@ const Opening kOpenings[] = {
 // What the person sees after a key, and what Enter would press then.
 struct Shot {
   std::string frame;
-  TerminalSize::Size size;
   std::string marked;  // the key (controlKey) of the control the cursor's mark is drawn on; "" none
   std::string markedLabel;
   size_t keys = 0;  // how much of the walk's keys had been given
@@ -203,8 +203,14 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
         .name("demo")
         .displayName("Demo Town")
         .build(ContactsDBController::getFilePath("demo"));
-    test::LocationBuilder::generated(120, 2).name("lakeside").displayName("Lakeside").build(root() / "offered" / "lakeside");
-    test::LocationBuilder::generated(80, 3).name("hillcrest").displayName("Hillcrest").build(root() / "offered" / "hillcrest");
+    test::LocationBuilder::generated(120, 2)
+        .name("lakeside")
+        .displayName("Lakeside")
+        .build(root() / "offered" / "lakeside");
+    test::LocationBuilder::generated(80, 3)
+        .name("hillcrest")
+        .displayName("Hillcrest")
+        .build(root() / "offered" / "hillcrest");
     test::LumoPagesFeedFolder::write(root() / "feed", {"demo", "lakeside"}, static_cast<int64_t>(clock().now()));
     ASSERT_TRUE(test::lengthenFirstNotice(root() / "feed" / "sections" /
                                           (std::string(test::LumoPagesFeedFolder::kNoticesSection) + ".json")));
@@ -214,8 +220,9 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     launchToHome();
     ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; }, 60)) << drawing();
     // A person's listings: a few favourites, and so as many listings seen.
-    runScript("tap \"White Pages\"\nrow 0\ntap \"Favorite\"\nback\nrow 3\ntap \"Favorite\"\nback\nrow 5\n"
-              "tap \"Favorite\"\nback\nrow 8\ntap \"Favorite\"\nback\nrow 9\nback\nback\n");
+    runScript(
+        "tap \"White Pages\"\nrow 0\ntap \"Favorite\"\nback\nrow 3\ntap \"Favorite\"\nback\nrow 5\n"
+        "tap \"Favorite\"\nback\nrow 8\ntap \"Favorite\"\nback\nrow 9\nback\nback\n");
     ASSERT_TRUE(isHome()) << drawing();
     // A first visit, which brings the screen's pictures as a person's first look does.
     const Opening& opening = GetParam();
@@ -258,7 +265,7 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
         60);
   }
 
-  // The keys given, and what each showed.
+  // A terminal on the screen shown now; the keys given to it, and what each showed.
   void start(TerminalSize::Size size) {
     driver = std::make_unique<TerminalDriver>(window(), out);
     driver->setWindowSize(size);
@@ -277,7 +284,7 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     driver->setWindowSize(size);
     keys += " (window " + sizeName(size) + ")";
     const Shot& after = take();
-    if (after.marked != marked) {
+    if (!marked.empty() && after.marked != marked) {
       faults.add("10. a resize moves the cursor off its control",
                  "from \"" + shots[shots.size() - 2].markedLabel + "\" to \"" + after.markedLabel + "\"\n" + lastKey());
     }
@@ -290,7 +297,6 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     for (int turn = 0; turn < 20 && drain() > 0; ++turn) frame = driver->frame();
     Shot shot;
     shot.frame = frame;
-    shot.size = size();
     shot.keys = keys.size();
     const auto& targets = driver->targets();
     const int cursor = driver->cursor();
@@ -314,8 +320,6 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     }
     return shots.back();
   }
-  TerminalSize::Size size() const { return current; }
-
   std::string where(const Shot& shot) const {
     return "seed " + std::to_string(seed) + ", keys: " + keys.substr(0, shot.keys) + "\n";
   }
@@ -378,7 +382,8 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
 
   // Presses the key until neither the window nor the cursor moves; the
   // shots of the walk, from the one before its first press.
-  std::vector<size_t> pressUntilStill(Key key, const char* endless, int most) {
+  std::vector<size_t> pressUntilStill(Key key, const char* endless) {
+    constexpr int most = 5000;
     std::vector<size_t> walk{shots.size() - 1};
     for (int presses = 0; presses < most; ++presses) {
       press(key);
@@ -399,60 +404,71 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     std::mt19937 random(seed);
     ASSERT_TRUE(goHome()) << drawing();
     runScript(opening.before);
-    current = windowSize(random);
-    start(current);
-    randomKeys(random, 5);
-    if (opening.opener != "m" && !cursorToOpener(opening.opener)) {
-      faults.add("the control that opens the screen is never reached", where(shots.back()) + framed(shots.back().frame));
-      return;
-    }
-    TerminalSize::Size opened = windowSize(random);
-    while (opened == current) opened = windowSize(random);
-    current = opened;
-    resize(current);
-    keys += " |";
-    if (opening.opener == "m") {
-      press(Key::Character, "m");
-    } else {
-      press(Key::Enter);
-    }
-    keys += " |";
-    if (drawing().find(opening.opens) == std::string::npos) {
-      faults.add("Enter does not open the screen whose control is marked", lastKey());
-      return;
-    }
-    if (!opening.whole.empty()) {
-      ASSERT_TRUE(waitForWhole(opening)) << "the screen never came whole:\n" << ScreenColumn::read(window()).text();
-      take();
-    }
+    if (!open(opening, random)) return;
     const size_t openedAt = shots.size() - 1;
-    const size_t firstKey = shots.size();
     randomKeys(random, 12);
     const int direction = chance(random, 50) ? 1 : -1;
-    const int most = 2000;
-    const auto pages = pressUntilStill(direction > 0 ? Key::PageDown : Key::PageUp, "a page walk does not end", most);
+    const auto pages = pressUntilStill(direction > 0 ? Key::PageDown : Key::PageUp, "a page walk does not end");
     std::vector<std::pair<int, std::vector<size_t>>> arrows;
     if (index == 0) {
       for (const int way : {1, -1}) {
         press(way > 0 ? Key::Home : Key::End);
-        arrows.push_back({way, pressUntilStill(way > 0 ? Key::Down : Key::Up, "an arrow walk does not end", most)});
+        arrows.push_back({way, pressUntilStill(way > 0 ? Key::Down : Key::Up, "an arrow walk does not end")});
       }
     }
     // The screen's column, read once the walk is over.
     const ScreenColumn column = ScreenColumn::read(window());
-    for (size_t i = openedAt; i < shots.size(); ++i) readShot(column, i, i > openedAt ? &*shots[i - 1].reading : nullptr);
+    for (size_t i = openedAt; i < shots.size(); ++i)
+      readShot(column, i, i > openedAt ? &*shots[i - 1].reading : nullptr);
     expectOpensAtItsStart(column, shots[openedAt]);
-    for (size_t i = openedAt; i < shots.size(); ++i) expectEveryFrameHolds(column, i == openedAt ? shots[i] : shots[i - 1], shots[i]);
-    for (size_t i = firstKey; i < shots.size(); ++i) expectMovedWhileLinesRemain(column, shots[i - 1], shots[i], keyOf(i));
+    for (size_t i = openedAt; i < shots.size(); ++i) {
+      expectEveryFrameHolds(column, shots[i > openedAt ? i - 1 : i], shots[i]);
+      if (i > openedAt) expectMovedWhileLinesRemain(column, shots[i - 1], shots[i], keyOf(i));
+    }
     expectWalkShowsEveryLine(column, pages, direction,
                              direction > 0 ? "1. Page Down leaves lines unseen" : "1. Page Up leaves lines unseen");
     expectWindowsMoveOneWay(pages, direction);
     for (const auto& [way, walk] : arrows) expectArrowsReachEverything(column, walk, way);
   }
 
+  // On the screen before: a terminal, a few keys and resizes, the cursor put
+  // on the control that opens the screen, the window resized again, and Enter
+  // (or the side menu's key). False when the screen did not open.
+  bool open(const Opening& opening, std::mt19937& random) {
+    current = windowSize(random);
+    start(current);
+    randomKeys(random, 5);
+    if (opening.opener != "m" && !cursorToOpener(opening.opener)) {
+      faults.add("the control that opens the screen is never reached",
+                 where(shots.back()) + framed(shots.back().frame));
+      return false;
+    }
+    // Where people saw screens open wrong: the known windows, after the
+    // screen before was walked in a window of another size.
+    TerminalSize::Size opened = windowSize(random, 70);
+    while (opened == current) opened = windowSize(random, 70);
+    current = opened;
+    resize(current);
+    keys += " |";
+    press(opening.opener == "m" ? Key::Character : Key::Enter, opening.opener == "m" ? "m" : "");
+    keys += " |";
+    if (drawing().find(opening.opens) == std::string::npos) {
+      faults.add("Enter does not open the screen whose control is marked", lastKey());
+      return false;
+    }
+    if (opening.whole.empty()) return true;
+    if (!waitForWhole(opening)) {
+      ADD_FAILURE() << "the screen never came whole:\n" << ScreenColumn::read(window()).text();
+      return false;
+    }
+    take();
+    return true;
+  }
+
   // Reads shot `i` back to places in the column; a row the column has more
   // than once is taken where the key likely brought the window after
-  // `last` (a page or arrow down on from its end, up back from its start).
+  // `last` (a page or arrow down on from its end, up back from its start,
+  // Home to the start, End to the end).
   void readShot(const ScreenColumn& column, size_t i, const ColumnReading* last) {
     if (!last || last->empty()) {
       shots[i].reading = column.read(shots[i].frame);
@@ -463,6 +479,10 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
       shots[i].reading = column.read(shots[i].frame, last->places.back() + 1);
     } else if (key == "PgUp" || key == "Up") {
       shots[i].reading = column.read(shots[i].frame, last->places.front(), true);
+    } else if (key == "Home") {
+      shots[i].reading = column.read(shots[i].frame, 0);
+    } else if (key == "End") {
+      shots[i].reading = column.read(shots[i].frame, column.placeCount(), true);
     } else {
       shots[i].reading = column.read(shots[i].frame, last->places.front());
     }
@@ -499,11 +519,13 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
 
   void expectEveryFrameHolds(const ScreenColumn& column, const Shot& before, const Shot& after) {
     const ColumnReading& reading = *after.reading;
-    if (reading.blankFoot && reading.moreBelow) faults.add("4. blank rows under \"more below\"", pressed(before, after));
+    if (reading.blankFoot && reading.moreBelow)
+      faults.add("4. blank rows under \"more below\"", pressed(before, after));
     if (reading.blankFoot && reading.moreAbove && !reading.moreBelow) {
       faults.add("4. blank rows at the foot while lines above are not shown", pressed(before, after));
     }
-    if (reading.empty() && column.placeCount() > 0) faults.add("8. a window shows no line of the screen", pressed(before, after));
+    if (reading.empty() && column.placeCount() > 0)
+      faults.add("8. a window shows no line of the screen", pressed(before, after));
     if (!reading.unplaced.empty()) {
       faults.add("a window shows a row the screen's column does not have",
                  "the row: " + reading.unplaced.front() + "\n" + pressed(before, after));
@@ -527,7 +549,8 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     std::string control;
     if (arrow) {
       const int next = nextControl(column, after, direction);
-      if (next >= 0) control = " and control \"" + column.controls()[static_cast<size_t>(next)].label + "\" lies that way";
+      if (next >= 0)
+        control = " and control \"" + column.controls()[static_cast<size_t>(next)].label + "\" lies that way";
     }
     if (!unseen.empty() || !control.empty()) {
       faults.add("3. a key moves nothing while lines remain that way",
@@ -550,7 +573,8 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     for (int k = 0; k < column.controlCount(); ++k) {
       const int control = direction > 0 ? k : column.controlCount() - 1 - k;
       if (column.inTitleBar(control) || column.placeCount() == 0) continue;
-      const Side side = shot.reading->empty() ? Side::Between : column.sideOf(column.placeOfControl(control), *shot.reading);
+      const Side side =
+          shot.reading->empty() ? Side::Between : column.sideOf(column.placeOfControl(control), *shot.reading);
       if (side != (direction > 0 ? Side::Above : Side::Below)) return control;
     }
     return -1;
@@ -582,7 +606,8 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     for (size_t k = 1; k < walk.size() && passed == 0; ++k) {
       if (ahead(*shots[walk[k - 1]].reading) && !ahead(*shots[walk[k]].reading)) passed = k;
     }
-    const std::string never = std::to_string(unseen.size()) + " places never shown, in:\n" + column.linesHolding(unseen);
+    const std::string never =
+        std::to_string(unseen.size()) + " places never shown, in:\n" + column.linesHolding(unseen);
     const std::string from = "starting from\n" + framed(first.frame);
     if (passed > 0) {
       faults.add(invariant, never + from + "press " + std::to_string(passed) + " of the walk passed them\n" +
@@ -663,7 +688,8 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
 
   // Whether what `now` shows of each view it shared with `before` follows
   // on from it that way (overlaps or abuts it).
-  static bool followsOn(const ScreenColumn& column, const ColumnReading& before, const ColumnReading& now, int direction) {
+  static bool followsOn(const ScreenColumn& column, const ColumnReading& before, const ColumnReading& now,
+                        int direction) {
     for (int view = 0; view < column.viewCount(); ++view) {
       const auto& was = before.spans[static_cast<size_t>(view)];
       const auto& is = now.spans[static_cast<size_t>(view)];

@@ -1,11 +1,11 @@
 #pragma once
 
 // A real screen's whole column of lines in the order a person reads it, and
-// frames of the terminal read back to places in it. The screens of the
-// application do not number their words as generated screens do, so a place
-// is a character of the column's "ink": its text without blanks and without
+// frames of the terminal read back to places in it. The application's
+// screens do not number their words as generated screens do, so a place is
+// a character of the column's "ink": its text without blanks and without
 // '>' (the cursor's mark), which wrapping to any width and the mark leave as
-// it is. A frame's rows are found in the ink run by run.
+// they are. A frame's rows are found in the ink run by run.
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ScreenDriver.h"
@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,9 +65,9 @@ inline std::string plainRow(std::string row) {
 
 // The cursor's marks a row shows: "> " at its line's start, or ">" just
 // before a later control: "[Call]>[Message]", ">{field}", ">(Next)",
-// "><20>", a segment's "| Phone |>Street", and one that starts a row a
-// line goes on in ("   >Street"). A segment's own ">" closes it after a
-// blank ("< A | B >", "< A | B >>[About]"), a slider's after its value ("<20>").
+// "><20>", a segment's "| Phone |>Street", and one that starts a row a line
+// goes on in ("   >Street"). A segment's own ">" closes it after a blank
+// ("< A | B >", "< A | B >>[About]"), a slider's after its value ("<20>").
 inline int marksIn(const std::string& row) {
   int marks = !row.empty() && row[0] == '>' ? 1 : 0;
   for (size_t i = 1; i + 1 < row.size(); ++i) {
@@ -90,13 +90,64 @@ struct ColumnReading {
   std::vector<int> places;                 // every place shown, ascending
   std::vector<std::pair<int, int>> spans;  // of each view: the first and last place shown (-1: none)
   std::vector<std::string> unplaced;       // rows whose text the column does not have
-  int firstRowPlace = -1;  // where the first row under the title bar starts (-1: not in the column)
+  int firstRowPlace = -1;  // where the first row under the title bar starts (-1: a mark, or not in the column)
   bool moreAbove = false;  // a mark says more comes above, the window's or a list's
   bool moreBelow = false;
   bool blankFoot = false;  // the row over the keys is blank
   int marks = 0;           // the cursor's marks
   bool empty() const { return places.empty(); }
   bool shows(int place) const { return std::binary_search(places.begin(), places.end(), place); }
+};
+
+// The rows of a frame under its title bar as runs of ink that follow on from
+// each other (a mark of what goes on ends a run), and what the marks say.
+struct FrameRows {
+  std::vector<std::vector<std::string>> runs{{}};
+  bool windowAtTop = true;   // no "^ more above"
+  bool windowAtFoot = true;  // no "v more below"
+  bool firstIsLine = false;  // the first row is a line's, not a mark
+  bool lastIsLine = false;
+  std::string firstInk;
+  bool moreAbove = false;
+  bool moreBelow = false;
+  bool blankFoot = false;
+  int marks = 0;
+
+  explicit FrameRows(const std::string& frame) {
+    const auto rows = frameLines(frame);
+    const size_t end = bodyEnd(rows);
+    // The title bar's rows: its first, and those that go on with it.
+    size_t head = rows.empty() ? 0 : 1;
+    while (head < end && rows[head].rfind("    ", 0) == 0) ++head;
+    for (size_t i = 0; i < end; ++i) marks += marksIn(rows[i]);
+    blankFoot = end > head && plainRow(rows[end - 1]).empty();
+    bool sawRow = false;
+    for (size_t i = head; i < end; ++i) {
+      const std::string row = plainRow(rows[i]);
+      const std::string ink = inkOf(rows[i]);
+      if (isMoreMark(row)) {
+        takeMark(row);
+      } else if (!ink.empty()) {
+        if (!sawRow) firstInk = ink;
+        firstIsLine = firstIsLine || !sawRow;
+        runs.back().push_back(ink);
+      } else {
+        continue;
+      }
+      lastIsLine = !isMoreMark(row);
+      sawRow = true;
+    }
+  }
+
+ private:
+  void takeMark(const std::string& row) {
+    const bool above = row.find("above") != std::string::npos;
+    moreAbove = moreAbove || above;
+    moreBelow = moreBelow || !above;
+    windowAtTop = windowAtTop && row != "^ more above";
+    windowAtFoot = windowAtFoot && row != "v more below";
+    if (!runs.back().empty()) runs.emplace_back();
+  }
 };
 
 // A screen's column of lines: its title bar, then the lines drawn outside
@@ -133,7 +184,6 @@ class ScreenColumn {
   int placeCount() const { return static_cast<int>(ink_.size()); }
   int lineOf(int place) const { return lineOfPlace_[static_cast<size_t>(place)]; }
   const std::string& lineText(int line) const { return lines_[static_cast<size_t>(line)]; }
-  int lineStart(int line) const { return lineStart_[static_cast<size_t>(line)]; }
   int viewCount() const { return static_cast<int>(parentOf_.size()); }
   // In the order Down takes them; those of the title bar first.
   const std::vector<Control>& controls() const { return controls_; }
@@ -148,44 +198,25 @@ class ScreenColumn {
   // The place a control's line starts at.
   int placeOfControl(int control) const {
     const int line = controls_[static_cast<size_t>(control)].line;
-    return std::min(lineStart(line), placeCount() - 1);
+    return std::min(lineStart_[static_cast<size_t>(line)], placeCount() - 1);
   }
 
-  // `near`: where the window is likely to start (`endsNear`: end) after
-  // what it showed last (-1: no likelihood); of the places a row the column
-  // has more than once could stand at, the one nearest to it.
+  // What a frame shows. `near`: where the window is likely to start
+  // (`endsNear`: end) after what it showed last (-1: anywhere); of the places
+  // a row the column has more than once could stand at, the one nearest.
   ColumnReading read(const std::string& frame, int near = -1, bool endsNear = false) const {
+    const FrameRows rows(frame);
     ColumnReading reading;
-    const auto rows = frameLines(frame);
-    const size_t end = bodyEnd(rows);
-    // The title bar's rows: its first, and those that go on with it.
-    size_t head = rows.empty() ? 0 : 1;
-    while (head < end && rows[head].rfind("    ", 0) == 0) ++head;
-    for (size_t i = 0; i < end; ++i) reading.marks += marksIn(rows[i]);
-    // Runs of rows that follow on from each other in the column.
-    std::vector<std::vector<std::string>> runs(1);
-    bool firstRow = true;
-    for (size_t i = head; i < end; ++i) {
-      const std::string row = plainRow(rows[i]);
-      if (isMoreMark(row)) {
-        reading.moreAbove = reading.moreAbove || row.find("above") != std::string::npos;
-        reading.moreBelow = reading.moreBelow || row.find("below") != std::string::npos;
-        if (!runs.back().empty()) runs.emplace_back();
-        firstRow = false;
-        continue;
-      }
-      const std::string ink = inkOf(rows[i]);
-      if (ink.empty()) continue;
-      const bool first = firstRow;
-      firstRow = false;
-      runs.back().push_back(ink);
-      if (first && ink_.find(ink) != std::string::npos) reading.firstRowPlace = 0;  // placed below
-    }
-    reading.blankFoot = end > 1 && end > head && plainRow(rows[end - 1]).empty();
+    reading.moreAbove = rows.moreAbove;
+    reading.moreBelow = rows.moreBelow;
+    reading.blankFoot = rows.blankFoot;
+    reading.marks = rows.marks;
     std::vector<std::string> placed;
-    for (const auto& run : runs) place(run, reading, placed, near, endsNear);
+    for (const auto& run : rows.runs) place(run, reading, placed, near, endsNear);
     if (near < 0) placeFirstBeforeSecond(reading, placed);
-    if (reading.firstRowPlace == 0 && !reading.shown.empty()) reading.firstRowPlace = reading.shown.front().first;
+    placeAtTheEnds(rows, reading, placed);
+    const bool firstPlaced = reading.unplaced.empty() || reading.unplaced.front() != rows.firstInk;
+    if (rows.firstIsLine && firstPlaced && !reading.shown.empty()) reading.firstRowPlace = reading.shown.front().first;
     for (const auto& [from, to] : reading.shown) {
       for (int place = from; place < to; ++place) reading.places.push_back(place);
     }
@@ -193,7 +224,7 @@ class ScreenColumn {
     reading.places.erase(std::unique(reading.places.begin(), reading.places.end()), reading.places.end());
     reading.spans.assign(parentOf_.size(), {-1, -1});
     for (const int place : reading.places) {
-      for (int view = viewOfPlace_[static_cast<size_t>(place)]; view >= 0; view = parentOf_[static_cast<size_t>(view)]) {
+      for (int view = viewOfPlace_[static_cast<size_t>(place)]; view >= 0; view = parentOf(view)) {
         auto& span = reading.spans[static_cast<size_t>(view)];
         span.first = span.first < 0 ? place : std::min(span.first, place);
         span.second = std::max(span.second, place);
@@ -204,7 +235,7 @@ class ScreenColumn {
 
   Side sideOf(int place, const ColumnReading& window) const {
     if (window.shows(place)) return Side::Shown;
-    for (int view = viewOfPlace_[static_cast<size_t>(place)]; view >= 0; view = parentOf_[static_cast<size_t>(view)]) {
+    for (int view = viewOfPlace_[static_cast<size_t>(place)]; view >= 0; view = parentOf(view)) {
       const auto& span = window.spans[static_cast<size_t>(view)];
       if (span.first < 0) continue;
       return place < span.first ? Side::Above : place > span.second ? Side::Below : Side::Between;
@@ -235,11 +266,11 @@ class ScreenColumn {
   }
 
  private:
-  // What a list or scroll view draws of its content, by where in it.
   struct Named {
     std::string key;  // controlKey()
     std::string label;
   };
+  // Lines a list or scroll view draws of its content at one place in it.
   struct Drawn {
     std::vector<std::string> lines;
     std::vector<std::vector<Named>> controls;  // of each line
@@ -247,12 +278,15 @@ class ScreenColumn {
   struct Scroller {
     std::shared_ptr<ScrollView> view;
     std::vector<std::pair<float, Drawn>> content;  // by where it lies, top first
-    bool emitted = false;
+    bool added = false;
   };
+
+  int parentOf(int view) const { return parentOf_[static_cast<size_t>(view)]; }
 
   static void keepOffsets(View& view, std::vector<std::pair<std::shared_ptr<ScrollView>, Point>>& offsets) {
     if (auto* scroller = dynamic_cast<ScrollView*>(&view)) {
-      offsets.emplace_back(std::static_pointer_cast<ScrollView>(scroller->shared_from_this()), scroller->contentOffset());
+      auto kept = std::static_pointer_cast<ScrollView>(scroller->shared_from_this());
+      offsets.emplace_back(std::move(kept), scroller->contentOffset());
     }
     for (const auto& child : view.subviews()) keepOffsets(*child, offsets);
   }
@@ -271,27 +305,33 @@ class ScreenColumn {
     }
     for (auto& scroller : scrollers) readContent(drawer, scroller);
     for (auto& scroller : scrollers) drawer.scrollToEnd(*scroller.view, -1);
-    parentOf_.assign(scrollers.size() + 1, 0);
-    parentOf_[0] = -1;
-    for (size_t i = 0; i < scrollers.size(); ++i) {
-      for (size_t outer = 0; outer < scrollers.size(); ++outer) {
-        if (outer != i && scrollers[i].view->isDescendantOf(*scrollers[outer].view)) parentOf_[i + 1] = static_cast<int>(outer) + 1;
-      }
-    }
+    noteParents(scrollers);
     const auto drawn = frameLines(drawer.draw());
     const auto& scrolled = drawer.scrolledLines();
     for (size_t i = 0; i < drawn.size(); ++i) {
       auto view = i < scrolled.size() ? scrolled[i].scroller.lock() : nullptr;
-      const auto at = std::find_if(scrollers.begin(), scrollers.end(), [&view](const Scroller& s) { return s.view == view; });
+      const auto at = std::find_if(scrollers.begin(), scrollers.end(), [&](const Scroller& s) { return s.view == view; });
       if (!view || at == scrollers.end()) {
         add(drawn[i], controlsOn(drawer, static_cast<int>(i)), 0);
-        continue;
+      } else if (!at->added) {
+        at->added = true;
+        for (const auto& [top, content] : at->content) {
+          for (size_t k = 0; k < content.lines.size(); ++k) {
+            add(content.lines[k], content.controls[k], static_cast<int>(at - scrollers.begin()) + 1);
+          }
+        }
       }
-      if (at->emitted) continue;
-      at->emitted = true;
-      for (const auto& [top, content] : at->content) {
-        for (size_t k = 0; k < content.lines.size(); ++k) {
-          add(content.lines[k], content.controls[k], static_cast<int>(at - scrollers.begin()) + 1);
+    }
+  }
+
+  // View 0 is the screen; scroller i is view i + 1, held by the one it lies in.
+  void noteParents(const std::vector<Scroller>& scrollers) {
+    parentOf_.assign(scrollers.size() + 1, 0);
+    parentOf_[0] = -1;
+    for (size_t i = 0; i < scrollers.size(); ++i) {
+      for (size_t outer = 0; outer < scrollers.size(); ++outer) {
+        if (outer != i && scrollers[i].view->isDescendantOf(*scrollers[outer].view)) {
+          parentOf_[i + 1] = static_cast<int>(outer) + 1;
         }
       }
     }
@@ -306,34 +346,37 @@ class ScreenColumn {
   }
 
   // Every line of a list's or scroll view's content, scrolled through from
-  // its start a little at a time; the controls on them kept as keys.
+  // its start by half its height at a time; the controls on them as keys.
   static void readContent(ScreenDriver& drawer, Scroller& scroller) {
     drawer.scrollToEnd(*scroller.view, -1);
-    const auto take = [&] {
-      const auto drawn = frameLines(drawer.draw());
-      const auto& scrolled = drawer.scrolledLines();
-      std::vector<std::pair<float, Drawn>> seen;
-      for (size_t i = 0; i < drawn.size() && i < scrolled.size(); ++i) {
-        if (!scrolled[i].content || scrolled[i].scroller.lock() != scroller.view) continue;
-        const float top = scrolled[i].top;
-        if (seen.empty() || std::abs(seen.back().first - top) >= 0.5f) seen.push_back({top, {}});
-        seen.back().second.lines.push_back(drawn[i]);
-        seen.back().second.controls.push_back(controlsOn(drawer, static_cast<int>(i)));
-      }
-      for (auto& [top, drawnHere] : seen) {
-        auto at = std::find_if(scroller.content.begin(), scroller.content.end(),
-                               [top = top](const auto& known) { return std::abs(known.first - top) < 0.5f; });
-        if (at == scroller.content.end()) {
-          scroller.content.push_back({top, std::move(drawnHere)});
-        } else if (drawnHere.lines.size() > at->second.lines.size()) {
-          at->second = std::move(drawnHere);
-        }
-      }
-    };
-    take();
-    while (drawer.scroll(*scroller.view, 1, 0.5f)) take();
+    takeContent(drawer, scroller);
+    while (drawer.scroll(*scroller.view, 1, 0.5f)) takeContent(drawer, scroller);
     std::sort(scroller.content.begin(), scroller.content.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+
+  // What a drawing shows of the scroller's content, by where it lies (of a
+  // place drawn before, the drawing of the more lines).
+  static void takeContent(ScreenDriver& drawer, Scroller& scroller) {
+    const auto drawn = frameLines(drawer.draw());
+    const auto& scrolled = drawer.scrolledLines();
+    std::vector<std::pair<float, Drawn>> seen;
+    for (size_t i = 0; i < drawn.size() && i < scrolled.size(); ++i) {
+      if (!scrolled[i].content || scrolled[i].scroller.lock() != scroller.view) continue;
+      const float top = scrolled[i].top;
+      if (seen.empty() || std::abs(seen.back().first - top) >= 0.5f) seen.push_back({top, {}});
+      seen.back().second.lines.push_back(drawn[i]);
+      seen.back().second.controls.push_back(controlsOn(drawer, static_cast<int>(i)));
+    }
+    for (auto& [top, here] : seen) {
+      auto at = std::find_if(scroller.content.begin(), scroller.content.end(),
+                             [top = top](const auto& known) { return std::abs(known.first - top) < 0.5f; });
+      if (at == scroller.content.end()) {
+        scroller.content.push_back({top, std::move(here)});
+      } else if (here.lines.size() > at->second.lines.size()) {
+        at->second = std::move(here);
+      }
+    }
   }
 
   void add(const std::string& line, const std::vector<Named>& controls, int view) {
@@ -350,32 +393,27 @@ class ScreenColumn {
     viewOfPlace_.insert(viewOfPlace_.end(), ink.size(), view);
   }
 
-  // Finds a run of rows that follow on from each other in the column, as
-  // long runs as the column has; a row it has not is unplaced.
-  void place(const std::vector<std::string>& run, ColumnReading& reading, std::vector<std::string>& placed,
-             int near, bool endsNear) const {
+  // Finds a run of rows in the column, in runs as long as the column has
+  // them one after the other; a row it has not is unplaced. The first run
+  // stands nearest to `near`, each other one after the run before where it
+  // can.
+  void place(const std::vector<std::string>& run, ColumnReading& reading, std::vector<std::string>& placed, int near,
+             bool endsNear) const {
     size_t i = 0;
     while (i < run.size()) {
       std::string joined = run[i];
       size_t at = ink_.find(joined);
       if (at == std::string::npos) {
-        reading.unplaced.push_back(run[i]);
-        ++i;
+        reading.unplaced.push_back(run[i++]);
         continue;
       }
       size_t next = i + 1;
-      for (; next < run.size(); ++next) {
-        const size_t longer = ink_.find(joined + run[next]);
-        if (longer == std::string::npos) break;
-        joined += run[next];
-        at = longer;
-      }
+      for (; next < run.size() && ink_.find(joined + run[next]) != std::string::npos; ++next) joined += run[next];
+      at = ink_.find(joined);
       if (reading.shown.empty() && near >= 0) {
         at = nearest(joined, endsNear ? near - static_cast<int>(joined.size()) : near);
-      } else {
-        // Where the run stands after the one before, if it stands there too.
-        const int after = reading.shown.empty() ? 0 : reading.shown.back().second;
-        const size_t later = ink_.find(joined, static_cast<size_t>(after));
+      } else if (!reading.shown.empty()) {
+        const size_t later = ink_.find(joined, static_cast<size_t>(reading.shown.back().second));
         if (later != std::string::npos) at = later;
       }
       reading.shown.push_back({static_cast<int>(at), static_cast<int>(at + joined.size())});
@@ -386,9 +424,9 @@ class ScreenColumn {
 
   // Where the column has `text` nearest to place `near`.
   size_t nearest(const std::string& text, int near) const {
+    const auto distance = [near](size_t place) { return std::abs(static_cast<long>(place) - near); };
     size_t best = std::string::npos;
     for (size_t at = ink_.find(text); at != std::string::npos; at = ink_.find(text, at + 1)) {
-      const auto distance = [near](size_t place) { return std::abs(static_cast<long>(place) - near); };
       if (best == std::string::npos || distance(at) < distance(best)) best = at;
     }
     return best;
@@ -405,12 +443,28 @@ class ScreenColumn {
     if (at != std::string::npos) reading.shown[0] = {static_cast<int>(at), static_cast<int>(at + first.size())};
   }
 
+  // A window at the screen's start shows the column from its start, one at
+  // its end up to its end, whatever else has the same text.
+  void placeAtTheEnds(const FrameRows& rows, ColumnReading& reading, const std::vector<std::string>& placed) const {
+    if (placed.empty()) return;
+    const std::string& first = placed.front();
+    if (rows.windowAtTop && rows.firstIsLine && ink_.compare(0, first.size(), first) == 0) {
+      reading.shown.front() = {0, static_cast<int>(first.size())};
+    }
+    const std::string& last = placed.back();
+    const size_t size = ink_.size();
+    if (rows.windowAtFoot && rows.lastIsLine && last.size() <= size &&
+        ink_.compare(size - last.size(), last.size(), last) == 0) {
+      reading.shown.back() = {static_cast<int>(size - last.size()), static_cast<int>(size)};
+    }
+  }
+
   std::vector<std::string> lines_;
   std::vector<int> lineStart_;
   std::string ink_;
   std::vector<int> lineOfPlace_;
   std::vector<int> viewOfPlace_;
-  std::vector<int> parentOf_;  // of each view: the one that holds it (0: the screen; -1 for it)
+  std::vector<int> parentOf_;  // of each view, the view that holds it (0: the screen, which has -1)
   std::vector<Control> controls_;
 };
 
