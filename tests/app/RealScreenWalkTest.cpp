@@ -46,7 +46,8 @@
 //      goes up; Page Up: its last never goes down);
 //   3. no arrow or page key moves neither the window nor the cursor while
 //      lines (or, for the arrows, controls) remain that way;
-//   4. no blank rows stand under "v more below" or "... more below";
+//   4. no blank rows stand under "v more below" or "... more below", nor at
+//      the window's foot while lines above it are not shown;
 //   5. Down from Home (Up from End) goes to every control in turn, shows
 //      every line and never moves the window past lines unseen;
 //   8. a window shows some line of a screen that has lines;
@@ -55,7 +56,9 @@
 //      item may show that item instead);
 //  10. after every key (on the screen before too) the control the cursor's
 //      mark is drawn on is the one Enter acts on, the window shows its mark,
-//      and there is at most one mark, none with the cursor on no control.
+//      and there is at most one mark, none with the cursor on no control; a
+//      resize keeps the cursor on its control; and the screen drawn again
+//      with nothing changed shows the same frame.
 // (The generated screens' walks number their checks alike: ColumnWalkTest.)
 // A failure names the screen, the walk's seed, the windows and the keys,
 // with the frames before and after the key; a screen's walks run alone, in
