@@ -184,6 +184,10 @@ std::vector<int> FrameWindow::rowsPerLine(const std::vector<std::string>& lines,
   std::vector<int> counts;
   counts.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
+    if (i == 0 && lines[i].empty()) {
+      counts.push_back(0);  // no title bar
+      continue;
+    }
     const auto shown = i == 0 ? titleBar(lines[i], columns, std::max(rows / 2, 1), -1)
                               : wrapped(lines[i], columns, rows * kMostWindows);
     counts.push_back(static_cast<int>(shown.size()));
@@ -207,7 +211,8 @@ std::vector<std::string> FrameWindow::fit(const Frame& frame, int columns, int r
     // No line shows more rows than kMostWindows windows have (the
     // cursor's, than that past its mark's): the rest is not wrapped.
     int markRow = 0;
-    auto rowsOfLine = i == 0      ? titleBar(line, columns, headRows, frame.cursorLine == 0 ? frame.cursorColumn : -1)
+    auto rowsOfLine = i == 0      ? (line.empty() ? std::vector<std::string>{}
+                                                  : titleBar(line, columns, headRows, frame.cursorLine == 0 ? frame.cursorColumn : -1))
                       : cursorLine ? markedRows(line, columns, frame.cursorColumn, rows * kMostWindows, &markRow)
                                    : wrapped(line, columns, rows * kMostWindows);
     auto& into = i == 0 ? head : body;

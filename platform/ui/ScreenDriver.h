@@ -37,6 +37,8 @@ class ScreenDriver {
   void setLongestText(size_t bytes) { screen_.setLongestText(bytes); }
   // Forms are drawn whole (TextScreen::setFormsWhole).
   void setFormsWhole(bool whole) { screen_.setFormsWhole(whole); }
+  // The first line is the title bar's (TextScreen::setTitleBarFirst).
+  void setTitleBarFirst(bool first) { screen_.setTitleBarFirst(first); }
   const std::vector<TextScreen::Target>& targets() const { return screen_.targets(); }
   // Of the last drawing: the cursor's line and where its mark stands in it,
   // and where what is presented on top starts.

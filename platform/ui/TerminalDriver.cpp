@@ -47,6 +47,8 @@ TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out
     : driver_(std::move(window)), out_(out), shown_(driver_.shownScreens()) {
   // A form is lines of the column like any others, which the window goes over.
   driver_.setFormsWhole(true);
+  // The title bar stays in sight: a screen without one keeps no line there.
+  driver_.setTitleBarFirst(true);
   setWindowSize(size_);
   draw();
   setCursor(firstLanding());

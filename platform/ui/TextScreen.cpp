@@ -311,6 +311,10 @@ std::string TextScreen::render(int cursor) {
   }
   const auto& handed = Application::shared().handedOver();
   for (size_t i = handedOverFrom_; i < handed.size(); ++i) lines.push_back({"(" + oneLine(handed[i]) + ")", -1});
+  if (titleBarFirst_ && (lines.empty() || !lines.front().bar)) {
+    lines.insert(lines.begin(), Line{});
+    if (presentedFrom_ >= 0) ++presentedFrom_;
+  }
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
     for (const Spot& spot : lines[i].allSpots()) {
@@ -815,6 +819,7 @@ TextScreen::Line TextScreen::describeBar(NavigationBar& navBar) {
   }
   if (!line.text.empty()) line.add(" ");
   line.add("== " + title + " ==");
+  line.bar = true;
   for (const auto& item : navBar.rightItems()) {
     if (!item->customView()) {
       addBarItem(line, item);

@@ -136,6 +136,10 @@ class TextScreen {
   // the terminal's column of lines, which its window goes over; by default
   // only what its bounds show, with its marks.
   void setFormsWhole(bool whole) { formsWhole_ = whole; }
+  // The first line is the title bar's, empty where the screen shows none
+  // (the side menu), so that the terminal, which keeps the bar in sight,
+  // keeps no other line there; by default the first line is what comes first.
+  void setTitleBarFirst(bool first) { titleBarFirst_ = first; }
   const std::vector<Target>& targets() const { return targets_; }
   // After render: the line the cursor is on, and the first line of the
   // screen, alert or sheet presented over another one (-1: none).
@@ -194,6 +198,8 @@ class TextScreen {
     // A mark, and which way it says the content goes on (-1 above, +1 below).
     bool mark = false;
     int goesOn = 0;
+    // The navigation bar's line.
+    bool bar = false;
 
     // Appends a piece of text, which starts `target` when one is given.
     void add(const std::string& piece, int target = -1);
@@ -276,6 +282,7 @@ class TextScreen {
   size_t handedOverFrom_ = 0;
   size_t longestText_ = std::numeric_limits<size_t>::max();
   bool formsWhole_ = false;
+  bool titleBarFirst_ = false;
 };
 
 }  // namespace kestrova

@@ -505,7 +505,8 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     const std::string title = rows.empty() ? "" : test::inkOf(rows[0]);
     const std::string bar = test::inkOf(column.lineText(0));
     const size_t same = std::min<size_t>({title.size(), bar.size(), 6});
-    const bool titled = same > 0 && title.compare(0, same, bar, 0, same) == 0;
+    // A screen without a title bar (the side menu) starts with its first line.
+    const bool titled = bar.empty() || (same > 0 && title.compare(0, same, bar, 0, same) == 0);
     const ColumnReading& reading = *shot.reading;
     const bool atStart = reading.firstRowPlace == 0 && !reading.moreAbove;
     bool onCurrent = false;

@@ -113,12 +113,13 @@ struct FrameRows {
   bool blankFoot = false;
   int marks = 0;
 
-  explicit FrameRows(const std::string& frame) {
+  // `titleBar`: the screen has one (the side menu has none).
+  FrameRows(const std::string& frame, bool titleBar) {
     const auto rows = frameLines(frame);
     const size_t end = bodyEnd(rows);
     // The title bar's rows: its first, and those that go on with it.
-    size_t head = rows.empty() ? 0 : 1;
-    while (head < end && rows[head].rfind("    ", 0) == 0) ++head;
+    size_t head = rows.empty() || !titleBar ? 0 : 1;
+    while (titleBar && head < end && rows[head].rfind("    ", 0) == 0) ++head;
     for (size_t i = 0; i < end; ++i) marks += marksIn(rows[i]);
     blankFoot = end > head && plainRow(rows[end - 1]).empty();
     bool sawRow = false;
@@ -205,7 +206,7 @@ class ScreenColumn {
   // (`endsNear`: end) after what it showed last (-1: anywhere); of the places
   // a row the column has more than once could stand at, the one nearest.
   ColumnReading read(const std::string& frame, int near = -1, bool endsNear = false) const {
-    const FrameRows rows(frame);
+    const FrameRows rows(frame, !lines_.empty() && !lines_.front().empty());
     ColumnReading reading;
     reading.moreAbove = rows.moreAbove;
     reading.moreBelow = rows.moreBelow;
@@ -295,6 +296,7 @@ class ScreenColumn {
     ScreenDriver drawer(window);
     // As the terminal draws: forms whole, and texts cut where the smallest window cuts them.
     drawer.setFormsWhole(true);
+    drawer.setTitleBarFirst(true);
     drawer.setLongestText(4096);
     drawer.draw();
     std::vector<Scroller> scrollers;
