@@ -334,6 +334,82 @@ TEST_F(TerminalWindowTest, AScreensOwnListKeepsTheScreensFrame) {
   }
 }
 
+// Rows named by a word and their number.
+class NamedRows : public TableViewDataSource {
+ public:
+  NamedRows(std::string name, int count) : name_(std::move(name)), count_(count) {}
+  int numberOfRows(TableView&, int) override { return count_; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    cell->textLabel().setText(name_ + " " + std::to_string(ip.row));
+    return cell;
+  }
+
+ private:
+  std::string name_;
+  int count_;
+};
+
+// Two lists or two pages, one over the other: a short one of three rows
+// (lines) "Short 0" to "Short 2", whose frame holds them all, and a long
+// one of 80, "Long 0" on, in a frame of 300 points.
+class TwoOfAKind : public ViewController {
+ public:
+  TwoOfAKind(bool pages, bool shortFirst) : pages_(pages), shortFirst_(shortFirst) { setTitle("Two"); }
+  void loadView() override {
+    ViewController::loadView();
+    const float shortHeight = 132, longHeight = 300;
+    const float shortTop = shortFirst_ ? 10 : 20 + longHeight;
+    const float longTop = shortFirst_ ? 20 + shortHeight : 10;
+    view()->addSubview(make("Short", 3, Rect(0, shortTop, 375, shortHeight)));
+    view()->addSubview(make("Long", 80, Rect(0, longTop, 375, longHeight)));
+  }
+
+ private:
+  std::shared_ptr<View> make(const std::string& name, int count, Rect frame) {
+    if (pages_) {
+      auto web = std::make_shared<WebView>(frame);
+      std::string html;
+      for (int n = 0; n < count; ++n) html += "<p>" + name + " " + std::to_string(n) + "</p>";
+      web->loadHTMLString(html, "https://own.example/");
+      return web;
+    }
+    auto list = std::make_shared<TableView>(frame);
+    rows_.push_back(std::make_shared<NamedRows>(name, count));
+    list->setDataSource(rows_.back());
+    return list;
+  }
+
+  bool pages_;
+  bool shortFirst_;
+  std::vector<std::shared_ptr<NamedRows>> rows_;
+};
+
+// Of two lists (or pages) on a screen, the one of the most rows (lines)
+// takes the window's rows: the short one shows all three of its rows, above
+// or below the long one, and no row of the window is left blank while the
+// long one goes on.
+TEST_F(TerminalWindowTest, OfTwoListsOrPagesTheLongestTakesTheWindowsRows) {
+  for (const bool pages : {false, true}) {
+    for (const bool shortFirst : {true, false}) {
+      for (const TerminalSize::Size size : {TerminalSize::Size{80, 24}, TerminalSize::Size{40, 14}}) {
+        SCOPED_TRACE(testing::Message() << (pages ? "pages" : "lists") << (shortFirst ? ", the short one first, " : ", the long one first, ")
+                                        << size.columns << " x " << size.rows);
+        show(NavigationController::make(std::make_shared<TwoOfAKind>(pages, shortFirst)));
+        drain();
+        TerminalDriver driver(window(), out);
+        driver.setWindowSize(size);
+        const std::string frame = driver.frame();
+        for (const char* row : {"Short 0", "Short 1", "Short 2"}) EXPECT_NE(frame.find(row), std::string::npos) << row << "\n" << frame;
+        EXPECT_NE(frame.find("... more below"), std::string::npos) << frame;
+        const auto rows = rowsOf(frame);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(size.rows)) << frame;
+        for (const auto& row : rows) EXPECT_NE(row, "") << frame;
+      }
+    }
+  }
+}
+
 // The keys stand on the window's last row however short the screen is; a
 // message that takes their place stands there too.
 TEST_F(TerminalWindowTest, TheKeysStandOnTheWindowsLastRow) {
