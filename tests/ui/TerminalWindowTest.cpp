@@ -296,6 +296,56 @@ TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
   }
 }
 
+// A field, a list whose rows of two lines (Row 1, Row 3, ...) alternate
+// with rows of one, in a frame of 220 points, and a field and a button
+// under the list.
+class ListBetweenFields : public ViewController, public TableViewDataSource {
+ public:
+  void loadView() override {
+    ViewController::loadView();
+    auto top = std::make_shared<TextField>(Rect(10, 10, 200, 30));
+    top->setText("Top");
+    view()->addSubview(top);
+    list = std::make_shared<TableView>(Rect(0, 50, 375, 220));
+    view()->addSubview(list);
+    auto after = std::make_shared<TextField>(Rect(10, 280, 200, 30));
+    after->setText("After");
+    view()->addSubview(after);
+    auto last = Button::make(Button::Type::System, Rect(10, 320, 100, 30));
+    last->setTitle("Last");
+    view()->addSubview(last);
+  }
+  void viewDidLoad() override { list->setDataSource(sharedAs<TableViewDataSource>()); }
+  int numberOfRows(TableView&, int) override { return 12; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    cell->textLabel().setText("Row " + std::to_string(ip.row) + (ip.row % 2 ? " goes on over two rows of the window" : ""));
+    cell->textLabel().setNumberOfLines(0);
+    return cell;
+  }
+  std::shared_ptr<TableView> list;
+};
+
+// A list taller than the window gives up rows at its foot, for its "...
+// more below", only where that brings what is under it into sight: a row
+// given up for the mark alone, the window cut right under it ("v more
+// below"), is a row of the list the window could have shown.
+TEST_F(TerminalWindowTest, AListGivesUpRowsForItsMarkOnlyToShowWhatComesUnderIt) {
+  for (int rows = 7; rows <= 14; ++rows) {
+    const TerminalSize::Size size{37, rows};
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    show(NavigationController::make(std::make_shared<ListBetweenFields>()));
+    drain();
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize(size);
+    const std::string frame = driver.frame();
+    EXPECT_NE(frame.find("Row 0"), std::string::npos) << frame;
+    EXPECT_EQ(frame.find("    ... more below\n  v more below"), std::string::npos) << frame;
+    const bool underInSight = frame.find("{After}") != std::string::npos && frame.find("[Last]") != std::string::npos;
+    EXPECT_TRUE(underInSight || frame.find("... more below") == std::string::npos) << frame;
+  }
+}
+
 // A screen whose own view is a list of 100 rows, as a list screen's is.
 class OwnList : public ViewController, public TableViewDataSource {
  public:
