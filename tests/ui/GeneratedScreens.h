@@ -68,6 +68,9 @@ struct GeneratedPart {
   // A list or page its screen scrolls before it first shows: how far down
   // its content, from 0 (its start, left as it is) to 1 (its end).
   float restoredAt = 0;
+  // A list whose rows' heights are asked for only as they come into view,
+  // the others counted at an estimate: the rows after one measured move.
+  bool estimated = false;
 };
 
 // A generated screen, and what a walk over it must find.
@@ -311,6 +314,7 @@ class ScreenGenerator {
     GeneratedPart part = partOf(GeneratedPart::Kind::List);
     part.frame = Rect(0, y, kWidth, std::min(room, static_cast<float>(between(88, 300))));
     part.restoredAt = restoredPlace();
+    part.estimated = extraChance(30);
     enter();
     const bool sectioned = !isShort && chance(30);
     if (sectioned) {
@@ -330,7 +334,8 @@ class ScreenGenerator {
     }
     leave();
     describe("list(" + std::to_string(part.rows.size()) + " rows" +
-             (sectioned ? ", " + std::to_string(part.texts.size()) + " sections" : "") + restoredText(part) + ")");
+             (sectioned ? ", " + std::to_string(part.texts.size()) + " sections" : "") +
+             (part.estimated ? ", estimated heights" : "") + restoredText(part) + ")");
     return part;
   }
 
@@ -529,6 +534,7 @@ class GeneratedScreen : public ViewController, public WebViewNavigationDelegate 
       }
       case Kind::List: {
         auto table = std::make_shared<TableView>(part.frame);
+        if (part.estimated) table->setEstimatedRowHeight(60);
         auto rows = std::make_shared<GeneratedRows>(part);
         table->setDataSource(rows);
         table->setDelegate(rows);
