@@ -39,7 +39,8 @@
 //   4. no blank rows stand under "v more below" or "... more below";
 //   5. Down from Home (Up from End) goes to every control in turn, shows
 //      every line and never moves the window past lines unseen;
-//   6. in a page walk the cursor goes only forward, or to no control; a
+//   6. in a page walk the cursor goes only forward, or to no control (and
+//      from none, never back to the control it left); a
 //      Page Down that moves the window takes it off the title bar; and one
 //      that brings a control into the window (no line unseen before it)
 //      puts the cursor on a control;
@@ -470,11 +471,14 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
   }
 
   // 6: during a page walk the cursor moves only forward in the order Down
-  // takes, or to no control; a Page Down that moves the window takes it off
+  // takes, or to no control, after which it lands only past the control it
+  // left; a Page Down that moves the window takes it off
   // the title bar; and a page key that moves the window to a control ahead
   // (one that starts its line) puts the cursor on a control.
   void expectCursorForward(const Walk& walk, const std::vector<Shot>& shots, int direction) {
     int order = -1;
+    // Once the walk let go of control `order`, it lands only past it.
+    bool letGo = false;
     for (size_t i = 0; i < shots.size(); ++i) {
       const Shot& shot = shots[i];
       const bool moved = i > 0 && showsMore(shots[i - 1], shot);
@@ -487,11 +491,17 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
                    pressed(walk, shots[i - 1], shot));
         return;
       }
+      if (shot.control == ScreenReader::kNoControl && order >= 0) letGo = true;
       if (shot.control < 0) continue;
       if (order >= 0 && (direction > 0 ? shot.control < order : shot.control > order)) {
         faults.add("6. a page key moves the cursor back", pressed(walk, shots[i - 1], shot));
         return;
       }
+      if (letGo && shot.control == order) {
+        faults.add("6. a page walk lands again on the control it left", pressed(walk, shots[i - 1], shot));
+        return;
+      }
+      letGo = false;
       order = shot.control;
     }
   }
