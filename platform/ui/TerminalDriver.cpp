@@ -100,6 +100,9 @@ void TerminalDriver::drawKeeping(const std::optional<TextScreen::ScrolledLine>& 
   rowStarts_.assign(1, 0);
   for (const int taken : FrameWindow::rowsPerLine(lines, size_.columns, rows)) rowStarts_.push_back(rowStarts_.back() + taken);
   places_ = CursorPlaces(driver_.targets(), lines);
+  // The cursor is its control, not a place in the list of targets, which
+  // this drawing may have changed (a list scrolled, a page fitted).
+  if (placed_.at >= 0) cursor_ = places_.landing(placed_);
   // The window stands where it stood in the column, whatever the fit
   // changed above it.
   if (const int line = windowAt_.isSet() ? windowAt_.lineIn(driver_, windowEdge_) : -1; line > 0) {
@@ -220,18 +223,25 @@ int TerminalDriver::landingFor(const Placing& placing) const {
 
 void TerminalDriver::land() {
   Shown shown = driver_.shownScreens();
-  draw();
   if (shown != shown_) {
     if (placed_.at >= 0) remember(shown_, placed_);
     shown_ = std::move(shown);
+    // Another screen starts at its start: where the window stood on the
+    // one before says nothing of where it stands on this one.
     window_.reset();
     windowAt_ = {};
     windowRow_ = 0;
     windowEdge_ = 1;
     reading_ = {};
+    placed_ = {};
+    draw();
     const Placing* before = recall(shown_);
     setCursor(before ? landingFor(*before) : firstLanding());
-  } else if (placed_.at >= 0) {
+    followFocus();
+    return;
+  }
+  draw();
+  if (placed_.at >= 0) {
     setCursor(landingFor(placed_));
   } else if (cursor_ < 0) {
     letGo();  // on no control until a key puts it on one

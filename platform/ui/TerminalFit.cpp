@@ -183,9 +183,16 @@ bool TerminalFit::isCursors(const Unit& unit, const ScrollView& view,
 
 bool TerminalFit::stepFromTop(ScrollView& view, const Drawn& drawn, const Rows& rows, int top,
                               const std::optional<TextScreen::ScrolledLine>& cursor) {
-  // A view wholly above the window is not the window's: it stays as it is.
+  // A view wholly above the window is not the window's: it stays as it is,
+  // unless the drawing is too short to fill the window, which then shows it
+  // whole: more of the view comes, below, or above at its content's end.
   const int end = drawn.units.empty() ? -1 : rows.bodyRowOf(drawn.units.back().last + 1);
-  if (top > 0 && end >= 0 && end <= top) return false;
+  if (top > 0 && end >= 0 && end <= top) {
+    const int empty = rows.room - rows.total();
+    if (empty <= 0) return false;
+    if (drawn.markBelow >= 0) return grow(view, drawn, rows, empty, true);
+    return drawn.markAbove >= 0 && grow(view, drawn, rows, empty, false);
+  }
   const int shown = rows.total() - top;
   const int room = rows.room - (top > 0 ? 1 : 0);
   if (shown < room) {
