@@ -296,6 +296,30 @@ TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
   }
 }
 
+// A page walk that let go of a control on the way lands only past it: from
+// [Under], under a page of 200 lines, Page Down goes on with the page, [Under]
+// out of sight, and at the page's end, where [Under] comes back into sight,
+// the cursor is not put back on it (the person reads on from the page).
+TEST_F(TerminalWindowTest, APageWalkDoesNotLandAgainOnTheControlItLeft) {
+  for (const TerminalSize::Size size : {TerminalSize::Size{80, 12}, TerminalSize::Size{40, 10}, TerminalSize::Size{20, 6}}) {
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    show(NavigationController::make(std::make_shared<TallContentScreen>(true)));
+    drain();
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize(size);
+    ASSERT_EQ(test::TerminalCursor::label(driver), "Under") << driver.frame();
+    bool left = false;
+    for (int presses = 0; presses < 250 && driver.frame().find("Line 199") == std::string::npos; ++presses) {
+      driver.handle({TerminalDriver::Key::PageDown, ""});
+      const std::string label = test::TerminalCursor::label(driver);
+      left = left || label != "Under";
+      EXPECT_FALSE(left && label == "Under") << driver.frame();
+    }
+    EXPECT_TRUE(left) << driver.frame();
+    EXPECT_NE(driver.frame().find("Line 199"), std::string::npos) << driver.frame();
+  }
+}
+
 // A field, a list whose rows of two lines (Row 1, Row 3, ...) alternate
 // with rows of one, in a frame of 220 points, and a field and a button
 // under the list.
