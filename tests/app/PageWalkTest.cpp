@@ -7,16 +7,14 @@
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextWrap.h"
 #include "tests/app/CompositionRootFixture.h"
+#include "tests/app/FrameReading.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationDownloadServer.h"
 #include "testkit/LumoPagesFeedFolder.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -29,6 +27,12 @@ namespace kestrova {
 namespace {
 
 using Key = TerminalDriver::Key;
+using test::controlKeys;
+using test::frameLines;
+using test::readRows;
+using test::showsRow;
+using test::wentBackTo;
+using test::wordsOf;
 
 // A screen of the application, how a person reaches it from home, what it
 // shows once there and, scrolled through, once its pictures have come (each
@@ -80,80 +84,6 @@ const ArrowWalk kArrowWalks[] = {
     {"after Home and Down 30 times", pressed(Key::Home, Key::Down, 30)},
 };
 
-std::vector<std::string> frameLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The controls of a drawing as a person tells them apart: by what the list
-// row they are in shows and their names (a row's cell may show another
-// item after a scroll, a screen may make its bar's buttons anew), the
-// second of a name in the same row counted.
-std::vector<std::string> controlKeys(const std::vector<TextScreen::Target>& targets) {
-  std::vector<std::string> keys;
-  for (const auto& target : targets) {
-    const std::string key = target.row + ": " + target.label;
-    const auto same = std::count_if(keys.begin(), keys.end(), [&key](const std::string& k) { return k.rfind(key + " #", 0) == 0; });
-    keys.push_back(key + " #" + std::to_string(same));
-  }
-  return keys;
-}
-
-// The words of a text, the cursor's marks left out.
-std::vector<std::string> wordsOf(std::string text) {
-  std::replace(text.begin(), text.end(), '>', ' ');
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
-// The rows of a frame's screen as a person reads them, top to bottom: the
-// cursor's marks, the marks of what goes on, the blank rows and the keys
-// (or a message) at the foot left out.
-std::vector<std::string> readRows(const std::string& frame) {
-  std::vector<std::string> read;
-  for (std::string row : frameLines(frame)) {
-    if (row.rfind("Up/Down move", 0) == 0 || row.rfind("! ", 0) == 0) break;
-    std::replace(row.begin(), row.end(), '>', ' ');
-    const size_t first = row.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    row = row.substr(first, row.find_last_not_of(' ') + 1 - first);
-    if (row != "^ more above" && row != "v more below" && row != "... more above" && row != "... more below") read.push_back(row);
-  }
-  return read;
-}
-
-// Whether the window `now`, shown after `last` by a page key down (up),
-// shows above (below) a row it kept of `last` a row of `passed` (what the
-// windows before `last` showed) that `last` did not: it went back. The
-// title bar, which stands in every window, is not counted; a window that
-// shows the screen whole goes back nowhere.
-std::string wentBackTo(const std::string& last, const std::string& now, const std::set<std::string>& passed, bool down) {
-  if (now.find("^ more above") == std::string::npos && now.find("v more below") == std::string::npos) return "";
-  const auto before = readRows(last);
-  auto rows = readRows(now);
-  size_t bar = 0;
-  while (bar < before.size() && bar < rows.size() && before[bar] == rows[bar]) ++bar;
-  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(bar));
-  if (!down) std::reverse(rows.begin(), rows.end());
-  const std::set<std::string> kept(before.begin(), before.end());
-  std::string again;
-  for (const auto& row : rows) {
-    if (kept.count(row) > 0) return again;
-    if (again.empty() && passed.count(row) > 0) again = row;
-  }
-  return "";
-}
-
-// Whether a frame shows a row's words one after the other (the cursor's
-// mark may move a word to the row before or after).
-bool showsRow(const std::vector<std::string>& frame, const std::vector<std::string>& row) {
-  return std::search(frame.begin(), frame.end(), row.begin(), row.end()) != frame.end();
-}
-
 // Page keys and Down in every window from 20 x 6 up, over the real
 // composition root with a generated Demo Town and the demo feed, whose first
 // notice has paragraphs of 300 and 200 words.
@@ -168,7 +98,8 @@ class PageWalkTest : public test::CompositionRootFixture,
         .displayName("Demo Town")
         .build(ContactsDBController::getFilePath("demo"));
     test::LumoPagesFeedFolder::write(root() / "feed", {"demo"}, static_cast<int64_t>(clock().now()));
-    lengthenFirstNotice(root() / "feed" / "sections" / (std::string(test::LumoPagesFeedFolder::kNoticesSection) + ".json"));
+    ASSERT_TRUE(test::lengthenFirstNotice(root() / "feed" / "sections" /
+                                          (std::string(test::LumoPagesFeedFolder::kNoticesSection) + ".json")));
     service = std::make_unique<test::LocationDownloadServer>(root() / "offered");
     ASSERT_TRUE(test::LumoPagesFeedFolder::attach(service->server(), root() / "feed"));
     writeServersFor(service->server());
@@ -178,30 +109,6 @@ class PageWalkTest : public test::CompositionRootFixture,
     driver.reset();
     CompositionRootFixture::TearDown();
     service.reset();
-  }
-
-  // A paragraph of `count` words numbered after `word`.
-  static std::string numberedParagraph(const std::string& word, int count) {
-    std::string paragraph = "<p>";
-    for (int n = 1; n <= count; ++n) paragraph += word + std::to_string(n) + " ";
-    return paragraph + "</p>";
-  }
-
-  // After the notice's first paragraph, one of 300 numbered words (taller
-  // than any window) and one of 200; and one of 200 between its first two
-  // links: two tall paragraphs one after the other, and text between links.
-  static void lengthenFirstNotice(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    auto section = nlohmann::json::parse(in);
-    auto& notice = section["data"]["items"][0];
-    std::string html = notice["html"];
-    const std::string after = "</p>";
-    const size_t first = html.find(after) + after.size();
-    html.insert(first, numberedParagraph("word", 300) + numberedParagraph("next", 200));
-    const size_t firstLink = html.find(after, html.find("<a ")) + after.size();
-    html.insert(firstLink, numberedParagraph("late", 200));
-    notice["html"] = html;
-    ASSERT_TRUE(FileLocations::writeAtomically(file, section.dump()));
   }
 
   std::shared_ptr<Window> window() const { return Application::shared().keyWindow(); }

@@ -1,0 +1,134 @@
+#pragma once
+
+// Reading the terminal's frames of the application's own screens as a
+// person reads them, for the tests that walk those screens by key; and the
+// demo feed's first notice made long, for a page taller than any window.
+
+#include "platform/foundation/FileLocations.h"
+#include "platform/ui/TextScreen.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kestrova::test {
+
+inline std::vector<std::string> frameLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The controls of a drawing as a person tells them apart: by what the list
+// row they are in shows and their names (a row's cell may show another
+// item after a scroll, a screen may make its bar's buttons anew), the
+// second of a name in the same row counted.
+inline std::vector<std::string> controlKeys(const std::vector<TextScreen::Target>& targets) {
+  std::vector<std::string> keys;
+  for (const auto& target : targets) {
+    const std::string key = target.row + ": " + target.label;
+    const auto same =
+        std::count_if(keys.begin(), keys.end(), [&key](const std::string& k) { return k.rfind(key + " #", 0) == 0; });
+    keys.push_back(key + " #" + std::to_string(same));
+  }
+  return keys;
+}
+
+// The words of a text, the cursor's marks left out.
+inline std::vector<std::string> wordsOf(std::string text) {
+  std::replace(text.begin(), text.end(), '>', ' ');
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Whether the row is one of the marks of what goes on past the window or a
+// list ("^ more above", "... more below"), the blanks about it left out.
+inline bool isMoreMark(const std::string& row) {
+  return row == "^ more above" || row == "v more below" || row == "... more above" || row == "... more below";
+}
+
+// The rows of a frame's screen as a person reads them, top to bottom: the
+// cursor's marks, the marks of what goes on, the blank rows and the keys
+// (or a message) at the foot left out.
+inline std::vector<std::string> readRows(const std::string& frame) {
+  std::vector<std::string> read;
+  for (std::string row : frameLines(frame)) {
+    if (row.rfind("Up/Down move", 0) == 0 || row.rfind("! ", 0) == 0) break;
+    std::replace(row.begin(), row.end(), '>', ' ');
+    const size_t first = row.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    row = row.substr(first, row.find_last_not_of(' ') + 1 - first);
+    if (!isMoreMark(row)) read.push_back(row);
+  }
+  return read;
+}
+
+// Whether the window `now`, shown after `last` by a page key down (up),
+// shows above (below) a row it kept of `last` a row of `passed` (what the
+// windows before `last` showed) that `last` did not: it went back. The
+// title bar, which stands in every window, is not counted; a window that
+// shows the screen whole goes back nowhere.
+inline std::string wentBackTo(const std::string& last, const std::string& now, const std::set<std::string>& passed,
+                              bool down) {
+  if (now.find("^ more above") == std::string::npos && now.find("v more below") == std::string::npos) return "";
+  const auto before = readRows(last);
+  auto rows = readRows(now);
+  size_t bar = 0;
+  while (bar < before.size() && bar < rows.size() && before[bar] == rows[bar]) ++bar;
+  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(bar));
+  if (!down) std::reverse(rows.begin(), rows.end());
+  const std::set<std::string> kept(before.begin(), before.end());
+  std::string again;
+  for (const auto& row : rows) {
+    if (kept.count(row) > 0) return again;
+    if (again.empty() && passed.count(row) > 0) again = row;
+  }
+  return "";
+}
+
+// Whether a frame shows a row's words one after the other (the cursor's
+// mark may move a word to the row before or after).
+inline bool showsRow(const std::vector<std::string>& frame, const std::vector<std::string>& row) {
+  return std::search(frame.begin(), frame.end(), row.begin(), row.end()) != frame.end();
+}
+
+// A paragraph of `count` words numbered after `word`.
+inline std::string numberedParagraph(const std::string& word, int count) {
+  std::string paragraph = "<p>";
+  for (int n = 1; n <= count; ++n) paragraph += word + std::to_string(n) + " ";
+  return paragraph + "</p>";
+}
+
+// After the first paragraph of the notices section's first notice (in
+// `file`), one of 300 numbered words (taller than any window) and one of
+// 200; and one of 200 between its first two links: two tall paragraphs one
+// after the other, and text between links. False when it cannot be written.
+inline bool lengthenFirstNotice(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  auto section = nlohmann::json::parse(in, nullptr, false);
+  if (section.is_discarded()) return false;
+  auto& notice = section["data"]["items"][0];
+  std::string html = notice.value("html", "");
+  const std::string after = "</p>";
+  const size_t firstEnd = html.find(after);
+  if (firstEnd == std::string::npos) return false;
+  html.insert(firstEnd + after.size(), numberedParagraph("word", 300) + numberedParagraph("next", 200));
+  const size_t link = html.find("<a ");
+  const size_t linkEnd = link == std::string::npos ? link : html.find(after, link);
+  if (linkEnd == std::string::npos) return false;
+  html.insert(linkEnd + after.size(), numberedParagraph("late", 200));
+  notice["html"] = html;
+  return FileLocations::writeAtomically(file, section.dump());
+}
+
+}  // namespace kestrova::test
