@@ -179,10 +179,11 @@ class Walk {
     shot.frame = driver_.frame();
     shot.cursor = driver_.cursor();
     shot.reading = reader_->read(shot.frame);
-    takeWhatEnterPresses(shot);
-    // Read from the cursor's mark, not from another drawing of the screen: a
-    // drawing between two keys changes what the second one does.
+    // Read from the cursor's mark, not from another drawing of the screen:
+    // the drawing that finds what Enter presses comes after the frame, as
+    // the run's own drawings come between keys.
     // (With no control drawn, the driver's cursor is 0 all the same.)
+    takeWhatEnterPresses(shot);
     const bool none = shot.cursor < 0 || reader_->controlCount() == 0;
     shot.control = none                         ? ScreenReader::kNoControl
                    : shot.reading.marked.empty() ? kOutOfSight
