@@ -50,8 +50,9 @@
 //      no "more above" (a list or page its screen scrolled before it showed
 //      shows from its start);
 //  10. the control the cursor's mark is drawn on is the one Enter acts on,
-//      and the window shows at most one mark (and one where Enter acts on
-//      a control).
+//      and the window shows at most one mark (one where Enter acts on a
+//      control, none where it acts on none); a resize keeps the cursor on
+//      its control.
 // Half the walks open the screen on a terminal that walked another screen
 // first, with keys and resizes: the screen is pushed over it (a screen of
 // the root, put in its place, as the side menu does) after the window
@@ -314,6 +315,19 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
     } else if (after.reading.marks == 0 && !after.pressedLabel.empty()) {
       faults.add("10. Enter acts on a control the window shows no mark of",
                  "Enter presses: \"" + after.pressedLabel + "\"\n" + pressed(walk, before, after));
+    } else if (after.reading.marks > 0 && after.pressedLabel.empty()) {
+      faults.add("10. the window shows a mark where Enter acts on no control", pressed(walk, before, after));
+    }
+  }
+
+  // 10: a resize keeps the cursor on its control.
+  void resize(Walk& walk, TerminalSize::Size size) {
+    const Shot before = walk.now();
+    const Shot& after = walk.resize(size);
+    expectEveryFrameHolds(walk, before, after);
+    if (after.pressedLabel != before.pressedLabel) {
+      faults.add("10. a resize moves the cursor to another control",
+                 "from \"" + before.pressedLabel + "\" to \"" + after.pressedLabel + "\"\n" + pressed(walk, before, after));
     }
   }
 
@@ -618,8 +632,7 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
   void walkOn(Walk& walk, std::mt19937& random, bool arrows) {
     for (int keys = below(random, 12); keys > 0; --keys) {
       if (chance(random, 10)) {
-        const Shot before = walk.now();
-        expectEveryFrameHolds(walk, before, walk.resize(windowSize(random)));
+        resize(walk, windowSize(random));
       } else {
         press(walk, kWalkKeys[below(random, static_cast<int>(std::size(kWalkKeys)))]);
       }
