@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -202,16 +203,17 @@ int TerminalDriver::firstLanding() const {
 void TerminalDriver::remember(const Shown& shown, const Placing& placing) {
   // Enough of the places about the cursor to find the nearest one left.
   constexpr size_t MaxLandings = 32, KeptPlaces = 64;
-  std::erase_if(landings_, [&shown](const auto& landing) { return landing.first == shown; });
   landings_.emplace_back(shown, placing.near(KeptPlaces));
   if (landings_.size() > MaxLandings) landings_.erase(landings_.begin());
 }
 
-const TerminalDriver::Placing* TerminalDriver::recall(const Shown& shown) const {
-  for (auto it = landings_.rbegin(); it != landings_.rend(); ++it) {
-    if (it->first == shown) return &it->second;
-  }
-  return nullptr;
+std::optional<TerminalDriver::Placing> TerminalDriver::takeLanding(const Shown& shown) {
+  const auto found = std::find_if(landings_.rbegin(), landings_.rend(), [&shown](const auto& landing) { return landing.first == shown; });
+  if (found == landings_.rend()) return std::nullopt;
+  Placing placing = std::move(found->second);
+  // Those shown after it were over it, and are gone now.
+  landings_.erase(std::prev(found.base()), landings_.end());
+  return placing;
 }
 
 int TerminalDriver::landingFor(const Placing& placing) const {
@@ -224,19 +226,21 @@ int TerminalDriver::landingFor(const Placing& placing) const {
 void TerminalDriver::land() {
   Shown shown = driver_.shownScreens();
   if (shown != shown_) {
-    if (placed_.at >= 0) remember(shown_, placed_);
+    // Back on a screen shown under the one that went, the cursor goes back
+    // to its control; one opened starts at its start.
+    const auto back = takeLanding(shown);
+    if (!back) remember(shown_, placed_);
     shown_ = std::move(shown);
-    // Another screen starts at its start: where the window stood on the
-    // one before says nothing of where it stands on this one.
     window_.reset();
     windowAt_ = {};
     windowRow_ = 0;
     windowEdge_ = 1;
     reading_ = {};
+    cursor_ = -1;
     placed_ = {};
     draw();
-    const Placing* before = recall(shown_);
-    setCursor(before ? landingFor(*before) : firstLanding());
+    if (!back) showFromTheStart();
+    setCursor(back ? landingFor(*back) : firstLanding());
     followFocus();
     return;
   }
@@ -249,6 +253,27 @@ void TerminalDriver::land() {
     setCursor(cursor_);
   }
   followFocus();
+}
+
+void TerminalDriver::showFromTheStart() {
+  // Where a screen scrolled its lists and pages before it showed (a list at
+  // the last item seen) is not where the window stands: at the start. A
+  // list whose current item the cursor starts on stays with it.
+  const int first = firstLanding();
+  const bool onCurrent = static_cast<size_t>(first) < driver_.targets().size() &&
+                         driver_.targets()[static_cast<size_t>(first)].current;
+  const auto kept = onCurrent ? scrollerOf(first) : nullptr;
+  std::vector<std::shared_ptr<ScrollView>> scrollers;
+  for (const auto& line : driver_.scrolledLines()) {
+    auto scroller = line.scroller.lock();
+    if (scroller && scroller != kept && TerminalFit::sizes(*scroller) &&
+        std::find(scrollers.begin(), scrollers.end(), scroller) == scrollers.end()) {
+      scrollers.push_back(std::move(scroller));
+    }
+  }
+  bool moved = false;
+  for (const auto& scroller : scrollers) moved = driver_.scrollToEnd(*scroller, -1) || moved;
+  if (moved) draw();
 }
 
 void TerminalDriver::say(const std::string& message) {
@@ -413,12 +438,23 @@ FrameWindow::Lines TerminalDriver::linesInView() {
 }
 
 std::string TerminalDriver::frame() {
-  const FrameWindow::Frame drawn = drawnFrame(cursor_);
   const auto last = keyRows();
   const int rows = std::max(1, size_.rows - static_cast<int>(last.size()));
+  // Where the frame puts the window (at the cursor's line, or up so that
+  // no row stays empty) is where the lists and pages are fitted: fitted
+  // there again until the window shows the same rows, so that the screen
+  // drawn again, as Enter draws it, shows this frame.
+  constexpr int kSettlingPasses = 4;
+  std::vector<std::string> shown;
+  for (int pass = 0;; ++pass) {
+    auto now = window_.fit(drawnFrame(cursor_), size_.columns, rows);
+    noteWindow();
+    const bool settled = pass > 0 && now == shown;
+    shown = std::move(now);
+    if (settled || pass == kSettlingPasses) break;
+    drawKeeping(cursorContent());
+  }
   std::string out;
-  const auto shown = window_.fit(drawn, size_.columns, rows);
-  noteWindow();
   for (const auto& row : shown) out += row + "\n";
   // Empty rows down to the last ones, which stay at the window's foot.
   for (size_t i = shown.size(); i < static_cast<size_t>(rows); ++i) out += "\n";

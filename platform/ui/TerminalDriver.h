@@ -321,8 +321,13 @@ class TerminalDriver {
   // Writes the frame, unless it is the one written last and the window
   // still shows it (not `anew`: no resize, no return from a stop).
   void redraw(bool anew = false);
+  // Notes the screen left for one that opens over it or in its place.
   void remember(const Shown& shown, const Placing& placing);
-  const Placing* recall(const Shown& shown) const;
+  // Where the cursor was on `shown` when it is a screen left for one that
+  // opened, which it is back on now; the screens left after it are forgotten.
+  std::optional<Placing> takeLanding(const Shown& shown);
+  // The lists and pages of a screen just opened, at their start.
+  void showFromTheStart();
 
   ScreenDriver driver_;
   std::ostream& out_;
@@ -338,7 +343,8 @@ class TerminalDriver {
   // drawing is shown whole, and its end last.
   std::vector<int> rowStarts_;
   Shown shown_;
-  // Where the cursor was on screens shown before, the latest last.
+  // The screens left for one that opened, the latest last, and where the
+  // cursor was on each: the way back.
   std::vector<std::pair<Shown, Placing>> landings_;
   std::string message_;
   // The frame written last.
