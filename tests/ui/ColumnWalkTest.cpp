@@ -2,12 +2,14 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
+#include "platform/ui/TextScreen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "tests/ui/GeneratedScreens.h"
 #include "tests/ui/ScreenReading.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/TerminalFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +39,24 @@
 //   4. no blank rows stand under "v more below" or "... more below";
 //   5. Down from Home (Up from End) goes to every control in turn, shows
 //      every line and never moves the window past lines unseen;
-//   6. in a page walk the cursor goes only forward, or to no control; a
+//   6. in a page walk the cursor goes only forward, or to no control (and
+//      from none, never back to the control it left); a
 //      Page Down that moves the window takes it off the title bar; and one
 //      that brings a control into the window (no line unseen before it)
 //      puts the cursor on a control;
 //   7. a screen's own form keeps its frame;
-//   8. a window shows some line of a screen that has lines.
+//   8. a window shows some line of a screen that has lines;
+//   9. a screen just opened shows its title bar and its first line, with
+//      no "more above" (a list or page its screen scrolled before it showed
+//      shows from its start);
+//  10. the control the cursor's mark is drawn on is the one Enter acts on,
+//      and the window shows at most one mark (one where Enter acts on a
+//      control, none where it acts on none); a resize keeps the cursor on
+//      its control.
+// Half the walks open the screen on a terminal that walked another screen
+// first, with keys and resizes: the screen is pushed over it (a screen of
+// the root, put in its place, as the side menu does) after the window
+// changed size, and the terminal takes it at its next turn.
 // A failure names the seed, the screen, the window and the keys, with the
 // frames before and after the key; one seed runs alone with
 // --gtest_filter='Seeds/ColumnWalkTest.*/Seed17'.
@@ -115,16 +129,22 @@ struct Shot {
   int cursor = -1;   // the driver's target; -1 on none
   int control = -1;  // its place in the order Down takes (ScreenReader::controlOf)
   Reading reading;
+  // The control the mark is drawn on and the one Enter presses ("": none), and whether they are one.
+  std::string markedLabel;
+  std::string pressedLabel;
+  bool pressesMarked = true;
   bool sameAs(const Shot& other) const { return frame == other.frame && cursor == other.cursor; }
 };
+
+std::string sizeName(TerminalSize::Size size) { return std::to_string(size.columns) + "x" + std::to_string(size.rows); }
 
 // A terminal on a generated screen, and the keys it was given.
 class Walk {
  public:
   Walk(const ScreenReader& reader, std::shared_ptr<Window> window, TerminalSize::Size size)
-      : reader_(reader), driver_(std::move(window), out_) {
+      : reader_(&reader), driver_(std::move(window), out_), size_(size) {
     driver_.setWindowSize(size);
-    keys_ = std::to_string(size.columns) + "x" + std::to_string(size.rows) + ":";
+    keys_ = sizeName(size) + ":";
     shot_ = take();
   }
 
@@ -137,31 +157,60 @@ class Walk {
   }
   const Shot& resize(TerminalSize::Size size) {
     driver_.setWindowSize(size);
-    keys_ += " (window " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + ")";
+    size_ = size;
+    keys_ += " (window " + sizeName(size) + ")";
+    shot_ = take();
+    return shot_;
+  }
+  // A turn of the terminal's loop: it takes a screen opened since the last
+  // (`what`), whose frames `reader` reads from now on.
+  const Shot& turn(const std::string& what, const ScreenReader& reader) {
+    reader_ = &reader;
+    driver_.turn();
+    keys_ += " (" + what + ")";
     shot_ = take();
     return shot_;
   }
   const std::string& keys() const { return keys_; }
+  TerminalSize::Size size() const { return size_; }
 
  private:
   Shot take() {
     Shot shot;
     shot.frame = driver_.frame();
     shot.cursor = driver_.cursor();
-    shot.reading = reader_.read(shot.frame);
-    // Read from the cursor's mark, not from another drawing of the screen: a
-    // drawing between two keys changes what the second one does.
+    shot.reading = reader_->read(shot.frame);
+    // Read from the cursor's mark, not from another drawing of the screen:
+    // the drawing that finds what Enter presses comes after the frame, as
+    // the run's own drawings come between keys.
     // (With no control drawn, the driver's cursor is 0 all the same.)
-    const bool none = shot.cursor < 0 || reader_.controlCount() == 0;
+    takeWhatEnterPresses(shot);
+    const bool none = shot.cursor < 0 || reader_->controlCount() == 0;
     shot.control = none                         ? ScreenReader::kNoControl
                    : shot.reading.marked.empty() ? kOutOfSight
-                                                 : reader_.controlOf(shot.reading.marked);
+                                                 : reader_->controlOf(shot.reading.marked);
     return shot;
   }
 
-  const ScreenReader& reader_;
+  // The target the frame's mark is drawn on (its drawing's cursor), and the
+  // one Enter presses, drawn afresh as Enter draws it.
+  void takeWhatEnterPresses(Shot& shot) {
+    const auto targetAt = [this](int index) -> std::optional<TextScreen::Target> {
+      const auto& targets = driver_.targets();
+      if (index < 0 || static_cast<size_t>(index) >= targets.size()) return std::nullopt;
+      return targets[static_cast<size_t>(index)];
+    };
+    const auto marked = targetAt(shot.cursor);
+    const auto pressed = targetAt(driver_.pressedTarget());
+    shot.markedLabel = marked ? marked->label : "";
+    shot.pressedLabel = pressed ? pressed->label : "";
+    shot.pressesMarked = marked.has_value() == pressed.has_value() && (!marked || marked->identity == pressed->identity);
+  }
+
+  const ScreenReader* reader_;
   std::ostringstream out_;
   TerminalDriver driver_;
+  TerminalSize::Size size_;
   std::string keys_;
   Shot shot_;
 };
@@ -219,10 +268,7 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
       show(NavigationController::make(screen));
     }
     drain();
-    ASSERT_TRUE(waitFor([this] {
-      const auto& pages = screen->pages;
-      return std::none_of(pages.begin(), pages.end(), [](const auto& page) { return page->isLoading(); });
-    }));
+    ASSERT_TRUE(waitFor([this] { return loaded(*screen); }));
     if (screen->ownForm) ownFormFrame = screen->ownForm->frame();
   }
 
@@ -244,6 +290,7 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
     expectNoBlankRowsUnderMore(walk, before, after);
     expectAWindowShowsALine(walk, before, after);
     expectOwnFormKeepsItsFrame(walk, before, after);
+    expectEnterPressesTheMarkedControl(walk, before, after);
     if (after.control == ScreenReader::kUnknownControl) {
       faults.add("the cursor is on a control the screen does not have", pressed(walk, before, after));
     }
@@ -253,6 +300,50 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
   void expectNoBlankRowsUnderMore(const Walk& walk, const Shot& before, const Shot& after) {
     if (after.reading.blankFoot && after.reading.moreBelow) {
       faults.add("4. blank rows under \"more below\"", pressed(walk, before, after));
+    }
+  }
+
+  // 10: the mark is drawn on the control Enter acts on: one mark at most,
+  // and one in the window where Enter acts on a control.
+  void expectEnterPressesTheMarkedControl(const Walk& walk, const Shot& before, const Shot& after) {
+    if (!after.pressesMarked) {
+      faults.add("10. Enter acts on another control than the one marked",
+                 "marked: \"" + after.markedLabel + "\", Enter presses: \"" + after.pressedLabel + "\"\n" +
+                     pressed(walk, before, after));
+    } else if (after.reading.marks > 1) {
+      faults.add("10. the window shows more than one mark", pressed(walk, before, after));
+    } else if (after.reading.marks == 0 && !after.pressedLabel.empty()) {
+      faults.add("10. Enter acts on a control the window shows no mark of",
+                 "Enter presses: \"" + after.pressedLabel + "\"\n" + pressed(walk, before, after));
+    } else if (after.reading.marks > 0 && after.pressedLabel.empty()) {
+      faults.add("10. the window shows a mark where Enter acts on no control", pressed(walk, before, after));
+    }
+  }
+
+  // 10: a resize keeps the cursor on its control.
+  void resize(Walk& walk, TerminalSize::Size size) {
+    const Shot before = walk.now();
+    const Shot& after = walk.resize(size);
+    expectEveryFrameHolds(walk, before, after);
+    if (after.pressedLabel != before.pressedLabel) {
+      faults.add("10. a resize moves the cursor to another control",
+                 "from \"" + before.pressedLabel + "\" to \"" + after.pressedLabel + "\"\n" + pressed(walk, before, after));
+    }
+  }
+
+  // 9: a screen just opened shows its start: the title bar on top, then
+  // the screen's first line, and nothing says more comes above.
+  void expectOpensAtItsStart(const Walk& walk, const Shot& opened) {
+    const auto rows = test::TerminalFrame(opened.frame).rows();
+    const std::string top = rows.empty() ? "" : rows.front();
+    const bool titleBar = top.find("b0") != std::string::npos || top.find("< Back") != std::string::npos ||
+                          top.find("b1") != std::string::npos;
+    const bool firstLine = reader->tokenCount() == 0 || opened.reading.shows(0);
+    if (!titleBar || !firstLine || opened.reading.moreAbove) {
+      faults.add("9. a screen just opened does not show its start",
+                 std::string(titleBar ? "" : "no title bar on top; ") + (firstLine ? "" : "t0000 not shown; ") +
+                     (opened.reading.moreAbove ? "\"more above\" shown; " : "") + "\n" + where(walk) +
+                     "the first frame:\n" + framed(opened.frame));
     }
   }
 
@@ -395,11 +486,14 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
   }
 
   // 6: during a page walk the cursor moves only forward in the order Down
-  // takes, or to no control; a Page Down that moves the window takes it off
+  // takes, or to no control, after which it lands only past the control it
+  // left; a Page Down that moves the window takes it off
   // the title bar; and a page key that moves the window to a control ahead
   // (one that starts its line) puts the cursor on a control.
   void expectCursorForward(const Walk& walk, const std::vector<Shot>& shots, int direction) {
     int order = -1;
+    // Once the walk let go of control `order`, it lands only past it.
+    bool letGo = false;
     for (size_t i = 0; i < shots.size(); ++i) {
       const Shot& shot = shots[i];
       const bool moved = i > 0 && showsMore(shots[i - 1], shot);
@@ -412,11 +506,17 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
                    pressed(walk, shots[i - 1], shot));
         return;
       }
+      if (shot.control == ScreenReader::kNoControl && order >= 0) letGo = true;
       if (shot.control < 0) continue;
       if (order >= 0 && (direction > 0 ? shot.control < order : shot.control > order)) {
         faults.add("6. a page key moves the cursor back", pressed(walk, shots[i - 1], shot));
         return;
       }
+      if (letGo && shot.control == order) {
+        faults.add("6. a page walk lands again on the control it left", pressed(walk, shots[i - 1], shot));
+        return;
+      }
+      letGo = false;
       order = shot.control;
     }
   }
@@ -508,18 +608,31 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
     return true;
   }
 
-  // One walk: a fresh screen, a window, random keys and resizes, then a
+  // One walk: the screen opened on a fresh terminal, or on one that walked
+  // another screen first (half of them); random keys and resizes, then a
   // page walk down or up and, in a screen's first walk, the arrows' walks.
   void walkOnce(int index) {
     std::mt19937 random(GetParam() * 7919u + static_cast<uint32_t>(index));
-    ASSERT_NO_FATAL_FAILURE(showFresh());
-    Walk walk(*reader, window(), windowSize(random));
-    const Shot first = walk.now();
-    expectEveryFrameHolds(walk, first, first);
+    // Under a sanitizer a screen is walked once: half the seeds open it after another screen.
+    const bool afterAnother = kSanitized ? GetParam() % 2 == 0 : index % 2 == 1;
+    std::optional<Walk> walk;
+    if (afterAnother) {
+      ASSERT_NO_FATAL_FAILURE(openAfterAnother(random, index, walk));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(showFresh());
+      walk.emplace(*reader, window(), windowSize(random));
+    }
+    const Shot first = walk->now();
+    expectOpensAtItsStart(*walk, first);
+    expectEveryFrameHolds(*walk, first, first);
+    walkOn(*walk, random, index == 0);
+  }
+
+  // Random keys and resizes, then the page walk and, with `arrows`, the arrows' walks.
+  void walkOn(Walk& walk, std::mt19937& random, bool arrows) {
     for (int keys = below(random, 12); keys > 0; --keys) {
       if (chance(random, 10)) {
-        const Shot before = walk.now();
-        expectEveryFrameHolds(walk, before, walk.resize(windowSize(random)));
+        resize(walk, windowSize(random));
       } else {
         press(walk, kWalkKeys[below(random, static_cast<int>(std::size(kWalkKeys)))]);
       }
@@ -530,13 +643,59 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
                              direction > 0 ? "1. Page Down leaves lines unseen" : "1. Page Up leaves lines unseen");
     expectWindowsMoveOneWay(walk, shots, direction);
     expectCursorForward(walk, shots, direction);
-    if (index == 0) {
+    if (arrows) {
       for (const int direction : {1, -1}) expectArrowsReachEverything(walk, walkArrows(walk, direction), direction);
     }
   }
 
+  // A terminal walks another generated screen with a few keys and resizes;
+  // the window changes size; the screen is opened over it (pushed, or a
+  // root screen put in its place) and the terminal's next turn takes it.
+  void openAfterAnother(std::mt19937& random, int index, std::optional<Walk>& walk) {
+    otherPlan = test::ScreenGenerator(GetParam() + kOtherScreens + static_cast<uint32_t>(index)).make();
+    otherReader.emplace(otherPlan);
+    auto other = std::make_shared<test::GeneratedScreen>(otherPlan);
+    auto stack = NavigationController::make(other);
+    show(stack);
+    ASSERT_TRUE(waitFor([&other] { return loaded(*other); }));
+    walk.emplace(*otherReader, window(), windowSize(random));
+    for (int keys = below(random, 8); keys > 0; --keys) {
+      if (chance(random, 20)) {
+        walk->resize(windowSize(random));
+      } else {
+        walk->press(kWalkKeys[below(random, static_cast<int>(std::size(kWalkKeys)))]);
+      }
+    }
+    TerminalSize::Size size = windowSize(random);
+    while (size == walk->size()) size = windowSize(random);
+    walk->resize(size);
+    screen = std::make_shared<test::GeneratedScreen>(plan);
+    if (plan.pushed) {
+      stack->push(screen, false);
+    } else {
+      window()->setRootViewController(NavigationController::make(screen));
+    }
+    // The terminal takes the screen before its pages come, and again once they have.
+    walk->turn(std::string(plan.pushed ? "pushed" : "put in its place") + " over seed " +
+                   std::to_string(GetParam() + kOtherScreens + static_cast<uint32_t>(index)) + "'s screen",
+               *reader);
+    ASSERT_TRUE(waitFor([this] { return loaded(*screen); }));
+    walk->turn("its pages loaded", *reader);
+    if (screen->ownForm) ownFormFrame = screen->ownForm->frame();
+  }
+
+  static bool loaded(const test::GeneratedScreen& shown) {
+    return std::none_of(shown.pages.begin(), shown.pages.end(), [](const auto& page) { return page->isLoading(); });
+  }
+
+  // The seeds of the screens walked before a screen is opened: past any walked on their own.
+  static constexpr uint32_t kOtherScreens = 100000;
+
   GeneratedScreenPlan plan;
   std::optional<ScreenReader> reader;
+  // The screen walked before it, when one is.
+  GeneratedScreenPlan otherPlan;
+  std::optional<ScreenReader> otherReader;
   std::shared_ptr<test::GeneratedScreen> screen;
   Rect ownFormFrame;
   Faults faults;

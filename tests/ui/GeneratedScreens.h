@@ -5,7 +5,10 @@
 // and a bar button, one-line controls, labels (a long paragraph among
 // them), a web page whose paragraphs hold links, a list whose rows may
 // wrap, empty views, a tall field of many lines, forms, or a screen whose
-// own view is a form. Every word drawn is a token of its own: the screen's
+// own view is a form; or two lists or two pages, a short one and a long
+// one. A list or page may come scrolled by its screen before it first shows,
+// as a screen that restores where the person was scrolls it. Every word
+// drawn is a token of its own: the screen's
 // are "t0042", numbered in reading order (views top to bottom, a form's or
 // list's or page's content in order), so the number of a token is its
 // place; the title bar's are "b0" (the title) and "b1" (its button).
@@ -28,6 +31,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/WebViewNavigationDelegate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -61,6 +65,12 @@ struct GeneratedPart {
   // A form's views, in its content's coordinates, and its content's height.
   std::vector<GeneratedPart> parts;
   float contentHeight = 0;
+  // A list or page its screen scrolls before it first shows: how far down
+  // its content, from 0 (its start, left as it is) to 1 (its end).
+  float restoredAt = 0;
+  // A list whose rows' heights are asked for only as they come into view,
+  // the others counted at an estimate: the rows after one measured move.
+  bool estimated = false;
 };
 
 // A generated screen, and what a walk over it must find.
@@ -93,17 +103,26 @@ class ScreenGenerator {
   static constexpr float kHeight = 603;
   static constexpr float kGap = 8;
 
-  explicit ScreenGenerator(uint32_t seed) : random_(seed) {}
+  // What the first screens made were is drawn from `random_` alone, as it
+  // was before two of a kind and restored places came: those come from
+  // draws of their own, so an older seed makes the screen it made then,
+  // but for its places restored (and those that now make two of a kind).
+  explicit ScreenGenerator(uint32_t seed) : random_(seed), extras_(seed ^ 0x5bd1e995u) {}
 
   GeneratedScreenPlan make() {
+    const bool twoOfAKind = extraChance(12);
     plan_.pushed = chance(60);
     plan_.barButton = chance(30);
-    const int shape = below(100);
-    plan_.ownForm = shape < 15;
     if (plan_.pushed) addControl("Back");
     if (plan_.barButton) addControl("b1");
     describe(plan_.pushed ? "pushed" : "root");
     if (plan_.barButton) describe("bar button");
+    if (twoOfAKind) {
+      twoOf(extraChance(50) ? GeneratedPart::Kind::List : GeneratedPart::Kind::Page);
+      return std::move(plan_);
+    }
+    const int shape = below(100);
+    plan_.ownForm = shape < 15;
     if (plan_.ownForm) {
       describe("own form:");
       plan_.contentHeight = stackParts(plan_.parts, between(3, 12), /*bounded=*/false, /*inForm=*/true);
@@ -128,6 +147,14 @@ class ScreenGenerator {
 
  private:
   int below(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+  bool extraChance(int percent) { return static_cast<int>(extras_() % 100u) < percent; }
+  // Where a list or page starts: at its start, or, for some, scrolled
+  // part of the way or to its end by its screen.
+  float restoredPlace() {
+    if (!extraChance(40)) return 0;
+    const int at = static_cast<int>(extras_() % 5u);
+    return at == 4 ? 1.0f : 0.1f + 0.2f * static_cast<float>(at);
+  }
   int between(int least, int most) { return least + below(most - least + 1); }
   bool chance(int percent) { return below(100) < percent; }
 
@@ -251,17 +278,19 @@ class ScreenGenerator {
   // A page of paragraphs: some of a few words, some of hundreds, words
   // here and there a link; or a column of one-word lines with a link or two
   // far down (a notice, a disclosure).
-  GeneratedPart page(float y, float room) {
+  // (A short page: a few short paragraphs.)
+  GeneratedPart page(float y, float room, bool isShort = false) {
     hasPage_ = true;
     GeneratedPart part = partOf(GeneratedPart::Kind::Page);
     part.frame = Rect(0, y, kWidth, std::min(room, static_cast<float>(between(100, 400))));
+    part.restoredAt = restoredPlace();
     enter();
-    const bool column = chance(30);
-    const int paragraphs = column ? between(20, 80) : between(1, 8);
+    const bool column = !isShort && chance(30);
+    const int paragraphs = isShort ? between(1, 3) : column ? between(20, 80) : between(1, 8);
     const int linkEvery = chance(30) ? 0 : between(8, 60);
     int links = 0;
     for (int p = 0; p < paragraphs; ++p) {
-      const int count = column ? 1 : chance(25) ? between(150, 250) : between(1, 40);
+      const int count = isShort ? between(1, 6) : column ? 1 : chance(25) ? between(150, 250) : between(1, 40);
       std::string html = "<p>";
       for (int w = 0; w < count; ++w) {
         const bool linked = column ? below(paragraphs) < 2 : linkEvery > 0 && below(linkEvery) == 0;
@@ -272,19 +301,22 @@ class ScreenGenerator {
     }
     leave();
     describe("page(" + std::to_string(paragraphs) + (column ? " lines, " : " paragraphs, ") + std::to_string(links) +
-             " links)");
+             " links" + restoredText(part) + ")");
     return part;
   }
 
   // A list of a few to a few hundred rows, some long enough to wrap; or one
   // of a few sections of rows of their own heights, as About's, some rows
   // read rather than pressed, some showing nothing, some of two lines.
-  GeneratedPart list(float y, float room) {
+  // (A short list: a few rows of one line.)
+  GeneratedPart list(float y, float room, bool isShort = false) {
     hasList_ = true;
     GeneratedPart part = partOf(GeneratedPart::Kind::List);
     part.frame = Rect(0, y, kWidth, std::min(room, static_cast<float>(between(88, 300))));
+    part.restoredAt = restoredPlace();
+    part.estimated = extraChance(30);
     enter();
-    const bool sectioned = chance(30);
+    const bool sectioned = !isShort && chance(30);
     if (sectioned) {
       const int sections = between(2, 6);
       const bool titled = chance(50);
@@ -293,17 +325,50 @@ class ScreenGenerator {
         for (int r = between(1, 3); r > 0; --r) part.rows.push_back(sectionRow(s));
       }
     } else {
-      for (int r = chance(4) ? between(100, 300) : between(3, 40); r > 0; --r) {
+      for (int r = isShort ? between(2, 4) : chance(4) ? between(100, 300) : between(3, 40); r > 0; --r) {
         GeneratedRow row;
-        row.text = words(chance(15) ? between(8, 16) : between(1, 3));
+        row.text = words(!isShort && chance(15) ? between(8, 16) : between(1, 3));
         addControl(row.text.substr(0, 5));
         part.rows.push_back(row);
       }
     }
     leave();
     describe("list(" + std::to_string(part.rows.size()) + " rows" +
-             (sectioned ? ", " + std::to_string(part.texts.size()) + " sections" : "") + ")");
+             (sectioned ? ", " + std::to_string(part.texts.size()) + " sections" : "") +
+             (part.estimated ? ", estimated heights" : "") + restoredText(part) + ")");
     return part;
+  }
+
+  static std::string restoredText(const GeneratedPart& part) {
+    if (part.restoredAt <= 0) return "";
+    return ", scrolled to " + std::to_string(static_cast<int>(part.restoredAt * 100 + 0.5f)) + "%";
+  }
+
+  // Two lists or two pages, a short one and a long one in either order, a
+  // button perhaps above, between or below them: the window is fitted to
+  // the long one, the short one keeps its frame.
+  void twoOf(GeneratedPart::Kind kind) {
+    const bool shortFirst = chance(50);
+    float y = kGap;
+    if (chance(30)) y = addOneLine(y);
+    for (const bool isShort : {shortFirst, !shortFirst}) {
+      // Room for the other one and a button under each.
+      const float room = kHeight - y - (isShort == shortFirst ? 52 + 148 : 52);
+      GeneratedPart part = kind == GeneratedPart::Kind::List ? list(y, room, isShort) : page(y, room, isShort);
+      // The short one's frame holds all of it on the phone.
+      const float height = !isShort                             ? static_cast<float>(between(150, 300))
+                           : kind == GeneratedPart::Kind::List ? 44.0f * static_cast<float>(part.rows.size())
+                                                               : static_cast<float>(between(90, 180));
+      part.frame = Rect(part.frame.minX(), y, part.frame.width(), std::max(88.0f, std::min(height, room)));
+      y = part.frame.maxY() + kGap;
+      plan_.parts.push_back(std::move(part));
+      if (chance(40)) y = addOneLine(y);
+    }
+  }
+  float addOneLine(float y) {
+    if (y + 44 > kHeight) return y;
+    plan_.parts.push_back(oneLine(y));
+    return plan_.parts.back().frame.maxY() + kGap;
   }
 
   GeneratedRow sectionRow(int section) {
@@ -332,6 +397,7 @@ class ScreenGenerator {
   }
 
   std::mt19937 random_;
+  std::mt19937 extras_;
   GeneratedScreenPlan plan_;
   int container_ = 0;
   bool hasPage_ = false;
@@ -374,8 +440,9 @@ class GeneratedRows : public TableViewDataSource, public TableViewDelegate {
   std::vector<std::vector<const GeneratedRow*>> sections_;
 };
 
-// The screen a plan describes.
-class GeneratedScreen : public ViewController {
+// The screen a plan describes. A list it scrolls where its plan says
+// before the screen first appears, a page once the page has loaded.
+class GeneratedScreen : public ViewController, public WebViewNavigationDelegate {
  public:
   explicit GeneratedScreen(const GeneratedScreenPlan& plan) : plan_(plan) { setTitle("b0"); }
 
@@ -398,7 +465,29 @@ class GeneratedScreen : public ViewController {
     if (plan_.barButton) navigationItem().setRightBarButtonItem(BarButtonItem::titled("b1"));
   }
 
+  void viewWillAppear(bool) override {
+    for (const auto& [list, at] : listsToRestore_) {
+      list->contentHeight();  // laid out, so that its content's height is known
+      scrollPartWay(*list, at);
+    }
+    listsToRestore_.clear();
+  }
+
+  void didFinishNavigation(WebView& page) override {
+    const auto it = std::find_if(pagesToRestore_.begin(), pagesToRestore_.end(),
+                                 [&page](const auto& restore) { return restore.first.get() == &page; });
+    if (it == pagesToRestore_.end()) return;
+    page.layoutIfNeeded();
+    scrollPartWay(page, it->second);
+    pagesToRestore_.erase(it);
+  }
+
  private:
+  static void scrollPartWay(ScrollView& view, float at) {
+    const float most = view.maximumOffset().y;
+    if (most > 0) view.setContentOffset(Point{view.contentOffset().x, most * at});
+  }
+
   std::shared_ptr<View> make(const GeneratedPart& part) {
     using Kind = GeneratedPart::Kind;
     switch (part.kind) {
@@ -435,16 +524,22 @@ class GeneratedScreen : public ViewController {
         auto web = std::make_shared<WebView>(part.frame);
         std::string html;
         for (const auto& paragraph : part.texts) html += paragraph;
+        if (part.restoredAt > 0) {
+          web->setNavigationDelegate(sharedAs<WebViewNavigationDelegate>());
+          pagesToRestore_.emplace_back(web, part.restoredAt);
+        }
         web->loadHTMLString(html, "https://own.example/");
         pages.push_back(web);
         return web;
       }
       case Kind::List: {
         auto table = std::make_shared<TableView>(part.frame);
+        if (part.estimated) table->setEstimatedRowHeight(60);
         auto rows = std::make_shared<GeneratedRows>(part);
         table->setDataSource(rows);
         table->setDelegate(rows);
         rows_.push_back(std::move(rows));
+        if (part.restoredAt > 0) listsToRestore_.emplace_back(table, part.restoredAt);
         return table;
       }
       case Kind::Form: {
@@ -460,6 +555,8 @@ class GeneratedScreen : public ViewController {
 
   const GeneratedScreenPlan& plan_;
   std::vector<std::shared_ptr<GeneratedRows>> rows_;
+  std::vector<std::pair<std::shared_ptr<TableView>, float>> listsToRestore_;
+  std::vector<std::pair<std::shared_ptr<WebView>, float>> pagesToRestore_;
 };
 
 }  // namespace kestrova::test

@@ -108,6 +108,8 @@ struct Reading {
   bool blankFoot = false;  // the row over the keys is blank
   bool moreBelow = false;  // a mark says more comes below
   std::string marked;      // the control the cursor's mark is on; "" where none is marked
+  int marks = 0;           // how many cursor's marks the window shows
+  bool moreAbove = false;  // a mark says more comes above
   bool empty() const { return places.empty(); }
   bool shows(int place) const { return std::binary_search(places.begin(), places.end(), place); }
 };
@@ -127,8 +129,10 @@ class ScreenReader {
     const size_t end = bodyEnd(rows);
     for (size_t i = 0; i < end; ++i) {
       addPlaces(rows[i], reading.places);
+      reading.marks += static_cast<int>(std::count(rows[i].begin(), rows[i].end(), '>'));
       const std::string row = plainRow(rows[i]);
       reading.moreBelow = reading.moreBelow || row == "v more below" || row == "... more below";
+      reading.moreAbove = reading.moreAbove || row == "^ more above" || row == "... more above";
     }
     reading.blankFoot = end > 1 && plainRow(rows[end - 1]).empty();
     reading.marked = markedControl(rows, end);

@@ -296,6 +296,80 @@ TEST_F(TerminalWindowTest, FormsAndPagesTakeTheWindowsRows) {
   }
 }
 
+// A page walk that let go of a control on the way lands only past it: from
+// [Under], under a page of 200 lines, Page Down goes on with the page, [Under]
+// out of sight, and at the page's end, where [Under] comes back into sight,
+// the cursor is not put back on it (the person reads on from the page).
+TEST_F(TerminalWindowTest, APageWalkDoesNotLandAgainOnTheControlItLeft) {
+  for (const TerminalSize::Size size : {TerminalSize::Size{80, 12}, TerminalSize::Size{40, 10}, TerminalSize::Size{20, 6}}) {
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    show(NavigationController::make(std::make_shared<TallContentScreen>(true)));
+    drain();
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize(size);
+    ASSERT_EQ(test::TerminalCursor::label(driver), "Under") << driver.frame();
+    bool left = false;
+    for (int presses = 0; presses < 250 && driver.frame().find("Line 199") == std::string::npos; ++presses) {
+      driver.handle({TerminalDriver::Key::PageDown, ""});
+      const std::string label = test::TerminalCursor::label(driver);
+      left = left || label != "Under";
+      EXPECT_FALSE(left && label == "Under") << driver.frame();
+    }
+    EXPECT_TRUE(left) << driver.frame();
+    EXPECT_NE(driver.frame().find("Line 199"), std::string::npos) << driver.frame();
+  }
+}
+
+// A field, a list whose rows of two lines (Row 1, Row 3, ...) alternate
+// with rows of one, in a frame of 220 points, and a field and a button
+// under the list.
+class ListBetweenFields : public ViewController, public TableViewDataSource {
+ public:
+  void loadView() override {
+    ViewController::loadView();
+    auto top = std::make_shared<TextField>(Rect(10, 10, 200, 30));
+    top->setText("Top");
+    view()->addSubview(top);
+    list = std::make_shared<TableView>(Rect(0, 50, 375, 220));
+    view()->addSubview(list);
+    auto after = std::make_shared<TextField>(Rect(10, 280, 200, 30));
+    after->setText("After");
+    view()->addSubview(after);
+    auto last = Button::make(Button::Type::System, Rect(10, 320, 100, 30));
+    last->setTitle("Last");
+    view()->addSubview(last);
+  }
+  void viewDidLoad() override { list->setDataSource(sharedAs<TableViewDataSource>()); }
+  int numberOfRows(TableView&, int) override { return 12; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    cell->textLabel().setText("Row " + std::to_string(ip.row) + (ip.row % 2 ? " goes on over two rows of the window" : ""));
+    cell->textLabel().setNumberOfLines(0);
+    return cell;
+  }
+  std::shared_ptr<TableView> list;
+};
+
+// A list taller than the window gives up rows at its foot, for its "...
+// more below", only where that brings what is under it into sight: a row
+// given up for the mark alone, the window cut right under it ("v more
+// below"), is a row of the list the window could have shown.
+TEST_F(TerminalWindowTest, AListGivesUpRowsForItsMarkOnlyToShowWhatComesUnderIt) {
+  for (int rows = 7; rows <= 14; ++rows) {
+    const TerminalSize::Size size{37, rows};
+    SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows);
+    show(NavigationController::make(std::make_shared<ListBetweenFields>()));
+    drain();
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize(size);
+    const std::string frame = driver.frame();
+    EXPECT_NE(frame.find("Row 0"), std::string::npos) << frame;
+    EXPECT_EQ(frame.find("    ... more below\n  v more below"), std::string::npos) << frame;
+    const bool underInSight = frame.find("{After}") != std::string::npos && frame.find("[Last]") != std::string::npos;
+    EXPECT_TRUE(underInSight || frame.find("... more below") == std::string::npos) << frame;
+  }
+}
+
 // A screen whose own view is a list of 100 rows, as a list screen's is.
 class OwnList : public ViewController, public TableViewDataSource {
  public:
@@ -330,6 +404,82 @@ TEST_F(TerminalWindowTest, AScreensOwnListKeepsTheScreensFrame) {
     for (const auto key : {TerminalDriver::Key::Home, TerminalDriver::Key::PageDown, TerminalDriver::Key::End}) {
       driver.handle({key, ""});
       EXPECT_EQ(screen->list->frame(), laidOut) << driver.frame();
+    }
+  }
+}
+
+// Rows named by a word and their number.
+class NamedRows : public TableViewDataSource {
+ public:
+  NamedRows(std::string name, int count) : name_(std::move(name)), count_(count) {}
+  int numberOfRows(TableView&, int) override { return count_; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    cell->textLabel().setText(name_ + " " + std::to_string(ip.row));
+    return cell;
+  }
+
+ private:
+  std::string name_;
+  int count_;
+};
+
+// Two lists or two pages, one over the other: a short one of three rows
+// (lines) "Short 0" to "Short 2", whose frame holds them all, and a long
+// one of 80, "Long 0" on, in a frame of 300 points.
+class TwoOfAKind : public ViewController {
+ public:
+  TwoOfAKind(bool pages, bool shortFirst) : pages_(pages), shortFirst_(shortFirst) { setTitle("Two"); }
+  void loadView() override {
+    ViewController::loadView();
+    const float shortHeight = 132, longHeight = 300;
+    const float shortTop = shortFirst_ ? 10 : 20 + longHeight;
+    const float longTop = shortFirst_ ? 20 + shortHeight : 10;
+    view()->addSubview(make("Short", 3, Rect(0, shortTop, 375, shortHeight)));
+    view()->addSubview(make("Long", 80, Rect(0, longTop, 375, longHeight)));
+  }
+
+ private:
+  std::shared_ptr<View> make(const std::string& name, int count, Rect frame) {
+    if (pages_) {
+      auto web = std::make_shared<WebView>(frame);
+      std::string html;
+      for (int n = 0; n < count; ++n) html += "<p>" + name + " " + std::to_string(n) + "</p>";
+      web->loadHTMLString(html, "https://own.example/");
+      return web;
+    }
+    auto list = std::make_shared<TableView>(frame);
+    rows_.push_back(std::make_shared<NamedRows>(name, count));
+    list->setDataSource(rows_.back());
+    return list;
+  }
+
+  bool pages_;
+  bool shortFirst_;
+  std::vector<std::shared_ptr<NamedRows>> rows_;
+};
+
+// Of two lists (or pages) on a screen, the one of the most rows (lines)
+// takes the window's rows: the short one shows all three of its rows, above
+// or below the long one, and no row of the window is left blank while the
+// long one goes on.
+TEST_F(TerminalWindowTest, OfTwoListsOrPagesTheLongestTakesTheWindowsRows) {
+  for (const bool pages : {false, true}) {
+    for (const bool shortFirst : {true, false}) {
+      for (const TerminalSize::Size size : {TerminalSize::Size{80, 24}, TerminalSize::Size{40, 14}}) {
+        SCOPED_TRACE(testing::Message() << (pages ? "pages" : "lists") << (shortFirst ? ", the short one first, " : ", the long one first, ")
+                                        << size.columns << " x " << size.rows);
+        show(NavigationController::make(std::make_shared<TwoOfAKind>(pages, shortFirst)));
+        drain();
+        TerminalDriver driver(window(), out);
+        driver.setWindowSize(size);
+        const std::string frame = driver.frame();
+        for (const char* row : {"Short 0", "Short 1", "Short 2"}) EXPECT_NE(frame.find(row), std::string::npos) << row << "\n" << frame;
+        EXPECT_NE(frame.find("... more below"), std::string::npos) << frame;
+        const auto rows = rowsOf(frame);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(size.rows)) << frame;
+        for (const auto& row : rows) EXPECT_NE(row, "") << frame;
+      }
     }
   }
 }
