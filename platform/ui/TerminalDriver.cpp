@@ -51,7 +51,7 @@ TerminalDriver::TerminalDriver(std::shared_ptr<Window> window, std::ostream& out
   driver_.setTitleBarFirst(true);
   setWindowSize(size_);
   draw();
-  setCursor(firstLanding());
+  startOnScreen();
 }
 
 std::vector<TerminalDriver::KeyPress> TerminalDriver::parseKeys(std::string_view bytes,
@@ -241,8 +241,11 @@ void TerminalDriver::land() {
     cursor_ = -1;
     placed_ = {};
     draw();
-    if (!back) showFromTheStart();
-    setCursor(back ? landingFor(*back) : firstLanding());
+    if (back) {
+      setCursor(landingFor(*back));
+    } else {
+      startOnScreen();
+    }
     followFocus();
     return;
   }
@@ -257,14 +260,21 @@ void TerminalDriver::land() {
   followFocus();
 }
 
-void TerminalDriver::showFromTheStart() {
-  // Where a screen scrolled its lists and pages before it showed (a list at
-  // the last item seen) is not where the window stands: at the start. A
-  // list whose current item the cursor starts on stays with it.
+void TerminalDriver::startOnScreen() {
   const int first = firstLanding();
   const bool onCurrent = static_cast<size_t>(first) < driver_.targets().size() &&
                          driver_.targets()[static_cast<size_t>(first)].current;
-  const auto kept = onCurrent ? scrollerOf(first) : nullptr;
+  showFromTheStart(onCurrent ? scrollerOf(first) : nullptr);
+  // The window shows the screen's start: the cursor starts on its first
+  // control only where that window shows it (or on its list's current
+  // item, which the window then shows).
+  setCursor(first);
+  if (!onCurrent && !driver_.targets().empty() && !landsInView(first)) letGo();
+}
+
+void TerminalDriver::showFromTheStart(const std::shared_ptr<ScrollView>& kept) {
+  // Where a screen scrolled its lists and pages before it showed (a list at
+  // the last item seen) is not where the window stands: at the start.
   std::vector<std::shared_ptr<ScrollView>> scrollers;
   for (const auto& line : driver_.scrolledLines()) {
     auto scroller = line.scroller.lock();

@@ -326,8 +326,10 @@ class TerminalDriver {
   // Where the cursor was on `shown` when it is a screen left for one that
   // opened, which it is back on now; the screens left after it are forgotten.
   std::optional<Placing> takeLanding(const Shown& shown);
-  // The lists and pages of a screen just opened, at their start.
-  void showFromTheStart();
+  // A screen just opened: its start, the cursor on its first control.
+  void startOnScreen();
+  // Its lists and pages at their start, but for `kept`.
+  void showFromTheStart(const std::shared_ptr<ScrollView>& kept);
 
   ScreenDriver driver_;
   std::ostream& out_;

@@ -106,21 +106,21 @@ bool TerminalFit::sizes(const ScrollView& view) {
 
 std::vector<std::shared_ptr<ScrollView>> TerminalFit::chosen(const ScreenDriver& screen) {
   const auto& drawn = screen.scrolledLines();
+  // In the order they are drawn; a view that draws only its mark (nothing
+  // of it in sight yet) counts too. What is presented on top is fitted, not
+  // what lies behind it.
+  std::vector<std::shared_ptr<ScrollView>> seen;
+  for (size_t i = static_cast<size_t>(std::max(screen.presentedFrom(), 0)); i < drawn.size(); ++i) {
+    auto view = drawn[i].scroller.lock();
+    if (view && std::find(seen.begin(), seen.end(), view) == seen.end()) seen.push_back(std::move(view));
+  }
+  // The longest whole, not the one that shows most now: the list of the
+  // most rows and the page of the tallest content (a form is drawn whole,
+  // TextScreen::setFormsWhole).
   std::shared_ptr<TableView> list;
   int listRows = -1;
-  std::shared_ptr<ScrollView> other;
-  int otherLines = 0;
-  std::vector<std::pair<std::shared_ptr<ScrollView>, int>> counted;  // lines of content drawn
-  // What is presented on top is fitted, not what lies behind it.
-  for (size_t i = static_cast<size_t>(std::max(screen.presentedFrom(), 0)); i < drawn.size(); ++i) {
-    // A view that draws only its mark (nothing of it in sight yet) counts too.
-    auto view = drawn[i].scroller.lock();
-    if (!view) continue;
-    auto it = std::find_if(counted.begin(), counted.end(), [&view](const auto& c) { return c.first == view; });
-    if (it == counted.end()) it = counted.insert(counted.end(), {view, 0});
-    if (drawn[i].content) ++it->second;
-  }
-  for (const auto& [view, lines] : counted) {
+  std::shared_ptr<ScrollView> page;
+  for (const auto& view : seen) {
     if (!sizes(*view)) continue;
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
       const int rows = rowsOfList(*table);
@@ -128,18 +128,14 @@ std::vector<std::shared_ptr<ScrollView>> TerminalFit::chosen(const ScreenDriver&
         list = table;
         listRows = rows;
       }
-    } else if (dynamic_cast<WebView*>(view.get()) && lines > otherLines) {
-      // A form is drawn whole (TextScreen::setFormsWhole): only a page is fitted.
-      other = view;
-      otherLines = lines;
+    } else if (dynamic_cast<WebView*>(view.get()) &&
+               (!page || view->contentSize().height > page->contentSize().height)) {
+      page = view;
     }
   }
-  // In the order they are drawn: down the window, the one above gets the rows first.
-  std::vector<std::shared_ptr<ScrollView>> views;
-  for (const auto& [view, lines] : counted) {
-    if (view == list || view == other) views.push_back(view);
-  }
-  return views;
+  // Down the window, the one above gets the rows first.
+  std::erase_if(seen, [&](const auto& view) { return view != list && view != page; });
+  return seen;
 }
 
 TerminalFit::Drawn TerminalFit::drawnOf(const ScreenDriver& screen, const ScrollView& view) {
