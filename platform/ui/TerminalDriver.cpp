@@ -71,7 +71,13 @@ void TerminalDriver::setWindowSize(TerminalSize::Size size) {
   driver_.setLongestText(std::max(cells * kBytesPerColumn, kLeast));
   if (resized) {
     land();
-    windowToCursor();
+    // Before its first frame the window's size was not yet known: the
+    // screen opens at this size, at its start.
+    if (framed_) {
+      windowToCursor();
+    } else {
+      startOnScreen();
+    }
   }
 }
 
@@ -242,6 +248,7 @@ void TerminalDriver::land() {
     placed_ = {};
     draw();
     if (back) {
+      justOpened_ = false;
       setCursor(landingFor(*back));
     } else {
       startOnScreen();
@@ -250,8 +257,14 @@ void TerminalDriver::land() {
     return;
   }
   draw();
+  // Until a key, a screen just opened stays at its start, whatever came
+  // meanwhile (a page loaded, rows that arrived) or the screen scrolled;
+  // controls that came where there were none start as on a screen opened.
+  if (justOpened_) showFromTheStart(currentsScroller(firstLanding()));
   if (placed_.at >= 0) {
     setCursor(landingFor(placed_));
+  } else if (justOpened_ && cursor_ >= 0) {
+    startCursor();
   } else if (cursor_ < 0) {
     letGo();  // on no control until a key puts it on one
   } else {
@@ -261,15 +274,24 @@ void TerminalDriver::land() {
 }
 
 void TerminalDriver::startOnScreen() {
-  const int first = firstLanding();
-  const bool onCurrent = static_cast<size_t>(first) < driver_.targets().size() &&
-                         driver_.targets()[static_cast<size_t>(first)].current;
-  showFromTheStart(onCurrent ? scrollerOf(first) : nullptr);
+  justOpened_ = true;
+  showFromTheStart(currentsScroller(firstLanding()));
+  startCursor();
+}
+
+void TerminalDriver::startCursor() {
   // The window shows the screen's start: the cursor starts on its first
   // control only where that window shows it (or on its list's current
   // item, which the window then shows).
+  const int first = firstLanding();
   setCursor(first);
-  if (!onCurrent && !driver_.targets().empty() && !landsInView(first)) letGo();
+  if (!currentsScroller(first) && !driver_.targets().empty() && !landsInView(first)) letGo();
+}
+
+std::shared_ptr<ScrollView> TerminalDriver::currentsScroller(int index) const {
+  const auto& targets = driver_.targets();
+  if (index < 0 || static_cast<size_t>(index) >= targets.size() || !targets[static_cast<size_t>(index)].current) return nullptr;
+  return scrollerOf(index);
 }
 
 void TerminalDriver::showFromTheStart(const std::shared_ptr<ScrollView>& kept) {
@@ -278,7 +300,8 @@ void TerminalDriver::showFromTheStart(const std::shared_ptr<ScrollView>& kept) {
   std::vector<std::shared_ptr<ScrollView>> scrollers;
   for (const auto& line : driver_.scrolledLines()) {
     auto scroller = line.scroller.lock();
-    if (scroller && scroller != kept && TerminalFit::sizes(*scroller) &&
+    if (scroller && scroller != kept && !scroller->isPagingEnabled() &&
+        scroller->maximumZoomScale() <= scroller->minimumZoomScale() &&
         std::find(scrollers.begin(), scrollers.end(), scroller) == scrollers.end()) {
       scrollers.push_back(std::move(scroller));
     }
@@ -299,6 +322,7 @@ bool TerminalDriver::handle(const KeyPress& key) {
 }
 
 bool TerminalDriver::act(const KeyPress& key) {
+  justOpened_ = false;
   // Whatever else wrote over the window is gone with the next frame,
   // written whole; nothing else changes.
   if (key.key == Key::Redraw) {
@@ -456,6 +480,7 @@ std::string TerminalDriver::frame() {
   // no row stays empty) is where the lists and pages are fitted: fitted
   // there again until the window shows the same rows, so that the screen
   // drawn again, as Enter draws it, shows this frame.
+  framed_ = true;
   constexpr int kSettlingPasses = 4;
   std::vector<std::string> shown;
   for (int pass = 0;; ++pass) {

@@ -328,6 +328,9 @@ class TerminalDriver {
   std::optional<Placing> takeLanding(const Shown& shown);
   // A screen just opened: its start, the cursor on its first control.
   void startOnScreen();
+  void startCursor();
+  // The list of target `index` where it is its list's current item, else none.
+  std::shared_ptr<ScrollView> currentsScroller(int index) const;
   // Its lists and pages at their start, but for `kept`.
   void showFromTheStart(const std::shared_ptr<ScrollView>& kept);
 
@@ -377,6 +380,10 @@ class TerminalDriver {
   std::optional<std::chrono::steady_clock::time_point> escapeDue_;
   // The next frame is written whole (Ctrl-L), though the window may show it.
   bool anew_ = false;
+  // The screen shown opened and no key came since: it stays at its start.
+  bool justOpened_ = false;
+  // A frame was made: the window's size is known.
+  bool framed_ = false;
 };
 
 }  // namespace kestrova

@@ -120,6 +120,10 @@ TEST_F(TerminalWindowTest, EveryFrameFitsTheWindowWithTheTitleAndTheCursor) {
     SCOPED_TRACE(size.columns);
     TerminalDriver driver(window(), out);
     driver.setWindowSize(size);
+    // The screen opens at its start: where its first choice lies past the
+    // first window, the cursor is on no control until Down comes to it.
+    EXPECT_NE(driver.frame().find("  Paragraph"), std::string::npos) << driver.frame();
+    ASSERT_NO_FATAL_FAILURE(downTo(driver, "Choice 0"));
     for (int step = 0; step <= 31; ++step) {
       const auto rows = rowsOf(driver.frame());
       ASSERT_LE(rows.size(), static_cast<size_t>(size.rows)) << driver.frame();
