@@ -170,8 +170,13 @@ void CallerIdOperation::writeAndReplace() {
   }
   // A stream of its own over the temporary file, which the replacement
   // then flushes to the disk and renames.
-  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(::dup(list.fd()), "wb"));
-  if (!file) return;
+  const int stream = ::dup(list.fd());
+  std::unique_ptr<std::FILE, FileCloser> file(stream >= 0 ? ::fdopen(stream, "wb") : nullptr);
+  if (!file) {
+    if (stream >= 0) ::close(stream);
+    Log::error("Cannot write the caller-ID list {}", listPath_.string());
+    return;
+  }
   uint32_t count = 0;
   bool ok = writeList(file.get(), count);
   if (ok && !isCancelled()) {
