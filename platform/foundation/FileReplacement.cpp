@@ -19,15 +19,15 @@ namespace {
 
 constexpr size_t kUniqueLetters = 6;  // mkstemp's
 
-std::filesystem::path folderOf(const std::filesystem::path& file) {
+std::filesystem::path replacementFolder(const std::filesystem::path& file) {
   return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
 }
 
 std::string temporaryPattern(const std::filesystem::path& destination) {
-  return (folderOf(destination) / ("." + destination.filename().string() + ".XXXXXX")).string();
+  return (replacementFolder(destination) / ("." + destination.filename().string() + ".XXXXXX")).string();
 }
 
-Error ioError(const std::string& what, const std::filesystem::path& path) {
+Error replacementError(const std::string& what, const std::filesystem::path& path) {
   const int code = errno ? errno : EIO;
   return Error(code, fmt::format("{} {}: {}", what, path.string(), std::strerror(code)));
 }
@@ -36,16 +36,16 @@ Error ioError(const std::string& what, const std::filesystem::path& path) {
 
 FileReplacement::FileReplacement(std::filesystem::path destination, mode_t mode, Error* error)
     : destination_(std::move(destination)),
-      writing_(folderOf(destination_), FolderWriteLock::Use::Writing),
+      writing_(replacementFolder(destination_), FolderWriteLock::Use::Writing),
       temporary_(temporaryPattern(destination_)),
       fd_(::mkstemp(temporary_.data())) {
   if (!fd_.valid()) {
-    setError(error, ioError("Cannot create a temporary file for", destination_));
+    setError(error, replacementError("Cannot create a temporary file for", destination_));
     temporary_.clear();
     return;
   }
   if (::fchmod(fd_.get(), mode) != 0) {
-    setError(error, ioError("Cannot write", destination_));
+    setError(error, replacementError("Cannot write", destination_));
     discard();
   }
 }
@@ -63,12 +63,12 @@ bool FileReplacement::commit(Error* error) {
   }
   const bool flushed = ::fsync(fd_.get()) == 0;
   if (!fd_.close() || !flushed) {
-    setError(error, ioError("Cannot write", destination_));
+    setError(error, replacementError("Cannot write", destination_));
     discard();
     return false;
   }
   if (::rename(temporary_.c_str(), destination_.c_str()) != 0) {
-    setError(error, ioError("Cannot replace", destination_));
+    setError(error, replacementError("Cannot replace", destination_));
     discard();
     return false;
   }
