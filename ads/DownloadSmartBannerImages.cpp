@@ -61,6 +61,8 @@ std::string DownloadSmartBannerImages::imageAddress(std::string_view baseURL, st
   return std::string(baseURL) + URLComponents::percentEncoded(name, kPathComponentCharacters, /*keepEscapes=*/true);
 }
 
+fs::path DownloadSmartBannerImages::stagingDirectory() { return FileLocations::temporary() / "AdvertImages"; }
+
 std::unordered_set<std::string> DownloadSmartBannerImages::folderEntries(const fs::path& folder) {
   std::unordered_set<std::string> entries;
   std::error_code error;
@@ -72,7 +74,7 @@ std::unordered_set<std::string> DownloadSmartBannerImages::folderEntries(const f
 
 void DownloadSmartBannerImages::downloadImages(const std::vector<std::string>& categories) {
   imageDirectory_ = AdClient::getImageDirectory();
-  stagingDirectory_ = FileLocations::temporary() / "AdvertImages";
+  stagingDirectory_ = stagingDirectory();
   numFailures_ = 0;
   imagesToDownload_.clear();
   imageFileNames_.clear();

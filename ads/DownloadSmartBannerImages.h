@@ -51,6 +51,8 @@ class DownloadSmartBannerImages : public std::enable_shared_from_this<DownloadSm
   // The base address followed by the name, percent-encoded as a path
   // component; escapes the name holds ("%20") stay, a bare "%" becomes "%25".
   static std::string imageAddress(std::string_view baseURL, std::string_view name);
+  // Where images arrive before they move into the image folder (tmp/AdvertImages).
+  static std::filesystem::path stagingDirectory();
 
   const std::vector<std::string>& getImagesToDownload() const { return imagesToDownload_; }
   int32_t getNumFailures() const { return numFailures_; }

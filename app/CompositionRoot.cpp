@@ -5,6 +5,7 @@
 #include "ads/AdServerFields.h"
 #include "ads/AdClientWebViewControllerPresenter.h"
 #include "ads/TrackerDatabase.h"
+#include "app/UnfinishedWritesSweep.h"
 #include "browse/BrowseScreenFactory.h"
 #include "detail/DetailScreenFactory.h"
 #include "engine/ContactsDBController.h"
@@ -73,6 +74,8 @@ void CompositionRoot::installPlatform(Options& options) {
   if (!options.home.empty()) FileLocations::setRoot(options.home);
   FileLocations::createFolder(FileLocations::documents());
   FileLocations::createFolder(FileLocations::temporary());
+  // Before anything of this run writes: what writes cut short left goes.
+  UnfinishedWritesSweep::run();
 
   defaults_ = options.defaults ? options.defaults : UserDefaults::persistent(UserDefaults::defaultFile());
   UserDefaults::install(defaults_);

@@ -16,7 +16,8 @@ class UserDefaults;
 
 // Builds the process: the one place that makes the shared services and
 // installs them where the code reaches them as singletons, in their one
-// order: file locations, user defaults, the clock (the main run loop is the
+// order: file locations (and what writes cut short left in them goes,
+// UnfinishedWritesSweep), user defaults, the clock (the main run loop is the
 // process's own), the tracker store, the analytics service and crash
 // reporter, the server roles and web sites, the HTTP transport, the ad client (before
 // the registry, whose start asks for it), the registry, and the screens of

@@ -5,6 +5,7 @@
 #include "engine/RecordClass.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileCloser.h"
+#include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumericCompare.h"
 #include "platform/services/CallDirectoryManager.h"
@@ -75,25 +76,6 @@ void cutToWholeCharacters(std::string& text, size_t maxBytes) {
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   text.resize(end);
 }
-
-// The temporary list beside the real one; removed unless it was renamed into place.
-class TemporaryList {
- public:
-  explicit TemporaryList(std::string path) : path_(std::move(path)) {}
-  ~TemporaryList() {
-    if (!kept_) ::unlink(path_.c_str());
-  }
-  TemporaryList(const TemporaryList&) = delete;
-  TemporaryList& operator=(const TemporaryList&) = delete;
-  bool renameTo(const std::filesystem::path& target) {
-    kept_ = std::rename(path_.c_str(), target.c_str()) == 0;
-    return kept_;
-  }
-
- private:
-  std::string path_;
-  bool kept_ = false;
-};
 
 // The phone number as decimal digits read as one number, when it is usable.
 std::optional<uint64_t> usableNumber(const std::string& digits, size_t expected, uint64_t last) {
@@ -180,16 +162,19 @@ void CallerIdOperation::main() {
 }
 
 void CallerIdOperation::writeAndReplace() {
-  std::string tempPath = (listPath_.parent_path() / ".CIList.XXXXXX").string();
-  const int fd = ::mkstemp(tempPath.data());  // mode 0600
-  if (fd < 0) {
+  // Only the two deliverables (the same user here) read the list: mode 0600.
+  FileReplacement list(listPath_, 0600);
+  if (!list.isOpen()) {
     Log::error("Cannot create the caller-ID list in {}", listPath_.parent_path().string());
     return;
   }
-  TemporaryList temp(tempPath);
-  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
+  // A stream of its own over the temporary file, which the replacement
+  // then flushes to the disk and renames.
+  const int stream = ::dup(list.fd());
+  std::unique_ptr<std::FILE, FileCloser> file(stream >= 0 ? ::fdopen(stream, "wb") : nullptr);
   if (!file) {
-    ::close(fd);
+    if (stream >= 0) ::close(stream);
+    Log::error("Cannot write the caller-ID list {}", listPath_.string());
     return;
   }
   uint32_t count = 0;
@@ -198,14 +183,14 @@ void CallerIdOperation::writeAndReplace() {
     uint8_t field[4];
     CallerIdUtil::writeLE32(field, count);
     ok = std::fseek(file.get(), long(CallerIdUtil::kCountOffset), SEEK_SET) == 0 &&
-         std::fwrite(field, 1, 4, file.get()) == 4 && std::fflush(file.get()) == 0 && ::fsync(fd) == 0;
+         std::fwrite(field, 1, 4, file.get()) == 4;
   }
   ok = std::fclose(file.release()) == 0 && ok;
   if (!ok || isCancelled()) {
     if (!ok) Log::error("Cannot write the caller-ID list {}", listPath_.string());
     return;
   }
-  if (!temp.renameTo(listPath_)) {
+  if (!list.commit()) {
     Log::error("Cannot replace the caller-ID list {}", listPath_.string());
     return;
   }

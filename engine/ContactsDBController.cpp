@@ -109,6 +109,12 @@ ContactsDBController::ContactsDBController() : ContactsDBController(WithoutAdCli
 }
 
 ContactsDBController::ContactsDBController(WithoutAdClient) {
+  // What writes of the registry's files cut short (the program ended in
+  // the middle of one) left beside them goes before any is read or written.
+  std::vector<fs::path> files = {getListOrderFilePath(), listingDbIdToDbIndex_.getListingDbIndexPath(),
+                                 getSmartBannerDatabasesDefaultFilePath()};
+  if (const auto callerIdList = CallerIdUtil::getCallerIdFilePath()) files.push_back(*callerIdList);
+  for (const fs::path& file : files) FileLocations::removeUnfinishedWrites(file);
   refresh();
   const auto remembered = UserDefaults::standard().stringForKey(kLastOpenedDbKey);
   if (remembered) lastOpenedIndex_ = std::max<int64_t>(getIndexForDatabaseName(*remembered), 0);

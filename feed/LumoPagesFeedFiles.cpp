@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <system_error>
 
 namespace kestrova {
 namespace {
+
+constexpr std::string_view kSectionFileName = "LumoPages";
+constexpr std::string_view kTagFileName = "etag";
 
 // The characters that may stand in a URL query besides letters and digits.
 constexpr std::string_view kQueryCharacters = "!$&'()*+,-./:;=?@_~";
@@ -49,13 +53,13 @@ std::optional<std::filesystem::path> LumoPagesFeedFiles::sectionFile(const std::
                                                                     std::string_view sectionName) {
   auto folder = sectionFolder(top, sectionName);
   if (!folder) return std::nullopt;
-  return *folder / "LumoPages";
+  return *folder / kSectionFileName;
 }
 
 std::optional<std::filesystem::path> LumoPagesFeedFiles::sectionTagFile(std::string_view sectionName) {
   auto folder = sectionFolder(sectionName);
   if (!folder) return std::nullopt;
-  return *folder / "etag";
+  return *folder / kTagFileName;
 }
 
 std::optional<std::string> LumoPagesFeedFiles::read(const std::filesystem::path& file) {
@@ -78,6 +82,23 @@ bool LumoPagesFeedFiles::replace(const std::filesystem::path& file, std::string_
     Log::error("Cannot write {}: {}", file.string(), error.what());
     return false;
   }
+}
+
+size_t LumoPagesFeedFiles::removeUnfinishedWrites() {
+  const auto top = topFolder();
+  const std::string header = headerFile().filename().string();
+  const std::string headerTag = headerTagFile().filename().string();
+  size_t removed = FileLocations::removeUnfinishedWritesIn(
+      top, [&](std::string_view name) { return name == header || name == headerTag; });
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(top, error), end; !error && it != end; it.increment(error)) {
+    // Only the section folders the feed made: a link is no folder of its own.
+    std::error_code typeError;
+    if (!std::filesystem::is_directory(it->symlink_status(typeError))) continue;
+    removed += FileLocations::removeUnfinishedWritesIn(
+        it->path(), [](std::string_view name) { return name == kSectionFileName || name == kTagFileName; });
+  }
+  return removed;
 }
 
 bool LumoPagesFeedFiles::isSendableTag(std::string_view tag) {

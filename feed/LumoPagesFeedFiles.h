@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ class LumoPagesFeedFiles {
   // Makes the folder when missing and replaces the file whole (a temporary
   // file renamed into place). False when either step failed.
   static bool replace(const std::filesystem::path& file, std::string_view bytes);
+  // Removes the temporary files that replacements cut short (the program
+  // ended in the middle of one) left in the top folder and in every section's
+  // folder, in one pass over those folders; a folder where a write is under
+  // way keeps its own. How many it removed.
+  static size_t removeUnfinishedWrites();
   // A tag that may go out as "If-None-Match": not empty, no control characters.
   static bool isSendableTag(std::string_view tag);
 

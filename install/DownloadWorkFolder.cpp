@@ -49,7 +49,10 @@ bool DownloadWorkFolder::makeLocked(const fs::path& parent) {
   if (::mkdtemp(pattern.data()) == nullptr) return false;
   const int fd = openFolder(pattern);
   if (fd < 0) return true;
-  if (::flock(fd, LOCK_EX) == 0 && isFolderAt(fd, pattern)) {
+  // Shared, as every write in a folder holds it (FolderWriteLock): the
+  // download's own file is written there through a temporary file, whose
+  // write takes the same lock. A sweep takes it alone, and only when free.
+  if (::flock(fd, LOCK_SH) == 0 && isFolderAt(fd, pattern)) {
     fd_ = fd;
     path_ = pattern;
   } else {

@@ -16,7 +16,6 @@
 namespace kestrova {
 namespace {
 
-std::filesystem::path keptFile() { return FileLocations::root() / "Library" / "AdvertisingIdentifier"; }
 std::filesystem::path settingsFile() { return FileLocations::root() / "device.json"; }
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -50,6 +49,10 @@ std::string AdvertisingIdentifier::makeRandom() {
     text += fmt::format("{:02X}", bytes[i]);
   }
   return text;
+}
+
+std::filesystem::path AdvertisingIdentifier::keptFile() {
+  return FileLocations::root() / "Library" / "AdvertisingIdentifier";
 }
 
 std::string AdvertisingIdentifier::kept() {

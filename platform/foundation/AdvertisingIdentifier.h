@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ class AdvertisingIdentifier {
   // The current home's kept identifier; made and kept when there is none
   // usable (a stored one in lower case is taken upper-cased).
   static std::string kept();
+  // Where the current home keeps its identifier.
+  static std::filesystem::path keptFile();
   // Whether the current home's "device.json" limits ad tracking.
   static bool limitsAdTracking();
   // A new random (version 4) UUID in upper case.

@@ -1,20 +1,17 @@
 #include "platform/foundation/FileLocations.h"
 
-#include "platform/foundation/AsciiText.h"
+#include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/FolderWriteLock.h"
+#include "platform/foundation/InPlaceFile.h"
+#include "platform/foundation/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <random>
-#include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -47,19 +44,6 @@ Error ioError(const std::string& what, const std::filesystem::path& path) {
 
 std::filesystem::path folderOf(const std::filesystem::path& file) {
   return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-}
-
-// The temporary files of writeAtomically(): the file's name after a dot and
-// before another, then mkstemp()'s six letters or digits.
-std::string temporaryPrefix(const std::filesystem::path& file) { return "." + file.filename().string() + "."; }
-
-bool isTemporaryName(std::string_view name, std::string_view prefix) {
-  constexpr size_t kUniqueLetters = 6;
-  if (name.size() != prefix.size() + kUniqueLetters || !name.starts_with(prefix)) return false;
-  const auto unique = name.substr(prefix.size());
-  return std::all_of(unique.begin(), unique.end(), [](char c) {
-    return isAsciiDigit(c) || (asciiLower(c) >= 'a' && asciiLower(c) <= 'z');
-  });
 }
 
 }  // namespace
@@ -98,39 +82,31 @@ bool FileLocations::createFolder(const std::filesystem::path& folder, Error* err
 
 bool FileLocations::writeAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode,
                                     Error* error) {
-  const auto folder = folderOf(file);
-  // Held while the temporary file is there, so that no clearing takes it.
-  const FolderWriteLock writing(folder, FolderWriteLock::Use::Writing);
-  std::string temp = (folder / (temporaryPrefix(file) + "XXXXXX")).string();
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    setError(error, ioError("Cannot create a temporary file for", file));
+  FileReplacement replacement(file, mode, error);
+  if (!replacement.isOpen()) return false;
+  if (!replacement.write(bytes.data(), bytes.size())) {
+    setError(error, ioError("Cannot write", file));
     return false;
   }
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  if (!ok) setError(error, ioError("Cannot write", file));
-  if (::close(fd) != 0 && ok) {
-    setError(error, ioError("Cannot write", file));
-    ok = false;
-  }
-  if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-    setError(error, ioError("Cannot replace", file));
-    ok = false;
-  }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return replacement.commit(error);
 }
 
 size_t FileLocations::removeUnfinishedWrites(const std::filesystem::path& file) {
-  const auto folder = folderOf(file);
+  const std::string name = file.filename().string();
+  return removeUnfinishedWritesIn(folderOf(file), [&name](std::string_view written) { return written == name; });
+}
+
+size_t FileLocations::removeUnfinishedWritesIn(const std::filesystem::path& folder,
+                                               const std::function<bool(std::string_view name)>& writtenHere) {
   const FolderWriteLock clearing(folder, FolderWriteLock::Use::Clearing);
   if (!clearing.held()) return 0;
-  const std::string prefix = temporaryPrefix(file);
   size_t removed = 0;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (!isTemporaryName(name, prefix) || !it->is_regular_file(ec)) continue;
+    const auto replaced = FileReplacement::replacedName(name);
+    std::error_code typeError;
+    if (!replaced || !writtenHere(*replaced) || !it->is_regular_file(typeError)) continue;
     if (::unlink(it->path().c_str()) == 0) ++removed;
   }
   return removed;
@@ -185,19 +161,24 @@ bool FileLocations::excludeFromBackup(const std::filesystem::path& path) {
   if (isExcludedFromBackup(path)) return true;
   const auto absolute = std::filesystem::absolute(path, ec);
   if (ec) return false;
-  std::ofstream out(backupListPath(), std::ios::app);
-  out << absolute.lexically_normal().string() << '\n';
-  return bool(out);
+  const std::string line = absolute.lexically_normal().string() + '\n';
+  UniqueFd list(InPlaceFile::openForAppending(backupListPath()));
+  return list.valid() && writeAll(list.get(), line.data(), line.size()) && list.close();
 }
 
 bool FileLocations::isExcludedFromBackup(const std::filesystem::path& path) {
   std::error_code ec;
   const auto absolute = std::filesystem::absolute(path, ec);
   if (ec) return false;
-  std::ifstream in(backupListPath());
+  // Read without waiting: a FIFO at the list's place is no list.
+  std::string list;
+  if (!readFile(backupListPath(), list)) return false;
   const std::string wanted = absolute.lexically_normal().string();
-  for (std::string line; std::getline(in, line);) {
-    if (line == wanted) return true;
+  std::string_view rest = list;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    if (rest.substr(0, end) == wanted) return true;
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
   return false;
 }

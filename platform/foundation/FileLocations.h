@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <string_view>
@@ -34,7 +35,8 @@ class FileLocations {
   static bool createFolder(const std::filesystem::path& folder, Error* error = nullptr);
 
   // Writes the whole file through a temporary file in the same folder, flushed
-  // and renamed into place: a reader sees the old file or the new one, never half.
+  // and renamed into place (FileReplacement): a reader sees the old file or
+  // the new one, never half.
   static bool writeAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode = 0644,
                               Error* error = nullptr);
   // Removes the temporary files that writes of `file` cut short (the process
@@ -42,6 +44,10 @@ class FileLocations {
   // folder, in this process or another, is under way (FolderWriteLock):
   // otherwise nothing, and a later call clears them. How many it removed.
   static size_t removeUnfinishedWrites(const std::filesystem::path& file);
+  // The same for every file of `folder` whose name `writtenHere` accepts, in
+  // one look over the folder: for a folder of many files of one kind.
+  static size_t removeUnfinishedWritesIn(const std::filesystem::path& folder,
+                                         const std::function<bool(std::string_view name)>& writtenHere);
   // Writes all `length` bytes to an open descriptor, going on after short or
   // interrupted writes; false on an error (errno tells which).
   static bool writeAll(int fd, const void* bytes, size_t length);
@@ -51,7 +57,9 @@ class FileLocations {
                        uint64_t maxBytes = std::numeric_limits<uint64_t>::max());
 
   // The backup-exclusion mark of the phone's file manager. Recorded in a list
-  // under the root, since not every file system keeps extended attributes.
+  // under the root, since not every file system keeps extended attributes;
+  // the list is appended to only when it is the program's own file
+  // (InPlaceFile): a link at its place is replaced, never written through.
   static bool excludeFromBackup(const std::filesystem::path& path);
   static bool isExcludedFromBackup(const std::filesystem::path& path);
 

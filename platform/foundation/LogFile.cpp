@@ -1,12 +1,11 @@
 #include "platform/foundation/LogFile.h"
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/InPlaceFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -20,23 +19,6 @@ std::string_view cutLine(std::string_view line, size_t limit) {
   size_t end = limit;
   while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
   return line.substr(0, end);
-}
-
-// Opens the file itself, never what a link at its place points to (a file
-// elsewhere, or none yet): the link goes and a fresh file takes its place,
-// as the file moved aside replaces one at "<name>.1". Only the last name is
-// not followed: a folder on the way that is a link is the person's own
-// choice. -1 when it cannot be opened.
-int openWithoutLink(const std::filesystem::path& path) {
-  // Without O_NONBLOCK, opening a FIFO would wait for a reader, and the
-  // program with it.
-  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
-  const int fd = ::open(path.c_str(), kFlags, 0666);
-  struct stat link {};
-  if (fd >= 0 || errno != ELOOP || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return fd;
-  if (::unlink(path.c_str()) != 0) return -1;
-  // Once only: a link put back meanwhile fails again, and the log goes without a file.
-  return ::open(path.c_str(), kFlags, 0666);
 }
 
 }  // namespace
@@ -62,19 +44,17 @@ bool LogFile::isOpen() const {
 }
 
 bool LogFile::openFile(bool emptied) {
-  // Anything but a regular file (a FIFO, a device, a socket) is refused
-  // before a byte is written or emptied.
-  const int fd = openWithoutLink(path_);
+  // Only the program's own file is written or emptied: a link at its place
+  // (a hard one too) is replaced by a fresh file, a FIFO or device refused.
+  fd_ = InPlaceFile::openForAppending(path_, emptied);
   struct stat info {};
-  const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (!regular || ::fcntl(fd, F_SETFL, O_APPEND) != 0 || (emptied && ::ftruncate(fd, 0) != 0)) {
-    if (fd >= 0) ::close(fd);
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
     return false;
   }
-  fd_ = fd;
-  size_ = emptied ? 0 : static_cast<uint64_t>(info.st_size);
+  size_ = static_cast<uint64_t>(info.st_size);
   return true;
 }
 

@@ -14,8 +14,9 @@ namespace kestrova {
 // program runs; a line longer than kMaxLineBytes is cut there (and ends in
 // "..."). Only a regular file is written: one that is not (a FIFO, a
 // device) is not opened, without waiting for it, and takes no lines. Nothing
-// is written through a link at the file's place: a fresh file replaces the
-// link. Thread-safe.
+// is written or emptied through a link at the file's place, a hard link (a
+// second name of a file elsewhere) included: a fresh file replaces the link
+// (InPlaceFile). Thread-safe.
 class LogFile {
  public:
   static constexpr uint64_t kDefaultLimit = 4 * 1024 * 1024;

@@ -3,6 +3,7 @@
 #include "platform/foundation/AsciiText.h"
 #include "platform/foundation/CookieStorage.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/URLComponents.h"
@@ -175,16 +176,6 @@ bool isSafeHeaderText(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-bool writeAll(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
-    if (written < 0) return false;
-    data += written;
-    length -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
@@ -207,8 +198,8 @@ struct HttpTransport::Transfer {
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   HttpResponse response;
-  int fd = -1;  // the temporary file a download streams into
-  std::string tempPath;
+  // The temporary file a download streams into, beside its destination.
+  std::unique_ptr<FileReplacement> file;
   int64_t received = 0;  // body bytes of the current reply
   // When the request was made, which its deadline counts from; its idle
   // time-out counts from when it got its connection.
@@ -360,32 +351,20 @@ struct HttpTransport::Transfer {
   // Opens the temporary file beside the destination, so the rename that
   // replaces the destination stays within one file system.
   bool openFile() {
-    const auto& destination = *task->request().destination;
-    const auto folder = destination.parent_path().empty() ? std::filesystem::path(".") : destination.parent_path();
-    std::string pattern = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
-    fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    tempPath = pattern;
-    return true;
+    file = std::make_unique<FileReplacement>(*task->request().destination);
+    if (file->isOpen()) return true;
+    file.reset();
+    return false;
   }
 
   bool commitFile() {
-    if (fd < 0 && !openFile()) return false;
-    const bool written = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    fd = -1;
-    if (!written || !closed) return false;
-    if (::rename(tempPath.c_str(), task->request().destination->c_str()) != 0) return false;
-    tempPath.clear();
-    return true;
+    if (!file && !openFile()) return false;
+    const bool committed = file->commit();
+    file.reset();
+    return committed;
   }
 
-  void discardFile() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-    if (!tempPath.empty()) ::unlink(tempPath.c_str());
-    tempPath.clear();
-  }
+  void discardFile() { file.reset(); }
 
   // libcurl ends a body at its announced length. A reply that announces
   // more than the request takes fails at its first byte, before any file is
@@ -405,7 +384,7 @@ struct HttpTransport::Transfer {
       return 0;
     }
     if (toFile) {
-      if ((fd < 0 && !openFile()) || !writeAll(fd, data, length)) {
+      if ((!file && !openFile()) || !file->write(data, length)) {
         writeFailed = true;
         return 0;
       }

@@ -39,8 +39,6 @@ SerialOperationQueue& contactsAnswers() {
   return queue;
 }
 
-std::filesystem::path contactsFile() { return FileLocations::root() / "Library" / "Contacts" / "contacts.json"; }
-
 // REQUIRES: s.mutex held.
 void loadContactsLocked(ContactsState& s) {
   if (s.loaded) return;
@@ -48,7 +46,7 @@ void loadContactsLocked(ContactsState& s) {
   s.status = ContactsAuthorization::NotDetermined;
   s.people.clear();
   std::string bytes;
-  if (!FileLocations::readFile(contactsFile(), bytes)) return;
+  if (!FileLocations::readFile(ContactsStore::storeFile(), bytes)) return;
   const auto json = JsonText::parse(bytes);
   if (!json.is_object()) {
     Log::error("The contacts store file is not readable; starting empty");
@@ -71,8 +69,8 @@ bool writeContactsLocked(const ContactsState& s, Error* error) {
   const nlohmann::json json = {{"authorization", kContactsStatusNames[static_cast<size_t>(s.status)]},
                                {"people", std::move(people)}};
   Error failure;
-  if (FileLocations::createFolder(contactsFile().parent_path(), &failure) &&
-      FileLocations::writeAtomically(contactsFile(), JsonText::dump(json, 1), 0600, &failure)) {
+  if (FileLocations::createFolder(ContactsStore::storeFile().parent_path(), &failure) &&
+      FileLocations::writeAtomically(ContactsStore::storeFile(), JsonText::dump(json, 1), 0600, &failure)) {
     return true;
   }
   setError(error, Error(ContactsStore::kSaveFailed, "Cannot save the contacts: " + failure.message,
@@ -125,6 +123,10 @@ void ContactsStore::requestAccess(AccessCompletion completion) {
 }
 
 void ContactsStore::waitForAccessAnswers() { contactsAnswers().waitUntilAllOperationsAreFinished(); }
+
+std::filesystem::path ContactsStore::storeFile() {
+  return FileLocations::root() / "Library" / "Contacts" / "contacts.json";
+}
 
 std::shared_ptr<ContactsStore> ContactsStore::open(Error* error) {
   if (authorizationStatus() != ContactsAuthorization::Authorized) {

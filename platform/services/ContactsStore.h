@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/services/ContactPerson.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +52,8 @@ class ContactsStore {
   static std::vector<ContactPerson> people();
   // Forgets what was read (tests, after changing the root).
   static void reset();
+  // Where the store keeps what it holds (Library/Contacts/contacts.json).
+  static std::filesystem::path storeFile();
 
  private:
   std::vector<ContactPerson> added_;

@@ -72,6 +72,9 @@ void ImageDiskStore::startLook() {
 
 std::vector<ImageDiskStore::Entry> ImageDiskStore::look(const std::filesystem::path& folder,
                                                         const Operation& operation) {
+  // What writes cut short (the program ended in the middle of one) left,
+  // taken first off the main thread; a write under way keeps the folder.
+  FileLocations::removeUnfinishedWritesIn(folder, isPictureName);
   std::vector<Entry> found;
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();

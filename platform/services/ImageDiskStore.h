@@ -30,7 +30,8 @@ class SerialOperationQueue;
 // files found at opening, from their store times.
 //
 // Opening starts one look over the folder on a background queue (names,
-// sizes and times; nothing is read). Its result is taken in on the main loop,
+// sizes and times; nothing is read), which first removes the temporary files
+// of writes cut short in an earlier run. Its result is taken in on the main loop,
 // which then applies both limits; until it is in, files are asked one by one
 // and what the main thread does to the folder takes precedence over what the
 // look saw. Later writes apply the limits as the store grows.

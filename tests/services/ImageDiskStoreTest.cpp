@@ -1,8 +1,10 @@
 #include "platform/services/ImageDiskStore.h"
 
+#include "platform/foundation/FileLocations.h"
 #include "testkit/PlatformTest.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,24 @@ class ImageDiskStoreTest : public test::PlatformTest {
     return count;
   }
 };
+
+// A picture being written when the program ended left its temporary file
+// in the folder: the look at the next opening takes it, and nothing that is
+// not a picture's temporary.
+TEST_F(ImageDiskStoreTest, TheLookAtOpeningTakesWhatAWriteCutShortLeft) {
+  ASSERT_TRUE(FileLocations::createFolder(folder()));
+  const std::string picture(64, 'a');  // a picture's name: its key's SHA-256
+  const auto left = folder() / ("." + picture + ".Ab12Cd");
+  const std::filesystem::path kept[] = {folder() / ("." + picture + ".Ab12C"), folder() / ".notes.Ab12Cd"};
+  std::ofstream(left) << "half a picture";
+  for (const auto& file : kept) std::ofstream(file) << "kept";
+
+  auto store = openScanned();
+
+  EXPECT_FALSE(std::filesystem::exists(left));
+  for (const auto& file : kept) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(store->bytes(), 0u);
+}
 
 // A picture stored longer ago than the age limit is refused by read() itself,
 // with no contains() before it, and its file goes: whether the look made at
