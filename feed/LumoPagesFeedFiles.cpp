@@ -100,7 +100,9 @@ std::optional<std::string> LumoPagesFeedFiles::sectionURL(std::string_view url) 
   const std::string scheme = URLComponents::schemeOf(url);
   if (scheme == "https" && startsWithIgnoringCase(url, "https://")) return std::string(url);
   if (scheme == "http" && startsWithIgnoringCase(url, "http://")) {
-    const auto parts = URLComponents::parse(url);
+    // The host is read from the address as it is sent, escaped (a section
+    // name with a space leaves one in its path).
+    const auto parts = URLComponents::parse(withAdvertisingIdentifier(url, ""));
     if (parts && URLComponents::isLoopbackHost(parts->host)) return std::string(url);
   }
   auto upgraded = URLComponents::withHttpsScheme(url);

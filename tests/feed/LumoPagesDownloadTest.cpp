@@ -540,6 +540,7 @@ TEST_F(LumoPagesDownloadTest, SectionAddresses) {
       {local + "/s.json", "AB-12", local + "/s.json?adid=AB-12"},
       {local, "", local},
       {"http://127.0.0.1:1/s.json", "", "http://127.0.0.1:1/s.json"},
+      {local + "/Town News.json", "", local + "/Town%20News.json"},
       {"http://LOCALHOST:8080/s", "", "http://LOCALHOST:8080/s"},
       // Anywhere else it is upgraded to https on the same host.
       {"http://h.test/s.json", "AB-12", "https://h.test/s.json?adid=AB-12"},
