@@ -8,6 +8,7 @@ std::unique_ptr<BannerImagesReader> BannerImagesReader::open(const std::string& 
   std::unique_ptr<BannerImagesReader> reader(new BannerImagesReader());
   if (!reader->init(path, std::move(stringManager), error)) return nullptr;
   reader->buildMap();
+  if (!reader->readWhole(error)) return nullptr;
   return reader;
 }
 

@@ -8,7 +8,7 @@ std::unique_ptr<CityStateZipReader> CityStateZipReader::open(const std::string& 
   std::unique_ptr<CityStateZipReader> reader(new CityStateZipReader());
   if (!reader->init(path, stringManager, error)) return nullptr;
   reader->stringArrayReader_ = StringArrayReader::open(textPath, std::move(stringManager), error);
-  reader->loadRows();
+  if (!reader->loadRows(error)) return nullptr;
   return reader;
 }
 

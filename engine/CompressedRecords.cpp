@@ -34,6 +34,8 @@ std::unique_ptr<CompressedRecords> CompressedRecords::open(const std::string& pa
   std::unique_ptr<CompressedRecords> group(new CompressedRecords());
   group->fileReader_ = FileReader::fileHandleForReadingAtPath(path, &failure, FileReader::Failures::Unlogged);
   if (!group->fileReader_ || !group->readHeader(&failure)) {
+    // What a read that came back short left out is missing, not malformed.
+    if (group->fileReader_ && group->fileReader_->hasReadShort()) failure = LocationFileError::truncated(path);
     if (failures == FileReader::Failures::Logged) logFailure(path, failure);
     setError(error, std::move(failure));
     return nullptr;

@@ -17,7 +17,7 @@ bool CustomTableReader::init(const std::string& path, std::shared_ptr<const Stri
 
 bool CustomTableReader::readHeader(Error* error) {
   std::array<uint8_t, kHeaderSize> bytes{};
-  if (!fileReader().readExactly(0, bytes)) return failFormat("Table file is shorter than its header!", error);
+  if (!fileReader().readExactly(0, bytes)) return failShortRead("Table file is shorter than its header!", error);
   const uint8_t* header = bytes.data();
   if (readUnsignedShort(header) != FileReader::kByteOrderMark) {
     return failFormat("Only little Endian is supported!", error);

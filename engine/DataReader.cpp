@@ -41,6 +41,12 @@ bool DataReader::failTruncated(Error* error) const {
   return false;
 }
 
+bool DataReader::failShortRead(std::string_view reason, Error* error) const {
+  return fileReader_->hasReadShort() ? failTruncated(error) : failFormat(reason, error);
+}
+
+bool DataReader::readWhole(Error* error) const { return !fileReader_->hasReadShort() || failTruncated(error); }
+
 uint16_t DataReader::readUnsignedShort(const uint8_t* bytes) {
   return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
 }

@@ -54,6 +54,14 @@ class DataReader {
   // Reports this file as truncated: a read came back short because the file
   // has become shorter since it was opened (the file reader logged it).
   bool failTruncated(Error* error) const;
+  // For a read at opening that did not get its bytes: truncated when it came
+  // back short (the file has become shorter since it was opened), otherwise
+  // a format violation for `reason` (the body as opened is too short).
+  bool failShortRead(std::string_view reason, Error* error) const;
+  // True when every read so far got its bytes; otherwise reports the file as
+  // truncated. Readers that load rows at opening end with it, since a row
+  // read that came back short leaves its row empty.
+  bool readWhole(Error* error) const;
 
  private:
   std::unique_ptr<FileReader> fileReader_;

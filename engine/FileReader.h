@@ -90,6 +90,9 @@ class FileReader {
   // The size of the body when the file was opened.
   uint64_t bodySize() const { return bodySize_; }
   bool isOpen() const { return fd_ >= 0; }
+  // Whether a read has come back short of the file as it was opened: the
+  // file has become shorter since.
+  bool hasReadShort() const { return shortReadReported_.load(); }
 
  private:
   FileReader() = default;

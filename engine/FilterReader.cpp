@@ -9,6 +9,7 @@ std::unique_ptr<FilterReader> FilterReader::open(const std::string& path,
   std::unique_ptr<FilterReader> reader(new FilterReader());
   if (!reader->init(path, std::move(stringManager), error)) return nullptr;
   reader->loadFilters();
+  if (!reader->readWhole(error)) return nullptr;
   return reader;
 }
 

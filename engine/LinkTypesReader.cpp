@@ -6,8 +6,7 @@ std::unique_ptr<LinkTypesReader> LinkTypesReader::open(const std::string& path,
                                                        std::shared_ptr<const StringManager> stringManager,
                                                        Error* error) {
   std::unique_ptr<LinkTypesReader> reader(new LinkTypesReader());
-  if (!reader->init(path, std::move(stringManager), error)) return nullptr;
-  reader->loadRows();
+  if (!reader->init(path, std::move(stringManager), error) || !reader->loadRows(error)) return nullptr;
   return reader;
 }
 

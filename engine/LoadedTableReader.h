@@ -23,15 +23,18 @@ class LoadedTableReader : public CustomTableReader {
  protected:
   LoadedTableReader() = default;
 
+  // False, with the file reported as truncated, when a row read came back
+  // short (see readWhole).
   // REQUIRES: init succeeded, which checked the rows against the file, so the
   // count is bounded by its size.
-  void loadRows() {
+  bool loadRows(Error* error) {
     dataArray_.resize(getCount());
     for (uint32_t row = 0; row < getCount(); ++row) {
       currentDataP_ = &dataArray_[row];
       readRow(row);
     }
     currentDataP_ = nullptr;
+    return readWhole(error);
   }
 
   // The row being filled, or none outside loadRows.

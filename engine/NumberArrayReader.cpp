@@ -13,7 +13,9 @@ std::unique_ptr<NumberArrayReader> NumberArrayReader::open(const std::string& pa
 
 bool NumberArrayReader::readHeader(Error* error) {
   std::array<uint8_t, kHeaderSize> header{};
-  if (!fileReader().readExactly(0, header)) return failFormat("Flat number file is shorter than its header!", error);
+  if (!fileReader().readExactly(0, header)) {
+    return failShortRead("Flat number file is shorter than its header!", error);
+  }
   if (readUnsignedShort(header.data()) != FileReader::kByteOrderMark) {
     return failFormat("Only littleEndian is supported!", error);
   }

@@ -10,6 +10,7 @@ std::unique_ptr<SmartReplaceReader> SmartReplaceReader::open(const std::string& 
   std::unique_ptr<SmartReplaceReader> reader(new SmartReplaceReader());
   if (!reader->init(path, std::move(stringManager), error)) return nullptr;
   reader->readRules();
+  if (!reader->readWhole(error)) return nullptr;
   return reader;
 }
 

@@ -9,6 +9,7 @@ std::unique_ptr<SortReader> SortReader::open(const std::string& path,
   std::unique_ptr<SortReader> reader(new SortReader());
   if (!reader->init(path, std::move(stringManager), error)) return nullptr;
   reader->loadSorts();
+  if (!reader->readWhole(error)) return nullptr;
   return reader;
 }
 

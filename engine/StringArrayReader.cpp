@@ -17,7 +17,7 @@ std::unique_ptr<StringArrayReader> StringArrayReader::open(const std::string& pa
 
 bool StringArrayReader::readHeader(Error* error) {
   std::array<uint8_t, kHeaderSize> bytes{};
-  if (!fileReader().readExactly(0, bytes)) return failFormat("String array is shorter than its header!", error);
+  if (!fileReader().readExactly(0, bytes)) return failShortRead("String array is shorter than its header!", error);
   const uint8_t* header = bytes.data();
   if (readUnsignedShort(header) != FileReader::kByteOrderMark) {
     return failFormat("Only littleEndian is supported!", error);

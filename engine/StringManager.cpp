@@ -53,9 +53,13 @@ std::unique_ptr<NumberArrayReader> StringManager::openTableFile(const std::strin
 bool StringManager::loadCaselessTable(const std::string& path, Error* error) {
   auto reader = openTableFile(path, error);
   if (!reader) return false;
-  // A file that has become shorter since it was opened keeps the identity table.
+  // A file that has become shorter since it was opened keeps the identity
+  // table, and is reported as truncated.
   const auto read = reader->readFully(256);
-  if (!read) return false;
+  if (!read) {
+    setError(error, LocationFileError::truncated(path));
+    return false;
+  }
   const std::vector<uint8_t>& bytes = *read;
   // Entries the file does not reach compare as 0, the end of a text.
   compareValuesList_.fill(0);
@@ -67,7 +71,10 @@ bool StringManager::loadCodePage(const std::string& path, Error* error) {
   auto reader = openTableFile(path, error);
   if (!reader) return false;
   const auto read = reader->readFully(2 * 128);
-  if (!read) return false;
+  if (!read) {
+    setError(error, LocationFileError::truncated(path));
+    return false;
+  }
   const std::vector<uint8_t>& bytes = *read;
   // Upper bytes that a short file does not name keep their identity character.
   const size_t stored = std::min<size_t>(bytes.size() / 2, 128);

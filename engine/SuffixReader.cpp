@@ -5,8 +5,7 @@ namespace kestrova {
 std::unique_ptr<SuffixReader> SuffixReader::open(const std::string& path,
                                                  std::shared_ptr<const StringManager> stringManager, Error* error) {
   std::unique_ptr<SuffixReader> reader(new SuffixReader());
-  if (!reader->init(path, std::move(stringManager), error)) return nullptr;
-  reader->loadRows();
+  if (!reader->init(path, std::move(stringManager), error) || !reader->loadRows(error)) return nullptr;
   return reader;
 }
 

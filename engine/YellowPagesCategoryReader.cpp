@@ -11,6 +11,7 @@ std::unique_ptr<YellowPagesCategoryReader> YellowPagesCategoryReader::open(
   if (!reader->init(path, stringManager, error)) return nullptr;
   reader->stringArrayReader_ = StringArrayReader::open(textPath, std::move(stringManager), error);
   reader->buildMaps();
+  if (!reader->readWhole(error)) return nullptr;
   return reader;
 }
 

@@ -124,9 +124,10 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // The address a section is requested at: its own address with the
   // advertising identifier added as "adid" ("?" or "&" as the address asks),
   // its value escaped; characters that cannot stand in an address are
-  // escaped, existing escapes kept (a bare "%" becomes "%25"). An http
-  // address is upgraded to https on the same host; none for an address of
-  // another scheme (the configured product web host is taken as configured).
+  // escaped, existing escapes kept (a bare "%" becomes "%25"). A plain http
+  // address stays so on a loopback host and is upgraded to https on the same
+  // host anywhere else, as the transport would send it; none for an address
+  // of another scheme.
   static std::optional<std::string> getSectionRequestURLString(const std::string& sectionURLString,
                                                                const std::string& advertisingIdentifier);
 

@@ -115,14 +115,17 @@ std::string LumoPagesFeedFiles::headerURLString(std::string_view path) {
 }
 
 std::optional<std::string> LumoPagesFeedFiles::sectionURL(std::string_view url) {
-  // Configuration may point the host at plain http for loopback tests.
-  const std::string origin = headerURLString("");
-  if (startsWithIgnoringCase(url, origin) &&
-      (url.size() == origin.size() || url[origin.size()] == '/' || url[origin.size()] == '?')) {
-    return std::string(url);
-  }
+  // The transport's rule: https as it stands, plain http as it stands only
+  // on this machine's loopback (the test servers), plain http elsewhere over
+  // https on the same host.
   const std::string scheme = URLComponents::schemeOf(url);
   if (scheme == "https" && startsWithIgnoringCase(url, "https://")) return std::string(url);
+  if (scheme == "http" && startsWithIgnoringCase(url, "http://")) {
+    // The host is read from the address as it is sent, escaped (a section
+    // name with a space leaves one in its path).
+    const auto parts = URLComponents::parse(withAdvertisingIdentifier(url, ""));
+    if (parts && URLComponents::isLoopbackHost(parts->host)) return std::string(url);
+  }
   auto upgraded = URLComponents::withHttpsScheme(url);
   if (upgraded) Log::warning("Lumo Pages section address {} is not https; using https", url);
   return upgraded;

@@ -47,9 +47,10 @@ class LumoPagesFeedFiles {
   // The header's address on the product web host.
   static std::string headerURLString(std::string_view path);
   // Where a section listed at `url` is fetched from (with the advertising
-  // identifier): an https address as it stands, an http one upgraded to https
-  // on the same host (logged), the configured product web host as it is
-  // configured; none for anything else.
+  // identifier): an https address as it stands, a plain http one on a
+  // loopback host (URLComponents::isLoopbackHost) as it stands, any other
+  // plain http one upgraded to https on the same host (logged); none for
+  // anything else.
   static std::optional<std::string> sectionURL(std::string_view url);
   // The address with the advertising identifier added as "adid"; see
   // LumoPagesController::getSectionRequestURLString.

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 
 namespace kestrova::test {
 
@@ -27,13 +28,18 @@ std::optional<std::string> FirstBytesListener::nonLoopbackIPv4() {
   return found;
 }
 
-FirstBytesListener::FirstBytesListener(const std::string& address) {
+FirstBytesListener::FirstBytesListener(const std::string& address, int port) {
   sockaddr_in bound{};
   bound.sin_family = AF_INET;
+  bound.sin_port = htons(static_cast<uint16_t>(port));
   if (::inet_pton(AF_INET, address.c_str(), &bound.sin_addr) != 1) return;
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  // A fixed port is taken again while the connections of an earlier
+  // listener on it linger in TIME_WAIT.
+  const int reuse = 1;
   socklen_t length = sizeof bound;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0 ||
+  if (listener_ < 0 || ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+      ::bind(listener_, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0 ||
       ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
     return;
   }

@@ -20,12 +20,14 @@ class FirstBytesListener {
   // when the machine has only loopback.
   static std::optional<std::string> nonLoopbackIPv4();
 
-  explicit FirstBytesListener(const std::string& address);
+  // Listens on `port` of `address`; 0 picks a free port.
+  explicit FirstBytesListener(const std::string& address, int port = 0);
   ~FirstBytesListener();
   FirstBytesListener(const FirstBytesListener&) = delete;
   FirstBytesListener& operator=(const FirstBytesListener&) = delete;
 
-  // The port it listens on; 0 when it could not listen.
+  // The port it listens on; 0 when it could not listen (a port below 1024
+  // needs privilege, and another listener may hold the port asked for).
   int port() const { return port_; }
   // Accepts and reads what has arrived, without waiting, and answers the
   // first bytes of every connection read to its end or to kKeptBytes so far.

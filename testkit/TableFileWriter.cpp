@@ -57,4 +57,18 @@ std::string TableFileWriter::body() const {
   return out.str();
 }
 
+std::string TableFileWriter::spread(std::string_view body, uint16_t gap) {
+  const auto u16At = [&](size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(body[at]) | (static_cast<uint8_t>(body[at + 1]) << 8));
+  };
+  const uint16_t table = u16At(4);
+  const uint16_t rows = u16At(12);
+  ByteWriter out;
+  out.bytes(body.substr(0, 4)).u16(static_cast<uint16_t>(table + gap)).bytes(body.substr(6, 6));
+  out.u16(static_cast<uint16_t>(rows + 2 * gap)).bytes(body.substr(14, table - 14));
+  out.padTo(out.size() + gap).bytes(body.substr(table, rows - table));
+  out.padTo(out.size() + gap).bytes(body.substr(rows));
+  return out.str();
+}
+
 }  // namespace kestrova::test

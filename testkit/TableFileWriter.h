@@ -35,6 +35,12 @@ class TableFileWriter {
   // Where row 0 starts, as body() lays it out.
   uint16_t rowsOffset() const;
 
+  // The same table with `gap` zero bytes before its column table and before
+  // its rows, and its offsets moved to match: spread over more of its file,
+  // so that its parts lie in blocks of their own. The body must be a
+  // well-formed table whose moved offsets still fit 16 bits.
+  static std::string spread(std::string_view body, uint16_t gap);
+
  private:
   struct Column {
     uint16_t tag;

@@ -20,8 +20,8 @@ struct HttpError {
   static constexpr int64_t kTooManyRedirects = -1007;
   // A status outside 200 to 299, or a reply that is not well-formed HTTP.
   static constexpr int64_t kBadServerResponse = -1011;
-  // A redirect from https to plain http, or to an address the request's own
-  // rule refuses.
+  // A redirect to plain http (on loopback: plain http elsewhere goes over
+  // TLS) after a step of the request went over TLS.
   static constexpr int64_t kSecureConnectionRequired = -1022;
   static constexpr int64_t kDataLengthExceedsMaximum = -1103;
   static constexpr int64_t kSecureConnectionFailed = -1200;

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,10 +48,6 @@ struct HttpRequest {
   // that announces more than this, or sends more without announcing a
   // length, fails the request and leaves no file behind.
   uint64_t maxFileBytes = kDefaultMaxFileBytes;
-  // When set, asked (on the transport's thread) before each redirect is
-  // followed; a target it refuses fails the request with
-  // HttpError::kSecureConnectionRequired, before anything is sent there.
-  std::function<bool(const std::string& target)> redirectAllowed;
 
   void setHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
   // The deadline that holds for this request.

@@ -137,7 +137,8 @@ std::optional<HttpOrigin> originOf(const std::string& address) {
 
 // The address a request for `address` is sent to. Plain http to a host that
 // is not this machine's loopback goes over TLS to the same host: the scheme
-// becomes https and the rest stays as written, a written port included. So
+// becomes https and the rest stays as written: a written port stays, and an
+// address without one goes to https's port, 443, as any https address. So
 // what a request carries (the advertising identifier's cookie, tokens,
 // personal data) never crosses a network in the clear, whoever named the
 // address: a configured role, a server's reply, a redirect. Any other
@@ -213,8 +214,8 @@ struct HttpTransport::Transfer {
   bool headersDone = false;
   // Whether a status-only request was ended at its final reply's header block.
   bool endedAtStatus = false;
-  // Redirects so far, where the request began, whether any step was https,
-  // and whether the request still carries its body.
+  // Redirects so far, where the request began (as sent), whether any step
+  // went over TLS, and whether the request still carries its body.
   int redirects = 0;
   std::optional<HttpOrigin> firstOrigin;
   bool secure = false;
@@ -300,10 +301,10 @@ struct HttpTransport::Transfer {
   }
 
   // Points the handle at the next address, sent where addressToSend says. A
-  // redirect never leaves http and https, never goes from https back to http
-  // (plain http elsewhere goes over TLS, so only a loopback target can), and
-  // (as browsers do) turns a POST into a GET without its body on 303, and on
-  // 301 and 302.
+  // redirect never leaves http and https, never goes back to plain http once
+  // a step went over TLS (plain http elsewhere goes over TLS, so only a
+  // loopback target can), and (as browsers do) turns a POST into a GET
+  // without its body on 303, and on 301 and 302.
   std::optional<Error> prepareRedirect(const std::string& target) {
     if (++redirects > kMaxRedirects) return httpError(HttpError::kTooManyRedirects, "Too many redirects.");
     const auto address = addressToSend(target);
@@ -314,10 +315,6 @@ struct HttpTransport::Transfer {
     if (secure && origin->scheme == "http") {
       return httpError(HttpError::kSecureConnectionRequired,
                        "The server redirected a secure request to an insecure address.");
-    }
-    if (task->request().redirectAllowed && !task->request().redirectAllowed(target)) {
-      return httpError(HttpError::kSecureConnectionRequired,
-                       "The server redirected the request to an address it may not be sent to.");
     }
     secure = secure || origin->scheme == "https";
     const long code = status();

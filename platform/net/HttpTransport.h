@@ -20,15 +20,17 @@ namespace kestrova {
 // Carries out HTTP requests with libcurl's multi interface on one worker
 // thread, and hands every report to the main run loop. Certificates and host
 // names are always verified; only http and https are spoken. Plain http is
-// spoken only to this machine (URLComponents::isLoopbackHost): a request or
-// redirect to plain http on any other host is sent over TLS to the same host,
-// its scheme turned to https and the rest of its address (a written port
-// included) kept, and the reply's address says https. Redirects are followed
-// here, at most ten, never from https down to http nor where the request's
-// own rule refuses (HttpRequest::redirectAllowed, asked with the address the
-// server named); a POST that a 301, 302 or 303 turns into a GET leaves its
-// body and its Content- fields behind. Every request ends at its idle
-// time-out or its overall deadline.
+// spoken only to a loopback host (URLComponents::isLoopbackHost): a request
+// or redirect to plain http on any other host is sent over TLS to the same
+// host, its scheme turned to https and the rest of its address kept (a
+// written port stays; without one it goes to https's, 443), and the reply's
+// address says https. Redirects are followed
+// here, at most ten, by the same rule, and only to http and https. Once a
+// request has gone over TLS (named https, or plain http sent so) no redirect
+// takes it back to plain http, which only a loopback target could still be;
+// a POST that a 301, 302 or 303 turns into a GET leaves its body and its
+// Content- fields behind. Every request ends at its idle time-out or its
+// overall deadline.
 //
 // Like the platform's URL session, it keeps at most kMaxConnectionsPerHost
 // requests to one host (scheme, host and port, as the request is sent) on

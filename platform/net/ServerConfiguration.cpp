@@ -82,8 +82,8 @@ void readPort(const nlohmann::json& entry, const char* name, int& into, std::str
   }
 }
 
-// The first of the role's hosts that is not this machine; empty when both are.
-std::string_view hostOffThisMachine(const ServerRoleSettings& settings) {
+// The first of the role's hosts that is not a loopback host; empty when both are.
+std::string_view hostNotLoopback(const ServerRoleSettings& settings) {
   if (!URLComponents::isLoopbackHost(settings.host)) return settings.host;
   if (!settings.testHost.empty() && !URLComponents::isLoopbackHost(settings.testHost)) return settings.testHost;
   return {};
@@ -91,13 +91,13 @@ std::string_view hostOffThisMachine(const ServerRoleSettings& settings) {
 
 // Once for each of the role's schemes that address() will turn to https.
 void warnOfPlainHttp(std::string_view role, const ServerRoleSettings& settings) {
-  const std::string_view host = hostOffThisMachine(settings);
+  const std::string_view host = hostNotLoopback(settings);
   if (host.empty()) return;
   const std::pair<const char*, const std::string*> schemes[] = {{"scheme", &settings.scheme},
                                                                  {"siteScheme", &settings.siteScheme}};
   for (const auto& [name, scheme] : schemes) {
     if (*scheme != "http") continue;
-    Log::warning("Server configuration: the \"{}\" of \"{}\" is plain http for {}, which is not this machine; "
+    Log::warning("Server configuration: the \"{}\" of \"{}\" is plain http for {}, which is not a loopback host; "
                  "using https", name, role, host);
   }
 }

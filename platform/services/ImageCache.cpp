@@ -216,8 +216,6 @@ void ImageCache::startDownload(const std::string& url) {
   HttpRequest request;
   request.url = url;
   request.maxBodyBytes = kMaxImageBytes;
-  // Every hop is held to the rule the first address was.
-  request.redirectAllowed = [](const std::string& target) { return isFetchable(target); };
   std::weak_ptr<ImageCache> weak = self_;
   HttpCallbacks callbacks;
   callbacks.success = [weak, url, id](const HttpResponse& response) {

@@ -28,11 +28,11 @@ class ImageView;
 // A picture is its bytes and the pixel size that its PNG, GIF or JPEG header
 // gives, named after the address's last path component; nothing is decoded.
 //
-// An address is fetched only over https, or over plain http from this machine
-// (the loopback servers of tests and demos): plain http to another machine is
+// An address is fetched only over https, or over plain http to a loopback
+// host (the servers of tests and demos): plain http to any other host is
 // fetched over https from the same host, as the feed's section addresses are,
-// and any other address fails without a request. A redirect is followed only
-// to an address that may be fetched as it stands (a hop is not upgraded).
+// and any other address fails without a request. Redirects are the
+// transport's to follow, by the same rule (HttpTransport).
 // Downloads go through the HTTP transport with its time-outs, and a reply
 // above kMaxImageBytes or that is no picture fails. Loads of one address
 // share one download, and an ask for an address already on its way waits for
@@ -49,7 +49,7 @@ class ImageView;
 class ImageCache {
  public:
   static constexpr const char* kErrorDomain = "ImageCache";
-  static constexpr int64_t kNotFetchable = 1;  // not https, nor http from this machine
+  static constexpr int64_t kNotFetchable = 1;  // neither http nor https, or no host
   static constexpr int64_t kNotAPicture = 2;
   static constexpr size_t kMaxImageBytes = size_t{16} << 20;
   static constexpr size_t kDefaultMemoryLimit = size_t{32} << 20;

@@ -3,6 +3,7 @@
 #include "engine/CityStateZipReader.h"
 #include "engine/CompressedNumberArray.h"
 #include "engine/CompressedRecords.h"
+#include "engine/FileBlockCache.h"
 #include "engine/FileReader.h"
 #include "engine/FilterReader.h"
 #include "engine/HeaderReader.h"
@@ -18,9 +19,11 @@
 #include "engine/TitlesReader.h"
 #include "engine/YellowPagesCategoryReader.h"
 #include "platform/foundation/FileLocations.h"
+#include "testkit/FileCutAtRead.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationFileWriter.h"
 #include "testkit/PlatformTest.h"
+#include "testkit/TableFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -37,9 +41,9 @@ namespace {
 
 using test::LocationFileWriter;
 
-// A location file cut short inside its prologue (a copy that stopped early,
-// a sync tool that emptied it) is there but truncated: every reader reports
-// it as such when it opens, never as a file it cannot open.
+// A location file cut short (a copy that stopped early, a sync tool that
+// emptied it, a copy over it while it is read) is there but truncated: every
+// reader reports it as such when it opens, never as a file it cannot open.
 class TruncatedAtOpeningTest : public test::PlatformTest {
  protected:
   // The file a reader opens first, or one it opens after a whole first file.
@@ -87,6 +91,19 @@ class TruncatedAtOpeningTest : public test::PlatformTest {
          [](Path l, Error* e) { CompressedNumberArray::decompressArrayFromFile(at(l, 0x11), e); }},
         {"record group", 0x02, 1, [](Path l, Error* e) { CompressedRecords::open(at(l, 0x02, 1), e); }},
     };
+  }
+
+  // The file spread over blocks of its own when it is a table file, so that
+  // its header, column table and rows are each read apart; as it is otherwise.
+  static std::string withTablePartsApart(uint8_t type, const std::string& file) {
+    static const std::set<uint8_t> tables = {0x03, 0x07, 0x08, 0x09, 0x0A, 0x1E, 0x44, 0x52, 0x54, 0x56};
+    if (!tables.contains(type)) return file;
+    constexpr auto kGap = static_cast<uint16_t>(FileBlockCache::kBlockSize);
+    const size_t bodyStart = static_cast<uint8_t>(file[4]) | (static_cast<uint8_t>(file[5]) << 8);
+    std::string spread = file.substr(0, bodyStart) + test::TableFileWriter::spread(file.substr(bodyStart), kGap);
+    // The prologue's file size (bytes 12 to 15) says the new size.
+    for (size_t i = 0; i < 4; ++i) spread[12 + i] = static_cast<char>((spread.size() >> (8 * i)) & 0xFF);
+    return spread;
   }
 
   // Opens the case's file and expects it reported as truncated: the error
@@ -161,6 +178,43 @@ TEST_F(TruncatedAtOpeningTest, EveryReaderReportsAPrologueThatReadsShortAsTrunca
     Error untouched;
     c.open(location, &untouched);
     ASSERT_EQ(untouched.code, 0);  // the reader opens the whole file again
+  }
+}
+
+// A read at opening that comes back short past the prologue is truncation
+// too: the reader's own header, its column table, its rows or its whole body
+// read short because the file was cut between two of the reader's reads, as
+// a copy over it does. Every reader reports it as such, whichever read the
+// cut comes before: never as a file it cannot open, nor as a malformed one,
+// nor opened with rows left empty.
+TEST_F(TruncatedAtOpeningTest, EveryReaderReportsAReadPastThePrologueThatComesBackShortAsTruncated) {
+  const auto location = root() / "town";
+  test::LocationBuilder::generated(12, 5).commonSmartReplaceRules().build(location);
+  for (const Case& c : everyReader()) {
+    const std::string file = at(location, c.type, c.increment);
+    std::string whole;
+    ASSERT_TRUE(FileLocations::readFile(file, whole)) << c.reader;
+    whole = withTablePartsApart(c.type, whole);
+    LocationFileWriter::writeRaw(file, whole);
+    size_t reads = 0;
+    {
+      test::FileCutAtRead counting(file, 0, 0);
+      if (!counting.watching()) GTEST_SKIP() << "reads cannot be watched here (fanotify needs CAP_SYS_ADMIN)";
+      Error untouched;
+      c.open(location, &untouched);
+      ASSERT_EQ(untouched.code, 0) << c.reader << ": " << untouched.message;  // the reader opens the whole file
+      reads = counting.reads();
+    }
+    ASSERT_GE(reads, 2u) << c.reader << " reads nothing past the prologue";
+    for (size_t cutAt = 2; cutAt <= reads; ++cutAt) {
+      SCOPED_TRACE(std::string(c.reader) + ", cut before read " + std::to_string(cutAt) + " of " +
+                   std::to_string(reads));
+      LocationFileWriter::writeRaw(file, whole);
+      test::FileCutAtRead cutting(file, cutAt, FileReader::kPrologueSize);
+      expectTruncated(c, location, file);
+      EXPECT_TRUE(cutting.cut());
+    }
+    LocationFileWriter::writeRaw(file, whole);
   }
 }
 

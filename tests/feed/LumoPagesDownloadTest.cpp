@@ -6,6 +6,7 @@
 #include "platform/net/HttpTransport.h"
 #include "platform/net/ServerConfiguration.h"
 #include "testkit/FirstBytesListener.h"
+#include "testkit/LoopbackServer.h"
 #include "testkit/LumoPagesFeedServer.h"
 #include "testkit/LumoPagesFeedTest.h"
 
@@ -497,7 +498,8 @@ TEST_F(LumoPagesDownloadTest, SectionsThatAreNotRequested) {
   }
   EXPECT_TRUE(server_->paths().empty());
 
-  // An https address is requested, an http one over https; these fail and are reported.
+  // An https address and a plain http one on loopback are requested as they
+  // stand; nothing listens there, so they fail and are reported.
   for (const std::string name : {"Secure", "Plain"}) {
     delegate().events.clear();
     controller->downloadLumoPagesJSONFile(name);
@@ -505,7 +507,7 @@ TEST_F(LumoPagesDownloadTest, SectionsThatAreNotRequested) {
     ASSERT_TRUE(settle(*controller));
     EXPECT_EQ(delegate().events, std::vector<std::string>{"download:" + name});
   }
-  EXPECT_TRUE(logged("Lumo Pages section address " + plain + " is not https; using https"));
+  EXPECT_FALSE(logged("Lumo Pages section address " + plain));
 
   // Nothing was written beside the feed folder.
   std::vector<std::string> written;
@@ -534,18 +536,22 @@ TEST_F(LumoPagesDownloadTest, SectionAddresses) {
       {"https://h.test/caf\xC3\xA9#x", "", "https://h.test/caf%C3%A9%23x"},
       {"https://h.test/s", "a&b=c d+e", "https://h.test/s?adid=a%26b%3Dc%20d%2Be"},
       {"HTTPS://h.test/s", "", "HTTPS://h.test/s"},
+      // Plain http stays so on loopback, on any port, as the transport sends it.
       {local + "/s.json", "AB-12", local + "/s.json?adid=AB-12"},
       {local, "", local},
-      // Plain http is upgraded to https on the same host.
+      {"http://127.0.0.1:1/s.json", "", "http://127.0.0.1:1/s.json"},
+      {local + "/Town News.json", "", local + "/Town%20News.json"},
+      {"http://LOCALHOST:8080/s", "", "http://LOCALHOST:8080/s"},
+      // Anywhere else it is upgraded to https on the same host.
       {"http://h.test/s.json", "AB-12", "https://h.test/s.json?adid=AB-12"},
       {"HTTP://h.test:8080/a b?x=1", "", "https://h.test:8080/a%20b?x=1"},
+      {"http://127.0.0.1.h.test/s", "", "https://127.0.0.1.h.test/s"},
       // A "%" that starts no escape is escaped itself; escapes stay.
       {"https://h.test/100%", "", "https://h.test/100%25"},
       {"https://h.test/a%2", "", "https://h.test/a%252"},
       {"https://h.test/a%zz%41%c3%a9", "", "https://h.test/a%25zz%41%c3%a9"},
-      // Not the configured host, so upgraded like any other http address.
+      // The host is the one after the user part.
       {local + "@evil.test/s", "", "https" + local.substr(4) + "@evil.test/s"},
-      {local + "0/s", "", "https" + local.substr(4) + "0/s"},
       {"ftp://h.test/s", "", std::nullopt},
       {"file:///etc/passwd", "", std::nullopt},
       {"", "", std::nullopt},
@@ -554,6 +560,30 @@ TEST_F(LumoPagesDownloadTest, SectionAddresses) {
     EXPECT_EQ(LumoPagesController::getSectionRequestURLString(c.url, c.advertisingIdentifier), c.requested) << c.url;
   }
   EXPECT_TRUE(logged("Lumo Pages section address http://h.test/s.json is not https; using https"));
+  EXPECT_FALSE(logged("Lumo Pages section address " + local + "/s.json is not https"));
+  EXPECT_FALSE(logged("Lumo Pages section address http://127.0.0.1:1/s.json is not https"));
+  EXPECT_FALSE(logged("Lumo Pages section address http://LOCALHOST:8080/s is not https"));
+}
+
+// A section on a second loopback server, named with plain http, is fetched
+// from that server as it is named and stored, with no warning: plain http on
+// loopback is the test servers' own, whatever the configured host.
+TEST_F(LumoPagesDownloadTest, ASectionOnAnotherLoopbackServerInPlainHttpIsFetchedAndStored) {
+  test::LoopbackServer other;
+  ASSERT_TRUE(other.listening());
+  ASSERT_NE(other.port(), server_->server().port());
+  other.answer("/sections/Local.json", LumoPagesFeedServer::ok(section("Local", "Local-1")));
+  const std::string address = other.url("/sections/Local.json");
+  storeHeader(header().magazine("Local", address));
+  auto controller = makeController();
+  delegate().events.clear();
+  controller->downloadLumoPagesJSONFile("Local");
+  ASSERT_TRUE(settle(*controller));
+  EXPECT_EQ(delegate().events, std::vector<std::string>{"download:Local"});
+  ASSERT_EQ(other.requests().size(), 1u);
+  EXPECT_EQ(other.requests().front().path, "/sections/Local.json");
+  EXPECT_EQ(storedSection("Local"), section("Local", "Local-1"));
+  EXPECT_FALSE(logged("Lumo Pages section address " + address));
 }
 
 // A product web host named with plain http on another machine (the machine's

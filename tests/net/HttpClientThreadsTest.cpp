@@ -728,6 +728,127 @@ TEST_F(HttpClientTest, PlainHttpSentOverTlsKeepsItsHostPortAndCookies) {
   }
 }
 
+// Only http and https go out. An address in another scheme on another host
+// (this machine's outside address stands for one), named or reached by a
+// redirect, fails as unsupported: it is never taken for plain http and sent
+// over TLS, and nothing reaches the host.
+TEST_F(HttpClientTest, AnotherSchemeOnAnotherHostIsRefusedNotSentOverTls) {
+  const auto outside = test::FirstBytesListener::nonLoopbackIPv4();
+  if (!outside) GTEST_SKIP() << "this machine has no address but loopback";
+  test::FirstBytesListener listener(*outside);
+  ASSERT_NE(listener.port(), 0);
+  const std::string elsewhere = *outside + ":" + std::to_string(listener.port()) + "/files/banner320.png";
+  LoopbackServer secure(LoopbackServer::Scheme::Https);
+  HttpTransport trusting(RunLoop::main(), secure.certificatePem());
+  const auto redirect = [](const std::string& to) { return LoopbackServer::Reply::with(302).header("Location", to); };
+  for (const std::string scheme : {"ftp", "ws"}) {
+    server_.answer("/" + scheme, redirect(scheme + "://" + elsewhere));
+    secure.answer("/" + scheme, redirect(scheme + "://" + elsewhere));
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {"ftp named", "ftp://" + elsewhere},
+      {"ws named", "ws://" + elsewhere},
+      {"loopback http redirected to ftp", server_.url("/ftp")},
+      {"loopback http redirected to ws", server_.url("/ws")},
+      {"https redirected to ftp", secure.url("/ftp")},
+  };
+  for (const auto& [name, url] : cases) {
+    SCOPED_TRACE(name);
+    HttpRequest request;
+    request.url = url;
+    Outcome outcome;
+    trusting.start(request, record(outcome));
+    // A connection the listener took would stay open until it is read.
+    ASSERT_TRUE(waitFor([&] { return !listener.received().empty() || outcome.done(); }));
+    EXPECT_TRUE(listener.received().empty()) << "the host was reached";
+    settle(outcome);
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.error.code, HttpError::kUnsupportedURL) << outcome.error.message;
+  }
+}
+
+// Plain http without a port, sent over TLS, goes where https without a port
+// goes: port 443 of the host, not the http port its scheme named. Named or
+// reached by a redirect, the connection on 443 begins with a TLS handshake.
+TEST_F(HttpClientTest, PlainHttpWithoutAPortGoesOverTlsToPort443) {
+  const auto outside = test::FirstBytesListener::nonLoopbackIPv4();
+  if (!outside) GTEST_SKIP() << "this machine has no address but loopback";
+  test::FirstBytesListener httpsPort(*outside, 443);
+  if (httpsPort.port() == 0) GTEST_SKIP() << "port 443 of " << *outside << " cannot be listened on here";
+  const std::string elsewhere = "http://" + *outside + "/files/banner320.png";
+  LoopbackServer secure(LoopbackServer::Scheme::Https);
+  HttpTransport trusting(RunLoop::main(), secure.certificatePem());
+  server_.answer("/away", LoopbackServer::Reply::with(302).header("Location", elsewhere));
+  secure.answer("/away", LoopbackServer::Reply::with(302).header("Location", elsewhere));
+  const std::pair<std::string, std::string> cases[] = {
+      {"named", elsewhere},
+      {"loopback http redirected", server_.url("/away")},
+      {"https redirected", secure.url("/away")},
+  };
+  for (const auto& [name, url] : cases) {
+    SCOPED_TRACE(name);
+    const size_t before = httpsPort.received().size();
+    HttpRequest request;
+    request.url = url;
+    Outcome outcome;
+    trusting.start(request, record(outcome));
+    // The listener takes the connection and closes it, which fails the
+    // request; sent anywhere else, the request fails by itself.
+    ASSERT_TRUE(waitFor([&] { return httpsPort.received().size() > before || outcome.done(); }));
+    settle(outcome);
+    EXPECT_EQ(outcome.failures, 1) << "the listener never answers";
+    EXPECT_EQ(outcome.response.url, "https://" + *outside + "/files/banner320.png");
+    ASSERT_EQ(httpsPort.received().size(), before + 1) << outcome.error.message;
+    const std::string first = httpsPort.received().back();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), '\x16') << "not a TLS handshake: " << testing::PrintToString(first);
+  }
+}
+
+// A request that went over TLS because its plain http address names another
+// host is a secure request, as one named https is: a redirect to plain http
+// on loopback (which would go in the clear) fails it before anything is sent
+// there, while one to plain http elsewhere goes over TLS too.
+TEST_F(HttpClientTest, PlainHttpSentOverTlsIsSecureForItsRedirects) {
+  const auto outside = test::FirstBytesListener::nonLoopbackIPv4();
+  if (!outside) GTEST_SKIP() << "this machine has no address but loopback";
+  LoopbackServer elsewhere(LoopbackServer::Scheme::Https, 0, *outside);
+  ASSERT_TRUE(elsewhere.listening());
+  HttpTransport trusting(RunLoop::main(), elsewhere.certificatePem());
+  const std::string plainElsewhere = "http://" + *outside + ":" + std::to_string(elsewhere.port());
+  const auto redirect = [](const std::string& to) { return LoopbackServer::Reply::with(302).header("Location", to); };
+  server_.answer("/target", LoopbackServer::Reply::with(200, "in the clear"));
+  elsewhere.answer("/target", LoopbackServer::Reply::with(200, "secure"));
+  elsewhere.answer("/down", redirect(server_.url("/target")));
+  elsewhere.answer("/across", redirect(plainElsewhere + "/target"));
+  struct Case {
+    std::string name;
+    std::string path;
+    std::string body;  // empty: the request fails as insecure
+  };
+  const Case cases[] = {
+      {"to plain http on loopback", "/down", ""},
+      {"to plain http elsewhere", "/across", "secure"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest request;
+    request.url = plainElsewhere + c.path;
+    Outcome outcome;
+    trusting.start(request, record(outcome));
+    settle(outcome);
+    if (c.body.empty()) {
+      EXPECT_EQ(outcome.failures, 1);
+      EXPECT_EQ(outcome.error.code, HttpError::kSecureConnectionRequired) << outcome.error.message;
+    } else {
+      EXPECT_EQ(outcome.successes, 1) << outcome.error.message;
+      EXPECT_EQ(outcome.response.body, c.body);
+      EXPECT_EQ(outcome.response.url, "https://" + *outside + ":" + std::to_string(elsewhere.port()) + "/target");
+    }
+  }
+  EXPECT_TRUE(server_.requests().empty()) << "nothing is sent in the clear";
+}
+
 TEST_F(HttpClientTest, RedirectsEndAndStayOnHttp) {
   server_.answer("/loop", LoopbackServer::Reply::with(302).header("Location", "/loop"));
   server_.answer("/away", LoopbackServer::Reply::with(301).header("Location", "ftp://127.0.0.1/file"));

@@ -123,7 +123,7 @@ TEST_F(ServerConfigurationTest, EachSchemeTurnedToHttpsIsLoggedOnce) {
       configuration->address(ServerRole::TrackerEndpoint, port);
     }
   }
-  EXPECT_EQ(timesLogged("not this machine"), 3u);
+  EXPECT_EQ(timesLogged("which is not a loopback host; using https"), 3u);
   EXPECT_EQ(timesLogged("the \"scheme\" of \"apiHost\" is plain http for api.example.org"), 1u);
   EXPECT_EQ(timesLogged("the \"siteScheme\" of \"apiHost\" is plain http for api.example.org"), 1u);
   EXPECT_EQ(timesLogged("the \"siteScheme\" of \"helpDesk\" is plain http for 192.0.2.10"), 1u);

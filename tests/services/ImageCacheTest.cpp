@@ -1,11 +1,16 @@
 #include "platform/services/ImageCache.h"
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpError.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/ui/ImageView.h"
+#include "testkit/FirstBytesListener.h"
 #include "testkit/ImageRoute.h"
 #include "testkit/PlatformTest.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -148,28 +153,60 @@ TEST_F(ImageCacheTest, PlainHttpToAnotherHostIsFetchedOverHttpsFromTheSameHost) 
   EXPECT_TRUE(ImageCache::isFetchable(ImageCache::cacheKey("http://img.example.test/a.jpg")));
 }
 
-// A redirect must lead where a first address could: an http hop away from
-// this machine is refused before it is asked, a loopback one is followed.
-TEST_F(ImageCacheTest, EveryRedirectHopMustBeFetchable) {
-  const struct {
+// A picture's redirects are the transport's to follow, by its rule for any
+// request: a hop to plain http elsewhere (this machine's outside address
+// stands for another host) is fetched over TLS from that host and port, one
+// to plain http on loopback as it stands; a hop to another scheme fails, and
+// so does one back to plain http after a hop went over TLS, with nothing
+// asked of its target.
+TEST_F(ImageCacheTest, RedirectsFollowTheTransportsRule) {
+  const auto outside = test::FirstBytesListener::nonLoopbackIPv4();
+  if (!outside) GTEST_SKIP() << "this machine has no address but loopback";
+  LoopbackServer elsewhere(LoopbackServer::Scheme::Https, 0, *outside);
+  ASSERT_TRUE(elsewhere.listening());
+  ImageRoute(30).attach(elsewhere);
+  HttpTransport trusting(RunLoop::main(), elsewhere.certificatePem());
+  auto cache = ImageCache::create(root() / "Caches", &trusting);
+  const std::string plainElsewhere = "http://" + *outside + ":" + std::to_string(elsewhere.port());
+  const std::string localhost = "http://localhost:" + std::to_string(server_.port());
+  struct Case {
+    std::string name;
+    LoopbackServer* hopServer;
+    std::string hopAddress;  // the address the hop is asked at
     std::string target;
+    LoopbackServer* targetServer;
     std::optional<int64_t> error;
-  } cases[] = {
-      {"http://far.example.test:" + std::to_string(server_.port()) + "/images/10x10/far.png",
-       HttpError::kSecureConnectionRequired},
-      {"http://localhost:" + std::to_string(server_.port()) + "/images/10x10/near.png", std::nullopt},
+  };
+  const Case cases[] = {
+      {"to plain http elsewhere", &server_, server_.url("/hop/far"), plainElsewhere + "/images/10x10/far.png",
+       &elsewhere, std::nullopt},
+      {"to plain http on loopback", &server_, server_.url("/hop/near"), localhost + "/images/10x10/near.png", &server_,
+       std::nullopt},
+      {"to another scheme", &server_, server_.url("/hop/ftp"),
+       "ftp://" + *outside + ":" + std::to_string(elsewhere.port()) + "/images/10x10/ftp.png", &elsewhere,
+       HttpError::kUnsupportedURL},
+      {"from TLS back to plain http on loopback", &elsewhere, plainElsewhere + "/hop/down",
+       server_.url("/images/10x10/down.png"), &server_, HttpError::kSecureConnectionRequired},
+  };
+  const auto requestsFor = [](const LoopbackServer& server, const std::string& target) {
+    const auto requests = server.requests();
+    const std::string path = target.substr(target.find("/images/"));
+    return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; });
   };
   for (const auto& c : cases) {
-    const std::string hop = "/hop/" + c.target.substr(c.target.rfind('/') + 1);
-    server_.answer(hop, LoopbackServer::Reply::with(302).header("Location", c.target));
-    const Outcome outcome = loadNow(*cache_, server_.url(hop));
+    SCOPED_TRACE(c.name);
+    c.hopServer->answer(c.hopAddress.substr(c.hopAddress.find("/hop/")),
+                        LoopbackServer::Reply::with(302).header("Location", c.target));
+    const Outcome outcome = loadNow(*cache, c.hopAddress);
     if (c.error) {
-      EXPECT_FALSE(outcome.image) << c.target;
-      ASSERT_TRUE(outcome.error) << c.target;
-      EXPECT_EQ(outcome.error->code, *c.error) << c.target << ": " << outcome.error->message;
+      EXPECT_FALSE(outcome.image);
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->code, *c.error) << outcome.error->message;
+      EXPECT_EQ(requestsFor(*c.targetServer, c.target), 0);
     } else {
-      ASSERT_TRUE(outcome.image) << c.target << ": " << (outcome.error ? outcome.error->message : "");
+      ASSERT_TRUE(outcome.image) << (outcome.error ? outcome.error->message : "");
       EXPECT_EQ(outcome.image->size.width, 10);
+      EXPECT_EQ(requestsFor(*c.targetServer, c.target), 1);
     }
   }
 }
