@@ -50,15 +50,16 @@ endfunction()
 # The tests' one patience (testkit/Patience.h): how long a test waits for
 # what must happen before it fails. The test scripts are given it in the
 # environment (KESTROVA_TEST_PATIENCE, seconds). CTest's time-outs stay well
-# above it, so that CTest ends a hang and never a slow test: a test
-# program's shard 7.5 patiences, a script 2.5.
+# above it, so that CTest ends a hang and never a slow test: a script 2.5
+# patiences, a test program's shard 15 (the app's heaviest shard takes some
+# 15 minutes under the sanitizers with eight programs on two cores).
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/testkit/Patience.h)
 file(STRINGS ${PROJECT_SOURCE_DIR}/testkit/Patience.h patience_line REGEX "kPatience\\{[0-9]+\\}")
 string(REGEX MATCH "[0-9]+" KESTROVA_TEST_PATIENCE "${patience_line}")
 if(NOT KESTROVA_TEST_PATIENCE)
   message(FATAL_ERROR "testkit/Patience.h names no kPatience{SECONDS}")
 endif()
-math(EXPR KESTROVA_SHARD_TIMEOUT "${KESTROVA_TEST_PATIENCE} * 15 / 2")
+math(EXPR KESTROVA_SHARD_TIMEOUT "${KESTROVA_TEST_PATIENCE} * 15")
 math(EXPR KESTROVA_SCRIPT_TIMEOUT "${KESTROVA_TEST_PATIENCE} * 5 / 2")
 
 # kestrova_test(NAME [LABELS l...] SOURCES s... LIBS l...): a GoogleTest program
