@@ -47,6 +47,21 @@ function(kestrova_test_unity name)
   endif()
 endfunction()
 
+# The tests' one patience (testkit/Patience.h): how long a test waits for
+# what must happen before it fails. The test scripts are given it in the
+# environment (KESTROVA_TEST_PATIENCE, seconds). CTest's time-outs stay well
+# above it, so that CTest ends a hang and never a slow test: a script 2.5
+# patiences, a test program's shard 15 (the app's heaviest shard takes some
+# 15 minutes under the sanitizers with eight programs on two cores).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/testkit/Patience.h)
+file(STRINGS ${PROJECT_SOURCE_DIR}/testkit/Patience.h patience_line REGEX "kPatience\\{[0-9]+\\}")
+string(REGEX MATCH "[0-9]+" KESTROVA_TEST_PATIENCE "${patience_line}")
+if(NOT KESTROVA_TEST_PATIENCE)
+  message(FATAL_ERROR "testkit/Patience.h names no kPatience{SECONDS}")
+endif()
+math(EXPR KESTROVA_SHARD_TIMEOUT "${KESTROVA_TEST_PATIENCE} * 15")
+math(EXPR KESTROVA_SCRIPT_TIMEOUT "${KESTROVA_TEST_PATIENCE} * 5 / 2")
+
 # kestrova_test(NAME [LABELS l...] SOURCES s... LIBS l...): a GoogleTest program
 # that CTest runs in shards, one shard per four test files (at most eight):
 # each shard is one process running its share of the program's tests, so a
@@ -75,7 +90,7 @@ function(kestrova_test name)
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     add_test(NAME ${name}.${index} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name}.${index} PROPERTIES LABELS "${T_LABELS};all" TIMEOUT 900
+    set_tests_properties(${name}.${index} PROPERTIES LABELS "${T_LABELS};all" TIMEOUT ${KESTROVA_SHARD_TIMEOUT}
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
   endforeach()
 endfunction()

@@ -24,8 +24,8 @@ void AdNetworkTest::TearDown() {
   PlatformTest::TearDown();
 }
 
-bool AdNetworkTest::waitForRequests(const std::string& path, size_t count, double timeoutSeconds) {
-  return waitFor([&] { return network_->requestsTo(path).size() >= count; }, timeoutSeconds);
+bool AdNetworkTest::waitForRequests(const std::string& path, size_t count) {
+  return waitFor([&] { return network_->requestsTo(path).size() >= count; });
 }
 
 std::map<std::string, std::string> AdNetworkTest::fieldsOf(const LoopbackServer::Request& request) {

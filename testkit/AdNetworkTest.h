@@ -23,8 +23,9 @@ class AdNetworkTest : public PlatformTest {
   AdNetworkServer& network() { return *network_; }
   HttpTransport& transport() { return *transport_; }
 
-  // Runs the main loop until `count` requests to `path` have arrived.
-  bool waitForRequests(const std::string& path, size_t count = 1, double timeoutSeconds = 10);
+  // Runs the main loop until `count` requests to `path` have arrived (false
+  // once the test kit's patience has passed without them).
+  bool waitForRequests(const std::string& path, size_t count = 1);
   // The form fields of a request by name (the last of a repeated name).
   static std::map<std::string, std::string> fieldsOf(const LoopbackServer::Request& request);
 

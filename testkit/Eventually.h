@@ -1,16 +1,12 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 
 namespace kestrova {
 
-// Far more than a thread takes to start, or to see a cancel, on a loaded
-// machine under the sanitizers; a wait that never ends fails in seconds
-// instead of at CI's time-out.
-inline constexpr auto kEventualPatience = std::chrono::seconds(5);
-
-// Whether `condition` holds within kEventualPatience, polled every millisecond.
+// Whether `condition` holds within the test kit's patience (test::kPatience),
+// polled every millisecond: for what another thread must do (start, see a
+// cancel, hand back), with nothing to run on the main loop meanwhile.
 bool eventually(const std::function<bool()>& condition);
 
 }  // namespace kestrova

@@ -1,5 +1,8 @@
 #include "testkit/FinishesWithin.h"
 
+#include "testkit/Patience.h"
+
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -19,7 +22,7 @@ struct Completion {
 
 }  // namespace
 
-bool finishesWithin(std::function<void()> work, std::chrono::seconds patience) {
+bool finishesWithin(std::function<void()> work) {
   auto completion = std::make_shared<Completion>();
   std::thread worker([completion, work = std::move(work)] {
     work();
@@ -30,7 +33,7 @@ bool finishesWithin(std::function<void()> work, std::chrono::seconds patience) {
   bool ended = false;
   {
     std::unique_lock lock(completion->mutex);
-    ended = completion->ended.wait_for(lock, patience, [&] { return completion->done; });
+    ended = completion->ended.wait_for(lock, test::kPatience, [&] { return completion->done; });
   }
   if (ended) {
     worker.join();

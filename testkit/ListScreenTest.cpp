@@ -1,9 +1,9 @@
 #include "testkit/ListScreenTest.h"
 
 #include "platform/ui/Label.h"
+#include "testkit/Eventually.h"
 
-#include <chrono>
-#include <thread>
+#include <gtest/gtest.h>
 
 namespace kestrova::test {
 
@@ -31,11 +31,9 @@ void ListScreenTest::type(const std::string& text) {
 }
 
 void ListScreenTest::waitForSearch() {
-  if (auto operation = screen->allFieldSearchOperation()) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!operation->isFinished() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  auto operation = screen->allFieldSearchOperation();
+  if (operation && !eventually([&operation] { return operation->isFinished(); })) {
+    ADD_FAILURE() << "the search did not finish";
   }
 }
 

@@ -1,5 +1,7 @@
 #include "testkit/LoopbackServer.h"
 
+#include "testkit/Patience.h"
+
 // The system's httplib library is built with TLS, which also shapes its
 // request type; the header must agree with it.
 #define CPPHTTPLIB_OPENSSL_SUPPORT
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #if defined(__SANITIZE_THREAD__)
@@ -188,10 +191,15 @@ std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
   return requests_;
 }
 
-bool LoopbackServer::waitForRequests(size_t count, double timeoutSeconds) const {
+bool LoopbackServer::waitForRequests(size_t count) const {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                           [&] { return requests_.size() >= count; });
+  return changed_.wait_for(lock, kPatience, [&] { return requests_.size() >= count; });
+}
+
+size_t LoopbackServer::requestCountAfter(double seconds) const {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  std::lock_guard lock(mutex_);
+  return requests_.size();
 }
 
 int LoopbackServer::mostConnectionsAtOnce() const {

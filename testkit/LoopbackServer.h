@@ -124,8 +124,12 @@ class LoopbackServer {
   // and has no route or reply of its own; the longest such prefix wins.
   void route(const std::string& path, Handler handler);
   std::vector<Request> requests() const;
-  // Waits in real time until at least `count` requests have arrived.
-  bool waitForRequests(size_t count, double timeoutSeconds = 10) const;
+  // Waits in real time until at least `count` requests have arrived; false
+  // once the test kit's patience (kPatience) has passed without them.
+  bool waitForRequests(size_t count) const;
+  // How many requests have arrived once `seconds` of real time have passed:
+  // for a test that checks that nothing (more) is sent.
+  size_t requestCountAfter(double seconds) const;
   // The most connections the server held at once. A connection counts from
   // the moment the server takes it until its reply is about to go out (or,
   // when no request comes, until it closes), so the count never exceeds

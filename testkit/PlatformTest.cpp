@@ -17,6 +17,7 @@
 #include "platform/services/MailComposeViewController.h"
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/services/SocialComposeViewController.h"
+#include "testkit/Patience.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,8 +88,10 @@ void PlatformTest::advance(TimeInterval seconds) {
 
 void PlatformTest::settleParsing() { ParseQueue::settle(); }
 
-bool PlatformTest::waitFor(const std::function<bool()>& condition, double timeoutSeconds) {
-  return loop().runUntil(condition, timeoutSeconds);
+bool PlatformTest::waitFor(const std::function<bool()>& condition) { return loop().runUntil(condition, kPatienceSeconds); }
+
+void PlatformTest::runLoopFor(double seconds) {
+  loop().runUntil([] { return false; }, seconds);
 }
 
 std::vector<std::string> PlatformTest::logLines() const {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,8 +37,13 @@ class PlatformTest : public ::testing::Test {
   // on the way at its own time, in order.
   void advance(TimeInterval seconds);
   // Waits (in real time, for work on other threads) until the condition
-  // holds, draining the main loop meanwhile.
-  bool waitFor(const std::function<bool()>& condition, double timeoutSeconds = 10);
+  // holds, draining the main loop meanwhile; false once the test kit's
+  // patience (kPatience) has passed without it.
+  bool waitFor(const std::function<bool()>& condition);
+  // Runs the main loop for `seconds` of real time, whatever comes: for a
+  // test that checks that something does NOT happen in that time (a second
+  // report, a late alert). What must happen is waited for with waitFor().
+  void runLoopFor(double seconds);
   // Lets the parse queue finish and hands its results to the main loop.
   void settleParsing();
 

@@ -1,5 +1,7 @@
 #include "testkit/PseudoTerminalChild.h"
 
+#include "testkit/Patience.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -25,10 +26,6 @@ namespace {
 constexpr const char* kClear = "\x1b[H\x1b[2J";
 
 using Steady = std::chrono::steady_clock;
-
-Steady::time_point after(double seconds) {
-  return Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
-}
 
 // The stand-in shell, in the child of a process of many threads: only calls
 // safe after such a fork. It leads the terminal's session, starts the
@@ -76,9 +73,7 @@ Steady::time_point after(double seconds) {
 }  // namespace
 
 PseudoTerminalChild::PseudoTerminalChild(const std::string& program, const std::vector<std::string>& arguments,
-                                         const std::vector<std::string>& environment, int columns, int rows,
-                                         std::chrono::seconds patience)
-    : patience_(patience) {
+                                         const std::vector<std::string>& environment, int columns, int rows) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
@@ -128,30 +123,19 @@ PseudoTerminalChild::~PseudoTerminalChild() {
   }
 }
 
-void PseudoTerminalChild::act() {
-  if (!watchdog_) watchdog_ = Steady::now() + patience_;
-}
-
-PseudoTerminalChild::Deadline PseudoTerminalChild::until(double timeoutSeconds) const {
-  const Deadline asked = after(timeoutSeconds);
-  return watchdog_ ? std::min(asked, *watchdog_) : asked;
-}
+PseudoTerminalChild::Deadline PseudoTerminalChild::patienceFromNow() { return Steady::now() + kPatience; }
 
 bool PseudoTerminalChild::over(Deadline deadline) {
   if (overdue_) return true;
-  const auto now = Steady::now();
-  if (now < deadline) return false;
-  if (watchdog_ && now >= *watchdog_) {
-    overdue_ = true;
-    ADD_FAILURE() << patience_.count() << " s after the first key or signal, the program still has not done"
-                  << " what the test waits for; no wait goes on. Its screen:\n"
-                  << screen();
-  }
+  if (Steady::now() < deadline) return false;
+  overdue_ = true;
+  ADD_FAILURE() << "in " << kPatience.count() << " s the program has not done what the test waits for;"
+                << " no wait goes on. Its screen:\n"
+                << screen();
   return true;
 }
 
 bool PseudoTerminalChild::type(std::string_view bytes) {
-  act();
   while (!bytes.empty()) {
     const ssize_t written = ::write(master_, bytes.data(), bytes.size());
     if (written <= 0) return false;
@@ -177,14 +161,12 @@ std::string PseudoTerminalChild::screen() const {
   return clear == std::string::npos ? output_ : output_.substr(clear + std::char_traits<char>::length(kClear));
 }
 
-bool PseudoTerminalChild::waitForScreen(const std::string& text, double timeoutSeconds) {
-  return waitForFrame([&text](const std::string& frame) { return frame.find(text) != std::string::npos; },
-                      timeoutSeconds);
+bool PseudoTerminalChild::waitForScreen(const std::string& text) {
+  return waitForFrame([&text](const std::string& frame) { return frame.find(text) != std::string::npos; });
 }
 
-bool PseudoTerminalChild::waitForFrame(const std::function<bool(const std::string& frame)>& fits,
-                                       double timeoutSeconds) {
-  const Deadline deadline = until(timeoutSeconds);
+bool PseudoTerminalChild::waitForFrame(const std::function<bool(const std::string& frame)>& fits) {
+  const Deadline deadline = patienceFromNow();
   while (!fits(screen())) {
     if (over(deadline) || status_) return false;
     readOutput(100);
@@ -193,23 +175,20 @@ bool PseudoTerminalChild::waitForFrame(const std::function<bool(const std::strin
   return true;
 }
 
-bool PseudoTerminalChild::waitForNewScreen(const std::string& text, double timeoutSeconds) {
+bool PseudoTerminalChild::waitForNewScreen(const std::string& text) {
   const size_t from = output_.size();
-  return waitForFrame(
-      [&](const std::string& frame) {
-        const size_t clear = output_.rfind(kClear);
-        return clear != std::string::npos && clear >= from && frame.find(text) != std::string::npos;
-      },
-      timeoutSeconds);
+  return waitForFrame([&](const std::string& frame) {
+    const size_t clear = output_.rfind(kClear);
+    return clear != std::string::npos && clear >= from && frame.find(text) != std::string::npos;
+  });
 }
 
 bool PseudoTerminalChild::signal(int number) {
-  act();
   return child_ > 0 && !status_ && ::kill(child_, number) == 0;
 }
 
-bool PseudoTerminalChild::waitUntilStopped(double timeoutSeconds) {
-  const Deadline deadline = until(timeoutSeconds);
+bool PseudoTerminalChild::waitUntilStopped() {
+  const Deadline deadline = patienceFromNow();
   for (reap(); !stopped_; reap()) {
     if (over(deadline) || status_) return false;
     readOutput(50);
@@ -218,7 +197,6 @@ bool PseudoTerminalChild::waitUntilStopped(double timeoutSeconds) {
 }
 
 bool PseudoTerminalChild::resize(int columns, int rows) {
-  act();
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
@@ -242,8 +220,8 @@ void PseudoTerminalChild::reap() {
   }
 }
 
-std::optional<int> PseudoTerminalChild::wait(double timeoutSeconds) {
-  const Deadline deadline = until(timeoutSeconds);
+std::optional<int> PseudoTerminalChild::wait() {
+  const Deadline deadline = patienceFromNow();
   for (reap(); !status_; reap()) {
     if (over(deadline)) return std::nullopt;
     readOutput(50);
@@ -260,10 +238,9 @@ void PseudoTerminalChild::readRest() {
   // What it printed last may still be on its way through the terminal's
   // buffers after it ended. With the terminal's side closed here too, the
   // kernel hands over all of it before it reports the end.
-  constexpr double kRestWait = 10;
   ::close(slave_);
   slave_ = -1;
-  const auto deadline = after(kRestWait);
+  const Deadline deadline = patienceFromNow();
   while (Steady::now() < deadline && readOutput(100)) {
   }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "testkit/RunWatchdog.h"
-
 #include <sys/types.h>
 #include <termios.h>
 
@@ -23,19 +21,16 @@ namespace kestrova::test {
 // screen, sends signals, sees the program stop, and reads what the program
 // printed and the terminal's modes it left.
 //
-// A watchdog bounds the waits once the test acts on the program: from the
-// first key typed, signal sent or resize, every wait ends within `patience`
-// of it, whatever time-out it asked for. A program that never takes its
-// keys (or takes them as another terminal's) fails its test then, in
-// seconds rather than at the test runner's time-out, and every later wait
-// gives up at once. Before that (the launch) each wait has its own time-out.
+// Each wait ends once what it waits for is there, or after the test kit's
+// patience (kPatience): a program that never takes its keys (or takes them
+// as another terminal's) fails its test then, naming what it showed, rather
+// than at the test runner's time-out; every later wait gives up at once.
 class PseudoTerminalChild {
  public:
   // Starts `program` with `arguments`, this process's environment plus
   // `environment` ("NAME=value" each), in a terminal `columns` x `rows`.
   PseudoTerminalChild(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment, int columns = 80, int rows = 24,
-                      std::chrono::seconds patience = kRunPatience);
+                      const std::vector<std::string>& environment, int columns = 80, int rows = 24);
   // A program still running is killed and waited for.
   ~PseudoTerminalChild();
   PseudoTerminalChild(const PseudoTerminalChild&) = delete;
@@ -47,36 +42,34 @@ class PseudoTerminalChild {
   // Types the bytes into the terminal.
   bool type(std::string_view bytes);
   // Waits until the last frame drawn (what follows the last screen clear) shows `text`.
-  bool waitForScreen(const std::string& text, double timeoutSeconds);
+  bool waitForScreen(const std::string& text);
   // Waits until a frame drawn after this call shows `text`.
-  bool waitForNewScreen(const std::string& text, double timeoutSeconds);
+  bool waitForNewScreen(const std::string& text);
   // Waits until the last frame drawn is one that `fits`.
-  bool waitForFrame(const std::function<bool(const std::string& frame)>& fits, double timeoutSeconds);
+  bool waitForFrame(const std::function<bool(const std::string& frame)>& fits);
   std::string screen() const;
   // All the program printed so far.
   const std::string& output() const { return output_; }
   bool signal(int number);
   // Waits until the program is stopped (Ctrl-Z, SIGTSTP); false if it ended
   // or did not stop in time. It goes on at signal(SIGCONT), as at a shell's `fg`.
-  bool waitUntilStopped(double timeoutSeconds);
+  bool waitUntilStopped();
   // Gives the terminal's window a new size, as a person who drags its corner
   // (the program in its foreground is sent SIGWINCH).
   bool resize(int columns, int rows);
   // Waits until the program ends; its wait status, none if it did not end in
   // time. Once it ended, output() holds all it printed.
-  std::optional<int> wait(double timeoutSeconds);
+  std::optional<int> wait();
   // The terminal's modes as they are now (once the program ended, as it left them).
   std::optional<termios> modes() const;
 
  private:
   using Deadline = std::chrono::steady_clock::time_point;
 
-  // The test acts on the program: the watchdog starts, if it has not yet.
-  void act();
-  // When a wait of `timeoutSeconds` from now ends: at the watchdog's end at the latest.
-  Deadline until(double timeoutSeconds) const;
-  // Whether a wait until `deadline` is over; the first time it is over by
-  // the watchdog, the test fails.
+  // When a wait that starts now gives up.
+  static Deadline patienceFromNow();
+  // Whether a wait until `deadline` is over; the first time one is, the
+  // test fails, and every later wait is over at once.
   bool over(Deadline deadline);
   // Reads what the program printed, waiting at most `milliseconds` for it;
   // false once the terminal reported its end.
@@ -98,8 +91,6 @@ class PseudoTerminalChild {
   std::optional<int> status_;
   std::optional<termios> endModes_;
   std::string output_;
-  std::chrono::seconds patience_;
-  std::optional<Deadline> watchdog_;
   bool overdue_ = false;
 };
 

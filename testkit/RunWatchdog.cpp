@@ -1,13 +1,14 @@
 #include "testkit/RunWatchdog.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "testkit/Patience.h"
 
 namespace kestrova::test {
 
-RunWatchdog::RunWatchdog(std::chrono::seconds patience)
-    : watcher_([this, patience] {
+RunWatchdog::RunWatchdog()
+    : watcher_([this] {
         std::unique_lock lock(mutex_);
-        if (over_.wait_for(lock, patience, [this] { return stopped_; })) return;
+        if (over_.wait_for(lock, kPatience, [this] { return stopped_; })) return;
         ended_ = true;
         RunLoop::main().requestEnd();
       }) {}

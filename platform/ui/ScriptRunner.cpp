@@ -128,15 +128,16 @@ bool ScriptRunner::runLine(const std::string& line, Error* error) {
   return true;
 }
 
-bool ScriptRunner::waitFor(const std::string& text, Error* error) {
+bool ScriptRunner::waitFor(const std::string& text, bool shown, Error* error) {
+  const auto done = [&] { return (driver_.draw().find(text) != std::string::npos) == shown; };
   for (double waited = 0; waited < MaxTextWaitSeconds; waited += TextWaitStepSeconds) {
-    if (driver_.draw().find(text) != std::string::npos) return true;
+    if (done()) return true;
     waiter_(TextWaitStepSeconds);
     RunLoop::main().drain();
     if (endAsked(error)) return false;
   }
-  if (driver_.draw().find(text) != std::string::npos) return true;
-  setError(error, Error(7, "\"" + text + "\" did not appear", kScriptRunnerDomain));
+  if (done()) return true;
+  setError(error, Error(7, "\"" + text + (shown ? "\" did not appear" : "\" did not go"), kScriptRunnerDomain));
   return false;
 }
 
@@ -163,6 +164,10 @@ bool ScriptRunner::slide(const std::string& argument, Error* error) {
 
 bool ScriptRunner::perform(const std::string& command, const std::string& argument, Error* error) {
   if (command == "slide") return slide(argument, error);
+  if (command == "wait" && argument.rfind("gone ", 0) == 0) {
+    std::string gone;
+    if (unquote(trim(argument.substr(5)), gone) && !gone.empty()) return waitFor(gone, false, error);
+  }
   std::string text;
   if (!unquote(argument, text)) {
     setError(error, Error(3, "The text has no closing quote", kScriptRunnerDomain));
@@ -215,7 +220,7 @@ bool ScriptRunner::perform(const std::string& command, const std::string& argume
     return true;
   }
   const bool quoted = !argument.empty() && argument.front() == '"';
-  if (command == "wait" && quoted && !text.empty()) return waitFor(text, error);
+  if (command == "wait" && quoted && !text.empty()) return waitFor(text, true, error);
   if (command == "wait" && numeric && number >= 0 && number <= MaxWaitSeconds) {
     waiter_(number);
     RunLoop::main().drain();

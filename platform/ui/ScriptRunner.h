@@ -21,6 +21,7 @@ class Window;
 //                   the list is edited, as Enter on it does in the terminal)
 //   clear          (empties the field being edited)
 //   wait "TEXT"    (lets time pass until the screen shows TEXT, at most a minute)
+//   wait gone "TEXT"  (until the screen no longer shows TEXT, at most a minute)
 //   slide "Name" 35            (a slider to a value)
 //   slide "Price" 5 20         (the handles of the range slider named "Price")
 //   link "https://host/path"   (the address opened as a link that belongs to
@@ -47,7 +48,8 @@ class ScriptRunner {
 
  private:
   bool perform(const std::string& command, const std::string& argument, Error* error);
-  bool waitFor(const std::string& text, Error* error);
+  // Lets time pass until the screen shows `text` (or, not `shown`, no longer shows it).
+  bool waitFor(const std::string& text, bool shown, Error* error);
   bool slide(const std::string& argument, Error* error);
 
   ScreenDriver driver_;

@@ -63,6 +63,7 @@ TEST_F(AdClientBannerViewTest, RotatesOnTheFakeClockAndFillsTheTemplateForTheStr
   EXPECT_EQ(view->getCurrentAdClientAdvertBanner()->advertId, 1);
   view->refreshCurrentBanner();
   drain();
+  ASSERT_FALSE(view->webView()->page().lines().empty());
   EXPECT_EQ(view->webView()->page().lines().front(), "161 26 23 20 320 50");
   EXPECT_EQ(shownLine(*view), "Alpha");
 

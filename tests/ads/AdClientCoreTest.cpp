@@ -303,6 +303,7 @@ TEST_F(AdClientCoreTest, ADueUpdateDownloadsInstallsAndBringsTheImagesInStep) {
   EXPECT_EQ(folderNames(AdClient::getImageDirectory()), (std::set<std::string>{"a.png", "default.png", "p.png"}));
   EXPECT_EQ(date(AdClientCore::kUpdateDoneKey), start);
   EXPECT_EQ(date(AdClientCore::kUpdateAttemptedKey), start);
+  ASSERT_FALSE(fileRequests().empty());
   EXPECT_EQ(fieldsOf(fileRequests()[0]).at("categories"), "alpha");
 
   // Every advert event carries the common fields.
@@ -343,7 +344,7 @@ TEST_F(AdClientCoreTest, AdvertImagesOnPlainHttpElsewhereAreFetchedOverTls) {
   network().smartBannerFile(file);
 
   auto client = startClient();
-  ASSERT_TRUE(waitFor([&] { return listener.received().size() == 2; }, 30));
+  ASSERT_TRUE(waitFor([&] { return listener.received().size() == 2; }));
   for (const std::string& first : listener.received()) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.front(), '\x16') << "not a TLS handshake: " << testing::PrintToString(first);

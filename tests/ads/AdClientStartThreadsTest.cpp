@@ -48,7 +48,7 @@ TEST_F(AdClientStartThreadsTest, QueuesOpeningLocationsGetTheClientTheRootBuilt)
   queue.join();
   EXPECT_EQ(opened.load(), 20);
   EXPECT_EQ(sameClient.load(), 20);
-  EXPECT_TRUE(waitForRequests(test::AdNetworkServer::kSmartBannerPath));
+  ASSERT_TRUE(waitForRequests(test::AdNetworkServer::kSmartBannerPath));
   EXPECT_EQ(fieldsOf(network().requestsTo(test::AdNetworkServer::kSmartBannerPath)[0]).at("categories"), "alpha");
 }
 

@@ -145,6 +145,7 @@ TEST_F(AdClientWebViewControllerTest, AnAppLinkTheSystemOpenedClosesTheBrowser) 
   screen->webView()->tapLink("quillary://details?id=3");
   drain();
   EXPECT_EQ(browser(), nullptr);
+  ASSERT_FALSE(Application::shared().openedURLs().empty());
   EXPECT_EQ(Application::shared().openedURLs().back(), "quillary://details?id=3");
 }
 

@@ -80,7 +80,7 @@ class AdServerRequestsTest : public test::AdNetworkTest {
   // the first call arrive, and answers every request to `path`.
   std::vector<LoopbackServer::Request> settle(const std::string& path) {
     EXPECT_TRUE(waitForRequests(path));
-    waitFor([] { return false; }, 0.2);
+    runLoopFor(0.2);
     return network().requestsTo(path);
   }
 

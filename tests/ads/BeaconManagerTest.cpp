@@ -280,6 +280,7 @@ TEST_F(BeaconManagerTest, ADownloadReplacesTheRulesOnlyWithUsableRules) {
   std::string stored;
   ASSERT_TRUE(FileLocations::readFile(BeaconManager::getBeaconJSONFilePath(), stored));
   EXPECT_EQ(stored, newer.dump());
+  ASSERT_FALSE(network().requestsTo(AdNetworkServer::kBeaconRulesPath).empty());
   const auto request = network().requestsTo(AdNetworkServer::kBeaconRulesPath).back();
   EXPECT_EQ(fieldsOf(request).at("beaconClientVersion"), "1");
   EXPECT_EQ(fieldsOf(request).at("app_version"), Device::current().shortVersion);

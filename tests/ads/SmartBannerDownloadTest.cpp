@@ -212,7 +212,7 @@ TEST_F(SmartBannerDownloadTest, TheChainStopsAtTheFifthFailure) {
   auto chain = images(client);
   chain->downloadImages({});
   ASSERT_TRUE(waitFor([&] { return chain->getNumFailures() == 5; }));
-  waitFor([] { return false; }, 0.2);  // nothing follows
+  runLoopFor(0.2);  // nothing follows
   EXPECT_EQ(network().imageRequests(),
             (std::vector<std::string>{"f1.png", "f2.png", "f3.png", "f4.png", "ok1.png", "f5.png"}));
   EXPECT_EQ(folderNames(imageFolder()), std::set<std::string>{"ok1.png"});

@@ -172,6 +172,7 @@ TEST_F(TrackerDatabaseTest, EveryTableIsStoredAndUploadedCompressed) {
     c.fill(*tracker_);
     c.upload(*tracker_);
     expectUploadLeaves(++sent, c.table, 0);
+    ASSERT_GE(server_->requests().size(), sent);
     EXPECT_EQ(server_->requests().back().field("compression"), "gzip-base64");
     EXPECT_EQ(receivedXml(sent - 1), c.xml);
   }
@@ -240,7 +241,7 @@ TEST_F(TrackerDatabaseTest, EmptyTablesSendNothing) {
   tracker_->exportNotificationsTrackerDatabaseToServer();
   tracker_->exportAdvertTrackerDatabaseToServer('b');
   tracker_->exportAdvertTrackerDatabaseToServer('p');
-  EXPECT_FALSE(server_->waitForRequests(1, 0.3));
+  EXPECT_EQ(server_->requestCountAfter(0.3), 0u);
   EXPECT_FALSE(tracker_->convertListingTrackerDataToXML().contains("xmlString"));
   EXPECT_FALSE(tracker_->convertListingTrackerDataToXML().contains("rowsToDelete"));
 }
@@ -301,7 +302,7 @@ TEST_F(TrackerDatabaseTest, CountersStayWhenTheFileCannotBeWritten) {
   tracker_->exportQuillaryTrackerDatabaseToServer();
   EXPECT_TRUE(logged("Error converting QUILLARY_TRACKER table to XML"));
   EXPECT_FALSE(tracker_->deleteTrackerRowsFromDatabase("QUILLARY_TRACKER", {1}));
-  EXPECT_FALSE(server_->waitForRequests(1, 0.2));
+  EXPECT_EQ(server_->requestCountAfter(0.2), 0u);
 }
 
 TEST_F(TrackerDatabaseTest, DeletingRowsTakesOnlyTheListedOnesOfAKnownTable) {

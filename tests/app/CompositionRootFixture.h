@@ -66,7 +66,7 @@ class CompositionRootFixture : public PlatformTest {
     std::ostringstream out;
     ScriptRunner runner(Application::shared().keyWindow(), out, [this](double seconds) {
       advance(seconds);
-      waitFor([] { return false; }, std::min(seconds, 1.0));
+      runLoopFor(std::min(seconds, 1.0));
     });
     Error error;
     std::istringstream script(steps);

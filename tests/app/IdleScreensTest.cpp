@@ -168,10 +168,10 @@ class IdleScreensTest : public test::CompositionRootFixture, public ::testing::W
 
 TEST_P(IdleScreensTest, ALeftAloneScreenDrawsNothingAndLeavesTheLoopNothingToDo) {
   const IdleScreen& idle = GetParam();
-  ASSERT_TRUE(waitFor([this] { return screen().find("#6 8 Classifieds") != std::string::npos; }, 60)) << screen();
+  ASSERT_TRUE(waitFor([this] { return screen().find("#6 8 Classifieds") != std::string::npos; })) << screen();
   runScript(idle.steps);
   for (Key key : idle.keys) driver->handle({key, ""});
-  ASSERT_TRUE(waitFor([&] { return screen().find(idle.shows) != std::string::npos; }, 60)) << screen();
+  ASSERT_TRUE(waitFor([&] { return screen().find(idle.shows) != std::string::npos; })) << screen();
 
   EXPECT_TRUE(settle()) << idle.name << ": the loop still has work after " << kMostTurns << " turns\n"
                         << driver->frame();

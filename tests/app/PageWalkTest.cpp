@@ -282,15 +282,15 @@ class PageWalkTest : public test::CompositionRootFixture,
 TEST_P(PageWalkTest, PageKeysShowEveryLineForwardAndDownReachesEveryControl) {
   const WalkedScreen& walked = std::get<0>(GetParam());
   size = std::get<1>(GetParam());
-  ASSERT_TRUE(waitFor([this] { return screen().find("#6 8 Classifieds") != std::string::npos; }, 60)) << screen();
+  ASSERT_TRUE(waitFor([this] { return screen().find("#6 8 Classifieds") != std::string::npos; })) << screen();
   runScript(walked.steps);
-  ASSERT_TRUE(waitFor([&] { return screen().find(walked.shows) != std::string::npos; }, 60)) << screen();
+  ASSERT_TRUE(waitFor([&] { return screen().find(walked.shows) != std::string::npos; })) << screen();
   const auto whole = [this, &walked] {
     readWholeScreen(size);
     return std::all_of(walked.showsWhole.begin(), walked.showsWhole.end(),
                        [this](const std::string& text) { return wholeText.find(text) != std::string::npos; });
   };
-  ASSERT_TRUE(waitFor(whole, 60)) << "the pictures never came:\n" << wholeText;
+  ASSERT_TRUE(waitFor(whole)) << "the pictures never came:\n" << wholeText;
   // The terminal starts at 80 x 24 and is then resized, as a person's is.
   driver = std::make_unique<TerminalDriver>(Application::shared().keyWindow(), out);
   driver->setWindowSize(size);

@@ -2,6 +2,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "testkit/LumoPagesHeaderBuilder.h"
 #include "testkit/LumoPagesSectionBuilder.h"
+#include "testkit/Patience.h"
 #include "tests/app/ProgramHomeTest.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,20 +30,17 @@ using test::LumoPagesSectionBuilder;
 
 constexpr int kRuns = 6;
 constexpr size_t kLargeSection = 60'000;  // items: read well after the last step, even on a fast machine
-// Long enough for a run under the sanitizers on a loaded machine.
-constexpr int kRunSeconds = 120;
-
-// Whether the child ends within `seconds`; one that does not is killed, so
-// a run that never ends fails its test rather than holding it until the
-// test runner's time-out.
-bool endsWithin(pid_t child, int seconds) {
+// Whether the child ends within the test kit's patience; one that does not
+// is killed, so a run that never ends fails its test rather than holding it
+// until the test runner's time-out.
+bool endsInTime(pid_t child) {
   // glibc's own pidfd_open is declared for C only in some versions.
   const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
   if (ended < 0) return true;  // no way to watch it: the wait that follows is the only one
   pollfd watched{ended, POLLIN, 0};
   int polled = 0;
   do {
-    polled = ::poll(&watched, 1, seconds * 1000);
+    polled = ::poll(&watched, 1, static_cast<int>(std::chrono::milliseconds(test::kPatience).count()));
   } while (polled < 0 && errno == EINTR);
   ::close(ended);
   if (polled > 0) return true;
@@ -106,11 +105,11 @@ class QuitWhileReadingTest : public test::ProgramHomeTest {
     const int spawned = posix_spawn(&child, binary.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
-    const bool ended = endsWithin(child, kRunSeconds);
+    const bool ended = endsInTime(child);
     int status = 0;
     if (::waitpid(child, &status, 0) != child) return -1;
     FileLocations::readFile(errorFile, *errors);
-    if (!ended) *errors += "(no end after " + std::to_string(kRunSeconds) + " s)";
+    if (!ended) *errors += "(no end after " + std::to_string(test::kPatience.count()) + " s)";
     return status;
   }
 

@@ -25,9 +25,6 @@
 namespace kestrova {
 namespace {
 
-// Long enough for a launch under the sanitizers on a loaded machine.
-constexpr double kEndWait = 120;
-
 class TerminalEndTest : public test::ProgramHomeTest {
  protected:
   void SetUp() override {
@@ -69,14 +66,14 @@ TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {
     test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
     ASSERT_TRUE(program.started());
     // The home screen with its text advert: a banner counted as shown.
-    ASSERT_TRUE(program.waitForScreen("Call us today", kEndWait)) << program.output();
-    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kEndWait)) << program.output();
+    ASSERT_TRUE(program.waitForScreen("Call us today")) << program.output();
+    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==")) << program.output();
     if (way.typed) {
       ASSERT_TRUE(program.type(way.typed));
     } else {
       ASSERT_TRUE(program.signal(way.signal));
     }
-    const auto status = program.wait(kEndWait);
+    const auto status = program.wait();
     ASSERT_TRUE(status.has_value()) << program.screen();
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     // Ended by a signal: the status a shell gives a program the signal ended.
@@ -94,7 +91,12 @@ TEST_F(TerminalEndTest, EveryWayOutRunsTheNormalEnd) {
 
 // A second signal while the program ends ends it at once, with the terminal
 // given back all the same: echo and whole lines, bracketed paste off, then a
-// fresh line.
+// fresh line. The normal end the first signal began may be over before the
+// second comes (then that one finds no program, or a program on its way
+// out); and two signals pending at once are taken lowest number first, so
+// either may be the one the program took first. Whichever way it ended, the
+// program ended for one of the two signals, and left the terminal as a
+// shell needs it.
 TEST_F(TerminalEndTest, ASecondSignalEndsItAtOnceWithTheTerminalGivenBack) {
   const struct {
     const char* name;
@@ -107,14 +109,20 @@ TEST_F(TerminalEndTest, ASecondSignalEndsItAtOnceWithTheTerminalGivenBack) {
     SCOPED_TRACE(way.name);
     test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kEndWait)) << program.output();
+    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==")) << program.output();
     ASSERT_TRUE(program.signal(way.first));
-    ASSERT_TRUE(program.signal(way.second));
-    const auto status = program.wait(kEndWait);
+    program.signal(way.second);  // false when the program has already ended
+    const auto status = program.wait();
     ASSERT_TRUE(status.has_value()) << program.screen();
-    // Both signals come at once: whichever the program took second ended it.
-    ASSERT_TRUE(WIFSIGNALED(*status)) << "ended with status " << WEXITSTATUS(*status);
-    EXPECT_TRUE(WTERMSIG(*status) == way.first || WTERMSIG(*status) == way.second) << WTERMSIG(*status);
+    const bool signalled = WIFSIGNALED(*status);
+    ASSERT_TRUE(signalled || WIFEXITED(*status)) << *status;
+    // Ended at once by the signal it took second, or at the end of the
+    // normal end with the status a shell gives a program the signal it
+    // took first ended.
+    const int signal = signalled ? WTERMSIG(*status) : WEXITSTATUS(*status) - 128;
+    EXPECT_TRUE(signal == way.first || signal == way.second)
+        << (signalled ? "ended by signal " : "ended with status ")
+        << (signalled ? WTERMSIG(*status) : WEXITSTATUS(*status));
     EXPECT_TRUE(lineModes(program.modes()));
     const std::string output = program.output();
     const size_t pasteOff = output.rfind("\x1b[?2004l");
@@ -141,18 +149,18 @@ TEST_F(TerminalEndTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
     SCOPED_TRACE(way.name);
     test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kEndWait)) << program.output();
+    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==")) << program.output();
     ASSERT_TRUE(program.type("\x1a"));
-    ASSERT_TRUE(program.waitUntilStopped(kEndWait)) << program.screen();
+    ASSERT_TRUE(program.waitUntilStopped()) << program.screen();
     EXPECT_TRUE(lineModes(program.modes()));
     // The last frame's last row is the key hints; bracketed paste off and a
     // line break follow it.
-    EXPECT_TRUE(program.waitForScreen("q quit\x1b[?2004l\r\n", kEndWait)) << program.screen();
+    EXPECT_TRUE(program.waitForScreen("q quit\x1b[?2004l\r\n")) << program.screen();
     const size_t stoppedAt = program.output().size();
 
     ASSERT_TRUE(program.resize(way.columns, way.rows));
     ASSERT_TRUE(program.signal(SIGCONT));
-    ASSERT_TRUE(program.waitForNewScreen("== Home - Demo Town ==", kEndWait)) << program.output();
+    ASSERT_TRUE(program.waitForNewScreen("== Home - Demo Town ==")) << program.output();
     EXPECT_NE(program.output().find("\x1b[?2004h", stoppedAt), std::string::npos);
     const auto modes = program.modes();
     ASSERT_TRUE(modes.has_value());
@@ -161,10 +169,10 @@ TEST_F(TerminalEndTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
     const auto fitsTheWindow = [&way](const std::string& frame) {
       return frame.ends_with("q quit") && std::count(frame.begin(), frame.end(), '\n') == way.rows - 1;
     };
-    EXPECT_TRUE(program.waitForFrame(fitsTheWindow, kEndWait)) << program.screen();
+    EXPECT_TRUE(program.waitForFrame(fitsTheWindow)) << program.screen();
 
     ASSERT_TRUE(program.type("q"));
-    const auto status = program.wait(kEndWait);
+    const auto status = program.wait();
     ASSERT_TRUE(status.has_value()) << program.screen();
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -193,9 +201,9 @@ TEST_F(TerminalEndTest, AScriptEndedByASignalRunsTheNormalEnd) {
     test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--script", script.string()},
                                       {"KESTROVA_HOME=" + home.string()});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForScreen("$ " + std::string(way.wait), kEndWait)) << program.output();
+    ASSERT_TRUE(program.waitForScreen("$ " + std::string(way.wait))) << program.output();
     ASSERT_TRUE(program.signal(way.signal));
-    const auto status = program.wait(kEndWait);
+    const auto status = program.wait();
     ASSERT_TRUE(status.has_value()) << program.output();
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 128 + way.signal) << program.output();

@@ -19,11 +19,6 @@
 namespace kestrova {
 namespace {
 
-// Long enough for a launch of a large location under the sanitizers on a
-// loaded machine. Once keys are typed, the program's watchdog
-// (PseudoTerminalChild) ends every wait within test::kRunPatience.
-constexpr double kProgramWait = 120;
-
 class TerminalInputTest : public test::ProgramHomeTest {
  protected:
   void SetUp() override {
@@ -43,12 +38,12 @@ class TerminalInputTest : public test::ProgramHomeTest {
     environment.push_back("KESTROVA_HOME=" + home.string());
     test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, environment);
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kProgramWait)) << program.output();
+    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==")) << program.output();
     ASSERT_TRUE(program.type(keys));
-    ASSERT_TRUE(program.waitForScreen("== Detail ==", kProgramWait)) << program.screen();
+    ASSERT_TRUE(program.waitForScreen("== Detail ==")) << program.screen();
     EXPECT_NE(program.screen().find("HARBOR"), std::string::npos) << program.screen();
     ASSERT_TRUE(program.type("q"));
-    EXPECT_TRUE(program.wait(kProgramWait).has_value());
+    EXPECT_TRUE(program.wait().has_value());
   }
 };
 
@@ -59,35 +54,35 @@ TEST_F(TerminalInputTest, KeysInPiecesAndTheConsolesFunctionKeysTypeNothing) {
   install(120);
   test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kProgramWait)) << program.output();
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==")) << program.output();
   ASSERT_TRUE(program.type("/ab"));
-  ASSERT_TRUE(program.waitForScreen("/ ab_", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("/ ab_")) << program.screen();
 
   // F1 to F5, then "z" and Ctrl-Down cut in its parameters: what was read
   // is acted on (z is drawn) before the rest of Ctrl-Down is typed, however
   // long that takes. (A sequence cut right after its introducer is
   // Alt and a letter once the Escape's short wait ends.)
   ASSERT_TRUE(program.type("\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[Ez\x1b[1"));
-  ASSERT_TRUE(program.waitForScreen("z_", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("z_")) << program.screen();
   EXPECT_NE(program.screen().find("/ abz_"), std::string::npos) << program.screen();
   ASSERT_TRUE(program.type(";5By"));
-  ASSERT_TRUE(program.waitForScreen("y_", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("y_")) << program.screen();
   EXPECT_NE(program.screen().find("/ abzy_"), std::string::npos) << program.screen();
 
   // Alt-q (Escape and q in one read) neither quits nor stops typing: what
   // comes after it still types. Escape alone stops typing, then q quits.
   ASSERT_TRUE(program.type("\x1bqx"));
-  ASSERT_TRUE(program.waitForScreen("x_", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("x_")) << program.screen();
   EXPECT_NE(program.screen().find("/ abzyx_"), std::string::npos) << program.screen();
   // Nor do Alt-Backspace (a shell's delete-word), Alt-Tab and Alt-Enter: the
   // "q" of "quick" after them types.
   ASSERT_TRUE(program.type("\x1b\x7f\x1b\t\x1b\rquick"));
-  ASSERT_TRUE(program.waitForScreen("quick_", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("quick_")) << program.screen();
   EXPECT_NE(program.screen().find("/ abzyxquick_"), std::string::npos) << program.screen();
   ASSERT_TRUE(program.type("\x1b"));
-  ASSERT_TRUE(program.waitForScreen("q quit", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("q quit")) << program.screen();
   ASSERT_TRUE(program.type("q"));
-  EXPECT_TRUE(program.wait(kProgramWait).has_value());
+  EXPECT_TRUE(program.wait().has_value());
 }
 
 // The program asks the terminal for bracketed paste; a paste into the
@@ -97,16 +92,16 @@ TEST_F(TerminalInputTest, APasteIsTextForTheSearchField) {
   install(120);
   test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()});
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kProgramWait)) << program.output();
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==")) << program.output();
   EXPECT_NE(program.output().find("\x1b[?2004h"), std::string::npos);
   ASSERT_TRUE(program.type("/"));
-  ASSERT_TRUE(program.waitForScreen("== White Pages - Demo Town ==", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("== White Pages - Demo Town ==")) << program.screen();
   ASSERT_TRUE(program.type("\x1b[200~harbor\nquick\x1b[201~"));
-  ASSERT_TRUE(program.waitForScreen("/ harbor quick_", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("/ harbor quick_")) << program.screen();
   ASSERT_TRUE(program.type("\x1b"));
-  ASSERT_TRUE(program.waitForScreen("q quit", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("q quit")) << program.screen();
   ASSERT_TRUE(program.type("q"));
-  const auto status = program.wait(kProgramWait);
+  const auto status = program.wait();
   ASSERT_TRUE(status.has_value()) << program.screen();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
@@ -120,13 +115,13 @@ TEST_F(TerminalInputTest, EndAndHomeReachTheEndsOfALongList) {
   ASSERT_TRUE(program.started());
   // The frame that shows `text`, drawn whole (its last row, the keys, has come).
   const auto frameShows = [&program](const std::string& text) {
-    return program.waitForScreen(text, kProgramWait) && program.waitForScreen("q quit", kProgramWait);
+    return program.waitForScreen(text) && program.waitForScreen("q quit");
   };
-  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kProgramWait)) << program.output();
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==")) << program.output();
   ASSERT_TRUE(program.type("/"));
-  ASSERT_TRUE(program.waitForScreen("== White Pages - Demo Town ==", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("== White Pages - Demo Town ==")) << program.screen();
   ASSERT_TRUE(program.type("\x1b"));  // typing stops: the keys offered are the screen's
-  ASSERT_TRUE(program.waitForScreen("q quit", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("q quit")) << program.screen();
   ASSERT_TRUE(program.type("\x1b[F"));
   ASSERT_TRUE(frameShows("|>Popup Ad >")) << program.screen();
   EXPECT_NE(program.screen().find("#19999 "), std::string::npos) << program.screen();
@@ -139,7 +134,7 @@ TEST_F(TerminalInputTest, EndAndHomeReachTheEndsOfALongList) {
   ASSERT_TRUE(frameShows("more above")) << program.screen();
   EXPECT_NE(program.screen().find("> #"), std::string::npos) << program.screen();
   ASSERT_TRUE(program.type("q"));
-  EXPECT_TRUE(program.wait(kProgramWait).has_value());
+  EXPECT_TRUE(program.wait().has_value());
 }
 
 // "/harbor", Down three times (the first leaves the field) and Enter in one
@@ -165,14 +160,14 @@ TEST_F(TerminalInputTest, FromRxvtAnEscapeBeforeAnArrowIsAlt) {
   test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"},
                                     {"KESTROVA_HOME=" + home.string(), "TERM=rxvt-unicode-256color"});
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kProgramWait)) << program.output();
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==")) << program.output();
   ASSERT_TRUE(program.type("/harbor\x1b\x1b[Bx"));
-  ASSERT_TRUE(program.waitForScreen("x_", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("x_")) << program.screen();
   EXPECT_NE(program.screen().find("/ harborx_"), std::string::npos) << program.screen();
   ASSERT_TRUE(program.type("\x1b"));
-  ASSERT_TRUE(program.waitForScreen("q quit", kProgramWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("q quit")) << program.screen();
   ASSERT_TRUE(program.type("q"));
-  EXPECT_TRUE(program.wait(kProgramWait).has_value());
+  EXPECT_TRUE(program.wait().has_value());
 }
 
 }  // namespace

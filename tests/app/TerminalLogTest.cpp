@@ -17,18 +17,15 @@
 namespace kestrova {
 namespace {
 
-// Long enough for a launch under the sanitizers on a loaded machine.
-constexpr double kLaunchWait = 120;
-
 class TerminalLogTest : public test::ProgramHomeTest {
  protected:
   // The program in a terminal over the home: its home screen drawn, then
   // "q", which ends it well.
   void launchAndQuit(test::PseudoTerminalChild& program) {
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kLaunchWait)) << program.output();
+    ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==")) << program.output();
     ASSERT_TRUE(program.type("q"));
-    const auto status = program.wait(kLaunchWait);
+    const auto status = program.wait();
     ASSERT_TRUE(status.has_value()) << program.screen();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   }

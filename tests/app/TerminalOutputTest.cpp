@@ -18,9 +18,6 @@
 namespace kestrova {
 namespace {
 
-// Long enough for a launch under the sanitizers on a loaded machine.
-constexpr double kFrameWait = 120;
-
 // The write(2) calls the process has made, all its threads', as the kernel counts them.
 std::optional<uint64_t> writeCalls(pid_t pid) {
   std::ifstream io("/proc/" + std::to_string(pid) + "/io");
@@ -57,15 +54,15 @@ TEST_F(TerminalOutputTest, EachFrameGoesOutInOneWrite) {
   constexpr int kKeys = 12;
   test::PseudoTerminalChild program(KESTROVA_APP_BINARY, {"--terminal"}, {"KESTROVA_HOME=" + home.string()}, 100, 40);
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==", kFrameWait)) << program.output();
-  ASSERT_TRUE(program.waitForScreen("q quit", kFrameWait)) << program.screen();
+  ASSERT_TRUE(program.waitForScreen("== Home - Demo Town ==")) << program.output();
+  ASSERT_TRUE(program.waitForScreen("q quit")) << program.screen();
   const auto writesBefore = writeCalls(program.pid());
   ASSERT_TRUE(writesBefore.has_value()) << "no write count for the program";
   const size_t framesBefore = framesIn(program.output());
   for (int key = 0; key < kKeys; ++key) {
     // Down, then Up: the cursor moves, and the frame with it.
     ASSERT_TRUE(program.type(key % 2 == 0 ? "\x1b[B" : "\x1b[A"));
-    ASSERT_TRUE(program.waitForNewScreen("q quit", kFrameWait)) << program.screen();
+    ASSERT_TRUE(program.waitForNewScreen("q quit")) << program.screen();
   }
   const auto writesAfter = writeCalls(program.pid());
   ASSERT_TRUE(writesAfter.has_value());
@@ -73,7 +70,7 @@ TEST_F(TerminalOutputTest, EachFrameGoesOutInOneWrite) {
   ASSERT_GE(frames, static_cast<size_t>(kKeys));
   EXPECT_LT(*writesAfter - *writesBefore, frames + frames / 2) << frames << " frames";
   ASSERT_TRUE(program.type("q"));
-  EXPECT_TRUE(program.wait(kFrameWait).has_value());
+  EXPECT_TRUE(program.wait().has_value());
 }
 
 }  // namespace

@@ -132,8 +132,11 @@ if [ "$offered" = 1 ] || [ ${#feed_args[@]} -gt 0 ]; then
   KESTROVA_HOME=$home "$devserver" "$work/offered" "${feed_args[@]}" "${devserver_options[@]}" \
     >"$work/server.out" 2>"$work/server.err" &
   server_pid=$!
-  for _ in $(seq 1 100); do
-    grep -q '^servers.json: ' "$work/server.out" 2>/dev/null && break
+  # Until it says where it listens; the tests' patience (testkit/Patience.h)
+  # is the bound for a server that never will.
+  give_up=$((SECONDS + ${KESTROVA_TEST_PATIENCE:-120}))
+  until grep -q '^servers.json: ' "$work/server.out" 2>/dev/null; do
+    if [ "$SECONDS" -ge "$give_up" ] || ! kill -0 "$server_pid" 2>/dev/null; then break; fi
     sleep 0.1
   done
   if ! grep -q '^servers.json: ' "$work/server.out"; then

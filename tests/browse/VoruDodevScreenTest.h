@@ -4,14 +4,13 @@
 #include "browse/BluePagesViewController.h"
 #include "engine/RecordClass.h"
 #include "testkit/BrowseScreenTest.h"
+#include "testkit/Eventually.h"
 #include "testkit/RecordingShellServices.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kestrova::test {
@@ -118,11 +117,9 @@ class VoruDodevScreenTest : public BrowseScreenTest {
   }
   // Waits in real time, without running the main loop, for the last search.
   void waitForSearch() {
-    if (auto operation = listings->allFieldSearchOperation()) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!operation->isFinished() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+    auto operation = listings->allFieldSearchOperation();
+    if (operation && !eventually([&operation] { return operation->isFinished(); })) {
+      ADD_FAILURE() << "the search did not finish";
     }
   }
   void settle() {

@@ -149,6 +149,7 @@ TEST_F(DetailEditViewControllerTest, ACorrectionFormShowsTheListingInItsFields) 
   }
   EXPECT_EQ(form->cityLabel()->text(), "City");
   EXPECT_EQ(form->zipLabel()->text(), "Zip");
+  ASSERT_FALSE(AnalyticsClient::shared().screens().empty());
   EXPECT_EQ(AnalyticsClient::shared().screens().back().screenName, "Correction");
   EXPECT_EQ(AnalyticsClient::shared().screens().back().screenClass, "DetailEditViewController");
   EXPECT_EQ(AnalyticsClient::shared().userProperty("SectionName"), "Quillary");
@@ -193,6 +194,7 @@ TEST_F(DetailEditViewControllerTest, AnAdditionFormStartsEmptyOverTheOpenLocatio
   // The given location's country names the captions.
   EXPECT_EQ(form->stateLabel()->text(), "Province");
   EXPECT_EQ(form->zipLabel()->text(), "Postal Code");
+  ASSERT_FALSE(AnalyticsClient::shared().screens().empty());
   EXPECT_EQ(AnalyticsClient::shared().screens().back().screenName, "Add Listing");
   EXPECT_EQ(form->correction().listingKey(), "hill|7|-1|0");
   // The form's theme is made with dark mode applied: typed text follows the dark style.

@@ -1,6 +1,7 @@
 #include "engine/ContactsDBController.h"
 
 #include "testkit/LocationBuilder.h"
+#include "testkit/Patience.h"
 #include "testkit/RecordingAdClientTest.h"
 #include "testkit/RecordingAdClient.h"
 
@@ -31,7 +32,7 @@ TEST_F(ContactsDBControllerThreadsTest, PrivateCopiesOpenWhileTheListChanges) {
   });
   // Keep changing the list until the other thread has opened copies; a
   // loaded machine may start that thread late.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
   for (int round = 0; round < 30 || (opened.load() < 6 && std::chrono::steady_clock::now() < deadline); ++round) {
     registry->exchangeDatabaseAtIndex(round % 3, (round + 1) % 3);
     if (round % 10 == 0) registry->refresh();

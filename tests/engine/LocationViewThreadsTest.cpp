@@ -1,6 +1,7 @@
 #include "engine/ListingDB.h"
 
 #include "testkit/LocationBuilder.h"
+#include "testkit/Patience.h"
 #include "testkit/PlatformTest.h"
 
 #include <atomic>
@@ -50,7 +51,7 @@ TEST_F(LocationViewThreadsTest, SearchesReadWhileTheMainThreadChangesTheView) {
 
   // Keep changing the view until the search thread has run its batches
   // against it; a loaded machine may start that thread late.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
   for (int round = 0; round < 20 || (batches.load() < 20 && std::chrono::steady_clock::now() < deadline); ++round) {
     db->setSortFilterOrder(round % 5, 16, 0);
     db->setFilter(1 + round % 3);

@@ -442,6 +442,7 @@ TEST_F(LumoPagesDownloadTest, SectionRepliesForTheCurrentSection) {
     controller->downloadLumoPagesJSONFile("Dining");
     ASSERT_TRUE(settle(*controller));
 
+    ASSERT_FALSE(server_->sectionRequests("Dining").empty());
     EXPECT_EQ(server_->sectionRequests("Dining").back().ifNoneMatch, "Dining-0");
     EXPECT_EQ(delegate().events, c.events);
     EXPECT_EQ(storedSection("Dining"), c.stored ? c.reply.body : original);
@@ -603,12 +604,12 @@ TEST_F(LumoPagesDownloadTest, PlainHttpToAnotherMachineGoesOutOverTls) {
   Device::set(device);
 
   auto fetchingTheHeader = makeController();
-  ASSERT_TRUE(waitFor([&] { return listener.received().size() == 1; }, 30));
+  ASSERT_TRUE(waitFor([&] { return listener.received().size() == 1; }));
   ASSERT_TRUE(settle(*fetchingTheHeader));
   const std::string section = "http://" + *outside + ":" + std::to_string(port) + "/sections/News.json";
   storeHeader(LumoPagesHeaderBuilder().magazine("News", section), /*withTag=*/false);
   auto fetchingTheSection = makeController();
-  ASSERT_TRUE(waitFor([&] { return listener.received().size() == 2; }, 30));
+  ASSERT_TRUE(waitFor([&] { return listener.received().size() == 2; }));
   ASSERT_TRUE(settle(*fetchingTheSection));
 
   for (const std::string& first : listener.received()) {

@@ -143,7 +143,7 @@ TEST_F(UpdateDatabasesViewControllerTest, WhileConnectingAndWhenTheListFails) {
   ASSERT_TRUE(holding->waitForRequests(1));
   EXPECT_FALSE(screen->fileData().has_value());
   holding.reset();
-  ASSERT_TRUE(waitFor([this] { return screen->fileData().has_value(); }, 60));
+  ASSERT_TRUE(waitFor([this] { return screen->fileData().has_value(); }));
   EXPECT_TRUE(screen->failed());
   EXPECT_EQ(screen->headerText(), "Data temporarily unavailable....");
   EXPECT_FALSE(screen->activityIndicator()->isAnimating());

@@ -70,7 +70,7 @@ class HttpClientTest : public test::PlatformTest {
   // Waits for the outcome, then gives stray reports a moment to show up.
   void settle(const Outcome& outcome) {
     ASSERT_TRUE(waitFor([&] { return outcome.done(); }));
-    waitFor([] { return false; }, 0.1);
+    runLoopFor(0.1);
     EXPECT_EQ(outcome.successes + outcome.failures, 1);
     EXPECT_TRUE(outcome.allOnTestThread);
   }
@@ -145,6 +145,7 @@ TEST_F(HttpClientTest, GetRevalidatesWithTheEntityTag) {
     if (!c.success) {
       EXPECT_EQ(outcome.error.code, HttpError::kBadServerResponse);
     }
+    ASSERT_FALSE(server_.requests().empty()) << "the request never arrived";
     EXPECT_EQ(server_.requests().back().header("If-None-Match"),
               c.tagSent.empty() ? std::nullopt : std::optional<std::string>(c.tagSent));
   }
@@ -340,7 +341,7 @@ TEST_F(HttpClientTest, ManyRequestsAtOnceEachReportOnce) {
     client.postForm(i % 4 == 0 ? "slow" : "a", {{"n", std::to_string(i)}}, record(outcomes[i]));
   }
   ASSERT_TRUE(waitFor([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o.done(); }); }));
-  waitFor([] { return false; }, 0.1);
+  runLoopFor(0.1);
   for (size_t i = 0; i < outcomes.size(); ++i) {
     EXPECT_EQ(outcomes[i].successes, 1);
     EXPECT_EQ(outcomes[i].failures, 0);
@@ -664,7 +665,7 @@ TEST_F(HttpClientTest, PlainHttpToAnotherHostGoesOutOverTls) {
     Outcome outcome;
     trusting.start(request, record(outcome));
     if (c.goes == Goes::OverTls) {
-      ASSERT_TRUE(waitFor([&] { return listener.received().size() == connectionsBefore + 1; }, 30));
+      ASSERT_TRUE(waitFor([&] { return listener.received().size() == connectionsBefore + 1; }));
       const std::string first = listener.received().back();
       ASSERT_FALSE(first.empty());
       EXPECT_EQ(first.front(), '\x16') << "not a TLS handshake: " << testing::PrintToString(first);
@@ -916,6 +917,7 @@ TEST_F(HttpClientTest, PostRedirectedAsGetLeavesTheFormBehind) {
     EXPECT_EQ(outcome.response.body, "landed");
     EXPECT_EQ(outcome.response.header("X-Final"), "yes");
     EXPECT_EQ(outcome.response.header("X-Hop"), std::nullopt) << "only the final reply's fields count";
+    ASSERT_FALSE(server_.requests().empty()) << "the request never arrived";
     const auto landing = server_.requests().back();
     EXPECT_EQ(landing.path, "/landing");
     EXPECT_EQ(landing.method, c.staysPost ? "POST" : "GET");
@@ -946,6 +948,7 @@ TEST_F(HttpClientTest, CredentialsStayWithTheirOrigin) {
     transport_.start(request, record(outcome));
     settle(outcome);
     EXPECT_EQ(outcome.successes, 1);
+    ASSERT_FALSE(c.lands->requests().empty()) << "the request never arrived";
     const auto landing = c.lands->requests().back();
     EXPECT_EQ(landing.path, "/landing");
     EXPECT_EQ(landing.header("Authorization").has_value(), c.keepsCredentials);
@@ -988,6 +991,7 @@ TEST_F(HttpClientTest, StoredCookiesGoToMatchingHosts) {
     transport_.start(request, record(outcome));
     settle(outcome);
     EXPECT_EQ(outcome.successes, 1);
+    ASSERT_FALSE(c.lands->requests().empty()) << "the request never arrived";
     EXPECT_EQ(c.lands->requests().back().header("Cookie"), c.sent);
   }
 }

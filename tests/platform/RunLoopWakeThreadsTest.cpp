@@ -1,6 +1,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SerialOperationQueue.h"
-#include "testkit/Eventually.h"
+#include "testkit/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,9 @@
 
 namespace kestrova {
 namespace {
+
+// The test kit's patience, as poll() counts it.
+constexpr int kPatienceMs = static_cast<int>(std::chrono::milliseconds(test::kPatience).count());
 
 bool readable(int fd) {
   pollfd ready{fd, POLLIN, 0};
@@ -68,7 +71,7 @@ TEST(RunLoopWakeThreadsTest, AnAwaitedQueuesWorkIsAwaitedUntilItsResultIsOnTheLo
   release.set_value();
 
   pollfd woken{loop.wakeFd(), POLLIN, 0};
-  while (loop.isAwaitingWork()) ASSERT_EQ(::poll(&woken, 1, 60'000), 1);
+  while (loop.isAwaitingWork()) ASSERT_EQ(::poll(&woken, 1, kPatienceMs), 1);
   EXPECT_TRUE(readable(loop.wakeFd()));
   loop.takeWake();
   EXPECT_FALSE(completed);
@@ -92,8 +95,7 @@ TEST(RunLoopWakeThreadsTest, TheEndOfTheLastAwaitedWorkWakesTheLoop) {
   release.set_value();
 
   pollfd woken{loop.wakeFd(), POLLIN, 0};
-  const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(kEventualPatience);
-  ASSERT_EQ(::poll(&woken, 1, static_cast<int>(patience.count())), 1);
+  ASSERT_EQ(::poll(&woken, 1, kPatienceMs), 1);
   EXPECT_FALSE(loop.isAwaitingWork());
   EXPECT_EQ(loop.drain(), 0u);  // nothing was handed back: the end alone woke it
   awaited->shutDown();

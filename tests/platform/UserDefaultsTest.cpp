@@ -2,6 +2,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/FolderWriteLock.h"
+#include "testkit/FinishesWithin.h"
 #include "testkit/PlatformTest.h"
 
 #include <nlohmann/json.hpp>
@@ -160,6 +161,8 @@ TEST_F(UserDefaultsTest, TheTemporaryFileOfASaveCutShortGoesAtTheNextStart) {
   {
     const FolderWriteLock saving(folder, FolderWriteLock::Use::Writing);
     ASSERT_TRUE(saving.held());
+    // A clearing that waited for the folder would wait here for ever.
+    ASSERT_TRUE(finishesWithin([file] { FileLocations::removeUnfinishedWrites(file); })) << "the start waits for the save";
     EXPECT_EQ(UserDefaults::persistent(file)->stringForKey("Kept"), "yes");
     EXPECT_TRUE(std::filesystem::exists(leftover)) << "taken from a save under way";
   }

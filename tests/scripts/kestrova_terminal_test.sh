@@ -6,6 +6,8 @@
 #   kestrova_terminal_test.sh KESTROVA
 set -euo pipefail
 kestrova=$1
+# The tests' patience (testkit/Patience.h): a run that has not ended by then never will.
+patience=${KESTROVA_TEST_PATIENCE:-120}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "kestrova_terminal_test: $*" >&2; exit 1; }
@@ -16,7 +18,7 @@ for home in "$work/home" "$work/home80"; do
 done
 
 # In a terminal: the first screen is drawn, and "q" quits.
-printf q | KESTROVA_HOME=$work/home timeout 120 script -qec "$kestrova" /dev/null >"$work/terminal" ||
+printf q | KESTROVA_HOME=$work/home timeout "$patience" script -qec "$kestrova" /dev/null >"$work/terminal" ||
   fail "kestrova in a terminal ended with status $?"
 grep -q '== Disclosure ==' "$work/terminal" || fail "no screen was drawn in the terminal: $(cat "$work/terminal")"
 if grep -q 'usage: kestrova' "$work/terminal"; then fail "the terminal got the usage"; fi
@@ -24,7 +26,7 @@ if grep -q 'usage: kestrova' "$work/terminal"; then fail "the terminal got the u
 # In an 80 x 24 terminal every frame fits: the disclosure's long paragraphs
 # are wrapped and the screen is windowed. The terminal's modes (bracketed
 # paste on and off) take no columns.
-printf q | KESTROVA_HOME=$work/home80 timeout 120 script -qec "stty rows 24 cols 80; $kestrova" /dev/null >"$work/terminal80" ||
+printf q | KESTROVA_HOME=$work/home80 timeout "$patience" script -qec "stty rows 24 cols 80; $kestrova" /dev/null >"$work/terminal80" ||
   fail "kestrova in an 80x24 terminal ended with status $?"
 grep -q '== Disclosure ==' "$work/terminal80" || fail "no screen was drawn in the 80x24 terminal"
 # The program leaves the cursor at the start of a fresh line below its last frame.

@@ -8,6 +8,8 @@
 set -euo pipefail
 declare -A path=([kestrova]=$1 [kestrova-callerid]=$2 [kestrova-locgen]=$3 [kestrova-locdump]=$4
                  [kestrova-feedgen]=$5 [kestrova-devserver]=$6 [kestrova-install]=$7)
+# The tests' patience (testkit/Patience.h): a tool that has not answered by then never will.
+patience=${KESTROVA_TEST_PATIENCE:-120}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -53,7 +55,7 @@ for entry in "${cases[@]}"; do
   rm -rf "$run" && mkdir -p "$run/cwd"
   got=0
   # shellcheck disable=SC2086 # the arguments are words
-  (cd "$run/cwd" && KESTROVA_HOME=$run/home timeout 60 "${path[$tool]}" $args </dev/null >"$run/out" 2>"$run/err") ||
+  (cd "$run/cwd" && KESTROVA_HOME=$run/home timeout "$patience" "${path[$tool]}" $args </dev/null >"$run/out" 2>"$run/err") ||
     got=$?
   [ "$got" = "$status" ] || fail "$name: status $got, not $status"
   case "$stream" in

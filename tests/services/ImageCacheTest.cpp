@@ -430,7 +430,7 @@ TEST_F(ImageCacheTest, AskingAgainForAPictureOnItsWayWaitsForTheSameRequest) {
   EXPECT_EQ(view->image().name, "held.jpg");
   EXPECT_EQ(other->image().name, "held.jpg");
   EXPECT_EQ(server_.requests().size(), 2u);  // one each for held.jpg and dropped.jpg
-  waitFor([] { return false; }, 0.1);  // a late report of the dropped one would show here
+  runLoopFor(0.1);  // a late report of the dropped one would show here
   EXPECT_EQ(ended, 3);
   EXPECT_EQ(gone->image(), Image{});
 }

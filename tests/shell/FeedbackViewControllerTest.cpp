@@ -158,7 +158,7 @@ TEST_F(FeedbackViewControllerTest, AFailureKeepsTheFormAndSendIsDisabledWhileARe
   screen_->submitButtonPressed();                // and ignored if reached anyway
   ASSERT_TRUE(waitFor([&] { return !PresentedAlerts::all().empty(); }));
   drain();
-  EXPECT_EQ(server_.requests().size(), 1u);
+  ASSERT_EQ(server_.requests().size(), 1u);
   EXPECT_EQ(server_.requests()[0].field("subject"), "Feedback: Idea");
   EXPECT_EQ(PresentedAlerts::last()->alertTitle(), "Error");
   EXPECT_EQ(PresentedAlerts::last()->message(), "Failed to send feedback to Quillary.\nPlease try again later.");
@@ -178,14 +178,15 @@ TEST_F(FeedbackViewControllerTest, NoAlertOnceTheScreenHasGone) {
   std::weak_ptr<FeedbackViewController> gone = screen_;
   screen_.reset();
   ASSERT_TRUE(server_.waitForRequests(1));
-  waitFor([&] { return gone.expired(); }, 1);
-  waitFor([] { return false; }, 0.4);
+  ASSERT_TRUE(waitFor([&] { return gone.expired(); })) << "the screen is still held";
+  runLoopFor(0.4);  // the reply, 0.2 s after the request, finds no screen
   drain();
   EXPECT_TRUE(PresentedAlerts::all().empty());
 }
 
 TEST_F(FeedbackViewControllerTest, TheKeyboardInsetsTheFormAndBringsTheActiveInputIntoView) {
   EXPECT_TRUE(screen_->showAlerts());
+  ASSERT_FALSE(AnalyticsClient::shared().screens().empty());
   EXPECT_EQ(AnalyticsClient::shared().screens().back().screenName, "Feedback");
   EXPECT_EQ(screen_->title(), "Quillary Feedback");
   EXPECT_GT(screen_->feedbackScrollView()->contentSize().height, 0);

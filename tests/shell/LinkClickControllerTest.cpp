@@ -43,6 +43,7 @@ TEST_F(LinkClickControllerTest, ListingLinksPushTheDetailScreenAnimated) {
     EXPECT_EQ(made.arguments["listingIds"], nlohmann::json::array({static_cast<uint32_t>(id)}));
     EXPECT_EQ(made.arguments["currentIndex"], 0);
     EXPECT_EQ(front->topViewController(), made.made);
+    ASSERT_FALSE(front->transitions().empty());
     EXPECT_TRUE(front->transitions().back().animated);
     front->popToRoot(false);
   }
@@ -86,6 +87,7 @@ TEST_F(LinkClickControllerTest, SectionLinkPushTable) {
                                               {"lumoPagesId", c.id},
                                               {"inAppNotif", c.inApp}}));
     EXPECT_EQ(front->topViewController(), made.made);
+    ASSERT_FALSE(front->transitions().empty());
     EXPECT_FALSE(front->transitions().back().animated);
     front->popToRoot(false);
   }

@@ -10,6 +10,7 @@
 #include "shell/LoginWebViewController.h"
 #include "shell/SessionTokenStore.h"
 #include "testkit/LoopbackServer.h"
+#include "testkit/Patience.h"
 #include "testkit/PresentedAlerts.h"
 #include "testkit/ShellScreenTest.h"
 
@@ -98,6 +99,7 @@ TEST_F(LogInViewControllerTest, AnAcceptedCodeConfirmsTheLogInAndCloses) {
   EXPECT_EQ(SessionTokenStore().confirmed(), token);
   EXPECT_EQ(AnalyticsClient::shared().userProperty("LoginStatus"), "Logged In");
   EXPECT_FALSE(onTop());
+  ASSERT_FALSE(frontStack()->transitions().empty());
   EXPECT_EQ(frontStack()->transitions().back().kind, NavigationController::TransitionKind::Pop);
   EXPECT_FALSE(frontStack()->transitions().back().animated);
   EXPECT_TRUE(screen_->displayLoginAlertAndExit());
@@ -124,6 +126,7 @@ TEST_F(LogInViewControllerTest, ARefusedCodeLeavesTheScreenReadyForAnotherTry) {
   EXPECT_EQ(signInWith(GoogleSignIn::Outcome::withCode("4/fresh")), "Logged in successfully!");
   EXPECT_TRUE(SessionTokenStore().isLoggedIn());
   EXPECT_FALSE(onTop());
+  ASSERT_GE(server_.requests().size(), 2u);
   EXPECT_EQ(server_.requests()[1].field("code"), "4/fresh");
 }
 
@@ -182,7 +185,7 @@ TEST_F(LogInViewControllerTest, WithoutASubmittedTokenTheConfirmationFailsAndClo
   std::promise<void> tokenRemoved;
   const std::shared_future<void> removed = tokenRemoved.get_future().share();
   server_.route(GoogleLoginAccess::kPath, [removed](const LoopbackServer::Request&) {
-    removed.wait_for(std::chrono::seconds(30));
+    removed.wait_for(test::kPatience);
     return LoopbackServer::Reply::with(200, kAccepted).type("application/json");
   });
   signIn().scriptSignIn(GoogleSignIn::Outcome::withCode("4/x"));
@@ -219,6 +222,7 @@ TEST_F(LogInViewControllerTest, TheOwnAccountButtonOpensTheWebLogInPage) {
   drain();
   auto top = frontStack()->topViewController();
   ASSERT_TRUE(std::dynamic_pointer_cast<LoginWebViewController>(top));
+  ASSERT_FALSE(frontStack()->transitions().empty());
   EXPECT_TRUE(frontStack()->transitions().back().animated);
 }
 

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -40,17 +43,14 @@ class LoginWebViewControllerTest : public test::ShellScreenTest {
     show(std::make_shared<ViewController>("LogInViewController"));
   }
 
-  // Pushes the page and waits until the allowed-sites request has been answered.
-  void open() {
+  // Pushes the page and waits until the reply to the allowed-sites request
+  // has been handled: by default the test server's 404, whose failure is
+  // logged; `handled` says when a test's own reply has been.
+  void open(const std::function<bool()>& handled = {}) {
     screen_ = std::make_shared<LoginWebViewController>();
     frontStack()->push(screen_, true);
     drain();
-    ASSERT_TRUE(waitFor([&] { return !server_.requests().empty(); }));
-    advanceUntilSettled();
-  }
-  void advanceUntilSettled() {
-    waitFor([] { return false; }, 0.05);
-    drain();
+    ASSERT_TRUE(waitFor([&] { return handled ? handled() : logged("Failed to get allowed sites from server!"); }));
   }
   WebView& web() { return *screen_->loginWebView(); }
   bool onTop() const { return frontStack()->topViewController() == screen_; }
@@ -74,6 +74,7 @@ TEST_F(LoginWebViewControllerTest, TheLogInPageIsPostedWithTheTokenEncodedValueB
   EXPECT_EQ(screen_->activityIndicator()->frame().width(), 40);
   EXPECT_EQ(AnalyticsClient::shared().screens().back().screenName, "Tarnwick Login");
   EXPECT_TRUE(logged("Failed to get allowed sites from server!"));
+  ASSERT_FALSE(server_.requests().empty());
   EXPECT_EQ(server_.requests().front().path, "/whiteList");
   EXPECT_EQ(server_.requests().front().method, "POST");
 
@@ -175,8 +176,7 @@ TEST_F(LoginWebViewControllerTest, TheHistoryToolbarIsOnScreenUnderThePage) {
 
 TEST_F(LoginWebViewControllerTest, TheServersListReplacesTheHostsAndKeepsTheBuiltInPages) {
   server_.answer("/whiteList", LoopbackServer::Reply::with(200, R"({"ALLOWED_HOSTS": ["partner.example"]})"));
-  open();
-  EXPECT_EQ(screen_->allowedSites().hosts(), (std::vector<std::string>{"partner.example"}));
+  open([this] { return screen_->allowedSites().hosts() == std::vector<std::string>{"partner.example"}; });
   EXPECT_EQ(screen_->allowedSites().hostPaths().size(), 12u);
   web().tapLink("https://partner.example/join");
   drain();
@@ -270,8 +270,8 @@ TEST_F(LoginWebViewControllerTest, ARefusedCodeShowsTheErrorPageAndOtherPagesAre
   unavailable.insert("https://kestrova.invalid/missing");
   web().tapLink("https://kestrova.invalid/missing");
   drain();
-  advanceUntilSettled();
-  EXPECT_EQ(server_.requests().size(), 1u);
+  runLoopFor(0.05);
+  EXPECT_EQ(server_.requests().size(), 1u);  // no code sent
 
   web().tapLink(kApprovalPage);
   drain();

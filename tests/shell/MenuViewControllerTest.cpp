@@ -137,6 +137,7 @@ TEST_F(MenuViewControllerTest, WithoutLocationsTheOnlyRowDownloadsLocations) {
   EXPECT_EQ(menu_->menuTableView()->numberOfRows(1), 13);
   tapLocationRow(0);
   EXPECT_EQ(topNib(), "UpdateDatabasesViewController");
+  ASSERT_FALSE(frontStack()->transitions().empty());
   EXPECT_FALSE(frontStack()->transitions().back().animated);
   EXPECT_FALSE(menuOpen());
   tapLocationRow(0);  // already on top: nothing new
@@ -216,6 +217,7 @@ TEST_F(MenuViewControllerTest, SwitchingLocationsReturnsToTheHomeScreen) {
   tapLocationRow(1);
   EXPECT_EQ(ContactsDBController::getController()->getDB(), db);
   EXPECT_EQ(frontStack()->viewControllers().size(), 1u);
+  ASSERT_FALSE(frontStack()->transitions().empty());
   EXPECT_FALSE(frontStack()->transitions().back().animated);
 
   // A location that cannot be opened: the error, home, and the previous location stays.
@@ -244,6 +246,7 @@ TEST_F(MenuViewControllerTest, OpeningAScreenThatIsOnTopOnlyClosesTheMenu) {
     tapEntry(c.entry);
     EXPECT_EQ(topNib(), c.nib);
     EXPECT_EQ(frontStack()->viewControllers().size(), 2u);
+    ASSERT_FALSE(frontStack()->transitions().empty());
     EXPECT_FALSE(frontStack()->transitions().back().animated);
     EXPECT_FALSE(menuOpen());
     auto shown = frontStack()->topViewController();
@@ -326,7 +329,7 @@ TEST_F(MenuViewControllerTest, LogOutAfterTheConfirmedTokenWentSendsNothingButSt
   EXPECT_NE(SessionTokenStore().submitted(), before);
   EXPECT_TRUE(SessionTokenStore().submitted());
   EXPECT_EQ(GoogleSignIn::sharedInstance().signOuts(), 1);
-  waitFor([] { return false; }, 0.2);
+  runLoopFor(0.2);
   for (const auto& request : server_.requests()) EXPECT_NE(request.path, "/devicelogout");
 }
 
@@ -351,6 +354,7 @@ TEST_F(MenuViewControllerTest, LumoPagesIsLookedForAgainOnceTheFeedHeaderArrives
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].arguments["sectionName"], "Town News");
   EXPECT_EQ(made[0].arguments["hasLocation"], true);
+  ASSERT_FALSE(frontStack()->transitions().empty());
   EXPECT_TRUE(frontStack()->transitions().back().animated);
   EXPECT_FALSE(menuOpen());
   tapEntry(Entry::LumoPages);  // that section is on top: nothing new
@@ -380,6 +384,7 @@ TEST_F(MenuViewControllerTest, AddListing) {
                                                {"dbDisplayName", "Lakeside"},
                                                {"dbVersion", "100"},
                                                {"dbCountryCode", "US"}}));
+  ASSERT_FALSE(frontStack()->transitions().empty());
   EXPECT_FALSE(frontStack()->transitions().back().animated);
   tapEntry(Entry::AddListing);  // an addition form on top: only the menu closes
   EXPECT_EQ(services().madeOf("DetailEditViewController").size(), 1u);
@@ -401,6 +406,7 @@ TEST_F(MenuViewControllerTest, LinksOpenOnTheFrontStackFromItsRoot) {
   EXPECT_TRUE(menu_->viewListingForBanner(42));
   EXPECT_EQ(frontStack()->viewControllers().size(), 2u);
   EXPECT_EQ(topNib(), "DetailViewController");
+  ASSERT_FALSE(frontStack()->transitions().empty());
   EXPECT_TRUE(frontStack()->transitions().back().animated);
   EXPECT_EQ(services().madeOf("DetailViewController").back().arguments,
             (nlohmann::json{{"listingIds", {42}}, {"currentIndex", 0}}));

@@ -118,6 +118,7 @@ TEST_F(QuillaryWebViewControllerTest, OwnPagesStayWithTheirFormBodyAndOthersGoTo
   EXPECT_FALSE(screen->backButton()->isEnabled());
 
   screen->launchBrowser();
+  ASSERT_FALSE(Application::shared().openedURLs().empty());
   EXPECT_EQ(Application::shared().openedURLs().back(), "https://kestrova.invalid/register/yp/save");
   ASSERT_EQ(frontStack()->viewControllers().size(), 1u);
 }

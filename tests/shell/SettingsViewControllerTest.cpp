@@ -66,6 +66,7 @@ TEST_F(SettingsViewControllerTest, AFreshInstallationShowsTheDefaults) {
   EXPECT_EQ(screen_->recentTypeSegmentedControl()->selectedSegmentIndex(), 0);
   EXPECT_EQ(screen_->recentCountSlider()->value(), 20);
   EXPECT_EQ(screen_->recentCountSliderLabel()->text(), "20");
+  ASSERT_FALSE(AnalyticsClient::shared().screens().empty());
   EXPECT_EQ(AnalyticsClient::shared().screens().back().screenClass, "SettingsViewController");
   EXPECT_EQ(SettingsViewController::saveOrder(),
             (std::vector<std::string>{"OldStyleSearch", "OldStyleAddressSearch", "SmartSearch", "SmartReplace",

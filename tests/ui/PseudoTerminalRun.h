@@ -3,7 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/Window.h"
-#include "testkit/RunWatchdog.h"
+#include "testkit/Patience.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -31,7 +31,7 @@ struct PseudoTerminalRun {
 // it did what it meant to (waiting with a bound of its own). Then "q" ends
 // the run; where it would not reach the loop, closing the terminal ends it
 // all the same. Should the run go on after either, it is asked to end
-// within kRunPatience, and the test fails.
+// after the test kit's patience (kPatience), and the test fails.
 inline PseudoTerminalRun runOnPseudoTerminal(const std::shared_ptr<Window>& window,
                                              const std::function<bool(int typed, int read)>& person) {
   PseudoTerminalRun run;
@@ -48,7 +48,7 @@ inline PseudoTerminalRun runOnPseudoTerminal(const std::shared_ptr<Window>& wind
       ::close(master);
       master = -1;
     }
-    if (over.wait_for(kRunPatience) == std::future_status::timeout) {
+    if (over.wait_for(kPatience) == std::future_status::timeout) {
       endAsked = true;
       RunLoop::main().requestEnd();
     }

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StopSignals.h"
-#include "testkit/Eventually.h"
+#include "testkit/Patience.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -57,7 +57,7 @@ struct Terminal {
   // What the program wrote to it, once `size` bytes have come or a patient
   // wait for them has passed (the terminal hands writes on a moment later).
   std::string written(size_t size) const {
-    const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(kEventualPatience);
+    const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(test::kPatience);
     std::string text;
     pollfd ready{master, POLLIN, 0};
     char buffer[256];
@@ -113,7 +113,7 @@ TEST(RawModeTest, ASignalKeyDiscardsNothingWritten) {
   // has handled the Ctrl-C (this terminal signals no one: it leads no session).
   ASSERT_EQ(::write(terminal.master, "\x03x", 2), 2);
   pollfd ready{terminal.slave, POLLIN, 0};
-  const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(kEventualPatience);
+  const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(test::kPatience);
   ASSERT_EQ(::poll(&ready, 1, static_cast<int>(patience.count())), 1);
   char letter = 0;
   ASSERT_EQ(::read(terminal.slave, &letter, 1), 1);

@@ -284,15 +284,24 @@ TEST_F(ScriptRunnerTest, LongListsScrollToRowsBelowTheScreen) {
   EXPECT_EQ(error.message, "line 2: The list cannot scroll down");  // one page back to the end, then no further
 }
 
-TEST_F(ScriptRunnerTest, WaitingForATextLetsTimePassUntilTheScreenShowsIt) {
-  Timer::scheduled(1.5, false, [this](Timer&) { contacts->setTitle("People"); });
-  const TimeInterval start = clock().now();
+// A wait for a text, or for a text to go, lets time pass until the screen
+// shows it (no longer shows it): here until the title changes 1.5 s on.
+TEST_F(ScriptRunnerTest, WaitingForATextLetsTimePassUntilTheScreenShowsItOrNoLonger) {
+  for (const char* step : {"wait \"== People ==\"\n", "wait gone \"== Contacts ==\"\n"}) {
+    SCOPED_TRACE(step);
+    contacts->setTitle("Contacts");
+    Timer::scheduled(1.5, false, [this](Timer&) { contacts->setTitle("People"); });
+    const TimeInterval start = clock().now();
+    Error error;
+    ASSERT_TRUE(run(step, &error)) << error.message;
+    EXPECT_GE(clock().now() - start, 1.5);
+    EXPECT_LT(clock().now() - start, 1.7);
+  }
   Error error;
-  ASSERT_TRUE(run("wait \"== People ==\"\n", &error)) << error.message;
-  EXPECT_GE(clock().now() - start, 1.5);
-  EXPECT_LT(clock().now() - start, 1.7);
   EXPECT_FALSE(run("wait \"Nobody\"\n", &error));
   EXPECT_EQ(error.message, "line 1: \"Nobody\" did not appear");
+  EXPECT_FALSE(run("wait gone \"== People ==\"\n", &error));
+  EXPECT_EQ(error.message, "line 1: \"== People ==\" did not go");
 }
 
 // Digits press the buttons of an alert or sheet, also while the search

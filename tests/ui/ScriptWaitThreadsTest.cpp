@@ -20,7 +20,7 @@ namespace kestrova {
 namespace {
 
 // Thrown into a wait that went on past an asked end, so that the test ends
-// in seconds rather than after the wait's day.
+// at the test kit's patience rather than after the wait's day.
 struct WaitWentOn {};
 
 class ScriptWaitThreadsTest : public test::UiTest {

@@ -10,6 +10,7 @@
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 #include "testkit/Eventually.h"
+#include "testkit/Patience.h"
 #include "testkit/RunWatchdog.h"
 
 #include <gtest/gtest.h>
@@ -119,8 +120,8 @@ TEST_F(TerminalBurstThreadsTest, KeysReadTogetherActOnTheRowsTheSearchBeforeThem
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     TerminalDriver driver(window(), out);
-    // A search that does not hand back fails the case in seconds.
-    driver.setLongestWait(std::chrono::duration<double>(kEventualPatience).count());
+    // A search that does not hand back fails the case, at the test kit's patience.
+    driver.setLongestWait(test::kPatienceSeconds);
     ASSERT_TRUE(driver.handleAll(TerminalDriver::parseKeys("/" + c.typed + "\x1b\x1b[B\r")));
     EXPECT_EQ(opened(), c.opened) << driver.frame();
     // The characters typed together were one text change.

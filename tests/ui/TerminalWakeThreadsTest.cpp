@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TerminalDriver.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/Patience.h"
 #include "testkit/RunWatchdog.h"
 
 #include <pty.h>
@@ -50,14 +51,14 @@ TEST_F(TerminalWakeThreadsTest, WorkPostedFromAnotherThreadIsDrawnWithoutAKey) {
     });
     // Should the loop never wake, "q" ends the run all the same, after a long while.
     std::unique_lock lock(mutex);
-    if (!changed.wait_for(lock, test::kRunPatience, [&] { return drawnRows; })) {
+    if (!changed.wait_for(lock, test::kPatience, [&] { return drawnRows; })) {
       ASSERT_EQ(::write(master, "q", 1), 1);
     }
   });
   std::ostringstream out;
   TerminalDriver driver(window(), out);
   // Nor may a loop that does not take that "q" hold the test.
-  test::RunWatchdog watchdog(2 * test::kRunPatience);
+  test::RunWatchdog watchdog;
   EXPECT_EQ(driver.run(slave), 0);
   EXPECT_FALSE(watchdog.stop()) << "the run went on";
   section.join();
