@@ -221,7 +221,7 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     ASSERT_TRUE(test::LumoPagesFeedFolder::attach(service->server(), root() / "feed"));
     writeServersFor(service->server());
     launchToHome();
-    ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; }, 60)) << drawing();
+    ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; })) << drawing();
     // A person's listings: a few favourites, and so as many listings seen.
     runScript(
         "tap \"White Pages\"\nrow 0\ntap \"Favorite\"\nback\nrow 3\ntap \"Favorite\"\nback\nrow 5\n"
@@ -259,13 +259,11 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     return isHome();
   }
   bool waitForWhole(const Opening& opening) {
-    return waitFor(
-        [&] {
-          const std::string text = ScreenColumn::read(window()).text();
-          return std::all_of(opening.whole.begin(), opening.whole.end(),
-                             [&text](const std::string& part) { return text.find(part) != std::string::npos; });
-        },
-        60);
+    return waitFor([&] {
+      const std::string text = ScreenColumn::read(window()).text();
+      return std::all_of(opening.whole.begin(), opening.whole.end(),
+                         [&text](const std::string& part) { return text.find(part) != std::string::npos; });
+    });
   }
 
   // A terminal on the screen shown now; the keys given to it, and what each showed.
