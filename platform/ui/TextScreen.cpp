@@ -126,6 +126,8 @@ struct TextScreen::Block {
   size_t endTarget = 0;
   bool sideBySide = true;  // may share a line with a view beside it
   Rect frame;              // the whole view's, in the window, where the rectangle is the part in sight
+  bool picture = false;    // a picture read out by what it shows
+  float line = 0;          // the line it reads on: whole points down from the top of what is arranged
 };
 
 TextScreen::Identity::Identity(const View* view, long part) : object(view->serial()), item(part) {}
@@ -391,14 +393,15 @@ void TextScreen::renderTree(View& view, std::vector<Line>& out, bool rowsShareLi
   const size_t base = targets_.size();
   std::vector<Block> blocks;
   collect(view, blocks);
-  arrange(blocks, base, out, rowsShareLines);
+  arrange(blocks, base, out, rowsShareLines, view.frameInWindow().minY());
 }
 
-void TextScreen::arrange(std::vector<Block>& blocks, size_t base, std::vector<Line>& out, bool rowsShareLines) {
+void TextScreen::arrange(std::vector<Block>& blocks, size_t base, std::vector<Line>& out, bool rowsShareLines,
+                         float top) {
   dropSliderValueLabels(blocks);
+  placeOnLines(blocks, top);
   std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
-    const float ay = std::floor(a.rect.minY()), by = std::floor(b.rect.minY());
-    return ay != by ? ay < by : a.rect.minX() < b.rect.minX();
+    return a.line != b.line ? a.line < b.line : a.rect.minX() < b.rect.minX();
   });
   // Number the targets in drawing order, so the cursor moves down the screen.
   std::vector<Target> ordered(std::make_move_iterator(targets_.begin()),
@@ -421,6 +424,24 @@ void TextScreen::arrange(std::vector<Block>& blocks, size_t base, std::vector<Li
       out.insert(out.end(), block.lines.begin(), block.lines.end());
     }
     previous = &block;
+  }
+}
+
+// Lines are counted from the top of what is arranged, not of the window: a
+// row or a form scrolled by part of a point reads as it does elsewhere. In a
+// row, a picture beside a text and within its height reads on the text's
+// line, left to right: where the row puts it along the text (centred, so
+// lower in a taller row, or at the top) changes nothing a person reads.
+void TextScreen::placeOnLines(std::vector<Block>& blocks, float top) const {
+  for (Block& block : blocks) block.line = std::floor(block.rect.minY() - top);
+  if (!inTableRow_) return;
+  for (Block& picture : blocks) {
+    if (!picture.picture || picture.lines.empty()) continue;
+    for (const Block& text : blocks) {
+      const bool beside = !text.picture && text.sideBySide && !text.lines.empty() &&
+                          text.rect.minY() <= picture.rect.minY() && picture.rect.maxY() <= text.rect.maxY();
+      if (beside) picture.line = std::min(picture.line, text.line);
+    }
   }
 }
 
@@ -447,8 +468,7 @@ void TextScreen::dropSliderValueLabels(std::vector<Block>& blocks) const {
 
 // Views side by side: one line each, tops on the same point.
 bool TextScreen::sameRow(const Block& a, const Block& b) {
-  return a.sideBySide && b.sideBySide && a.lines.size() == 1 && b.lines.size() == 1 &&
-         std::floor(a.rect.minY()) == std::floor(b.rect.minY());
+  return a.sideBySide && b.sideBySide && a.lines.size() == 1 && b.lines.size() == 1 && a.line == b.line;
 }
 
 // Adds a view's line to the row's line. A switch or slider without a name of
@@ -495,6 +515,8 @@ void TextScreen::collect(View& view, std::vector<Block>& blocks, const std::opti
       targets_.resize(block.firstTarget);
       block.lines.clear();
       describeAsButton(view, drawn, view.isUserInteractionEnabled(), block.lines);
+    } else {
+      block.picture = dynamic_cast<ImageView*>(&view) != nullptr;
     }
     block.endTarget = targets_.size();
     blocks.push_back(std::move(block));
@@ -562,7 +584,8 @@ void TextScreen::collectScrolled(ScrollView& scroll, const Rect& rect, std::vect
   }
   std::vector<Line> lines;
   if (above) lines.push_back(Line::markOf(scroll, -1));
-  arrange(inner, firstTarget, lines, !inTableRow_);
+  // Where the content's top lies in the window.
+  arrange(inner, firstTarget, lines, !inTableRow_, scroll.frameInWindow().minY() - visible.minY());
   if (below) lines.push_back(Line::markOf(scroll, 1));
   setScroller(firstTarget, scroll);
   if (lines.empty()) return;

@@ -219,8 +219,11 @@ class TextScreen {
   // A screen's views side by side share a line; inside a cell or a bar each view keeps its own part.
   void renderTree(View& view, std::vector<Line>& out, bool rowsShareLines = false);
   // The blocks collected (adding the targets from `base` on) as lines, top
-  // to bottom, the targets numbered in that order.
-  void arrange(std::vector<Block>& blocks, size_t base, std::vector<Line>& out, bool rowsShareLines);
+  // to bottom, the targets numbered in that order; `top`: where the top of
+  // what they lie in is in the window.
+  void arrange(std::vector<Block>& blocks, size_t base, std::vector<Line>& out, bool rowsShareLines, float top);
+  // Sets each block's line.
+  void placeOnLines(std::vector<Block>& blocks, float top) const;
   // `clip`: the window area the enclosing scroll views show (none: the screen being drawn).
   void collect(View& view, std::vector<Block>& blocks, const std::optional<Rect>& clip = std::nullopt);
   void collectScrolled(ScrollView& scroll, const Rect& rect, std::vector<Block>& blocks);

@@ -217,7 +217,7 @@ TEST_F(LumoPagesClassifiedsViewControllerTest, RowsShowTheirTextsPicturesUnreadM
   storeFeed({}, {forSale()});
   auto screen = openForSale();
   const std::string shown = text();
-  EXPECT_NE(shown.find("#4 " + kLongTitle + " | (picture bike-icon.png) | (New)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("#4 (picture bike-icon.png) | " + kLongTitle + " | (New)"), std::string::npos) << shown;
   EXPECT_NE(shown.find("#5 Condition: | Used"), std::string::npos) << shown;
   EXPECT_NE(shown.find("#7 Serviced last month | (picture bike.jpg)"), std::string::npos) << shown;
   EXPECT_NE(shown.find("#8 Featured"), std::string::npos) << shown;

@@ -1,20 +1,81 @@
 #include "platform/ui/TextScreen.h"
 
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/SlideOutContainer.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TerminalDriver.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "tests/ui/SampleScreens.h"
 #include "tests/ui/UiTest.h"
 
+#include <fmt/core.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 
 namespace kestrova {
 namespace {
 
 using test::ContactsScreen;
+
+// A list of two rows: the first, of a height that sets where the second
+// starts (to part of a point), and the second filled by the test.
+class TwoRowScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  TwoRowScreen(float firstHeight, float secondHeight, std::function<void(TableViewCell&)> fillSecond)
+      : heights_{firstHeight, secondHeight}, fillSecond_(std::move(fillSecond)) {}
+
+  std::shared_ptr<TableView> table;
+
+  void loadView() override {
+    ViewController::loadView();
+    table = std::make_shared<TableView>(Rect(0, 0, 375, 600));
+    view()->addSubview(table);
+  }
+  void viewDidLoad() override {
+    table->setDataSource(sharedAs<TableViewDataSource>());
+    table->setDelegate(sharedAs<TableViewDelegate>());
+  }
+  int numberOfRows(TableView&, int) override { return 2; }
+  std::optional<float> heightForRow(TableView&, IndexPath ip) override { return heights_[static_cast<size_t>(ip.row)]; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = TableViewCell::make(TableViewCell::Style::Default, {});
+    if (ip.row == 0) {
+      cell->textLabel().setText("Above");
+    } else {
+      fillSecond_(*cell);
+    }
+    return cell;
+  }
+
+ private:
+  std::array<float, 2> heights_;
+  std::function<void(TableViewCell&)> fillSecond_;
+};
+
+// The second row's line as drawn.
+std::string secondRow(const std::shared_ptr<Window>& window) {
+  const std::string drawn = TextScreen(window).render();
+  const size_t at = drawn.find("#1");
+  return at == std::string::npos ? drawn : drawn.substr(at, drawn.find('\n', at) - at);
+}
+
+void showPicture(TableViewCell& cell) {
+  cell.imageView().setImage(Image::named("table-icon.png", Size{44, 44}));
+  cell.imageView().setAccessibilityLabel("picture table-icon.png");
+}
 
 class TextScreenTest : public test::UiTest {
  protected:
@@ -474,6 +535,49 @@ TEST_F(TextScreenTest, BidirectionalControlsInDrawnTextsAreEscaped) {
   drain();
 
   EXPECT_EQ(TextScreen(window()).render(), "  ==  ==\n  " + shown + "\n  " + shown + "\n");
+}
+
+// A row centres its picture on its title: the picture, at the title's left,
+// reads first whether the row is as tall as the picture or taller, whether
+// the row starts on a whole point or part of one, and whether the picture
+// was there when the row was made or came after it was drawn (the row then
+// laid out again, as a screen does when a picture arrives).
+TEST_F(TextScreenTest, APictureBesideATitleReadsFirstWhateverTheRowsHeightAndWhenThePictureCame) {
+  for (const float above : {40.0f, 40.5f, 40.25f, 40.75f}) {
+    for (const float height : {44.0f, 45.0f, 46.0f, 60.0f, 150.0f}) {
+      for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(fmt::format("row at {}, {} points tall, picture {}", above, height, atOnce ? "at once" : "later"));
+        auto screen = std::make_shared<TwoRowScreen>(above, height, [atOnce](TableViewCell& cell) {
+          cell.textLabel().setText("Oak dining table");
+          cell.imageView();  // the picture's place, empty until it comes
+          if (atOnce) showPicture(cell);
+        });
+        show(screen);
+        if (!atOnce) {
+          EXPECT_EQ(secondRow(window()), "#1 Oak dining table");
+          auto cell = screen->table->cellForRow({0, 1});
+          ASSERT_TRUE(cell);
+          showPicture(*cell);
+          cell->setNeedsLayout();
+        }
+        EXPECT_EQ(secondRow(window()), "#1 (picture table-icon.png) | Oak dining table");
+      }
+    }
+  }
+}
+
+// Two texts side by side, the left one half a point lower, read left to
+// right wherever the row lies in the window, to part of a point.
+TEST_F(TextScreenTest, TextsSideBySideInARowReadTheSameWhereverTheRowStarts) {
+  for (const float above : {40.0f, 40.25f, 40.5f, 40.75f}) {
+    SCOPED_TRACE(fmt::format("row at {}", above));
+    auto screen = std::make_shared<TwoRowScreen>(above, 44.0f, [](TableViewCell& cell) {
+      cell.contentView()->addSubview(std::make_shared<Label>(Rect(15, 0.5f, 100, 20), "Price:"));
+      cell.contentView()->addSubview(std::make_shared<Label>(Rect(120, 0, 100, 20), "900"));
+    });
+    show(screen);
+    EXPECT_EQ(secondRow(window()), "#1 Price: | 900");
+  }
 }
 
 }  // namespace
