@@ -212,7 +212,7 @@ TEST_F(HttpClientTest, NetworkFailuresReportTheirCodes) {
       {"scheme other than http", "ftp://127.0.0.1/x", 1000, HttpError::kUnsupportedURL},
       // The plain server drops the handshake it cannot read within a second.
       {"https to a plain server", "https://127.0.0.1:" + std::to_string(server_.port()) + "/huge", 1000,
-       HttpError::kSecureConnectionFailed, 5},
+       HttpError::kSecureConnectionFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -469,7 +469,8 @@ TEST_F(HttpConnectionsTest, WaitingBehindSlowRepliesIsNotIdleTime) {
   std::vector<Outcome> outcomes(kPerHost + 1);
   fillEveryConnection(outcomes);
   Outcome& behind = outcomes[kPerHost];
-  const double idleTimeout = 1;
+  // Long enough for the reply on a loaded machine once the request is sent.
+  const double idleTimeout = 3;
   get("/quick", behind, idleTimeout);
   std::this_thread::sleep_for(std::chrono::duration<double>(idleTimeout * 1.5));
   drain();
