@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -244,6 +245,47 @@ TEST_F(ScrollWalkTest, EndShowsTheLastRowOfAListMeasuredAsItComes) {
     driver.handle({Key::End, ""});
     EXPECT_EQ(underCursor(driver), "w23_0") << driver.frame();
     EXPECT_EQ(driver.frame().find("more below"), std::string::npos) << driver.frame();
+  }
+}
+
+// Page Up from a list's end shows every line on the way to its start, also
+// where the rows coming into view, measured then, turn out taller or
+// shorter than estimated and move the rows after them, the window's own.
+TEST_F(ScrollWalkTest, PageUpShowsEveryLineOfAListMeasuredAsItComes) {
+  constexpr int kRows = 24;
+  using Row = MeasuredList::Row;
+  const struct {
+    const char* name;
+    int perSection;
+    std::vector<Row> rows;
+  } lists[] = {
+      {"rows taller than estimated", 3, {{120, 1}, {90, 1}}},
+      {"rows shorter than estimated", 3, {{30, 1}}},
+      {"rows of several lines, of mixed heights", 4, {{30, 6}, {120, 3}, {45, 10}, {100, 1}}},
+      // A row that shows nothing, taller than estimated, pushes the short
+      // row after it, and the window's first, out of the view come up.
+      {"an empty row before a short one", 3, {{61, 6}, {103, 0}, {56, 14}}},
+  };
+  const TerminalSize::Size windows[] = {{20, 6}, {24, 7}, {30, 8}, {40, 12}, {80, 24}};
+  for (const auto& list : lists) {
+    for (const auto size : windows) {
+      SCOPED_TRACE(testing::Message() << list.name << ", " << size.columns << "x" << size.rows);
+      auto screen = std::make_shared<MeasuredList>(kRows, list.perSection, list.rows);
+      show(NavigationController::make(screen));
+      TerminalDriver driver(window(), out);
+      driver.setWindowSize(size);
+      driver.handle({Key::End, ""});
+      const std::regex word("w[0-9]+_[0-9]+");
+      std::set<std::string> seen;
+      std::string walked;
+      for (std::string frame = driver.frame(), last; frame != last;) {
+        for (std::sregex_iterator it(frame.begin(), frame.end(), word), end; it != end; ++it) seen.insert(it->str());
+        walked += frame + "\n----\n";
+        driver.handle({Key::PageUp, ""});
+        last = std::exchange(frame, driver.frame());
+      }
+      EXPECT_EQ(seen, screen->words()) << walked;
+    }
   }
 }
 
