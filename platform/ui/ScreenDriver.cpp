@@ -295,7 +295,15 @@ bool ScreenDriver::scrollToEnd(int direction) {
 }
 
 bool ScreenDriver::scrollToEnd(ScrollView& scrolled, int direction) {
-  return scroll(scrolled, direction, std::numeric_limits<float>::infinity());
+  // A list measures the rows that come into view, whose heights may move
+  // its end on: it goes on until it stays there.
+  constexpr int MaxScrolls = 8;
+  bool moved = false;
+  for (int i = 0; i < MaxScrolls && scroll(scrolled, direction, std::numeric_limits<float>::infinity()); ++i) {
+    moved = true;
+    scrolled.layoutIfNeeded();
+  }
+  return moved;
 }
 
 bool ScreenDriver::canScroll(const ScrollView& scrolled, int direction) {

@@ -76,7 +76,8 @@ class ScreenDriver {
   // Whether scroll(scrolled, direction) would move it.
   static bool canScroll(const ScrollView& scrolled, int direction);
   // Scrolls the first table or scroll view (as scroll() chooses), or that
-  // one, all the way to its start (-1) or end (+1), as a person's drag;
+  // one, all the way to its start (-1) or end (+1), as a person's drag (a
+  // list whose rows measured there move its end, to where it ends then);
   // false when it is there already or there is nothing to scroll.
   bool scrollToEnd(int direction);
   bool scrollToEnd(ScrollView& scrolled, int direction);

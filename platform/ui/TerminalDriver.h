@@ -236,6 +236,9 @@ class TerminalDriver {
   // Scrolls it on past the content it drew, the window going on with it;
   // what it brought of its content (none when nothing came).
   Brought pageScrolled(const Scrolled& scrolled, int direction, const FrameWindow::Lines& view);
+  // Scrolls it to show what lies past content point `edge` that way, which
+  // is then where that point lies; false when it did not move.
+  bool scrollPast(const std::shared_ptr<ScrollView>& scroller, float& edge, int direction);
   // Moves the window on by a window: the row after (before) those it shows
   // comes first (last).
   Brought moveWindow(int direction, const FrameWindow::Lines& view);

@@ -10,6 +10,7 @@
 #include "platform/ui/TerminalFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -324,8 +325,7 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
   Brought found;
   bool inPlace = keepsWindow;
   for (int pass = 0; pass < MaxPasses && found.first.line < 0; ++pass) {
-    const float height = scroller.bounds().height();
-    if (!driver_.scrollTo(scroller, direction > 0 ? edge + kHair : edge - kHair - height) && pass > 0) break;
+    if (!scrollPast(keep, edge, direction) && pass > 0) break;
     const float at = direction > 0 ? edge : edge - kSameSpot;
     if (!inPlace) {
       withWhatCame(at);
@@ -352,6 +352,25 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
   }
   found.inPlace = inPlace;
   return found;
+}
+
+bool TerminalDriver::scrollPast(const std::shared_ptr<ScrollView>& scroller, float& edge, int direction) {
+  // Rows measured as they come into view move the rows after them: going
+  // up, the edge's own row too. Kept by its row, the edge is read again
+  // after each scroll, and the view scrolled again until it stays.
+  constexpr int MaxScrolls = 8;
+  const ColumnPlace place = ColumnPlace::ofContent(scroller, edge);
+  bool moved = false;
+  for (int scroll = 0; scroll < MaxScrolls; ++scroll) {
+    const float height = scroller->bounds().height();
+    const bool now = driver_.scrollTo(*scroller, direction > 0 ? edge + kHair : edge - kHair - height);
+    moved = moved || now;
+    scroller->layoutIfNeeded();
+    const float then = edge;
+    edge = place.contentTop();
+    if (!now || std::abs(edge - then) < kSameSpot) break;
+  }
+  return moved;
 }
 
 void TerminalDriver::landAmong(int direction, const Brought& brought) {

@@ -115,18 +115,18 @@ std::vector<std::shared_ptr<ScrollView>> TerminalFit::chosen(const ScreenDriver&
     if (view && std::find(seen.begin(), seen.end(), view) == seen.end()) seen.push_back(std::move(view));
   }
   // The longest whole, not the one that shows most now: the list of the
-  // most rows and the page of the tallest content (a form is drawn whole,
-  // TextScreen::setFormsWhole).
+  // most rows (of two as many, the taller content) and the page of the
+  // tallest content (a form is drawn whole, TextScreen::setFormsWhole).
   std::shared_ptr<TableView> list;
-  int listRows = -1;
+  std::pair<int, float> listLength{-1, 0.0f};
   std::shared_ptr<ScrollView> page;
   for (const auto& view : seen) {
     if (!sizes(*view)) continue;
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
-      const int rows = rowsOfList(*table);
-      if (rows > listRows) {
+      const std::pair length{rowsOfList(*table), table->contentHeight()};
+      if (length > listLength) {
         list = table;
-        listRows = rows;
+        listLength = length;
       }
     } else if (dynamic_cast<WebView*>(view.get()) &&
                (!page || view->contentSize().height > page->contentSize().height)) {

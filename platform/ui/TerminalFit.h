@@ -41,8 +41,9 @@ class TableView;
 // the list came to rest (scrollViewDidEndDecelerating), as after a person's
 // scroll, so that a screen notes the rows seen then.
 //
-// The scroll views fitted are the list of the most rows and the form or page
-// of the most lines drawn on top (not behind an alert or a presented screen),
+// The scroll views fitted are the list of the most rows (of two as many, the
+// one of the taller content) and the form or page of the most lines drawn on
+// top (not behind an alert or a presented screen),
 // unless they keep their heights: a screen's own view, which its screen lays
 // out, one inside another scroll view, a paging or zooming one, and grids.
 class TerminalFit {

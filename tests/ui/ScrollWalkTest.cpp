@@ -3,6 +3,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextField.h"
@@ -12,6 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -62,6 +69,60 @@ class LongForm : public ViewController {
     view()->addSubview(form);
     view()->addSubview(submit);
   }
+};
+
+// A list whose rows' heights are asked for only as they come into view,
+// the others counted at an estimate, as the Yellow Pages' are: the rows
+// measured move those after them. Its rows are in titled sections of
+// `perSection`; row i is `rows[i % size]`: its height, and how many words
+// it shows ("w3_0 w3_1 ..."; none: a row that shows nothing).
+class MeasuredList : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  struct Row {
+    float height;
+    int words;
+  };
+  MeasuredList(int count, int perSection, std::vector<Row> rows)
+      : count_(count), perSection_(perSection), rows_(std::move(rows)) {
+    setTitle("List");
+  }
+  void loadView() override {
+    ViewController::loadView();
+    auto list = std::make_shared<TableView>(Rect(0, 0, 375, 300));
+    list->setEstimatedRowHeight(60);
+    list->setDataSource(std::static_pointer_cast<MeasuredList>(shared_from_this()));
+    list->setDelegate(std::static_pointer_cast<MeasuredList>(shared_from_this()));
+    view()->addSubview(list);
+  }
+  // Every word the rows show.
+  std::set<std::string> words() const {
+    std::set<std::string> all;
+    for (int i = 0; i < count_; ++i) {
+      for (int k = 0; k < rowAt(i).words; ++k) all.insert(word(i, k));
+    }
+    return all;
+  }
+  int numberOfSections(TableView&) override { return (count_ + perSection_ - 1) / perSection_; }
+  int numberOfRows(TableView&, int section) override { return std::min(perSection_, count_ - section * perSection_); }
+  std::string titleForHeader(TableView&, int section) override { return "Part " + std::to_string(section); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath at) override {
+    auto cell = table.dequeueReusableCell("row");
+    if (!cell) cell = TableViewCell::make(TableViewCell::Style::Default, "row");
+    std::string text;
+    for (int k = 0; k < rowAt(number(at)).words; ++k) text += (k ? " " : "") + word(number(at), k);
+    cell->textLabel().setText(text);
+    cell->textLabel().setNumberOfLines(0);
+    return cell;
+  }
+  std::optional<float> heightForRow(TableView&, IndexPath at) override { return rowAt(number(at)).height; }
+
+ private:
+  static std::string word(int row, int k) { return "w" + std::to_string(row) + "_" + std::to_string(k); }
+  int number(IndexPath at) const { return at.section * perSection_ + at.row; }
+  const Row& rowAt(int number) const { return rows_[static_cast<size_t>(number) % rows_.size()]; }
+  int count_;
+  int perSection_;
+  std::vector<Row> rows_;
 };
 
 class ScrollWalkTest : public test::UiTest {
@@ -168,6 +229,63 @@ TEST_F(ScrollWalkTest, PageKeysWalkAListOrFormAPageAtATime) {
     driver.setWindowSize(screen.window);
     EXPECT_EQ(walk(driver, Key::PageDown, Key::PageDown, screen.down.size()), screen.down);
     EXPECT_EQ(walk(driver, Key::PageUp, Key::PageUp, screen.up.size()), screen.up);
+  }
+}
+
+// End scrolls a list to its end and puts the cursor on its last row, also
+// where the rows measured there are taller than estimated, which moves the
+// list's end on while it scrolls.
+TEST_F(ScrollWalkTest, EndShowsTheLastRowOfAListMeasuredAsItComes) {
+  const TerminalSize::Size windows[] = {{20, 6}, {40, 12}, {80, 24}};
+  for (const auto size : windows) {
+    SCOPED_TRACE(testing::Message() << size.columns << "x" << size.rows);
+    show(NavigationController::make(std::make_shared<MeasuredList>(24, 3, std::vector<MeasuredList::Row>{{120, 1}})));
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize(size);
+    driver.handle({Key::End, ""});
+    EXPECT_EQ(underCursor(driver), "w23_0") << driver.frame();
+    EXPECT_EQ(driver.frame().find("more below"), std::string::npos) << driver.frame();
+  }
+}
+
+// Page Up from a list's end shows every line on the way to its start, also
+// where the rows coming into view, measured then, turn out taller or
+// shorter than estimated and move the rows after them, the window's own.
+TEST_F(ScrollWalkTest, PageUpShowsEveryLineOfAListMeasuredAsItComes) {
+  constexpr int kRows = 24;
+  using Row = MeasuredList::Row;
+  const struct {
+    const char* name;
+    int perSection;
+    std::vector<Row> rows;
+  } lists[] = {
+      {"rows taller than estimated", 3, {{120, 1}, {90, 1}}},
+      {"rows shorter than estimated", 3, {{30, 1}}},
+      {"rows of several lines, of mixed heights", 4, {{30, 6}, {120, 3}, {45, 10}, {100, 1}}},
+      // A row that shows nothing, taller than estimated, pushes the short
+      // row after it, and the window's first, out of the view come up.
+      {"an empty row before a short one", 3, {{61, 6}, {103, 0}, {56, 14}}},
+  };
+  const TerminalSize::Size windows[] = {{20, 6}, {24, 7}, {30, 8}, {40, 12}, {80, 24}};
+  for (const auto& list : lists) {
+    for (const auto size : windows) {
+      SCOPED_TRACE(testing::Message() << list.name << ", " << size.columns << "x" << size.rows);
+      auto screen = std::make_shared<MeasuredList>(kRows, list.perSection, list.rows);
+      show(NavigationController::make(screen));
+      TerminalDriver driver(window(), out);
+      driver.setWindowSize(size);
+      driver.handle({Key::End, ""});
+      const std::regex word("w[0-9]+_[0-9]+");
+      std::set<std::string> seen;
+      std::string walked;
+      for (std::string frame = driver.frame(), last; frame != last;) {
+        for (std::sregex_iterator it(frame.begin(), frame.end(), word), end; it != end; ++it) seen.insert(it->str());
+        walked += frame + "\n----\n";
+        driver.handle({Key::PageUp, ""});
+        last = std::exchange(frame, driver.frame());
+      }
+      EXPECT_EQ(seen, screen->words()) << walked;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextField.h"
@@ -27,6 +28,7 @@
 #include <csignal>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -485,6 +487,63 @@ TEST_F(TerminalWindowTest, OfTwoListsOrPagesTheLongestTakesTheWindowsRows) {
         for (const auto& row : rows) EXPECT_NE(row, "") << frame;
       }
     }
+  }
+}
+
+// Rows of one height.
+class RowsOfHeight : public NamedRows, public TableViewDelegate {
+ public:
+  RowsOfHeight(std::string name, int count, float height) : NamedRows(std::move(name), count), height_(height) {}
+  std::optional<float> heightForRow(TableView&, IndexPath) override { return height_; }
+
+ private:
+  float height_;
+};
+
+// Two lists of four rows each, one over the other: "Short 0" to "Short 3"
+// of 44 points in a frame that holds them, and "Tall 0" on of 120 points in
+// a frame of 150, which shows one of them and a part of the next.
+class TwoListsOfAsManyRows : public ViewController {
+ public:
+  explicit TwoListsOfAsManyRows(bool shortFirst) : shortFirst_(shortFirst) { setTitle("Two"); }
+  void loadView() override {
+    ViewController::loadView();
+    const float shortTop = shortFirst_ ? 10 : 170, tallTop = shortFirst_ ? 196 : 10;
+    view()->addSubview(make(std::make_shared<RowsOfHeight>("Short", 4, 44), Rect(0, shortTop, 375, 176)));
+    view()->addSubview(make(std::make_shared<RowsOfHeight>("Tall", 4, 120), Rect(0, tallTop, 375, 150)));
+  }
+
+ private:
+  std::shared_ptr<TableView> make(std::shared_ptr<RowsOfHeight> rows, Rect frame) {
+    auto list = std::make_shared<TableView>(frame);
+    list->setDataSource(rows);
+    list->setDelegate(rows);
+    rows_.push_back(std::move(rows));
+    return list;
+  }
+
+  bool shortFirst_;
+  std::vector<std::shared_ptr<RowsOfHeight>> rows_;
+};
+
+// Of two lists of as many rows, the one of the taller content takes the
+// window's rows, wherever it stands: in a window that holds both, every
+// row of both shows, and no row of the window is left blank under a mark
+// that says the other goes on.
+TEST_F(TerminalWindowTest, OfTwoListsOfAsManyRowsTheTallerTakesTheWindowsRows) {
+  for (const bool shortFirst : {true, false}) {
+    SCOPED_TRACE(shortFirst ? "the short one first" : "the tall one first");
+    show(NavigationController::make(std::make_shared<TwoListsOfAsManyRows>(shortFirst)));
+    TerminalDriver driver(window(), out);
+    driver.setWindowSize({80, 24});
+    const std::string frame = driver.frame();
+    for (const char* name : {"Short", "Tall"}) {
+      for (int row = 0; row < 4; ++row) {
+        const std::string shown = std::string(name) + " " + std::to_string(row);
+        EXPECT_NE(frame.find(shown), std::string::npos) << shown << "\n" << frame;
+      }
+    }
+    EXPECT_EQ(frame.find("more below"), std::string::npos) << frame;
   }
 }
 
