@@ -467,8 +467,25 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
     }
   }
 
+  // Whether the window stayed where it was over the lines both windows show
+  // (the first of them going down, the last going up, stands on the same row
+  // or on one further on): a window that shows, in a mark's row, what the
+  // mark stood for has not moved back.
+  static bool staysPut(const Reading& before, const Reading& after, int direction) {
+    std::vector<int> common;
+    for (const int place : after.places) {
+      if (before.shows(place)) common.push_back(place);
+    }
+    if (common.empty()) return false;
+    const int place = direction > 0 ? common.front() : common.back();
+    const int rowBefore = before.rowOf.at(place);
+    const int rowAfter = after.rowOf.at(place);
+    return direction > 0 ? rowAfter <= rowBefore : rowAfter >= rowBefore;
+  }
+
   // 2: on Page Down no window starts before the one before it; on Page Up
-  // none ends after it.
+  // none ends after it (unless it only shows, in the rows of marks, what they
+  // stood for).
   void expectWindowsMoveOneWay(const Walk& walk, const std::vector<Shot>& shots, int direction) {
     const Shot* last = nullptr;
     for (const auto& shot : shots) {
@@ -476,7 +493,7 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
       if (last) {
         const bool back = direction > 0 ? shot.reading.places.front() < last->reading.places.front()
                                         : shot.reading.places.back() > last->reading.places.back();
-        if (back) {
+        if (back && !staysPut(last->reading, shot.reading, direction)) {
           faults.add("2. a page key moves the window back", pressed(walk, *last, shot));
           return;
         }

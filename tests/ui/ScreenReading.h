@@ -102,6 +102,7 @@ enum class Side { Shown, Above, Below, Between };
 // What a frame shows of the screen.
 struct Reading {
   std::vector<int> places;  // ascending
+  std::map<int, int> rowOf;  // the frame's row each place is first read on
   // What it shows of each view of content (GeneratedScreenPlan::parentOf):
   // its first and last place, -1 where none.
   std::vector<std::pair<int, int>> spans;
@@ -128,7 +129,9 @@ class ScreenReader {
     const auto& rows = shown.rows();
     const size_t end = bodyEnd(rows);
     for (size_t i = 0; i < end; ++i) {
+      const size_t before = reading.places.size();
       addPlaces(rows[i], reading.places);
+      for (size_t k = before; k < reading.places.size(); ++k) reading.rowOf.emplace(reading.places[k], static_cast<int>(i));
       reading.marks += static_cast<int>(std::count(rows[i].begin(), rows[i].end(), '>'));
       const std::string row = plainRow(rows[i]);
       reading.moreBelow = reading.moreBelow || row == "v more below" || row == "... more below";
