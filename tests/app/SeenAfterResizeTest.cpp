@@ -1,0 +1,419 @@
+#include "engine/ContactsDBController.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScreenDriver.h"
+#include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TerminalSize.h"
+#include "platform/ui/TextScreen.h"
+#include "platform/ui/Window.h"
+#include "tests/app/CompositionRootFixture.h"
+#include "tests/app/FrameReading.h"
+#include "tests/app/ScreenColumn.h"
+#include "testkit/LocationBuilder.h"
+#include "testkit/LocationDownloadServer.h"
+#include "testkit/LumoPagesFeedFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a person sees of the application's own screens in a terminal whose
+// window changed size just before: a screen opened right after the window
+// shrank opens at its start and Page Down then shows every line of it; and
+// after a resize to a large window and back, the one cursor mark drawn is on
+// the control Enter presses. Over the real composition root with a generated
+// Demo Town and the demo feed, its first notice made long.
+
+namespace kestrova {
+namespace {
+
+using Key = TerminalDriver::Key;
+using test::ColumnReading;
+using test::ScreenColumn;
+
+std::string sizeName(TerminalSize::Size size) { return std::to_string(size.columns) + "x" + std::to_string(size.rows); }
+
+std::string framed(const std::string& frame) { return "+----\n" + frame + "\n+----\n"; }
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// Home with the demo data: a generated Demo Town, the demo feed whose first
+// notice has paragraphs of 300 and 200 words, and a terminal on the key
+// window.
+class SeenAfterResizeFixture : public test::CompositionRootFixture {
+ protected:
+  void SetUp() override {
+    CompositionRootFixture::SetUp();
+    FileLocations::setRoot(home);
+    test::LocationBuilder::generated(300, 1)
+        .name("demo")
+        .displayName("Demo Town")
+        .build(ContactsDBController::getFilePath("demo"));
+    test::LumoPagesFeedFolder::write(root() / "feed", {"demo"}, static_cast<int64_t>(clock().now()));
+    ASSERT_TRUE(test::lengthenFirstNotice(root() / "feed" / "sections" /
+                                          (std::string(test::LumoPagesFeedFolder::kNoticesSection) + ".json")));
+    service = std::make_unique<test::LocationDownloadServer>(root() / "offered");
+    ASSERT_TRUE(test::LumoPagesFeedFolder::attach(service->server(), root() / "feed"));
+    writeServersFor(service->server());
+    launchToHome();
+    ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; })) << drawing();
+  }
+  void TearDown() override {
+    driver.reset();
+    CompositionRootFixture::TearDown();
+    service.reset();
+  }
+
+  std::shared_ptr<Window> window() const { return Application::shared().keyWindow(); }
+  std::string drawing() { return ScreenDriver(window()).draw(); }
+
+  // Script steps from home, then a terminal on the screen they lead to, at
+  // 80 x 24 as a terminal starts.
+  void reach(const std::string& steps, const std::string& shows, const std::vector<std::string>& whole) {
+    runScript(steps);
+    ASSERT_TRUE(waitFor([&] { return drawing().find(shows) != std::string::npos; })) << drawing();
+    ASSERT_TRUE(waitFor([&] { return hasAll(whole); })) << "the screen never came whole:\n"
+                                                        << ScreenColumn::read(window()).text();
+    driver = std::make_unique<TerminalDriver>(window(), out);
+    driver->setWindowSize({80, 24});
+  }
+  bool hasAll(const std::vector<std::string>& texts) {
+    const std::string text = ScreenColumn::read(window()).text();
+    return std::all_of(texts.begin(), texts.end(),
+                       [&text](const std::string& part) { return text.find(part) != std::string::npos; });
+  }
+
+  // The frame once the work the last key posted has run, as the terminal's
+  // loop draws it.
+  std::string frame() {
+    std::string drawn = driver->frame();
+    for (int turn = 0; turn < 20 && drain() > 0; ++turn) drawn = driver->frame();
+    return drawn;
+  }
+
+  // The control Enter presses now; nothing when it presses none.
+  std::optional<TextScreen::Target> pressed() {
+    const int at = driver->pressedTarget();
+    const auto& targets = driver->targets();
+    if (at < 0 || static_cast<size_t>(at) >= targets.size()) return std::nullopt;
+    return targets[static_cast<size_t>(at)];
+  }
+
+  // Home, then Down until Enter would press a control whose label holds
+  // `opener`; false when Down never comes to it.
+  bool cursorTo(const std::string& opener) {
+    const auto on = [&] {
+      const auto target = pressed();
+      return target && target->label.find(opener) != std::string::npos;
+    };
+    driver->handle({Key::Home, ""});
+    frame();
+    for (int step = 0; step < 100 && !on(); ++step) {
+      driver->handle({Key::Down, ""});
+      frame();
+    }
+    return on();
+  }
+
+  std::unique_ptr<test::LocationDownloadServer> service;
+  std::ostringstream out;
+  std::unique_ptr<TerminalDriver> driver;
+};
+
+// ---------------------------------------------------------------------------
+// A screen opened by Enter right after the window shrank from 80 x 24.
+
+// How a person opens a screen: script steps from home to the screen before
+// it (which then shows `before` and, once its pictures came, `beforeWhole`),
+// there the cursor on the control whose label holds `opener`, the window
+// shrunk, Enter. The screen shows `opens` and, once whole, has `whole`; a
+// walk over it must show each of `named`.
+struct Opening {
+  std::string name;
+  std::string steps;
+  std::string before;
+  std::vector<std::string> beforeWhole;
+  std::string opener;
+  std::string opens;
+  std::vector<std::string> whole;
+  std::vector<std::string> named;
+  std::vector<TerminalSize::Size> windows;
+};
+
+const Opening kOpenings[] = {
+    {"About",
+     "menu\n",
+     "-- Locations --",
+     {},
+     "About",
+     "== About ==",
+     {},
+     {"Application", "Version", "Developed by Tarnwick Software LLC", "All rights reserved", "https://127.0.0.1/",
+      "Some icons courtesy of icons.tarnwick.invalid"},
+     {{20, 6}, {24, 7}, {30, 8}}},
+    {"Listing",
+     "tap \"White Pages\"\n",
+     "== White Pages - Demo Town ==",
+     {},
+     "Blue Sky Insurance",
+     "== Detail ==",
+     {},
+     {"BLUE SKY INSURANCE", "Fax", "[Call]", "[Message]", "[Map]", "[Email]", "[Website]", "Company",
+      "Categories", "[Export]", "[Favorite]"},
+     {{37, 9}, {36, 9}, {23, 11}, {20, 6}}},
+    {"Classified",
+     "tap \"Classifieds\"\n",
+     "== Demo Town Classifieds ==",
+     {"(picture bike.jpg)"},
+     "Mountain bike, 21 gears",
+     "== For Sale Detail ==",
+     {"(picture bike-icon.png)", "(picture bike.jpg)"},
+     {"Mountain bike, 21 gears", "Condition: | Used", "Price: | 150", "Serviced last month, new tyres.",
+      "(picture bike.jpg)", "[Call]", "[Share]"},
+     {{20, 6}, {23, 11}, {24, 7}, {30, 8}, {37, 9}}},
+};
+
+struct OpeningCase {
+  const Opening* opening;
+  TerminalSize::Size window;
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* out) { *out << c.opening->name << " at " << sizeName(c.window); }
+
+std::vector<OpeningCase> openingCases() {
+  std::vector<OpeningCase> cases;
+  for (const auto& opening : kOpenings) {
+    for (const auto& window : opening.windows) cases.push_back({&opening, window});
+  }
+  return cases;
+}
+
+class OpenedAfterShrinkTest : public SeenAfterResizeFixture, public ::testing::WithParamInterface<OpeningCase> {
+ protected:
+  // What the screen shows once opened: its title bar, then its first line,
+  // with no "more above" of the window or of a list.
+  void expectAtStart(const ScreenColumn& column, const std::string& shown, const char* when) {
+    const auto rows = test::frameLines(shown);
+    const std::string title = rows.empty() ? "" : test::inkOf(rows[0]);
+    const std::string bar = test::inkOf(column.lineText(0));
+    const size_t same = std::min<size_t>({title.size(), bar.size(), 6});
+    EXPECT_TRUE(same > 0 && title.compare(0, same, bar, 0, same) == 0)
+        << when << ": the title bar is not on top\n" << framed(shown);
+    const ColumnReading reading = column.read(shown);
+    EXPECT_TRUE(reading.firstRowPlace == 0 && !reading.moreAbove)
+        << when << ": the screen is not at its start, whose first line is\n  "
+        << (column.lines().size() > 1 ? column.lineText(1) : "") << "\n" << framed(shown);
+  }
+};
+
+// The screen opens at its start, stays there while its pictures come, and
+// Page Down from there shows every line of it, the named ones among them.
+TEST_P(OpenedAfterShrinkTest, OpensAtItsStartAndPageDownShowsEveryLine) {
+  const Opening& opening = *GetParam().opening;
+  const TerminalSize::Size size = GetParam().window;
+  ASSERT_NO_FATAL_FAILURE(reach(opening.steps, opening.before, opening.beforeWhole));
+  ASSERT_TRUE(cursorTo(opening.opener)) << "Down never comes to " << opening.opener << "\n" << frame();
+  driver->setWindowSize(size);
+  ASSERT_TRUE(pressed() && pressed()->label.find(opening.opener) != std::string::npos)
+      << "the shrink moved the cursor off " << opening.opener << "\n" << frame();
+  driver->handle({Key::Enter, ""});
+  const std::string opened = frame();
+  ASSERT_NE(drawing().find(opening.opens), std::string::npos) << "Enter did not open it\n" << framed(opened);
+  expectAtStart(ScreenColumn::read(window()), opened, "opened");
+
+  if (!opening.whole.empty()) {
+    ASSERT_TRUE(waitFor([&] { return hasAll(opening.whole); })) << "the screen never came whole:\n"
+                                                                << ScreenColumn::read(window()).text();
+  }
+  const ScreenColumn column = ScreenColumn::read(window());
+  std::vector<std::string> frames{frame()};
+  if (!opening.whole.empty()) expectAtStart(column, frames.front(), "once its pictures came");
+
+  // Page Down until nothing moves.
+  constexpr int kMostPresses = 400;
+  for (int press = 0; press < kMostPresses; ++press) {
+    driver->handle({Key::PageDown, ""});
+    const std::string now = frame();
+    if (now == frames.back()) break;
+    frames.push_back(now);
+  }
+  std::string walked;
+  for (const auto& shown : frames) walked += framed(shown);
+  ASSERT_LT(frames.size(), static_cast<size_t>(kMostPresses)) << "Page Down never ends\n" << framed(frames.back());
+
+  // Each frame read back to places of the column, each after the one before.
+  std::vector<bool> seen(static_cast<size_t>(column.placeCount()));
+  ColumnReading last = column.read(frames.front());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (i > 0) last = last.empty() ? column.read(frames[i]) : column.read(frames[i], last.places.back() + 1);
+    for (const int place : last.places) seen[static_cast<size_t>(place)] = true;
+  }
+  std::vector<int> unseen;
+  for (int place = 0; place < column.placeCount(); ++place) {
+    if (!seen[static_cast<size_t>(place)]) unseen.push_back(place);
+  }
+  EXPECT_TRUE(unseen.empty()) << unseen.size() << " places never shown, in:\n"
+                              << column.linesHolding(unseen) << "frames:\n" << walked;
+
+  // The lines the person looks for, each of them shown whole on the way.
+  std::string ink;
+  for (int line = 1; line < static_cast<int>(column.lines().size()); ++line) {
+    ink += lowered(test::inkOf(column.lineText(line)));
+  }
+  for (const auto& text : opening.named) {
+    const std::string wanted = lowered(test::inkOf(text));
+    const size_t at = ink.find(wanted);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "the screen has no \"" << text << "\":\n" << column.text();
+      continue;
+    }
+    const auto from = seen.begin() + static_cast<std::ptrdiff_t>(at);
+    EXPECT_TRUE(std::all_of(from, from + static_cast<std::ptrdiff_t>(wanted.size()), [](bool shown) { return shown; }))
+        << "\"" << text << "\" never shown whole; frames:\n" << walked;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SeenAfterResize, OpenedAfterShrinkTest, ::testing::ValuesIn(openingCases()),
+                         [](const ::testing::TestParamInfo<OpeningCase>& info) {
+                           return info.param.opening->name + "_" + sizeName(info.param.window);
+                         });
+
+// ---------------------------------------------------------------------------
+// The cursor's mark after keys and a resize to a large window and back.
+
+// A screen reached by script steps from home (showing `shows`, and `whole`
+// once its page came), walked at 20 x 6 by `keys`.
+struct MarkWalk {
+  std::string name;
+  std::string steps;
+  std::string shows;
+  std::vector<std::string> whole;
+  std::vector<Key> keys;
+};
+
+void PrintTo(const MarkWalk& walk, std::ostream* out) { *out << walk.name; }
+
+const MarkWalk kMarkWalks[] = {
+    {"Notice",
+     "tap \"Notifications\"\nwait \"Road works\"\ntap \"Summer sale\"\n",
+     "== Notices Detail ==",
+     {"word300", "late200"},
+     std::vector<Key>(6, Key::PageDown)},
+    {"Listing",
+     "tap \"White Pages\"\nrow 0\n",
+     "== Detail ==",
+     {},
+     {Key::Up, Key::End, Key::Down, Key::Down, Key::Up, Key::PageUp, Key::Down, Key::Up, Key::PageDown}},
+};
+
+class CursorMarkAfterResizeTest : public SeenAfterResizeFixture, public ::testing::WithParamInterface<MarkWalk> {
+ protected:
+  // Where in a row the cursor's mark stands: the first place up to which
+  // marksIn() counts one; npos: none.
+  static size_t markIn(const std::string& row) {
+    for (size_t at = 0; at < row.size(); ++at) {
+      if (test::marksIn(row.substr(0, at + 2)) > 0) return at;
+    }
+    return std::string::npos;
+  }
+
+  // The frame shows one mark when Enter presses a control, none else, and
+  // the mark stands just before what that control draws: its label (a
+  // row's after its number, a button's in its brackets), or a back
+  // button's "[<".
+  void expectMarkIsWhatEnterPresses(const std::string& step) {
+    const std::string shown = frame();
+    const auto enter = pressed();
+    const auto rows = test::frameLines(shown);
+    const size_t end = test::bodyEnd(rows);
+    int marks = 0;
+    std::string after;  // the ink from the first mark on, to a mark of what goes on or the foot
+    bool reading = false;
+    for (size_t i = 0; i < end; ++i) {
+      marks += test::marksIn(rows[i]);
+      if (test::isMoreMark(test::plainRow(rows[i]))) reading = false;
+      const size_t at = after.empty() && !reading ? markIn(rows[i]) : std::string::npos;
+      if (at != std::string::npos) {
+        reading = true;
+        after = test::inkOf(rows[i].substr(at + 1));
+      } else if (reading) {
+        after += test::inkOf(rows[i]);
+      }
+    }
+    walked += step + ":\n" + framed(shown);
+    const std::string context =
+        "after " + step + ", Enter presses \"" + (enter ? enter->label : "(none)") + "\"; frames:\n" + walked;
+    ASSERT_EQ(marks, enter ? 1 : 0) << "cursor marks drawn; " << context;
+    if (!enter) return;
+    if (enter->kind == TextScreen::TargetKind::Back) {
+      EXPECT_EQ(after.rfind("[<", 0), 0U) << "the mark is not on the back button; " << context;
+      return;
+    }
+    // A row's number, then a control's opening bracket.
+    size_t from = 0;
+    if (from < after.size() && after[from] == '#') {
+      ++from;
+      while (from < after.size() && std::isdigit(static_cast<unsigned char>(after[from]))) ++from;
+    }
+    const std::string label = test::inkOf(enter->label);
+    // Cut where the window ends, the label's start is there.
+    const auto startsLabel = [&label](const std::string& drawn) {
+      return !drawn.empty() && (drawn.rfind(label, 0) == 0 || label.rfind(drawn, 0) == 0);
+    };
+    const bool bracket = from < after.size() && std::string_view("[({<").find(after[from]) != std::string_view::npos;
+    const bool onLabel = startsLabel(after.substr(from)) || (bracket && startsLabel(after.substr(from + 1)));
+    EXPECT_TRUE(onLabel) << "the mark is not on the control Enter presses; " << context;
+  }
+
+  std::string walked;  // each step's frame, for the failures
+};
+
+// After every key and resize: one mark, on what Enter presses, or none
+// while Enter presses nothing.
+TEST_P(CursorMarkAfterResizeTest, TheOneMarkIsWhatEnterPresses) {
+  const MarkWalk& walk = GetParam();
+  ASSERT_NO_FATAL_FAILURE(reach(walk.steps, walk.shows, walk.whole));
+  driver->setWindowSize({20, 6});
+  std::string steps = "20x6";
+  ASSERT_NO_FATAL_FAILURE(expectMarkIsWhatEnterPresses(steps));
+  for (const Key key : walk.keys) {
+    driver->handle({key, ""});
+    steps += " " + std::string(key == Key::Up         ? "Up"
+                               : key == Key::Down     ? "Down"
+                               : key == Key::End      ? "End"
+                               : key == Key::PageUp   ? "PgUp"
+                               : key == Key::PageDown ? "PgDn"
+                                                      : "?");
+    ASSERT_NO_FATAL_FAILURE(expectMarkIsWhatEnterPresses(steps));
+  }
+  // A resize keeps the cursor on its control (or on none).
+  const auto enter = pressed();
+  const std::string control = enter ? test::controlKey(*enter) : "";
+  for (const TerminalSize::Size size : {TerminalSize::Size{100, 50}, TerminalSize::Size{20, 6}}) {
+    driver->setWindowSize(size);
+    steps += " (window " + sizeName(size) + ")";
+    ASSERT_NO_FATAL_FAILURE(expectMarkIsWhatEnterPresses(steps));
+    const auto now = pressed();
+    EXPECT_EQ(now ? test::controlKey(*now) : "", control)
+        << "the resize moved the cursor off \"" << (enter ? enter->label : "(none)") << "\"; frames:\n" << walked;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SeenAfterResize, CursorMarkAfterResizeTest, ::testing::ValuesIn(kMarkWalks),
+                         [](const ::testing::TestParamInfo<MarkWalk>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kestrova
