@@ -5,6 +5,7 @@
 // demo feed's first notice made long, for a page taller than any window.
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,14 @@
 #include <vector>
 
 namespace kestrova::test {
+
+// "80x24".
+inline std::string sizeName(TerminalSize::Size size) {
+  return std::to_string(size.columns) + "x" + std::to_string(size.rows);
+}
+
+// A frame set off from the text around it in a failure's message.
+inline std::string framed(const std::string& frame) { return "+----\n" + frame + "\n+----\n"; }
 
 inline std::vector<std::string> frameLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -68,6 +68,8 @@ namespace kestrova {
 namespace {
 
 using Key = TerminalDriver::Key;
+using test::framed;
+using test::sizeName;
 using test::ColumnReading;
 using test::ScreenColumn;
 using test::Side;
@@ -95,8 +97,6 @@ TerminalSize::Size windowSize(std::mt19937& random, int percent = 40) {
   if (chance(random, percent)) return kKnownWindows[below(random, static_cast<int>(std::size(kKnownWindows)))];
   return {20 + below(random, 81), 6 + below(random, 45)};
 }
-
-std::string sizeName(TerminalSize::Size size) { return std::to_string(size.columns) + "x" + std::to_string(size.rows); }
 
 std::string keyName(Key key) {
   switch (key) {
@@ -176,8 +176,6 @@ struct Shot {
   std::optional<ColumnReading> reading;
   bool sameAs(const Shot& other) const { return frame == other.frame && marked == other.marked; }
 };
-
-std::string framed(const std::string& frame) { return "+----\n" + frame + "\n+----\n"; }
 
 // The first fault of each kind a screen's walks find, and how many found one.
 class Faults {

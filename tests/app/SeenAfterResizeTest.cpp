@@ -38,12 +38,10 @@ namespace kestrova {
 namespace {
 
 using Key = TerminalDriver::Key;
+using test::framed;
+using test::sizeName;
 using test::ColumnReading;
 using test::ScreenColumn;
-
-std::string sizeName(TerminalSize::Size size) { return std::to_string(size.columns) + "x" + std::to_string(size.rows); }
-
-std::string framed(const std::string& frame) { return "+----\n" + frame + "\n+----\n"; }
 
 std::string lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -141,7 +139,7 @@ class SeenAfterResizeFixture : public test::CompositionRootFixture {
 // there the cursor on the control whose label holds `opener`, the window
 // shrunk, Enter. The screen shows `opens` and, once whole, has `whole`; a
 // walk over it must show each of `named`.
-struct Opening {
+struct ShrunkOpening {
   std::string name;
   std::string steps;
   std::string before;
@@ -153,7 +151,7 @@ struct Opening {
   std::vector<TerminalSize::Size> windows;
 };
 
-const Opening kOpenings[] = {
+const ShrunkOpening kShrunkOpenings[] = {
     {"About",
      "menu\n",
      "-- Locations --",
@@ -186,22 +184,22 @@ const Opening kOpenings[] = {
      {{20, 6}, {23, 11}, {24, 7}, {30, 8}, {37, 9}}},
 };
 
-struct OpeningCase {
-  const Opening* opening;
+struct ShrunkOpeningCase {
+  const ShrunkOpening* opening;
   TerminalSize::Size window;
 };
 
-void PrintTo(const OpeningCase& c, std::ostream* out) { *out << c.opening->name << " at " << sizeName(c.window); }
+void PrintTo(const ShrunkOpeningCase& c, std::ostream* out) { *out << c.opening->name << " at " << sizeName(c.window); }
 
-std::vector<OpeningCase> openingCases() {
-  std::vector<OpeningCase> cases;
-  for (const auto& opening : kOpenings) {
+std::vector<ShrunkOpeningCase> shrunkOpeningCases() {
+  std::vector<ShrunkOpeningCase> cases;
+  for (const auto& opening : kShrunkOpenings) {
     for (const auto& window : opening.windows) cases.push_back({&opening, window});
   }
   return cases;
 }
 
-class OpenedAfterShrinkTest : public SeenAfterResizeFixture, public ::testing::WithParamInterface<OpeningCase> {
+class OpenedAfterShrinkTest : public SeenAfterResizeFixture, public ::testing::WithParamInterface<ShrunkOpeningCase> {
  protected:
   // What the screen shows once opened: its title bar, then its first line,
   // with no "more above" of the window or of a list.
@@ -222,7 +220,7 @@ class OpenedAfterShrinkTest : public SeenAfterResizeFixture, public ::testing::W
 // The screen opens at its start, stays there while its pictures come, and
 // Page Down from there shows every line of it, the named ones among them.
 TEST_P(OpenedAfterShrinkTest, OpensAtItsStartAndPageDownShowsEveryLine) {
-  const Opening& opening = *GetParam().opening;
+  const ShrunkOpening& opening = *GetParam().opening;
   const TerminalSize::Size size = GetParam().window;
   ASSERT_NO_FATAL_FAILURE(reach(opening.steps, opening.before, opening.beforeWhole));
   ASSERT_TRUE(cursorTo(opening.opener)) << "Down never comes to " << opening.opener << "\n" << frame();
@@ -286,8 +284,8 @@ TEST_P(OpenedAfterShrinkTest, OpensAtItsStartAndPageDownShowsEveryLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SeenAfterResize, OpenedAfterShrinkTest, ::testing::ValuesIn(openingCases()),
-                         [](const ::testing::TestParamInfo<OpeningCase>& info) {
+INSTANTIATE_TEST_SUITE_P(SeenAfterResize, OpenedAfterShrinkTest, ::testing::ValuesIn(shrunkOpeningCases()),
+                         [](const ::testing::TestParamInfo<ShrunkOpeningCase>& info) {
                            return info.param.opening->name + "_" + sizeName(info.param.window);
                          });
 
