@@ -50,6 +50,9 @@
 //      the window's foot while lines above it are not shown;
 //   5. Down from Home (Up from End) goes to every control in turn, shows
 //      every line and never moves the window past lines unseen;
+//   6. in a page walk the cursor goes only forward, or to no control (and
+//      from none, never back to the control it left); a Page Down that
+//      moves the window takes it off the title bar;
 //   8. a window shows some line of a screen that has lines;
 //   9. a screen just opened shows its title bar and its first line, with no
 //      "more above" (a screen whose cursor starts on its list's current
@@ -427,6 +430,7 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     expectWalkShowsEveryLine(column, pages, direction,
                              direction > 0 ? "1. Page Down leaves lines unseen" : "1. Page Up leaves lines unseen");
     expectWindowsMoveOneWay(pages, direction);
+    expectCursorForward(column, pages, direction);
     for (const auto& [way, walk] : arrows) expectArrowsReachEverything(column, walk, way);
   }
 
@@ -635,6 +639,37 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
         }
       }
       last = &shot;
+    }
+  }
+
+  // 6: in a page walk the cursor goes only forward in the order Down takes,
+  // or to no control, and once it let go of a control it never lands on it
+  // again; a Page Down that moves the window takes it off the title bar.
+  void expectCursorForward(const ScreenColumn& column, const std::vector<size_t>& walk, int direction) {
+    int order = -1;
+    bool letGo = false;
+    for (size_t k = 0; k < walk.size(); ++k) {
+      const Shot& shot = shots[walk[k]];
+      const int control = shot.marked.empty() ? -1 : column.controlOf(shot.marked);
+      const bool moved = k > 0 && shot.frame != shots[walk[k - 1]].frame;
+      if (moved && direction > 0 && column.inTitleBar(control)) {
+        faults.add("6. Page Down leaves the cursor in the title bar", pressed(shots[walk[k - 1]], shot));
+        return;
+      }
+      if (control < 0) {
+        letGo = letGo || order >= 0;
+        continue;
+      }
+      if (order >= 0 && (direction > 0 ? control < order : control > order)) {
+        faults.add("6. a page key moves the cursor back", pressed(shots[walk[k - 1]], shot));
+        return;
+      }
+      if (letGo && control == order) {
+        faults.add("6. a page walk lands again on the control it left", pressed(shots[walk[k - 1]], shot));
+        return;
+      }
+      letGo = false;
+      order = control;
     }
   }
 
