@@ -350,6 +350,10 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     const bool same = marked && enter &&
                       (marked->identity == enter->identity ||
                        (!marked->row.empty() && test::controlKey(*marked) == test::controlKey(*enter)));
+    if (enter && marks == 1 && !test::markStandsOn(shots.back().frame, *enter)) {
+      faults.add("10. the mark is drawn elsewhere than on the control Enter presses",
+                 "Enter presses: \"" + enter->label + "\"\n" + lastKey());
+    }
     if (static_cast<bool>(marked) != static_cast<bool>(enter) || (marked && !same)) {
       faults.add("10. Enter presses another control than the one marked",
                  "marked: \"" + (marked ? marked->label : std::string("(none)")) + "\", Enter presses: \"" +

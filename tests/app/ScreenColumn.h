@@ -16,6 +16,7 @@
 #include "tests/app/FrameReading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -77,6 +78,46 @@ inline int marksIn(const std::string& row) {
     if (beforeControl || afterBlank) ++marks;
   }
   return marks;
+}
+
+// Where in a row the cursor's mark stands: the first place up to which
+// marksIn() counts one; npos: none.
+inline size_t markIn(const std::string& row) {
+  for (size_t at = 0; at < row.size(); ++at) {
+    if (marksIn(row.substr(0, at + 2)) > 0) return at;
+  }
+  return std::string::npos;
+}
+
+// Whether the frame's cursor mark stands on the line that draws `target`,
+// before it: from the mark to the end of its line (the rows it wraps onto
+// are indented) the ink holds the control's label, or a back button's
+// "[<". A mark at a line's start stands for the line's first control,
+// which may follow the line's text ("> == Home == [Location]"). A line the
+// window cuts may hold its control past the window.
+inline bool markStandsOn(const std::string& frame, const TextScreen::Target& target) {
+  using Kind = TextScreen::TargetKind;
+  // A field, search bar, switch or slider draws its value, not its label.
+  const Kind kind = target.kind;
+  if (kind == Kind::Field || kind == Kind::SearchBar || kind == Kind::Switch || kind == Kind::Slider) return true;
+  // '|' parts a row's columns and boxes an alert: left out on both sides.
+  const auto ink = [](std::string_view text) {
+    std::string drawn = inkOf(text);
+    std::erase(drawn, '|');
+    return drawn;
+  };
+  // A line goes on in a row indented past its start (in an alert's box too).
+  const auto goesOn = [](const std::string& next) { return next.rfind("    ", 0) == 0 || next.rfind("  |     ", 0) == 0; };
+  const auto rows = frameLines(frame);
+  const size_t end = bodyEnd(rows);
+  size_t row = 0, at = std::string::npos;
+  for (; row < end && at == std::string::npos; ++row) at = markIn(rows[row]);
+  if (at == std::string::npos) return false;
+  std::string line = ink(std::string_view(rows[row - 1]).substr(at + 1));
+  for (; row < end && goesOn(rows[row]) && !isMoreMark(plainRow(rows[row])); ++row) line += ink(rows[row]);
+  const bool cut = row >= end || isMoreMark(plainRow(rows[row]));
+  const std::string label = kind == Kind::Back ? "[<" : ink(target.label);
+  return label.empty() || line.find(label) != std::string::npos || cut;
 }
 
 // Where a place lies from a window: shown, or above or below what the window

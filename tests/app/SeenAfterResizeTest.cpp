@@ -319,61 +319,20 @@ const MarkWalk kMarkWalks[] = {
 
 class CursorMarkAfterResizeTest : public SeenAfterResizeFixture, public ::testing::WithParamInterface<MarkWalk> {
  protected:
-  // Where in a row the cursor's mark stands: the first place up to which
-  // marksIn() counts one; npos: none.
-  static size_t markIn(const std::string& row) {
-    for (size_t at = 0; at < row.size(); ++at) {
-      if (test::marksIn(row.substr(0, at + 2)) > 0) return at;
-    }
-    return std::string::npos;
-  }
-
   // The frame shows one mark when Enter presses a control, none else, and
-  // the mark stands just before what that control draws: its label (a
-  // row's after its number, a button's in its brackets), or a back
-  // button's "[<".
+  // the mark stands just before what that control draws.
   void expectMarkIsWhatEnterPresses(const std::string& step) {
     const std::string shown = frame();
     const auto enter = pressed();
     const auto rows = test::frameLines(shown);
     const size_t end = test::bodyEnd(rows);
     int marks = 0;
-    std::string after;  // the ink from the first mark on, to a mark of what goes on or the foot
-    bool reading = false;
-    for (size_t i = 0; i < end; ++i) {
-      marks += test::marksIn(rows[i]);
-      if (test::isMoreMark(test::plainRow(rows[i]))) reading = false;
-      const size_t at = after.empty() && !reading ? markIn(rows[i]) : std::string::npos;
-      if (at != std::string::npos) {
-        reading = true;
-        after = test::inkOf(rows[i].substr(at + 1));
-      } else if (reading) {
-        after += test::inkOf(rows[i]);
-      }
-    }
+    for (size_t i = 0; i < end; ++i) marks += test::marksIn(rows[i]);
     walked += step + ":\n" + framed(shown);
     const std::string context =
         "after " + step + ", Enter presses \"" + (enter ? enter->label : "(none)") + "\"; frames:\n" + walked;
     ASSERT_EQ(marks, enter ? 1 : 0) << "cursor marks drawn; " << context;
-    if (!enter) return;
-    if (enter->kind == TextScreen::TargetKind::Back) {
-      EXPECT_EQ(after.rfind("[<", 0), 0U) << "the mark is not on the back button; " << context;
-      return;
-    }
-    // A row's number, then a control's opening bracket.
-    size_t from = 0;
-    if (from < after.size() && after[from] == '#') {
-      ++from;
-      while (from < after.size() && std::isdigit(static_cast<unsigned char>(after[from]))) ++from;
-    }
-    const std::string label = test::inkOf(enter->label);
-    // Cut where the window ends, the label's start is there.
-    const auto startsLabel = [&label](const std::string& drawn) {
-      return !drawn.empty() && (drawn.rfind(label, 0) == 0 || label.rfind(drawn, 0) == 0);
-    };
-    const bool bracket = from < after.size() && std::string_view("[({<").find(after[from]) != std::string_view::npos;
-    const bool onLabel = startsLabel(after.substr(from)) || (bracket && startsLabel(after.substr(from + 1)));
-    EXPECT_TRUE(onLabel) << "the mark is not on the control Enter presses; " << context;
+    if (enter) EXPECT_TRUE(test::markStandsOn(shown, *enter)) << "the mark is not on the control Enter presses; " << context;
   }
 
   std::string walked;  // each step's frame, for the failures
