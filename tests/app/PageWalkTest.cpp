@@ -11,6 +11,7 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationDownloadServer.h"
 #include "testkit/LumoPagesFeedFolder.h"
+#include "testkit/Sanitized.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,11 @@ const WalkedScreen kWalkedScreens[] = {
      "== For Sale Detail ==", {"bike-icon.png)", "(picture bike.jpg)"}},
 };
 
-const TerminalSize::Size kWalkWindows[] = {{20, 6}, {24, 7}, {30, 8}, {37, 9}, {80, 24}};
+// Under a sanitizer, for the memory faults a walk runs into, the smallest
+// and the usual window.
+const std::vector<TerminalSize::Size> kWalkWindows =
+    test::kSanitized ? std::vector<TerminalSize::Size>{{20, 6}, {80, 24}}
+                     : std::vector<TerminalSize::Size>{{20, 6}, {24, 7}, {30, 8}, {37, 9}, {80, 24}};
 
 // What the arrows did before a page walk starts: nothing, or a walk over the
 // screen, which leaves its lists and pages scrolled and the cursor's place

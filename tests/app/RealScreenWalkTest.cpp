@@ -13,6 +13,7 @@
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationDownloadServer.h"
 #include "testkit/LumoPagesFeedFolder.h"
+#include "testkit/Sanitized.h"
 
 #include <gtest/gtest.h>
 
@@ -78,15 +79,9 @@ using test::ScreenColumn;
 using test::Side;
 
 // A sanitizer's build runs a key some fifteen times slower: there each
-// screen is walked fewer times.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-constexpr int kWalksPerScreen = kSanitized ? 2 : 12;
+// screen is walked once (with its arrows' walks), for the memory faults.
+using test::kSanitized;
+constexpr int kWalksPerScreen = kSanitized ? 1 : 12;
 
 // Windows where people saw lines skipped, drawn more often than others.
 const TerminalSize::Size kKnownWindows[] = {{20, 6}, {24, 7}, {30, 8}, {37, 9}, {23, 11}, {80, 24}, {100, 50}};

@@ -9,6 +9,7 @@
 #include "tests/ui/GeneratedScreens.h"
 #include "tests/ui/ScreenReading.h"
 #include "tests/ui/UiTest.h"
+#include "testkit/Sanitized.h"
 #include "testkit/TerminalFrame.h"
 
 #include <gtest/gtest.h>
@@ -73,16 +74,10 @@ using test::Side;
 // A sanitizer's build runs a key some fifteen times slower: there fewer
 // screens are made, and each is walked once (the arrows' walks and a page
 // walk), for the memory faults a walk runs into.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
+using test::kSanitized;
 // Each seed makes a screen, which is walked afresh kWalksPerSeed times:
 // seeds 1 to kFirstSeeds, then those beyond that once found a fault.
-constexpr uint32_t kFirstSeeds = kSanitized ? 100 : 400;
+constexpr uint32_t kFirstSeeds = kSanitized ? 50 : 400;
 constexpr int kWalksPerSeed = kSanitized ? 1 : 6;
 const uint32_t kSeedsThatFoundFaults[] = {131, 152, 178, 210, 258, 262, 274, 316, 328, 388, 394,
                                           458, 577, 681, 689, 785, 1261, 1379, 1415, 1522, 1554};
