@@ -61,4 +61,18 @@ int TerminalFrame::rowStarting(const std::string& start) const {
   return -1;
 }
 
+size_t bodyEnd(const std::vector<std::string>& rows) {
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const std::string& row = rows[i];
+    if (row.rfind("Up/Down move", 0) == 0 || row.rfind("Typing:", 0) == 0 || row.rfind("! ", 0) == 0) return i;
+  }
+  return rows.size();
+}
+
+std::string plainRow(std::string row) {
+  std::replace(row.begin(), row.end(), '>', ' ');
+  const size_t first = row.find_first_not_of(' ');
+  return first == std::string::npos ? "" : row.substr(first, row.find_last_not_of(' ') + 1 - first);
+}
+
 }  // namespace kestrova::test

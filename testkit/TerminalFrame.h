@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,12 @@ class TerminalFrame {
  private:
   std::vector<std::string> rows_;
 };
+
+// The rows above the key hints (or a message) at the window's foot: the
+// title bar's and the screen's.
+size_t bodyEnd(const std::vector<std::string>& rows);
+
+// A row without the cursor's marks and the blanks about it.
+std::string plainRow(std::string row);
 
 }  // namespace kestrova::test

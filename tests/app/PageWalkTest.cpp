@@ -6,7 +6,7 @@
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextWrap.h"
-#include "tests/app/CompositionRootFixture.h"
+#include "tests/app/DemoHomeFixture.h"
 #include "tests/app/FrameReading.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationDownloadServer.h"
@@ -92,31 +92,13 @@ const ArrowWalk kArrowWalks[] = {
 // Page keys and Down in every window from 20 x 6 up, over the real
 // composition root with a generated Demo Town and the demo feed, whose first
 // notice has paragraphs of 300 and 200 words.
-class PageWalkTest : public test::CompositionRootFixture,
+class PageWalkTest : public test::DemoHomeFixture,
                      public ::testing::WithParamInterface<std::tuple<WalkedScreen, TerminalSize::Size>> {
  protected:
   void SetUp() override {
-    CompositionRootFixture::SetUp();
-    FileLocations::setRoot(home);
-    test::LocationBuilder::generated(300, 1)
-        .name("demo")
-        .displayName("Demo Town")
-        .build(ContactsDBController::getFilePath("demo"));
-    test::LumoPagesFeedFolder::write(root() / "feed", {"demo"}, static_cast<int64_t>(clock().now()));
-    ASSERT_TRUE(test::lengthenFirstNotice(root() / "feed" / "sections" /
-                                          (std::string(test::LumoPagesFeedFolder::kNoticesSection) + ".json")));
-    service = std::make_unique<test::LocationDownloadServer>(root() / "offered");
-    ASSERT_TRUE(test::LumoPagesFeedFolder::attach(service->server(), root() / "feed"));
-    writeServersFor(service->server());
-    launchToHome();
+    DemoHomeFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(launchDemoHome());
   }
-  void TearDown() override {
-    driver.reset();
-    CompositionRootFixture::TearDown();
-    service.reset();
-  }
-
-  std::shared_ptr<Window> window() const { return Application::shared().keyWindow(); }
   std::string screen() { return ScreenDriver(window()).draw(); }
 
   // What a window of that size draws of a text, as the terminal does.
@@ -270,9 +252,6 @@ class PageWalkTest : public test::CompositionRootFixture,
     }
   }
 
-  std::unique_ptr<test::LocationDownloadServer> service;
-  std::ostringstream out;
-  std::unique_ptr<TerminalDriver> driver;
   TerminalSize::Size size;
   std::vector<std::string> rows;
   std::string wholeText;

@@ -7,13 +7,14 @@
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 #include "platform/ui/Window.h"
-#include "tests/app/CompositionRootFixture.h"
+#include "tests/app/DemoHomeFixture.h"
 #include "tests/app/FrameReading.h"
 #include "tests/app/ScreenColumn.h"
 #include "testkit/LocationBuilder.h"
 #include "testkit/LocationDownloadServer.h"
 #include "testkit/LumoPagesFeedFolder.h"
 #include "testkit/Sanitized.h"
+#include "testkit/WalkFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -175,33 +176,10 @@ struct Shot {
   bool sameAs(const Shot& other) const { return frame == other.frame && marked == other.marked; }
 };
 
-// The first fault of each kind a screen's walks find, and how many found one.
-class Faults {
- public:
-  void add(const std::string& invariant, const std::string& detail) {
-    auto& fault = faults_[invariant];
-    if (fault.first++ == 0) fault.second = detail;
-  }
-  void report(const std::string& screen) const {
-    for (const auto& [invariant, fault] : faults_) {
-      ADD_FAILURE() << invariant << " (" << fault.first << " times; the first below)\nscreen: " << screen << "\n"
-                    << fault.second;
-    }
-  }
-
- private:
-  std::map<std::string, std::pair<int, std::string>> faults_;
-};
-
-class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing::WithParamInterface<Opening> {
+class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithParamInterface<Opening> {
  protected:
   void SetUp() override {
-    CompositionRootFixture::SetUp();
-    FileLocations::setRoot(home);
-    test::LocationBuilder::generated(300, 1)
-        .name("demo")
-        .displayName("Demo Town")
-        .build(ContactsDBController::getFilePath("demo"));
+    DemoHomeFixture::SetUp();
     test::LocationBuilder::generated(120, 2)
         .name("lakeside")
         .displayName("Lakeside")
@@ -210,13 +188,7 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
         .name("hillcrest")
         .displayName("Hillcrest")
         .build(root() / "offered" / "hillcrest");
-    test::LumoPagesFeedFolder::write(root() / "feed", {"demo", "lakeside"}, static_cast<int64_t>(clock().now()));
-    ASSERT_TRUE(test::lengthenFirstNotice(root() / "feed" / "sections" /
-                                          (std::string(test::LumoPagesFeedFolder::kNoticesSection) + ".json")));
-    service = std::make_unique<test::LocationDownloadServer>(root() / "offered");
-    ASSERT_TRUE(test::LumoPagesFeedFolder::attach(service->server(), root() / "feed"));
-    writeServersFor(service->server());
-    launchToHome();
+    ASSERT_NO_FATAL_FAILURE(launchDemoHome({"lakeside"}));
     ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; })) << drawing();
     // A person's listings: a few favourites, and so as many listings seen.
     runScript(
@@ -231,13 +203,6 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
       ASSERT_TRUE(goHome()) << drawing();
     }
   }
-  void TearDown() override {
-    driver.reset();
-    CompositionRootFixture::TearDown();
-    service.reset();
-  }
-
-  std::shared_ptr<Window> window() const { return Application::shared().keyWindow(); }
   std::string drawing() { return ScreenDriver(window()).draw(); }
   bool isHome() {
     const std::string drawn = drawing();
@@ -733,14 +698,11 @@ class RealScreenWalkTest : public test::CompositionRootFixture, public ::testing
     return true;
   }
 
-  std::unique_ptr<test::LocationDownloadServer> service;
-  std::ostringstream out;
-  std::unique_ptr<TerminalDriver> driver;
   TerminalSize::Size current;
   uint32_t seed = 0;
   std::string keys;
   std::vector<Shot> shots;
-  Faults faults;
+  test::WalkFaults faults;
 };
 
 TEST_P(RealScreenWalkTest, KeysShowEveryLineAndEnterPressesTheMarkedControl) {

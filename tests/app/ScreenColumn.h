@@ -14,6 +14,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "tests/app/FrameReading.h"
+#include "testkit/TerminalFrame.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,22 +47,6 @@ inline std::string controlKey(const TextScreen::Target& target) {
     return "#" + std::to_string(target.identity.object) + "/" + std::to_string(target.identity.item);
   }
   return target.row + ": " + target.label;
-}
-
-// The rows above the key hints (or a message) at the window's foot.
-inline size_t bodyEnd(const std::vector<std::string>& rows) {
-  for (size_t i = 1; i < rows.size(); ++i) {
-    const std::string& row = rows[i];
-    if (row.rfind("Up/Down move", 0) == 0 || row.rfind("Typing:", 0) == 0 || row.rfind("! ", 0) == 0) return i;
-  }
-  return rows.size();
-}
-
-// A row without the cursor's marks and the blanks about it.
-inline std::string plainRow(std::string row) {
-  std::replace(row.begin(), row.end(), '>', ' ');
-  const size_t first = row.find_first_not_of(' ');
-  return first == std::string::npos ? "" : row.substr(first, row.find_last_not_of(' ') + 1 - first);
 }
 
 // The cursor's marks a row shows: "> " at its line's start, or ">" just

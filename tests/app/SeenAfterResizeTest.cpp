@@ -6,7 +6,7 @@
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 #include "platform/ui/Window.h"
-#include "tests/app/CompositionRootFixture.h"
+#include "tests/app/DemoHomeFixture.h"
 #include "tests/app/FrameReading.h"
 #include "tests/app/ScreenColumn.h"
 #include "testkit/LocationBuilder.h"
@@ -51,31 +51,13 @@ std::string lowered(std::string text) {
 // Home with the demo data: a generated Demo Town, the demo feed whose first
 // notice has paragraphs of 300 and 200 words, and a terminal on the key
 // window.
-class SeenAfterResizeFixture : public test::CompositionRootFixture {
+class SeenAfterResizeFixture : public test::DemoHomeFixture {
  protected:
   void SetUp() override {
-    CompositionRootFixture::SetUp();
-    FileLocations::setRoot(home);
-    test::LocationBuilder::generated(300, 1)
-        .name("demo")
-        .displayName("Demo Town")
-        .build(ContactsDBController::getFilePath("demo"));
-    test::LumoPagesFeedFolder::write(root() / "feed", {"demo"}, static_cast<int64_t>(clock().now()));
-    ASSERT_TRUE(test::lengthenFirstNotice(root() / "feed" / "sections" /
-                                          (std::string(test::LumoPagesFeedFolder::kNoticesSection) + ".json")));
-    service = std::make_unique<test::LocationDownloadServer>(root() / "offered");
-    ASSERT_TRUE(test::LumoPagesFeedFolder::attach(service->server(), root() / "feed"));
-    writeServersFor(service->server());
-    launchToHome();
+    DemoHomeFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(launchDemoHome());
     ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; })) << drawing();
   }
-  void TearDown() override {
-    driver.reset();
-    CompositionRootFixture::TearDown();
-    service.reset();
-  }
-
-  std::shared_ptr<Window> window() const { return Application::shared().keyWindow(); }
   std::string drawing() { return ScreenDriver(window()).draw(); }
 
   // Script steps from home, then a terminal on the screen they lead to, at
@@ -126,9 +108,6 @@ class SeenAfterResizeFixture : public test::CompositionRootFixture {
     return on();
   }
 
-  std::unique_ptr<test::LocationDownloadServer> service;
-  std::ostringstream out;
-  std::unique_ptr<TerminalDriver> driver;
 };
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "tests/ui/ScreenReading.h"
 #include "tests/ui/UiTest.h"
 #include "testkit/Sanitized.h"
+#include "testkit/WalkFaults.h"
 #include "testkit/TerminalFrame.h"
 
 #include <gtest/gtest.h>
@@ -208,24 +209,6 @@ class Walk {
   TerminalSize::Size size_;
   std::string keys_;
   Shot shot_;
-};
-
-// The first fault of each kind a seed's walks find, and how many walks found one.
-class Faults {
- public:
-  void add(const std::string& invariant, const std::string& detail) {
-    auto& fault = faults_[invariant];
-    if (fault.first++ == 0) fault.second = detail;
-  }
-  void report(const std::string& screen) const {
-    for (const auto& [invariant, fault] : faults_) {
-      ADD_FAILURE() << invariant << " (" << fault.first << " times; the first below)\nscreen: " << screen << "\n"
-                    << fault.second;
-    }
-  }
-
- private:
-  std::map<std::string, std::pair<int, std::string>> faults_;
 };
 
 std::string placeName(int place) {
@@ -710,7 +693,7 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
   std::optional<ScreenReader> otherReader;
   std::shared_ptr<test::GeneratedScreen> screen;
   Rect ownFormFrame;
-  Faults faults;
+  test::WalkFaults faults;
 };
 
 TEST_P(ColumnWalkTest, KeysShowEveryLineAndReachEveryControl) {

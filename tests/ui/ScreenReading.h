@@ -16,23 +16,6 @@
 
 namespace kestrova::test {
 
-// The rows above the key hints (or a message) at the window's foot: the
-// title bar's and the screen's.
-inline size_t bodyEnd(const std::vector<std::string>& rows) {
-  for (size_t i = 1; i < rows.size(); ++i) {
-    const std::string& row = rows[i];
-    if (row.rfind("Up/Down move", 0) == 0 || row.rfind("Typing:", 0) == 0 || row.rfind("! ", 0) == 0) return i;
-  }
-  return rows.size();
-}
-
-// A row without the cursor's marks and the blanks about it.
-inline std::string plainRow(std::string row) {
-  std::replace(row.begin(), row.end(), '>', ' ');
-  const size_t first = row.find_first_not_of(' ');
-  return first == std::string::npos ? "" : row.substr(first, row.find_last_not_of(' ') + 1 - first);
-}
-
 inline bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
 // The token that starts at `at` in `text` (a word of a letter and digits),
