@@ -6,6 +6,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ColumnPlace.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ListRowFinder.h"
 #include "platform/ui/RawMode.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -100,6 +101,9 @@ void TerminalDriver::windowToCursor() {
 }
 
 void TerminalDriver::drawKeeping(const std::optional<TextScreen::ScrolledLine>& keep) {
+  // What the fit scrolls (and what the screens do when told of it) is the
+  // terminal's, never a scroll the screen asked for.
+  ScrollView::NotAsked terminals;
   // The rows the drawing may take, asked first: while a field is typed
   // into, that asks for a drawing of its own.
   const int rows = drawingRows();
@@ -211,17 +215,27 @@ int TerminalDriver::firstLanding() const {
 void TerminalDriver::remember(const Shown& shown, const Placing& placing) {
   // Enough of the places about the cursor to find the nearest one left.
   constexpr size_t MaxLandings = 32, KeptPlaces = 64;
-  landings_.emplace_back(shown, placing.near(KeptPlaces));
+  Landing landing{shown, placing.near(KeptPlaces), windowAt_, windowRow_, windowEdge_, {}, {}};
+  if (placing.at >= 0 && static_cast<size_t>(placing.at) < placing.places.size()) {
+    const int line = placing.places[static_cast<size_t>(placing.at)].line;
+    for (const auto& drawn : driver_.drawnRows()) {
+      if (drawn.line != line) continue;
+      landing.list = drawn.table;
+      landing.listRow = drawn.indexPath;
+      break;
+    }
+  }
+  landings_.push_back(std::move(landing));
   if (landings_.size() > MaxLandings) landings_.erase(landings_.begin());
 }
 
-std::optional<TerminalDriver::Placing> TerminalDriver::takeLanding(const Shown& shown) {
-  const auto found = std::find_if(landings_.rbegin(), landings_.rend(), [&shown](const auto& landing) { return landing.first == shown; });
+std::optional<TerminalDriver::Landing> TerminalDriver::takeLanding(const Shown& shown) {
+  const auto found = std::find_if(landings_.rbegin(), landings_.rend(), [&shown](const auto& landing) { return landing.shown == shown; });
   if (found == landings_.rend()) return std::nullopt;
-  Placing placing = std::move(found->second);
+  Landing landing = std::move(*found);
   // Those shown after it were over it, and are gone now.
   landings_.erase(std::prev(found.base()), landings_.end());
-  return placing;
+  return landing;
 }
 
 int TerminalDriver::landingFor(const Placing& placing) const {
@@ -235,7 +249,7 @@ void TerminalDriver::land() {
   Shown shown = driver_.shownScreens();
   if (shown != shown_) {
     // Back on a screen shown under the one that went, the cursor goes back
-    // to its control; one opened starts at its start.
+    // to its control; one opened starts where its code scrolled it.
     const auto back = takeLanding(shown);
     if (!back) remember(shown_, placed_);
     shown_ = std::move(shown);
@@ -246,21 +260,32 @@ void TerminalDriver::land() {
     reading_ = {};
     cursor_ = -1;
     placed_ = {};
+    openedAsks_.clear();
     draw();
     if (back) {
       justOpened_ = false;
-      setCursor(landingFor(*back));
+      backOnScreen(*back);
     } else {
       startOnScreen();
     }
     followFocus();
+    asksTaken_ = ScrollView::lastAskStamp();
     return;
   }
   draw();
-  // Until a key, a screen just opened stays at its start, whatever came
-  // meanwhile (a page loaded, rows that arrived) or the screen scrolled;
-  // controls that came where there were none start as on a screen opened.
-  if (justOpened_) showFromTheStart(currentsScroller(firstLanding()));
+  // Until a key, a screen just opened shows what its code scrolled to and
+  // else its start, whatever came meanwhile (a page loaded, rows that
+  // arrived); controls that came where there were none start as on a
+  // screen opened. What the screen scrolls later shows as it asked.
+  const Asked asked = freshAsks();
+  if (justOpened_) {
+    takeOpeningAsks(asked);
+    showFromTheStart(currentsScroller(firstLanding()));
+    showAsked(openedAsks_);
+  } else {
+    showAsked(asked);
+  }
+  asksTaken_ = ScrollView::lastAskStamp();
   if (placed_.at >= 0) {
     setCursor(landingFor(placed_));
   } else if (justOpened_ && cursor_ >= 0) {
@@ -273,19 +298,69 @@ void TerminalDriver::land() {
   followFocus();
 }
 
+void TerminalDriver::backOnScreen(const Landing& back) {
+  const Asked asked = freshAsks();
+  if (asked.empty()) {
+    // Where the window stood on it, which the fit draws as it was drawn.
+    windowAt_ = back.windowAt;
+    windowRow_ = back.windowRow;
+    windowEdge_ = back.windowEdge;
+    draw();
+  } else {
+    showAsked(asked);
+    windowToAskedRow(asked);
+    // Scrolled to the listing last viewed: the cursor is on it.
+    if (const int row = askedRowTarget(asked); row >= 0) {
+      setCursor(row);
+      return;
+    }
+  }
+  const auto& placing = back.placing;
+  if (placing.at >= 0 && static_cast<size_t>(placing.at) < placing.places.size() &&
+      !places_.showsOwnRow(placing.places[static_cast<size_t>(placing.at)])) {
+    bringRow(back);
+  }
+  setCursor(landingFor(placing));
+}
+
+void TerminalDriver::bringRow(const Landing& back) {
+  const auto list = back.list.lock();
+  if (!list) return;
+  const auto& place = back.placing.places[static_cast<size_t>(back.placing.at)];
+  const auto row = ListRowFinder::find(*list, place.row, back.listRow);
+  if (!row) return;
+  ScrollView::NotAsked terminals;
+  list->scrollToRow(*row, ScrollView::ScrollPosition::None, false);
+  draw();
+}
+
 void TerminalDriver::startOnScreen() {
   justOpened_ = true;
+  takeOpeningAsks(freshAsks());
+  asksTaken_ = ScrollView::lastAskStamp();
   showFromTheStart(currentsScroller(firstLanding()));
+  showAsked(openedAsks_);
+  windowToAskedRow(openedAsks_);
   startCursor();
 }
 
 void TerminalDriver::startCursor() {
-  // The window shows the screen's start: the cursor starts on its first
-  // control only where that window shows it (or on its list's current
-  // item, which the window then shows).
+  // The window shows the screen's start, or its lists where its code
+  // scrolled them: the cursor starts on its first control only where that
+  // window shows it (or on its list's current item, which the window then
+  // shows), else on the first control the window shows.
   const int first = firstLanding();
   setCursor(first);
-  if (!currentsScroller(first) && !driver_.targets().empty() && !landsInView(first)) letGo();
+  if (currentsScroller(first) || driver_.targets().empty() || landsInView(first)) return;
+  const auto view = linesInView();
+  for (size_t i = 0; i < driver_.targets().size(); ++i) {
+    const int line = targetLine(static_cast<int>(i));
+    if (line >= view.first && line < view.end && landsInView(static_cast<int>(i))) {
+      setCursor(static_cast<int>(i));
+      return;
+    }
+  }
+  letGo();
 }
 
 std::shared_ptr<ScrollView> TerminalDriver::currentsScroller(int index) const {
@@ -295,21 +370,132 @@ std::shared_ptr<ScrollView> TerminalDriver::currentsScroller(int index) const {
 }
 
 void TerminalDriver::showFromTheStart(const std::shared_ptr<ScrollView>& kept) {
-  // Where a screen scrolled its lists and pages before it showed (a list at
-  // the last item seen) is not where the window stands: at the start.
+  // Where a list or page stands that the screen did not scroll (an offset
+  // a resize or another screen left) is not where the window stands: at
+  // its start.
+  const auto scrolledByScreen = [this](const std::shared_ptr<ScrollView>& scroller) {
+    return std::any_of(openedAsks_.begin(), openedAsks_.end(), [&scroller](const auto& a) { return a.first == scroller; });
+  };
   std::vector<std::shared_ptr<ScrollView>> scrollers;
   for (const auto& line : driver_.scrolledLines()) {
     auto scroller = line.scroller.lock();
     if (scroller && scroller != kept && !scroller->isPagingEnabled() &&
-        scroller->maximumZoomScale() <= scroller->minimumZoomScale() &&
+        scroller->maximumZoomScale() <= scroller->minimumZoomScale() && !scrolledByScreen(scroller) &&
         std::find(scrollers.begin(), scrollers.end(), scroller) == scrollers.end()) {
       scrollers.push_back(std::move(scroller));
     }
   }
+  ScrollView::NotAsked terminals;
   bool moved = false;
   for (const auto& scroller : scrollers) moved = driver_.scrollToEnd(*scroller, -1) || moved;
   if (moved) draw();
 }
+
+void TerminalDriver::takeOpeningAsks(const Asked& asked) {
+  for (const auto& [scroller, asks] : asked) {
+    auto kept = std::find_if(openedAsks_.begin(), openedAsks_.end(), [&](const auto& a) { return a.first == scroller; });
+    if (kept == openedAsks_.end()) {
+      openedAsks_.emplace_back(scroller, asks);
+    } else {
+      kept->second.insert(kept->second.end(), asks.begin(), asks.end());
+    }
+  }
+}
+
+TerminalDriver::Asked TerminalDriver::freshAsks() const {
+  Asked asked;
+  for (const auto& line : driver_.scrolledLines()) {
+    auto scroller = line.scroller.lock();
+    if (!scroller || std::any_of(asked.begin(), asked.end(), [&scroller](const auto& a) { return a.first == scroller; })) {
+      continue;
+    }
+    std::vector<ScrollView::AskedScroll> fresh;
+    for (const auto& ask : scroller->askedScrolls()) {
+      if (ask.stamp > asksTaken_) fresh.push_back(ask);
+    }
+    if (!fresh.empty()) asked.emplace_back(std::move(scroller), std::move(fresh));
+  }
+  return asked;
+}
+
+void TerminalDriver::showAsked(const Asked& asked) {
+  for (const auto& [scroller, asks] : asked) {
+    // A pager's or zooming view's offset is its page: shown as it is.
+    if (scroller->isPagingEnabled() || scroller->maximumZoomScale() > scroller->minimumZoomScale()) continue;
+    // From where the screen's first scroll started: a least move is the
+    // least from there, in the window's rows.
+    {
+      ScrollView::NotAsked terminals;
+      const Point low = scroller->minimumOffset(), high = scroller->maximumOffset();
+      scroller->setContentOffset(Point{scroller->contentOffset().x, std::clamp(asks.front().from.y, low.y, high.y)});
+    }
+    draw();
+    for (const auto& ask : asks) showAsked(*scroller, ask);
+  }
+}
+
+void TerminalDriver::showAsked(ScrollView& scroller, const ScrollView::AskedScroll& ask) {
+  ScrollView::NotAsked terminals;
+  auto* list = dynamic_cast<TableView*>(&scroller);
+  if (!ask.row || !list) {
+    const Point low = scroller.minimumOffset(), high = scroller.maximumOffset();
+    scroller.setContentOffset(Point{scroller.contentOffset().x, std::clamp(ask.offset.y, low.y, high.y)});
+    draw();
+    return;
+  }
+  // The list's height is the window's rows of it once fitted, which the
+  // row's scroll changes where rows take more lines than others: asked
+  // again until it holds.
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const float was = list->contentOffset().y;
+    list->scrollToRow(*ask.row, ask.position, false);
+    if (pass > 0 && std::abs(list->contentOffset().y - was) < kSameSpot) break;
+    draw();
+  }
+}
+
+const ScrollView::AskedScroll* TerminalDriver::lastAskedRow(const Asked& asked, int* line) const {
+  const ScrollView::AskedScroll* last = nullptr;
+  const ScrollView* lastList = nullptr;
+  for (const auto& [scroller, asks] : asked) {
+    if (asks.empty() || !dynamic_cast<const TableView*>(scroller.get())) continue;
+    if (!last || asks.back().stamp > last->stamp) {
+      last = &asks.back();
+      lastList = scroller.get();
+    }
+  }
+  *line = -1;
+  if (!last || !last->row) return nullptr;
+  for (const auto& drawn : driver_.drawnRows()) {
+    if (drawn.table.lock().get() == lastList && drawn.indexPath == *last->row) *line = drawn.line;
+  }
+  return last;
+}
+
+int TerminalDriver::askedRowTarget(const Asked& asked) const {
+  int line = -1;
+  if (!lastAskedRow(asked, &line) || line < 0) return -1;
+  const auto& targets = driver_.targets();
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const auto scroller = targets[i].scroller.lock();
+    if (targets[i].line == line && scroller && targets[i].identity.object == scroller->serial()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TerminalDriver::windowToAskedRow(const Asked& asked) {
+  int line = -1;
+  const auto* ask = lastAskedRow(asked, &line);
+  if (!ask || line <= 0) return;
+  const auto view = linesInView();
+  if (line >= view.first && line < view.end) return;
+  // A window too short for what comes before the list: it shows the list
+  // from that row on, what is above the list out of it.
+  placeWindow(line, 0, 1);
+  draw();
+}
+
 
 void TerminalDriver::say(const std::string& message) {
   if (message.empty() || message_.find(message) != std::string::npos) return;
