@@ -230,8 +230,14 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
     ScreenDriver drawer(window());
     drawer.draw();
     Error error;
-    ASSERT_TRUE(opening.opener == "m" ? drawer.toggleMenu(&error) : drawer.tap(opening.opener, &error))
-        << error.message << "\n" << drawing();
+    const auto openIt = [&] {
+      drawer.draw();
+      return opening.opener == "m" ? drawer.toggleMenu(&error) : drawer.tap(opening.opener, &error);
+    };
+    // A list the screen before scrolled on shows its opener from its start.
+    bool opened = openIt();
+    if (!opened && drawer.scrollToEnd(-1)) opened = openIt();
+    ASSERT_TRUE(opened) << error.message << "\n" << drawing();
     drain();
     ASSERT_NE(drawing().find(opening.opens), std::string::npos) << drawing();
     ASSERT_TRUE(waitForWhole(opening)) << "the screen never came whole:\n" << ScreenColumn::read(window()).text();

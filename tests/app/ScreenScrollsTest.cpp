@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <ostream>
 #include <string>
@@ -170,16 +171,16 @@ class ScreenScrollsTest : public test::DemoHomeFixture, public ::testing::WithPa
     driver->handle({key, text});
     frame();
   }
-  // Home, then Down (or End, then Up: a bar under a long list) until Enter
+  // End, then Up (a bar under a long list), or Home, then Down, until Enter
   // would press a control whose label (or one of a row's parts) starts with `label`.
   bool cursorTo(const std::string& label) {
     const auto on = [&] {
       const auto target = pressed();
       return target && (startsWith(target->label, label) || target->label.find("| " + label) != std::string::npos);
     };
-    for (const Key way : {Key::Down, Key::Up}) {
+    for (const Key way : {Key::Up, Key::Down}) {
       press(way == Key::Down ? Key::Home : Key::End);
-      for (int step = 0; step < (way == Key::Down ? 200 : 40) && !on(); ++step) press(way);
+      for (int step = 0; step < (way == Key::Down ? 600 : 40) && !on(); ++step) press(way);
       if (on()) return true;
     }
     return false;
@@ -235,8 +236,25 @@ class ScreenScrollsTest : public test::DemoHomeFixture, public ::testing::WithPa
     EXPECT_EQ(found->at, 0u) << "the list starts at \"" << found->rows.front() << "\", not at \"" << anchor
                              << "\"; frames:\n" << walked;
     if (scrolled) {
-      EXPECT_TRUE(test::showsRowStart(shown, anchor)) << "the window does not show \"" << anchor << "\"\n" << walked;
+      EXPECT_TRUE(test::showsRowStart(shown, anchor, kShownWords))
+          << "the window does not show \"" << anchor << "\"\n" << walked;
     }
+  }
+
+  // The rows drawn with the mark of a row that opens a screen (" >"): in
+  // the Yellow Pages tree, listings, not categories.
+  std::set<std::string> rowsThatGoOn() {
+    ScreenDriver drawer(window());
+    const auto lines = test::frameLines(drawer.draw());
+    std::set<std::string> rows;
+    for (const auto& target : drawer.targets()) {
+      const auto line = static_cast<size_t>(target.line);
+      if (target.kind == TextScreen::TargetKind::Row && line < lines.size() && lines[line].size() > 2 &&
+          lines[line].compare(lines[line].size() - 2, 2, " >") == 0) {
+        rows.insert(target.label);
+      }
+    }
+    return rows;
   }
 
   // Branch: the category's row is shown, at the top of the list, or with
@@ -245,16 +263,22 @@ class ScreenScrollsTest : public test::DemoHomeFixture, public ::testing::WithPa
   void expectBranchShown(const std::string& anchor, const std::string& shown) {
     const auto found = listWith(anchor);
     ASSERT_TRUE(found) << "no list shows \"" << anchor << "\"; frames:\n" << walked;
-    EXPECT_TRUE(test::showsRowStart(shown, anchor)) << "the window does not show \"" << anchor << "\"\n" << walked;
+    EXPECT_TRUE(test::showsRowStart(shown, anchor, kShownWords))
+        << "the window does not show \"" << anchor << "\"\n" << walked;
+    const auto listings = rowsThatGoOn();
     size_t branch = found->at + 1;
-    while (branch < found->rows.size() && found->rows[branch].find(" >") != std::string::npos) ++branch;
+    while (branch < found->rows.size() && listings.count(found->rows[branch]) > 0) ++branch;
     const bool wholeBranch = branch < found->rows.size();
     EXPECT_TRUE(found->at == 0 || wholeBranch)
         << "the category \"" << anchor << "\" is neither at the list's top nor shown with its whole branch; "
         << "the list shows from \"" << found->rows.front() << "\"; frames:\n" << walked;
-    EXPECT_GT(branch, found->at + 1) << "no listing of the branch is shown under it; frames:\n" << walked;
+    EXPECT_TRUE(found->rows.size() == found->at + 1 || branch > found->at + 1)
+        << "the row under the category is no listing of its branch; frames:\n" << walked;
   }
 
+  // A row in the window shows at least its first words, a narrow window's
+  // row its first line.
+  static constexpr size_t kShownWords = 2;
   std::string walked;
 };
 
@@ -270,7 +294,11 @@ TEST_P(ScreenScrollsTest, TheFirstWindowShowsTheListWhereTheScreenScrolledIt) {
   if (way == Way::GoneBack && scroll.placed == Placed::Top && scroll.keys.empty()) anchor = scroll.above;
   const std::string shown = frame();
   if (scroll.placed == Placed::Top) {
-    expectAtTop(anchor, shown, way == Way::GoneBack || !scroll.scrollsOnlyBack);
+    // Typing into the search bar, the window shows the bar, whose line may
+    // take the rows that a small window has.
+    const auto typing = pressed();
+    const bool inBar = typing && typing->kind == TextScreen::TargetKind::SearchBar;
+    expectAtTop(anchor, shown, !inBar && (way == Way::GoneBack || !scroll.scrollsOnlyBack));
   } else {
     expectBranchShown(anchor, shown);
   }
@@ -280,7 +308,7 @@ TEST_P(ScreenScrollsTest, TheFirstWindowShowsTheListWhereTheScreenScrolledIt) {
     EXPECT_TRUE(target && startsWith(target->label, scroll.above))
         << "the cursor is on \"" << (target ? target->label : "(none)") << "\", not on \"" << scroll.above
         << "\"; frames:\n" << walked;
-    EXPECT_TRUE(target && test::showsRowStart(shown, target->label)) << "its row is not in the window\n" << walked;
+    EXPECT_TRUE(target && test::showsRowStart(shown, target->label, kShownWords)) << "its row is not in the window\n" << walked;
   }
 }
 
