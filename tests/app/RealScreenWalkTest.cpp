@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -237,6 +238,7 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
     // A list the screen before scrolled on shows its opener from its start.
     bool opened = openIt();
     if (!opened && drawer.scrollToEnd(-1)) opened = openIt();
+    for (int page = 0; page < 40 && !opened && drawer.scroll(1); ++page) opened = openIt();
     ASSERT_TRUE(opened) << error.message << "\n" << drawing();
     drain();
     ASSERT_NE(drawing().find(opening.opens), std::string::npos) << drawing();
@@ -467,10 +469,16 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
     const std::string lastViewed = opening.backOnLastViewed ? listingShown() : "";
     keys += " |";
     const Shot& back = press(Key::Escape);
+    // Back on another screen, or on it without that control (the side menu
+    // closed as the screen opened): nothing to land on.
     if (titleOf(back.frame) != titleOf(beforeEnter.frame)) return;
+    const auto& now = driver->targets();
+    const bool there = std::any_of(now.begin(), now.end(),
+                                   [this](const auto& target) { return test::controlKey(target) == beforeEnter.marked; });
+    if (lastViewed.empty() && !there) return;
     const std::string was = "it was on \"" + beforeEnter.markedLabel + "\", now on \"" + back.markedLabel + "\"\n";
     if (!lastViewed.empty()) {
-      if (back.marked.rfind("#", 0) != 0 || !test::showsRowStart(back.markedLabel, lastViewed, 8)) {
+      if (back.marked.rfind("#", 0) != 0 || !test::showsRowStart(lowered(back.markedLabel), lastViewed, 8)) {
         faults.add("11. back on the list, the cursor is not on the listing last viewed",
                    "the listing last viewed: \"" + lastViewed + "\"; " + was + lastKey());
       }
@@ -478,10 +486,19 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
       faults.add("11. going back puts the cursor on another control than the one it was on", was + lastKey());
     }
   }
-  // The listing the detail on top shows: its name, the first line under its title bar.
+  // The listing the detail on top shows: its name, lowered, the first line
+  // under its title bar that is neither a control's nor a row's.
   std::string listingShown() {
     const ScreenColumn column = ScreenColumn::read(window());
-    return column.lines().size() > 1 ? column.lineText(1) : "";
+    for (size_t line = 1; line < column.lines().size(); ++line) {
+      const std::string& text = column.lines()[line];
+      if (text.find_first_of("[|#") == std::string::npos && !test::wordsOf(text).empty()) return lowered(text);
+    }
+    return "";
+  }
+  static std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
   }
   static std::string titleOf(const std::string& frame) {
     const auto rows = test::frameLines(frame);
@@ -561,10 +578,12 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
     bool scrolled = false;
     for (size_t list = 0; list < ownScrolls.size(); ++list) {
       const std::string own = ownScrolls[list];
-      const std::string shown = list < openedStarts.size() ? openedStarts[list] : "(no row)";
       const bool fromItsStart = own == ownStart(list);
       scrolled = scrolled || !fromItsStart;
-      if (shown != own || (!fromItsStart && !test::showsRowStart(shot.frame, own))) {
+      // A window with no rows left for a list draws none of it.
+      if (list >= openedStarts.size()) continue;
+      const std::string shown = openedStarts[list];
+      if (shown != own || (!fromItsStart && !test::showsRowStart(shot.frame, own, 2))) {
         faults.add("9. a screen opens its list elsewhere than where its code scrolled it",
                    "its code scrolled list " + std::to_string(list) + " to \"" + own + "\", the window shows it from \"" +
                        shown + "\"\n" + where(shot) + "opened:\n" + framed(shot.frame));

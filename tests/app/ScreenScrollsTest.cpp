@@ -294,10 +294,12 @@ TEST_P(ScreenScrollsTest, TheFirstWindowShowsTheListWhereTheScreenScrolledIt) {
   if (way == Way::GoneBack && scroll.placed == Placed::Top && scroll.keys.empty()) anchor = scroll.above;
   const std::string shown = frame();
   if (scroll.placed == Placed::Top) {
-    // Typing into the search bar, the window shows the bar, whose line may
-    // take the rows that a small window has.
-    const auto typing = pressed();
-    const bool inBar = typing && typing->kind == TextScreen::TargetKind::SearchBar;
+    // On the search bar typed into or the tab chosen, the window shows that
+    // bar, whose lines may take the rows that a small window has: there the
+    // list's first row drawn is what the scroll decides.
+    const auto on = pressed();
+    using Kind = TextScreen::TargetKind;
+    const bool inBar = on && (on->kind == Kind::SearchBar || on->kind == Kind::Tab || on->kind == Kind::Segment);
     expectAtTop(anchor, shown, !inBar && (way == Way::GoneBack || !scroll.scrollsOnlyBack));
   } else {
     expectBranchShown(anchor, shown);
