@@ -225,6 +225,9 @@ void TerminalDriver::remember(const Shown& shown, const Placing& placing) {
       break;
     }
   }
+  auto [askedList, askedRow] = lastAskedRowDrawn();
+  landing.askedList = askedList;
+  landing.askedRow = askedRow;
   landings_.push_back(std::move(landing));
   if (landings_.size() > MaxLandings) landings_.erase(landings_.begin());
 }
@@ -309,8 +312,16 @@ void TerminalDriver::backOnScreen(const Landing& back) {
   } else {
     showAsked(asked);
     windowToAskedRow(asked);
-    // Scrolled to the listing last viewed: the cursor is on it.
-    if (const int row = askedRowTarget(asked); row >= 0) {
+    // Scrolled to another listing than before it was left, the one last
+    // viewed: the cursor is on it. Scrolled again to the same row (a
+    // branch opened again about its category), it stays on its control.
+    int line = -1;
+    const auto* ask = lastAskedRow(asked, &line);
+    const bool sameAsBefore = ask && back.askedRow && ask->row == back.askedRow &&
+                              std::any_of(asked.begin(), asked.end(), [&](const auto& a) {
+                                return a.first == back.askedList.lock() && !a.second.empty() && &a.second.back() == ask;
+                              });
+    if (const int row = askedRowTarget(asked); row >= 0 && !sameAsBefore) {
       setCursor(row);
       return;
     }
@@ -332,6 +343,22 @@ void TerminalDriver::bringRow(const Landing& back) {
   ScrollView::NotAsked terminals;
   list->scrollToRow(*row, ScrollView::ScrollPosition::None, false);
   draw();
+}
+
+std::pair<std::shared_ptr<ScrollView>, std::optional<IndexPath>> TerminalDriver::lastAskedRowDrawn() const {
+  std::shared_ptr<ScrollView> list;
+  const ScrollView::AskedScroll* last = nullptr;
+  for (const auto& line : driver_.scrolledLines()) {
+    auto scroller = line.scroller.lock();
+    if (!scroller || !dynamic_cast<const TableView*>(scroller.get()) || scroller->askedScrolls().empty()) continue;
+    const auto& ask = scroller->askedScrolls().back();
+    if (!last || ask.stamp > last->stamp) {
+      last = &ask;
+      list = std::move(scroller);
+    }
+  }
+  if (!last || !last->row) return {nullptr, std::nullopt};
+  return {list, last->row};
 }
 
 void TerminalDriver::startOnScreen() {

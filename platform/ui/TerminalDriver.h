@@ -347,6 +347,9 @@ class TerminalDriver {
     int windowEdge = 1;
     std::weak_ptr<TableView> list;
     IndexPath listRow;
+    // The row the screen's code last scrolled a list to before it was left.
+    std::weak_ptr<ScrollView> askedList;
+    std::optional<IndexPath> askedRow;
   };
   // Notes the screen left for one that opens over it or in its place.
   void remember(const Shown& shown, const Placing& placing);
@@ -355,11 +358,15 @@ class TerminalDriver {
   std::optional<Landing> takeLanding(const Shown& shown);
   // Back on a screen left before: the window shows what its own code
   // scrolled to, else where it stood; the cursor on the listing the screen
-  // scrolled to, else on the control it was on, its row brought into the
-  // window.
+  // scrolled to where that is another than it scrolled to before it was
+  // left (the listing last viewed), else on the control it was on, its row
+  // brought into the window.
   void backOnScreen(const Landing& back);
   // Scrolls the list of the landing's row to show that row's item.
   void bringRow(const Landing& back);
+  // The last row a list of the last drawing was scrolled to by its screen's
+  // code, and that list; none when no list was.
+  std::pair<std::shared_ptr<ScrollView>, std::optional<IndexPath>> lastAskedRowDrawn() const;
   // A screen just opened: where its code scrolled its lists and pages
   // (from their start where it scrolled none), the cursor on its first control.
   void startOnScreen();

@@ -301,9 +301,11 @@ TEST_P(ScreenScrollsTest, TheFirstWindowShowsTheListWhereTheScreenScrolledIt) {
     using Kind = TextScreen::TargetKind;
     const bool inBar = on && (on->kind == Kind::SearchBar || on->kind == Kind::Tab || on->kind == Kind::Segment);
     expectAtTop(anchor, shown, !inBar && (way == Way::GoneBack || !scroll.scrollsOnlyBack));
-  } else {
+  } else if (way != Way::GoneBack || listWith(anchor)) {
     expectBranchShown(anchor, shown);
   }
+  // Back on a listing of a branch in a window whose list has no rows for
+  // both it and its category, the cursor's row is what shows (below).
   // Back on it, the cursor is on the row it opened, in the window.
   if (way == Way::GoneBack && scroll.keys.empty()) {
     const auto target = pressed();
