@@ -262,6 +262,12 @@ TEST_F(TerminalScreenScrollsTest, TheScreensOwnScrollShowsWhereItsPositionPutsTh
         const std::string frame = driver->frame();
         const auto [first, end] = shown.listPart();
         const int at = shown.rowOf(c.row);
+        // Gone back, the cursor's control takes the window first: at 20x6
+        // [Top] leaves the list no row.
+        if (opening == Opening::GoneBack && at < 0 && size.rows <= 6) {
+          EXPECT_NE(test::TerminalCursor::line(frame).find("[Top]"), std::string::npos) << frame;
+          continue;
+        }
         ASSERT_GE(at, 0) << frame;
         const int above = at - first;
         const int below = end - at - shown.linesOf(c.row);
@@ -283,11 +289,12 @@ TEST_F(TerminalScreenScrollsTest, TheScreensOwnScrollShowsWhereItsPositionPutsTh
           // The last row: at the list's end, shown whole.
           if (size.rows > 6) EXPECT_TRUE(shown.whole(c.row)) << frame;
         }
-        // The cursor is on a control the window shows: on the row gone back
-        // to (the listing last viewed), else the first control in sight.
+        // The cursor is on a control the window shows: gone back to a list
+        // the screen scrolled to the same row as before, on the control it
+        // was on; else the first control in sight.
         const std::string line = test::TerminalCursor::line(frame);
         ASSERT_FALSE(line.empty()) << frame;
-        if (opening == Opening::GoneBack) EXPECT_NE(line.find(listingStart(c.row)), std::string::npos) << frame;
+        if (opening == Opening::GoneBack) EXPECT_NE(line.find("[Top]"), std::string::npos) << frame;
       }
     }
   }
@@ -365,6 +372,35 @@ TEST_F(TerminalScreenScrollsTest, GoingBackTheCursorIsOnTheRowItWasOn) {
     press(Key::Enter);
     ASSERT_FALSE(listings->opened.empty());
     EXPECT_EQ(listings->opened.back(), listing(c.row)) << frame;
+  }
+}
+
+// Back from a detail paged on to another listing, a screen that scrolls to
+// the listing last viewed has the cursor on that listing's row, in the
+// window; one that scrolls again to the row it scrolled to before keeps the
+// cursor on the control it was on.
+TEST_F(TerminalScreenScrollsTest, GoingBackTheCursorIsOnTheListingTheScreenScrolledToAnew) {
+  struct Case {
+    Size size;
+    int viewedLast;  // the row the screen scrolls to on the way back
+  };
+  const Case cases[] = {{{80, 24}, 7}, {{80, 24}, 12}, {{31, 10}, 7}, {{37, 9}, 55}, {{20, 6}, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describe(c.size, Opening::GoneBack) + ", viewed last " + std::to_string(c.viewedLast));
+    TearDown();
+    SetUp();
+    listings->scrollTo = IndexPath{0, 0};
+    listings->position = Position::Top;
+    ASSERT_NO_FATAL_FAILURE(open(c.size, Opening::Fresh));
+    ASSERT_NO_FATAL_FAILURE(downTo(listingStart(2)));
+    press(Key::Enter);
+    listings->scrollTo = IndexPath{0, c.viewedLast};
+    press(Key::Escape);
+    const std::string frame = driver->frame();
+    EXPECT_NE(test::TerminalCursor::line(frame).find(listingStart(c.viewedLast)), std::string::npos) << frame;
+    press(Key::Enter);
+    ASSERT_FALSE(listings->opened.empty());
+    EXPECT_EQ(listings->opened.back(), listing(c.viewedLast)) << frame;
   }
 }
 
