@@ -1,4 +1,5 @@
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/InPlaceFile.h"
 #include "platform/foundation/LogFile.h"
 #include "testkit/PlatformTest.h"
@@ -12,7 +13,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -181,16 +181,16 @@ TEST_F(InPlaceFileTest, ANamePutAtTheTemporarysPlaceMeanwhileIsNotWrittenThrough
         const fs::path trapped = place.parent_path() / ("." + place.filename().string() + ".Trap01");
         std::ofstream(other) << file.old(home_);
         at.link(place, other);
-        bool first = true;
+        int names = 0;
         InPlaceFile::setTemporaryLettersForTesting([&] {
-          if (!std::exchange(first, false)) return std::string("Fresh2");
+          if (names++ > 0) return std::string("Fresh2");
           trap.put(trapped, outside);
           return std::string("Trap01");
         });
 
         EXPECT_TRUE(file.write(home_));
 
-        EXPECT_FALSE(first) << "no temporary was made";
+        EXPECT_EQ(names, 2) << "the name taken first is not the one trapped, or the trap was taken";
         if (fs::exists(outside)) {
           EXPECT_EQ(read(outside), "outside\n") << "written through";
         } else {
@@ -203,6 +203,34 @@ TEST_F(InPlaceFileTest, ANamePutAtTheTemporarysPlaceMeanwhileIsNotWrittenThrough
         for (const auto& made : {place, other, outside, trapped}) fs::remove(made);
       }
     }
+  }
+}
+
+// A second name whose place is taken meanwhile by what no file can replace
+// (a folder): nothing is written, the folder stays, and no temporary is left.
+TEST_F(InPlaceFileTest, APlaceTakenMeanwhileLeavesNoTemporary) {
+  for (const auto& file : appendedFiles()) {
+    SCOPED_TRACE(file.name);
+    const fs::path place = file.place(home_);
+    const fs::path other = outside_ / "other";
+    std::ofstream(other) << file.old(home_);
+    fs::create_hard_link(other, place);
+    InPlaceFile::setTemporaryLettersForTesting([&] {
+      fs::remove(place);
+      fs::create_directory(place);
+      return std::string("Ab12Cd");
+    });
+
+    EXPECT_FALSE(file.write(home_));
+
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(place)));
+    EXPECT_EQ(read(other), file.old(home_));
+    for (const auto& entry : fs::directory_iterator(place.parent_path())) {
+      EXPECT_FALSE(FileReplacement::replacedName(entry.path().filename().string())) << entry.path();
+    }
+    InPlaceFile::setTemporaryLettersForTesting({});
+    fs::remove(place);
+    fs::remove(other);
   }
 }
 
