@@ -99,22 +99,32 @@ TEST_F(InPlaceFileTest, NothingOutsideIsWrittenEmptiedOrMadeThroughALink) {
     bool logOnly;
     bool keepsOld;  // whether the program's file keeps what the outside one held
     // Puts a link at `place` to `outside`, which holds `old` if anything.
-    std::function<void(const fs::path& place, const fs::path& outside, const std::string& old)> link;
+    std::function<void(const fs::path& place, const fs::path& outside, const std::string& old,
+                       const std::string& added)>
+        link;
   } cases[] = {
       {"a symbolic link to a file outside", false, false,
-       [](const fs::path& place, const fs::path& outside, const std::string& old) {
+       [](const fs::path& place, const fs::path& outside, const std::string& old, const std::string&) {
          std::ofstream(outside) << old;
          fs::create_symlink(outside, place);
        }},
+      // Read through, it would make the run's entry look made already.
+      {"a symbolic link to a file outside naming the run's entry", false, false,
+       [](const fs::path& place, const fs::path& outside, const std::string& old, const std::string& added) {
+         std::ofstream(outside) << old << added;
+         fs::create_symlink(outside, place);
+       }},
       {"a symbolic link to nothing", false, false,
-       [](const fs::path& place, const fs::path& outside, const std::string&) { fs::create_symlink(outside, place); }},
+       [](const fs::path& place, const fs::path& outside, const std::string&, const std::string&) {
+         fs::create_symlink(outside, place);
+       }},
       {"a hard link to a file outside", false, true,
-       [](const fs::path& place, const fs::path& outside, const std::string& old) {
+       [](const fs::path& place, const fs::path& outside, const std::string& old, const std::string&) {
          std::ofstream(outside) << old;
          fs::create_hard_link(outside, place);
        }},
       {"a hard link to a full file, a folder at .1", true, false,
-       [&](const fs::path& place, const fs::path& outside, const std::string&) {
+       [&](const fs::path& place, const fs::path& outside, const std::string&, const std::string&) {
          std::ofstream(outside) << fullLog;
          fs::create_hard_link(outside, place);
          fs::create_directory(place.string() + ".1");
@@ -126,7 +136,7 @@ TEST_F(InPlaceFileTest, NothingOutsideIsWrittenEmptiedOrMadeThroughALink) {
       SCOPED_TRACE(std::string(file.name) + ", " + c.name);
       const fs::path place = file.place(home_);
       const fs::path outside = outside_ / "target";
-      c.link(place, outside, file.old(home_));
+      c.link(place, outside, file.old(home_), file.added(home_));
       const bool existed = fs::exists(outside);
       const std::string outsideBytes = existed ? read(outside) : "";
 
