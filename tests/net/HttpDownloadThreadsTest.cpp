@@ -51,7 +51,9 @@ TEST_F(HttpDownloadTest, ADownloadUnderWayKeepsItsTemporaryFromAClearing) {
   callbacks.progress = [&](int64_t read, int64_t) { received = read; };
   callbacks.failure = [&](const HttpResponse&, const Error& error) { failure = error; };
   auto task = HttpClient(server_.url(), transport_).download("package.db", file, std::move(callbacks));
-  ASSERT_TRUE(waitFor([&] { return received > 0; }));
+  // A download that fails before its first byte ends the wait too.
+  ASSERT_TRUE(waitFor([&] { return received > 0 || failure.has_value(); }));
+  ASSERT_FALSE(failure.has_value()) << "the download failed: " << failure->message;
 
   const auto names = namesIn(folder);
   ASSERT_EQ(names.size(), 1u);
