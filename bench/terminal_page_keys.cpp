@@ -60,7 +60,9 @@ void setUpOnce() {
 // The White Pages of a generated location of `listings` listings, made once,
 // its registry the installed one while its keys are timed.
 bench::WhitePagesScreen& whitePages(int64_t listings) {
-  static std::map<int64_t, bench::WhitePagesScreen> made;
+  // Never destroyed: made before the toolkit's own singletons that the
+  // screens observe, it would go after them at the process's end.
+  static auto& made = *new std::map<int64_t, bench::WhitePagesScreen>;
   setUpOnce();
   auto found = made.find(listings);
   if (found == made.end()) {
