@@ -93,6 +93,19 @@ class HttpClientTest : public test::PlatformTest {
     return requestsReachTheServer(server_.requests().size() + 1, std::span(&outcome, 1));
   }
 
+  // Downloads package.db over a file holding "old content", the server
+  // answering `reply`; the outcome once settled.
+  Outcome downloadOverAnOldFile(const LoopbackServer::Reply& reply) {
+    server_.answer("/package.db", reply);
+    std::ofstream(downloaded()) << "old content";
+    HttpClient client(server_.url(), transport_);
+    Outcome outcome;
+    client.download("package.db", downloaded(), record(outcome));
+    settle(outcome);
+    return outcome;
+  }
+  std::filesystem::path downloaded() const { return root() / "package.db"; }
+
   // Only the destination is left in the root: no temporary file remains.
   size_t filesInRoot() const { return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(root()), {})); }
 
@@ -177,17 +190,12 @@ TEST_F(HttpClientTest, DownloadStreamsIntoTheFileWithProgress) {
   };
   for (const Case c : {Case{false, 300'000}, Case{true, -1}}) {
     SCOPED_TRACE(c.withoutLength);
-    server_.answer("/package.db", c.withoutLength ? LoopbackServer::Reply::with(200, payload).chunked() : LoopbackServer::Reply::with(200, payload));
-    const auto file = root() / "package.db";
-    std::ofstream(file) << "old content";
-    HttpClient client(server_.url(), transport_);
-    Outcome outcome;
-    client.download("package.db", file, record(outcome));
-    settle(outcome);
+    auto reply = LoopbackServer::Reply::with(200, payload);
+    const Outcome outcome = downloadOverAnOldFile(c.withoutLength ? reply.chunked() : reply);
 
     EXPECT_EQ(outcome.successes, 1);
     EXPECT_TRUE(outcome.response.body.empty());
-    EXPECT_EQ(readFile(file), payload);
+    EXPECT_EQ(readFile(downloaded()), payload);
     ASSERT_FALSE(outcome.progress.empty());
     EXPECT_EQ(outcome.progress.back(), std::make_pair(int64_t{300'000}, c.expected));
     for (size_t i = 1; i < outcome.progress.size(); ++i) {
@@ -213,34 +221,22 @@ TEST_F(HttpClientTest, DownloadReplacesTheFileWithTheBodyEmptyOrNot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto reply = LoopbackServer::Reply::with(200, c.body);
-    server_.answer("/package.db", c.withoutLength ? reply.chunked() : reply);
-    const auto file = root() / "package.db";
-    std::ofstream(file) << "old content";
-    HttpClient client(server_.url(), transport_);
-    Outcome outcome;
-    client.download("package.db", file, record(outcome));
-    settle(outcome);
+    const Outcome outcome = downloadOverAnOldFile(c.withoutLength ? reply.chunked() : reply);
 
     EXPECT_EQ(outcome.successes, 1) << outcome.error.message;
     EXPECT_EQ(outcome.response.status, 200);
-    EXPECT_EQ(readFile(file), c.body);
+    EXPECT_EQ(readFile(downloaded()), c.body);
     EXPECT_EQ(filesInRoot(), 1u) << "no temporary file is left";
   }
 }
 
 TEST_F(HttpClientTest, FailedDownloadKeepsTheOldFile) {
-  server_.answer("/package.db", LoopbackServer::Reply::with(404, "not here"));
-  const auto file = root() / "package.db";
-  std::ofstream(file) << "old content";
-  HttpClient client(server_.url(), transport_);
-  Outcome outcome;
-  client.download("package.db", file, record(outcome));
-  settle(outcome);
+  const Outcome outcome = downloadOverAnOldFile(LoopbackServer::Reply::with(404, "not here"));
 
   EXPECT_EQ(outcome.failures, 1);
   EXPECT_EQ(outcome.response.status, 404);
-  EXPECT_EQ(readFile(file), "old content");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root()), {}), 1) << "no temporary file is left";
+  EXPECT_EQ(readFile(downloaded()), "old content");
+  EXPECT_EQ(filesInRoot(), 1u) << "no temporary file is left";
 }
 
 TEST_F(HttpClientTest, NetworkFailuresReportTheirCodes) {
