@@ -124,7 +124,8 @@ class LumoPagesController : public std::enable_shared_from_this<LumoPagesControl
   // The address a section is requested at: its own address with the
   // advertising identifier added as "adid" ("?" or "&" as the address asks),
   // its value escaped; characters that cannot stand in an address are
-  // escaped, existing escapes kept (a bare "%" becomes "%25"). A plain http
+  // escaped, existing escapes kept (a bare "%" becomes "%25"), and the host
+  // keeps the brackets of an IPv6 literal ("[::1]"). A plain http
   // address stays so on a loopback host and is upgraded to https on the same
   // host anywhere else, as the transport would send it; none for an address
   // of another scheme.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kestrova {
@@ -17,6 +19,20 @@ constexpr std::string_view kTagFileName = "etag";
 
 // The characters that may stand in a URL query besides letters and digits.
 constexpr std::string_view kQueryCharacters = "!$&'()*+,-./:;=?@_~";
+
+// The characters that may stand in a host besides those of a query: the
+// brackets of an IPv6 literal ("[::1]").
+constexpr std::string_view kHostBrackets = "[]";
+
+// Where the path of an absolute address ("scheme://authority/path?query")
+// begins: after its authority (user part, host and port); 0 for text
+// without one.
+size_t endOfAuthority(std::string_view url) {
+  const size_t colon = url.find(':');
+  if (URLComponents::schemeOf(url).empty() || url.substr(colon + 1, 2) != "//") return 0;
+  const size_t end = url.find_first_of("/?#", colon + 3);
+  return end == std::string_view::npos ? url.size() : end;
+}
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -134,7 +150,12 @@ std::optional<std::string> LumoPagesFeedFiles::sectionURL(std::string_view url) 
 std::string LumoPagesFeedFiles::withAdvertisingIdentifier(std::string_view url,
                                                           std::string_view advertisingIdentifier) {
   // Escapes already in the address stay as they are; a bare "%" is escaped.
-  std::string address = URLComponents::percentEncoded(url, kQueryCharacters, /*keepEscapes=*/true);
+  // The host keeps its brackets: escaped, an IPv6 literal names no host.
+  const size_t pathStart = endOfAuthority(url);
+  std::string address = URLComponents::percentEncoded(url.substr(0, pathStart),
+                                                      std::string(kQueryCharacters) + std::string(kHostBrackets),
+                                                      /*keepEscapes=*/true) +
+                        URLComponents::percentEncoded(url.substr(pathStart), kQueryCharacters, /*keepEscapes=*/true);
   if (advertisingIdentifier.empty()) return address;
   address += address.find('?') == std::string::npos ? "?adid=" : "&adid=";
   // The value may not end the parameter or start another.

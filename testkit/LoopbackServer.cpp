@@ -171,7 +171,9 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::url(const std::string& path) const {
-  return std::string(scheme_ == Scheme::Https ? "https" : "http") + "://" + address_ + ":" + std::to_string(port_) + path;
+  // An IPv6 address stands in brackets in an address.
+  const std::string host = address_.find(':') == std::string::npos ? address_ : "[" + address_ + "]";
+  return std::string(scheme_ == Scheme::Https ? "https" : "http") + "://" + host + ":" + std::to_string(port_) + path;
 }
 
 void LoopbackServer::route(const std::string& path, Handler handler) {

@@ -101,8 +101,8 @@ class LoopbackServer {
   // Computes the reply to a request, on one of the server's threads.
   using Handler = std::function<Reply(const Request&)>;
 
-  // Listens on `port` of `address` (an IPv4 address of this machine); 0
-  // picks a free port.
+  // Listens on `port` of `address` (an IPv4 address of this machine, or
+  // "::1"); 0 picks a free port.
   explicit LoopbackServer(Scheme scheme = Scheme::Http, int port = 0, std::string address = "127.0.0.1");
   ~LoopbackServer();
 
@@ -112,7 +112,8 @@ class LoopbackServer {
   int port() const { return port_; }
   // False when the port could not be bound (then nothing is served).
   bool listening() const { return port_ > 0; }
-  // "http://ADDRESS:PORT" (or "https://...") followed by `path`.
+  // "http://ADDRESS:PORT" (or "https://...") followed by `path`; an IPv6
+  // address in brackets ("http://[::1]:PORT").
   std::string url(const std::string& path = {}) const;
   // The certificate an https server presents, in PEM form; empty over http.
   std::string certificatePem() const;

@@ -170,7 +170,10 @@ bool FileLocations::isExcludedFromBackup(const std::filesystem::path& path) {
   std::error_code ec;
   const auto absolute = std::filesystem::absolute(path, ec);
   if (ec) return false;
-  // Read without waiting: a FIFO at the list's place is no list.
+  // Read without waiting: a FIFO at the list's place is no list, nor is a
+  // symbolic link, which the next exclusion replaces.
+  std::error_code linkError;
+  if (std::filesystem::is_symlink(backupListPath(), linkError)) return false;
   std::string list;
   if (!readFile(backupListPath(), list)) return false;
   const std::string wanted = absolute.lexically_normal().string();

@@ -59,7 +59,8 @@ class FileLocations {
   // The backup-exclusion mark of the phone's file manager. Recorded in a list
   // under the root, since not every file system keeps extended attributes;
   // the list is appended to only when it is the program's own file
-  // (InPlaceFile): a link at its place is replaced, never written through.
+  // (InPlaceFile): a link at its place is replaced, never written through,
+  // and a list with a second name keeps its entries.
   static bool excludeFromBackup(const std::filesystem::path& path);
   static bool isExcludedFromBackup(const std::filesystem::path& path);
 

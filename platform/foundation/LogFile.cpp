@@ -45,7 +45,8 @@ bool LogFile::isOpen() const {
 
 bool LogFile::openFile(bool emptied) {
   // Only the program's own file is written or emptied: a link at its place
-  // (a hard one too) is replaced by a fresh file, a FIFO or device refused.
+  // is replaced (a second name by a copy of its lines), a FIFO or device
+  // refused.
   fd_ = InPlaceFile::openForAppending(path_, emptied);
   struct stat info {};
   if (fd_ < 0 || ::fstat(fd_, &info) != 0) {

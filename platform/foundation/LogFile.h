@@ -14,9 +14,10 @@ namespace kestrova {
 // program runs; a line longer than kMaxLineBytes is cut there (and ends in
 // "..."). Only a regular file is written: one that is not (a FIFO, a
 // device) is not opened, without waiting for it, and takes no lines. Nothing
-// is written or emptied through a link at the file's place, a hard link (a
-// second name of a file elsewhere) included: a fresh file replaces the link
-// (InPlaceFile). Thread-safe.
+// is written or emptied through a link at the file's place (InPlaceFile): a
+// symbolic link is replaced by a fresh file, and a file with a second name
+// (a hard link) by a file of one name that keeps its lines, the other name
+// keeping its bytes. Thread-safe.
 class LogFile {
  public:
   static constexpr uint64_t kDefaultLimit = 4 * 1024 * 1024;

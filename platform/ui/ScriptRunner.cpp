@@ -1,10 +1,12 @@
 #include "platform/ui/ScriptRunner.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/ControlCharacters.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UserActivity.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -19,7 +21,8 @@ constexpr const char* kScriptRunnerDomain = "ScriptRunner";
 constexpr double MaxWaitSeconds = 24 * 3600;
 // Rows and buttons are counted in whole numbers up to this.
 constexpr int MaxCount = 1'000'000;
-// How long `wait "TEXT"` looks for the text, and how often.
+// How long `wait "TEXT"` looks for the text, on the program's clock (the
+// time a loaded machine spends drawing and draining counts too), and how often.
 constexpr double MaxTextWaitSeconds = 60;
 constexpr double TextWaitStepSeconds = 0.1;
 
@@ -130,9 +133,15 @@ bool ScriptRunner::runLine(const std::string& line, Error* error) {
 
 bool ScriptRunner::waitFor(const std::string& text, bool shown, Error* error) {
   const auto done = [&] { return (driver_.draw().find(text) != std::string::npos) == shown; };
-  for (double waited = 0; waited < MaxTextWaitSeconds; waited += TextWaitStepSeconds) {
+  // The minute on the clock ends it; so do twice the steps that make a
+  // minute, should the clock not move (as a test's may not).
+  const TimeInterval giveUpAt = Clock::current() + MaxTextWaitSeconds;
+  const auto steps = 2 * static_cast<int>(std::ceil(MaxTextWaitSeconds / TextWaitStepSeconds));
+  for (int step = 0; step < steps; ++step) {
     if (done()) return true;
-    waiter_(TextWaitStepSeconds);
+    const TimeInterval left = giveUpAt - Clock::current();
+    if (left <= 0) break;
+    waiter_(std::min(TextWaitStepSeconds, left));
     RunLoop::main().drain();
     if (endAsked(error)) return false;
   }

@@ -20,8 +20,9 @@ class Window;
 //   swipe 3        (swipes row 3 to delete it; `row 3` deletes it too while
 //                   the list is edited, as Enter on it does in the terminal)
 //   clear          (empties the field being edited)
-//   wait "TEXT"    (lets time pass until the screen shows TEXT, at most a minute)
-//   wait gone "TEXT"  (until the screen no longer shows TEXT, at most a minute)
+//   wait "TEXT"    (lets time pass until the screen shows TEXT, at most a
+//                   minute of the program's clock; then the step fails)
+//   wait gone "TEXT"  (until the screen no longer shows TEXT, likewise)
 //   slide "Name" 35            (a slider to a value)
 //   slide "Price" 5 20         (the handles of the range slider named "Price")
 //   link "https://host/path"   (the address opened as a link that belongs to

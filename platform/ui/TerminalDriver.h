@@ -211,6 +211,9 @@ class TerminalDriver {
     // A list or page scrolled in place, the window showing what is above
     // and below it still: the cursor goes only among what came.
     bool inPlace = false;
+    // The line of the cursor's row in the list scrolled, which may have gone
+    // out of the drawing: rows of the list after it are ahead of it.
+    std::optional<TextScreen::ScrolledLine> left;
   };
   // The next window that way, from where the window stands: a list, form or
   // page whose content the window shows to its end scrolls on, else the

@@ -322,6 +322,8 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
     windowRow_ = direction > 0 ? 0 : std::numeric_limits<int>::max();
     windowEdge_ = direction;
   };
+  // Where the cursor's row was, should it go out of the drawing.
+  const auto cursorLine = cursorContent();
   Brought found;
   bool inPlace = keepsWindow;
   for (int pass = 0; pass < MaxPasses && found.first.line < 0; ++pass) {
@@ -351,6 +353,9 @@ TerminalDriver::Brought TerminalDriver::pageScrolled(const Scrolled& scrolled, i
     edge = direction > 0 ? scroller.contentOffset().y + scroller.bounds().height() : scroller.contentOffset().y;
   }
   found.inPlace = inPlace;
+  // At the list's end the window comes back over rows between the cursor's
+  // and what came, which the drawing no longer holds the cursor's row above.
+  if (cursorLine && cursorLine->scroller.lock() == keep && !ScreenDriver::canScroll(scroller, direction)) found.left = cursorLine;
   return found;
 }
 
@@ -394,11 +399,23 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
   // Where the cursor's control went out of the drawing (a list scrolled on),
   // what came is ahead of it.
   if (own < 0 && placed_.at >= 0) read = direction > 0 ? brought.first : brought.last;
+  const bool cursorGone = own < 0 && placed_.at >= 0 && brought.left.has_value();
+  const auto contentLine = [this](int j) -> std::optional<TextScreen::ScrolledLine> {
+    const auto& lines = driver_.scrolledLines();
+    const int line = targetLine(j);
+    if (line < 0 || static_cast<size_t>(line) >= lines.size() || !lines[static_cast<size_t>(line)].content) return std::nullopt;
+    return lines[static_cast<size_t>(line)];
+  };
   // Let go on the way, a page walk lands the cursor only past the control it left.
   const int left = own < 0 && pagedFrom_ && pagedWay_ == direction ? targetOf(*pagedFrom_) : -1;
   const auto ahead = [&](int j) {
     if (own >= 0) return direction > 0 ? j > own : j < own;
     if (left >= 0 && (direction > 0 ? j <= left : j >= left)) return false;
+    // A row of the list the cursor's row went out of: by where it lies in
+    // the list (the window may come back over rows between).
+    if (const auto line = cursorGone ? contentLine(j) : std::nullopt; line && line->scroller.lock() == brought.left->scroller.lock()) {
+      return direction > 0 ? line->top >= brought.left->bottom - kSameSpot : line->bottom <= brought.left->top + kSameSpot;
+    }
     if (!read) return true;
     const RowAt mark = markOf(j);
     return direction > 0 ? mark >= *read : mark <= *read;
@@ -416,6 +433,9 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
     const int j = direction > 0 ? k : count - 1 - k;
     // The title bar's controls, which every window shows, come up only at the screen's start.
     if (targetLine(j) == 0 && !(direction < 0 && showsEnd(-1, view))) continue;
+    // One on a line out of the window moves it: no need to draw the screen
+    // with the cursor there to know (the rows a page key passed over are many).
+    if (targetLine(j) > 0 && view.end > view.first && (targetLine(j) < view.first || targetLine(j) >= view.end)) continue;
     if (ahead(j) && (targetLine(j) == 0 || among(j)) && landsInView(j)) {
       setCursor(j);
       fitWindow();

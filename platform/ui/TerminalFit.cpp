@@ -196,7 +196,9 @@ bool TerminalFit::stepFromTop(ScrollView& view, const Drawn& drawn, const Rows& 
     // what is above the view): more comes, below, or, at the content's
     // end, above.
     if (drawn.markBelow >= 0 || drawn.units.empty()) return grow(view, drawn, rows, room - shown, true);
-    if (drawn.markAbove >= 0) return grow(view, drawn, rows, room - shown, false);
+    if (drawn.markAbove >= 0 && (top == 0 || !reachesBack(drawn, rows, -1))) {
+      return grow(view, drawn, rows, room - shown, false);
+    }
     return false;
   }
   // Where the window goes over the view's content (it starts inside it),
@@ -251,7 +253,9 @@ bool TerminalFit::stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& r
     if (drawn.markAbove >= 0) return grow(view, drawn, rows, fromStart - upTo, false);
     const bool footInView = !drawn.units.empty() && foot <= std::max(drawn.units.back().last, drawn.markBelow);
     const int more = footInView ? fromStart - upTo : rows.room - total;
-    if (more > 0 && (drawn.markBelow >= 0 || drawn.units.empty())) return grow(view, drawn, rows, more, true);
+    if (more > 0 && (drawn.markBelow >= 0 || drawn.units.empty()) && !(footInView && reachesBack(drawn, rows, 1))) {
+      return grow(view, drawn, rows, more, true);
+    }
     return false;
   }
   if (upTo == fromStart || drawn.units.size() < 2) return false;
@@ -282,6 +286,19 @@ bool TerminalFit::stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& r
     }
   }
   return first > 0 && dropUntil(view, drawn, first);
+}
+
+bool TerminalFit::reachesBack(const Drawn& drawn, const Rows& rows, int way) {
+  if (drawn.units.empty()) return false;
+  const int total = rows.total();
+  if (way < 0) {
+    // The window shows the drawing's last rows under its mark: from this one on.
+    const int windowTop = total - rows.room + 1;
+    return windowTop > 0 && rows.bodyRowOf(drawn.units.front().first) <= windowTop;
+  }
+  // The window shows the drawing's first rows above its mark: up to this one.
+  const int windowEnd = rows.room - (total > rows.room ? 1 : 0);
+  return rows.bodyRowOf(drawn.units.back().last + 1) >= windowEnd;
 }
 
 bool TerminalFit::grow(ScrollView& view, const Drawn& drawn, const Rows& rows, int more, bool down) {

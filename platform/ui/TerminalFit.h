@@ -101,6 +101,10 @@ class TerminalFit {
                           const std::optional<TextScreen::ScrolledLine>& cursor);
   static bool stepToFoot(ScrollView& view, const Drawn& drawn, const Rows& rows, int foot, int upTo,
                          const std::optional<TextScreen::ScrolledLine>& cursor);
+  // Whether the view, at its content's end (`way` -1) or start (+1), already
+  // reaches as far as the window shows it once the window comes back over it
+  // from the line it keeps: rows further that way would be drawn, never shown.
+  static bool reachesBack(const Drawn& drawn, const Rows& rows, int way);
   // More of the content into sight, about `rows` rows of the window's worth,
   // below (`down`) or above; false when there is none that way.
   static bool grow(ScrollView& view, const Drawn& drawn, const Rows& rows, int more, bool down);

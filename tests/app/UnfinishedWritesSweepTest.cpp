@@ -1,6 +1,7 @@
 #include "ads/BeaconManager.h"
 #include "ads/DownloadSmartBannerImages.h"
 #include "app/CompositionRoot.h"
+#include "app/UnfinishedWritesSweep.h"
 #include "engine/AdClient.h"
 #include "engine/CallerIdUtil.h"
 #include "engine/ContactsDBController.h"
@@ -12,6 +13,8 @@
 #include "platform/services/ImageCache.h"
 #include "tests/app/CompositionRootFixture.h"
 #include "testkit/RecordingAdClient.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,39 @@ TEST_F(UnfinishedWritesSweepTest, TheNextStartRemovesWhatWritesCutShortLeftEvery
     EXPECT_TRUE(fs::exists(kept[i])) << places[i].what;
   }
   EXPECT_FALSE(fs::exists(download)) << "a location download";
+}
+
+// The sweep takes temporaries, and only in the folders it sweeps: an advert
+// image whose own name looks like a temporary's but for the leading dot, a
+// folder, a link or a FIFO named like one, and what a link in the feed's
+// folder points at stay where they are.
+TEST_F(UnfinishedWritesSweepTest, TheSweepKeepsWhatIsNoTemporaryOfItsOwnFolders) {
+  FileLocations::setRoot(home);
+  const fs::path feed = LumoPagesFeedFiles::topFolder();
+  const fs::path images = ContactsDBController::getImageDirectoryPath();
+  const fs::path arriving = DownloadSmartBannerImages::stagingDirectory();
+  const fs::path elsewhere = root() / "elsewhere";
+  for (const fs::path& folder : {feed / "Cars", images, arriving, elsewhere}) {
+    ASSERT_TRUE(FileLocations::createFolder(folder)) << folder;
+  }
+  const std::vector<fs::path> left = {feed / "Cars" / ".LumoPages.Ab12Cd", images / ".offer.png.Ab12Cd",
+                                      arriving / ".offer.png.Ab12Cd"};
+  std::vector<fs::path> kept = {images / "photo.square", arriving / "photo.square", elsewhere / ".LumoPages.Ab12Cd",
+                                elsewhere / ".etag.Ab12Cd"};
+  for (const auto& file : left) std::ofstream(file) << "half";
+  for (const auto& file : kept) std::ofstream(file) << "kept";
+  fs::create_directory_symlink(elsewhere, feed / "Elsewhere");
+  fs::create_directory_symlink(elsewhere, images / ".banner.Ab12Cd");
+  fs::create_symlink(home / "missing", images / ".offer.jpg.Ab12Cd");
+  fs::create_directory(arriving / ".offer.gif.Ab12Cd");
+  ASSERT_EQ(::mkfifo((arriving / ".offer.bmp.Ab12Cd").c_str(), 0600), 0);
+  kept.insert(kept.end(), {feed / "Elsewhere", images / ".banner.Ab12Cd", images / ".offer.jpg.Ab12Cd",
+                           arriving / ".offer.gif.Ab12Cd", arriving / ".offer.bmp.Ab12Cd"});
+
+  UnfinishedWritesSweep::run();
+
+  for (const auto& file : left) EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
+  for (const auto& file : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << file;
 }
 
 }  // namespace

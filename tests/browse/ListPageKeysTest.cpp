@@ -98,5 +98,35 @@ TEST_F(ListPageKeysTest, PageDownWalksTheListAPageAtATime) {
   EXPECT_TRUE(shows("> [< Home]")) << driver->frame();
 }
 
+// Page Down onto the last page: the window comes back up over rows seen
+// before, so that it is full. It shows the list's last listings each once,
+// in order, the cursor on the first of them, and what the list counts in
+// sight is those rows, none drawn unseen above the window.
+TEST_F(ListPageKeysTest, PageDownOntoTheLastPageShowsItsRowsOnceWithTheCursorOnTheFirst) {
+  for (const Key key : {Key::End, Key::PageUp, Key::PageUp, Key::PageDown, Key::PageDown}) press(key);
+  const std::string frame = driver->frame();
+  std::vector<std::string> shown;
+  std::string marked;
+  std::istringstream lines(frame);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 3 || line.compare(1, 2, " #") != 0) continue;
+    shown.push_back(line.substr(2));
+    if (line[0] == '>') marked = shown.back();
+  }
+  ASSERT_GE(shown.size(), 10u) << frame;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const int expected = kListings - static_cast<int>(shown.size() - i);
+    EXPECT_EQ(shown[i].rfind("#" + std::to_string(expected) + " ", 0), 0u) << i << "\n" << frame;
+  }
+  EXPECT_EQ(marked, shown.front()) << frame;
+  // The terminal numbers the rows: the list's own texts follow the number.
+  std::vector<std::string> texts;
+  for (const auto& row : shown) texts.push_back(row.substr(row.find(' ') + 1));
+  EXPECT_EQ(rowTexts(*screen->listTableView()), texts) << frame;
+  // It was the last page: the next key changes nothing.
+  press(Key::PageDown);
+  EXPECT_EQ(driver->frame(), frame);
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -73,6 +73,27 @@ class LumoPagesDownloadTest : public test::LumoPagesFeedTest {
     return UserDefaults::standard().dateForKey(std::string("LastLumoPagesDownloadAttempt") + suffix);
   }
 
+  // Lists a section at `other`, in plain http, and downloads it: the request
+  // reaches `other` with the advertising identifier, the reply is stored and
+  // reported, and no upgrade to https is logged.
+  void fetchesAsNamed(test::LoopbackServer& other) {
+    DeviceInfo device;
+    device.advertisingIdentifier = "AB-12";
+    Device::set(device);
+    other.answer("/sections/Local.json", LumoPagesFeedServer::ok(section("Local", "Local-1")));
+    const std::string address = other.url("/sections/Local.json");
+    storeHeader(header().magazine("Local", address));
+    auto controller = makeController();
+    delegate().events.clear();
+    controller->downloadLumoPagesJSONFile("Local");
+    ASSERT_TRUE(settle(*controller));
+    EXPECT_EQ(delegate().events, std::vector<std::string>{"download:Local"});
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_EQ(other.requests().front().target, "/sections/Local.json?adid=AB-12");
+    EXPECT_EQ(storedSection("Local"), section("Local", "Local-1"));
+    EXPECT_FALSE(logged("Lumo Pages section address " + address));
+  }
+
   std::unique_ptr<LumoPagesFeedServer> server_;
 };
 
@@ -128,7 +149,8 @@ TEST_F(LumoPagesDownloadTest, ControllersMadeWithoutAHeaderFetchEachFileOnce) {
         << name;
   }
   EXPECT_EQ(std::count(delegate().events.begin(), delegate().events.end(), "header"), 2);
-  EXPECT_EQ(menu->getLumoPagesSections().size(), 3u);
+  ASSERT_EQ(menu->getLumoPagesSections().size(), 3u);
+  ASSERT_FALSE(home->getLumoPagesSections().empty());
   EXPECT_NE(menu->getLumoPagesSections()[0], home->getLumoPagesSections()[0]);  // each its own objects
   EXPECT_EQ(storedSection("Dining"), section("Dining", "Dining-1"));
 
@@ -144,7 +166,9 @@ TEST_F(LumoPagesDownloadTest, ControllersMadeWithoutAHeaderFetchEachFileOnce) {
 TEST_F(LumoPagesDownloadTest, AfterAResetNoEarlierDownloadIsJoined) {
   server_->answerHeader(LumoPagesFeedServer::ok(header().text()).delayed(-1));
   auto earlier = makeController();
-  ASSERT_TRUE(server_->server().waitForRequests(1));
+  // A request that ends before it arrives (not sent as named) ends the wait too.
+  ASSERT_TRUE(waitFor([&] { return !server_->headerRequests().empty() || earlier->getDownloadsInProgress() == 0; }));
+  ASSERT_EQ(server_->headerRequests().size(), 1u) << "the header request ended before it reached the server";
   LumoPagesDownloads::resetForTests();
 
   server_->answerHeader(LumoPagesFeedServer::ok(header().text()));
@@ -543,8 +567,16 @@ TEST_F(LumoPagesDownloadTest, SectionAddresses) {
       {"http://127.0.0.1:1/s.json", "", "http://127.0.0.1:1/s.json"},
       {local + "/Town News.json", "", local + "/Town%20News.json"},
       {"http://LOCALHOST:8080/s", "", "http://LOCALHOST:8080/s"},
+      // So on IPv6 loopback, the host's brackets kept.
+      {"http://[::1]:8080/s.json", "AB-12", "http://[::1]:8080/s.json?adid=AB-12"},
+      {"http://[::1]/Town News.json?x=1", "AB-12", "http://[::1]/Town%20News.json?x=1&adid=AB-12"},
+      {"http://[0:0:0:0:0:0:0:1]:80", "", "http://[0:0:0:0:0:0:0:1]:80"},
       // Anywhere else it is upgraded to https on the same host.
       {"http://h.test/s.json", "AB-12", "https://h.test/s.json?adid=AB-12"},
+      {"http://192.0.2.7:8080/s.json", "AB-12", "https://192.0.2.7:8080/s.json?adid=AB-12"},
+      {"http://[2001:db8::1]/s.json", "AB-12", "https://[2001:db8::1]/s.json?adid=AB-12"},
+      {"https://[2001:db8::1]:8443/a b", "", "https://[2001:db8::1]:8443/a%20b"},
+      {"http://[2001:db8::1]:8080/100%", "", "https://[2001:db8::1]:8080/100%25"},
       {"HTTP://h.test:8080/a b?x=1", "", "https://h.test:8080/a%20b?x=1"},
       {"http://127.0.0.1.h.test/s", "", "https://127.0.0.1.h.test/s"},
       // A "%" that starts no escape is escaped itself; escapes stay.
@@ -564,6 +596,8 @@ TEST_F(LumoPagesDownloadTest, SectionAddresses) {
   EXPECT_FALSE(logged("Lumo Pages section address " + local + "/s.json is not https"));
   EXPECT_FALSE(logged("Lumo Pages section address http://127.0.0.1:1/s.json is not https"));
   EXPECT_FALSE(logged("Lumo Pages section address http://LOCALHOST:8080/s is not https"));
+  EXPECT_FALSE(logged("Lumo Pages section address http://[::1]:8080/s.json is not https"));
+  EXPECT_TRUE(logged("Lumo Pages section address http://[2001:db8::1]/s.json is not https; using https"));
 }
 
 // A section on a second loopback server, named with plain http, is fetched
@@ -573,18 +607,15 @@ TEST_F(LumoPagesDownloadTest, ASectionOnAnotherLoopbackServerInPlainHttpIsFetche
   test::LoopbackServer other;
   ASSERT_TRUE(other.listening());
   ASSERT_NE(other.port(), server_->server().port());
-  other.answer("/sections/Local.json", LumoPagesFeedServer::ok(section("Local", "Local-1")));
-  const std::string address = other.url("/sections/Local.json");
-  storeHeader(header().magazine("Local", address));
-  auto controller = makeController();
-  delegate().events.clear();
-  controller->downloadLumoPagesJSONFile("Local");
-  ASSERT_TRUE(settle(*controller));
-  EXPECT_EQ(delegate().events, std::vector<std::string>{"download:Local"});
-  ASSERT_EQ(other.requests().size(), 1u);
-  EXPECT_EQ(other.requests().front().path, "/sections/Local.json");
-  EXPECT_EQ(storedSection("Local"), section("Local", "Local-1"));
-  EXPECT_FALSE(logged("Lumo Pages section address " + address));
+  fetchesAsNamed(other);
+}
+
+// The same on IPv6 loopback: "http://[::1]:PORT/..." reaches the server on ::1.
+TEST_F(LumoPagesDownloadTest, ASectionOnIPv6LoopbackInPlainHttpIsFetchedAndStored) {
+  test::LoopbackServer other(test::LoopbackServer::Scheme::Http, 0, "::1");
+  if (!other.listening()) GTEST_SKIP() << "::1 cannot be listened on here (no IPv6 loopback)";
+  ASSERT_EQ(other.url().rfind("http://[::1]:", 0), 0u) << other.url();
+  fetchesAsNamed(other);
 }
 
 // A product web host named with plain http on another machine (the machine's

@@ -1,11 +1,15 @@
 #include "feed/LumoPagesFeedFiles.h"
 #include "platform/foundation/FolderWriteLock.h"
+#include "testkit/FinishesWithin.h"
 #include "testkit/PlatformTest.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +48,10 @@ TEST_F(LumoPagesFeedFilesTest, WhatAReplacementCutShortLeftGoesAtTheNextStart) {
   {
     const FolderWriteLock writing(top / "Inbox", FolderWriteLock::Use::Writing);
     ASSERT_TRUE(writing.held());
-    EXPECT_EQ(LumoPagesFeedFiles::removeUnfinishedWrites(), left.size());
+    auto removed = std::make_shared<std::atomic<size_t>>(0);
+    ASSERT_TRUE(finishesWithin([removed] { *removed = LumoPagesFeedFiles::removeUnfinishedWrites(); }))
+        << "the clearing waited for the section being written instead of leaving its folder";
+    EXPECT_EQ(removed->load(), left.size());
     for (const auto& file : left) EXPECT_FALSE(fs::exists(file)) << file;
     for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
     EXPECT_TRUE(fs::exists(underWay)) << "taken from a write under way";

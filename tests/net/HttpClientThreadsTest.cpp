@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -74,6 +75,36 @@ class HttpClientTest : public test::PlatformTest {
     EXPECT_EQ(outcome.successes + outcome.failures, 1);
     EXPECT_TRUE(outcome.allOnTestThread);
   }
+
+  // Whether `count` requests have reached server_, waited for until they
+  // have. `pending` are requests among them that the server holds or never
+  // answers, so none may end before it arrives: one that does (sent where
+  // the server cannot read it) fails the wait at once, saying how it ended.
+  testing::AssertionResult requestsReachTheServer(size_t count, std::span<const Outcome> pending) {
+    const auto ended = [&] { return std::find_if(pending.begin(), pending.end(), [](const Outcome& o) { return o.done(); }); };
+    const auto arrived = [&] { return server_.requests().size() >= count; };
+    if (!waitFor([&] { return arrived() || ended() != pending.end(); })) {
+      return testing::AssertionFailure() << server_.requests().size() << " of " << count << " requests arrived";
+    }
+    if (arrived()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "a request ended before it reached the server: " << ended()->error.message;
+  }
+  testing::AssertionResult reachesTheServer(const Outcome& outcome) {
+    return requestsReachTheServer(server_.requests().size() + 1, std::span(&outcome, 1));
+  }
+
+  // Downloads package.db over a file holding "old content", the server
+  // answering `reply`; the outcome once settled.
+  Outcome downloadOverAnOldFile(const LoopbackServer::Reply& reply) {
+    server_.answer("/package.db", reply);
+    std::ofstream(downloaded()) << "old content";
+    HttpClient client(server_.url(), transport_);
+    Outcome outcome;
+    client.download("package.db", downloaded(), record(outcome));
+    settle(outcome);
+    return outcome;
+  }
+  std::filesystem::path downloaded() const { return root() / "package.db"; }
 
   // Only the destination is left in the root: no temporary file remains.
   size_t filesInRoot() const { return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(root()), {})); }
@@ -159,17 +190,12 @@ TEST_F(HttpClientTest, DownloadStreamsIntoTheFileWithProgress) {
   };
   for (const Case c : {Case{false, 300'000}, Case{true, -1}}) {
     SCOPED_TRACE(c.withoutLength);
-    server_.answer("/package.db", c.withoutLength ? LoopbackServer::Reply::with(200, payload).chunked() : LoopbackServer::Reply::with(200, payload));
-    const auto file = root() / "package.db";
-    std::ofstream(file) << "old content";
-    HttpClient client(server_.url(), transport_);
-    Outcome outcome;
-    client.download("package.db", file, record(outcome));
-    settle(outcome);
+    auto reply = LoopbackServer::Reply::with(200, payload);
+    const Outcome outcome = downloadOverAnOldFile(c.withoutLength ? reply.chunked() : reply);
 
     EXPECT_EQ(outcome.successes, 1);
     EXPECT_TRUE(outcome.response.body.empty());
-    EXPECT_EQ(readFile(file), payload);
+    EXPECT_EQ(readFile(downloaded()), payload);
     ASSERT_FALSE(outcome.progress.empty());
     EXPECT_EQ(outcome.progress.back(), std::make_pair(int64_t{300'000}, c.expected));
     for (size_t i = 1; i < outcome.progress.size(); ++i) {
@@ -178,19 +204,39 @@ TEST_F(HttpClientTest, DownloadStreamsIntoTheFileWithProgress) {
   }
 }
 
+// A successful reply replaces the file with its body, whatever its length:
+// an empty body leaves an empty file, and no temporary file is left.
+TEST_F(HttpClientTest, DownloadReplacesTheFileWithTheBodyEmptyOrNot) {
+  struct Case {
+    std::string name;
+    std::string body;
+    bool withoutLength;
+  };
+  const Case cases[] = {
+      {"empty", "", false},
+      {"empty, in chunks", "", true},
+      {"one byte", "x", false},
+      {"some bytes, in chunks", "some bytes", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = LoopbackServer::Reply::with(200, c.body);
+    const Outcome outcome = downloadOverAnOldFile(c.withoutLength ? reply.chunked() : reply);
+
+    EXPECT_EQ(outcome.successes, 1) << outcome.error.message;
+    EXPECT_EQ(outcome.response.status, 200);
+    EXPECT_EQ(readFile(downloaded()), c.body);
+    EXPECT_EQ(filesInRoot(), 1u) << "no temporary file is left";
+  }
+}
+
 TEST_F(HttpClientTest, FailedDownloadKeepsTheOldFile) {
-  server_.answer("/package.db", LoopbackServer::Reply::with(404, "not here"));
-  const auto file = root() / "package.db";
-  std::ofstream(file) << "old content";
-  HttpClient client(server_.url(), transport_);
-  Outcome outcome;
-  client.download("package.db", file, record(outcome));
-  settle(outcome);
+  const Outcome outcome = downloadOverAnOldFile(LoopbackServer::Reply::with(404, "not here"));
 
   EXPECT_EQ(outcome.failures, 1);
   EXPECT_EQ(outcome.response.status, 404);
-  EXPECT_EQ(readFile(file), "old content");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root()), {}), 1) << "no temporary file is left";
+  EXPECT_EQ(readFile(downloaded()), "old content");
+  EXPECT_EQ(filesInRoot(), 1u) << "no temporary file is left";
 }
 
 TEST_F(HttpClientTest, NetworkFailuresReportTheirCodes) {
@@ -234,7 +280,7 @@ TEST_F(HttpClientTest, CancelReportsOnceAsCancelled) {
   HttpClient client(server_.url(), transport_);
   Outcome outcome;
   auto task = client.get("silent", "", record(outcome));
-  ASSERT_TRUE(server_.waitForRequests(1));
+  ASSERT_TRUE(reachesTheServer(outcome));
   task->cancel();
   task->cancel();
   settle(outcome);
@@ -271,7 +317,7 @@ TEST_F(HttpClientTest, StopReleasesEveryRequestOnTheStoppingThread) {
     transport->start(request, std::move(callbacks));
   };
   start("/silent");
-  ASSERT_TRUE(server_.waitForRequests(1));
+  ASSERT_TRUE(reachesTheServer(outcome));
   transport->stop();
   {
     std::lock_guard lock(mutex);
@@ -304,7 +350,7 @@ TEST_F(HttpClientTest, AResetDropsWhatIsUnderWayAndKeepsServing) {
     request.timeoutSeconds = 60;
     transport_.start(request, std::move(callbacks));
   }
-  ASSERT_TRUE(server_.waitForRequests(1));
+  ASSERT_TRUE(reachesTheServer(dropped));
   transport_.resetForTests();
   {
     std::lock_guard lock(mutex);
@@ -404,7 +450,7 @@ class HttpConnectionsTest : public HttpClientTest {
   void fillEveryConnection(std::vector<Outcome>& outcomes) {
     const size_t before = server_.requests().size();
     for (int i = 0; i < kPerHost; ++i) get("/held/" + std::to_string(i), outcomes[i]);
-    ASSERT_TRUE(server_.waitForRequests(before + kPerHost));
+    ASSERT_TRUE(requestsReachTheServer(before + kPerHost, std::span(outcomes).first(kPerHost)));
   }
   bool allDone(const std::vector<Outcome>& outcomes) {
     return waitFor([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o.done(); }); });
@@ -423,13 +469,14 @@ class HttpConnectionsTest : public HttpClientTest {
 TEST_F(HttpConnectionsTest, AHostGetsSixConnectionsAndTheOtherRequestsWaitInOrder) {
   std::vector<Outcome> outcomes(50);
   for (size_t i = 0; i < outcomes.size(); ++i) get("/held/" + std::to_string(i), outcomes[i]);
-  ASSERT_TRUE(server_.waitForRequests(kPerHost));
+  ASSERT_TRUE(requestsReachTheServer(kPerHost, outcomes));
   std::set<std::string> first;
   for (const auto& request : server_.requests()) first.insert(request.path);
   EXPECT_EQ(first, (std::set<std::string>{"/held/0", "/held/1", "/held/2", "/held/3", "/held/4", "/held/5"}));
   for (size_t next = kPerHost; next < outcomes.size(); ++next) {
     held_->releaseOne();
-    ASSERT_TRUE(server_.waitForRequests(next + 1));
+    // Those sent so far may end now; the rest are still held.
+    ASSERT_TRUE(requestsReachTheServer(next + 1, std::span(outcomes).subspan(next)));
     EXPECT_EQ(server_.requests()[next].path, "/held/" + std::to_string(next));
   }
   held_->releaseAll();
@@ -666,7 +713,11 @@ TEST_F(HttpClientTest, PlainHttpToAnotherHostGoesOutOverTls) {
     Outcome outcome;
     trusting.start(request, record(outcome));
     if (c.goes == Goes::OverTls) {
-      ASSERT_TRUE(waitFor([&] { return listener.received().size() == connectionsBefore + 1; }));
+      // The listener closes the connection it takes, which fails the
+      // request; a request that fails before it gets there ends the wait too.
+      ASSERT_TRUE(waitFor([&] { return listener.received().size() > connectionsBefore || outcome.done(); }));
+      ASSERT_EQ(listener.received().size(), connectionsBefore + 1)
+          << "the host was not reached: " << outcome.error.message;
       const std::string first = listener.received().back();
       ASSERT_FALSE(first.empty());
       EXPECT_EQ(first.front(), '\x16') << "not a TLS handshake: " << testing::PrintToString(first);
@@ -759,11 +810,16 @@ TEST_F(HttpClientTest, AnotherSchemeOnAnotherHostIsRefusedNotSentOverTls) {
     HttpRequest request;
     request.url = url;
     Outcome outcome;
+    const size_t before = listener.received().size();
     trusting.start(request, record(outcome));
-    // A connection the listener took would stay open until it is read.
-    ASSERT_TRUE(waitFor([&] { return !listener.received().empty() || outcome.done(); }));
-    EXPECT_TRUE(listener.received().empty()) << "the host was reached";
+    // The listener takes and closes every connection meanwhile, so a request
+    // that reaches the host ends at once instead of waiting for a reply.
+    ASSERT_TRUE(waitFor([&] {
+      listener.received();
+      return outcome.done();
+    }));
     settle(outcome);
+    EXPECT_EQ(listener.received().size(), before) << "the host was reached";
     EXPECT_EQ(outcome.failures, 1);
     EXPECT_EQ(outcome.error.code, HttpError::kUnsupportedURL) << outcome.error.message;
   }

@@ -2,11 +2,14 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpTransport.h"
+#include "testkit/FinishesWithin.h"
 #include "testkit/LoopbackServer.h"
 #include "testkit/PlatformTest.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -48,13 +51,19 @@ TEST_F(HttpDownloadTest, ADownloadUnderWayKeepsItsTemporaryFromAClearing) {
   callbacks.progress = [&](int64_t read, int64_t) { received = read; };
   callbacks.failure = [&](const HttpResponse&, const Error& error) { failure = error; };
   auto task = HttpClient(server_.url(), transport_).download("package.db", file, std::move(callbacks));
-  ASSERT_TRUE(waitFor([&] { return received > 0; }));
+  // A download that fails before its first byte ends the wait too.
+  ASSERT_TRUE(waitFor([&] { return received > 0 || failure.has_value(); }));
+  ASSERT_FALSE(failure.has_value()) << "the download failed: " << failure->message;
 
   const auto names = namesIn(folder);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_TRUE(names.front().starts_with(".package.db.")) << names.front();
-  EXPECT_EQ(FileLocations::removeUnfinishedWrites(file), 0u);
-  EXPECT_EQ(FileLocations::removeUnfinishedWritesIn(folder, [](std::string_view) { return true; }), 0u);
+  auto removed = std::make_shared<std::atomic<size_t>>(0);
+  EXPECT_TRUE(finishesWithin([file, folder, removed] {
+    *removed += FileLocations::removeUnfinishedWrites(file);
+    *removed += FileLocations::removeUnfinishedWritesIn(folder, [](std::string_view) { return true; });
+  })) << "a clearing waited for the download under way instead of leaving its folder";
+  EXPECT_EQ(removed->load(), 0u);
   EXPECT_EQ(namesIn(folder), names);
 
   task->cancel();

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace kestrova {
 namespace {
@@ -58,6 +61,30 @@ TEST_F(FileLocationsTest, InterruptedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_NE(error.message.find("Cannot write"), std::string::npos);
   EXPECT_EQ(readAll(file), "old contents");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root()), {}), 1);
+}
+
+// The clearing for one file takes that file's temporaries only, not those
+// of a file whose name merely begins or ends like it: a location's "data"
+// keeps ".database.Ab12Cd" beside it.
+TEST_F(FileLocationsTest, TheClearingOfAFileTakesOnlyItsOwnTemporaries) {
+  namespace fs = std::filesystem;
+  const fs::path folder = root() / "Documents/data/databases/Springfield";
+  ASSERT_TRUE(FileLocations::createFolder(folder));
+  const struct {
+    const char* name;
+    bool taken;
+  } cases[] = {
+      {".data.Ab12Cd", true},      {".data.000000", true},     {".database.Ab12Cd", false},
+      {".dat.Ab12Cd", false},      {".metadata.Ab12Cd", false}, {".data.bak.Ab12Cd", false},
+      {".Data.Ab12Cd", false},     {"data", false},             {".prefs.Ab12Cd", false},
+  };
+  size_t expected = 0;
+  for (const auto& c : cases) {
+    std::ofstream(folder / c.name) << c.name;
+    expected += c.taken ? 1 : 0;
+  }
+  EXPECT_EQ(FileLocations::removeUnfinishedWrites(folder / "data"), expected);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.taken) << c.name;
 }
 
 TEST_F(FileLocationsTest, WriteIntoMissingFolderFails) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@ class LogFileTest : public ::testing::Test {
   }
 
   std::filesystem::path file() const { return folder_ / "kestrova.log"; }
+  static std::filesystem::path previousOf(const std::filesystem::path& log) { return log.string() + ".1"; }
   static std::string read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -170,6 +172,45 @@ TEST_F(LogFileTest, ALinkWhereTheLogGoesIsReplacedByAFileOfItsOwn) {
     EXPECT_EQ(read(file()), "line\n");
     std::filesystem::remove(file());
     std::filesystem::remove(elsewhere);
+  }
+}
+
+// A log with a second name (a backup's snapshot of it) keeps its lines in a
+// file of one name, copied whole however long it is; at its bound it moves
+// aside with them. The other name keeps its bytes.
+TEST_F(LogFileTest, ALogWithASecondNameKeepsItsLines) {
+  std::string long_;
+  for (int i = 0; long_.size() < 200 * 1024; ++i) long_ += std::to_string(i) + "\n";
+  const struct {
+    const char* name;
+    uint64_t limit;
+    std::string old;
+    bool movesAside;
+  } cases[] = {
+      {"with room", 100, "old one\nold two\n", false},
+      {"at its bound", 100, std::string(97, 'o') + "\n", true},
+      {"longer than a copy takes at once", LogFile::kDefaultLimit, long_, false},
+  };
+  const auto snapshot = folder_ / "snapshot.log";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(FileLocations::writeAtomically(snapshot, c.old));
+    std::filesystem::create_hard_link(snapshot, file());
+    {
+      LogFile log(file(), c.limit);
+      ASSERT_TRUE(log.append("new"));
+    }
+    EXPECT_EQ(read(snapshot), c.old);
+    EXPECT_EQ(std::filesystem::hard_link_count(file()), 1u);
+    if (c.movesAside) {
+      EXPECT_EQ(read(file()), "new\n");
+      EXPECT_EQ(read(previousOf(file())), c.old);
+      EXPECT_EQ(std::filesystem::hard_link_count(previousOf(file())), 1u);
+    } else {
+      EXPECT_EQ(read(file()), c.old + "new\n");
+      EXPECT_FALSE(std::filesystem::exists(previousOf(file())));
+    }
+    for (const auto& made : {snapshot, file(), previousOf(file())}) std::filesystem::remove(made);
   }
 }
 

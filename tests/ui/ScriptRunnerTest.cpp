@@ -304,6 +304,36 @@ TEST_F(ScriptRunnerTest, WaitingForATextLetsTimePassUntilTheScreenShowsItOrNoLon
   EXPECT_EQ(error.message, "line 1: \"== People ==\" did not go");
 }
 
+// A wait for a text that never shows gives up after a minute of the
+// program's clock, however much longer than asked each of its steps takes
+// (drawing and draining on a loaded machine), and fails its line; a clock
+// that does not move still lets it end.
+TEST_F(ScriptRunnerTest, AWaitThatRunsOutEndsAfterAMinuteOfTheProgramsClock) {
+  const struct {
+    const char* name;
+    double clockPerAskedSecond;  // how far the clock moves for each second a step asks
+    double leastSeconds;
+    double mostSeconds;
+  } cases[] = {
+      {"steps take what they ask", 1, 59.999, 60.2},
+      {"steps take three times what they ask", 3, 59.999, 60.4},
+      {"the clock stands still", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    out.str({});
+    ScriptRunner runner(window(), out, [&](double seconds) { advance(seconds * c.clockPerAskedSecond); });
+    const TimeInterval start = clock().now();
+    std::istringstream in("wait \"Nobody\"\nmenu\n");
+    Error error;
+    EXPECT_FALSE(runner.run(in, &error));
+    EXPECT_EQ(error.message, "line 1: \"Nobody\" did not appear");
+    EXPECT_GE(clock().now() - start, c.leastSeconds);
+    EXPECT_LE(clock().now() - start, c.mostSeconds);
+    EXPECT_EQ(out.str().find("$ menu"), std::string::npos) << "no step runs after it";
+  }
+}
+
 // Digits press the buttons of an alert or sheet, also while the search
 // field keeps the keyboard; a sheet opens with the cursor on its first button.
 TEST_F(ScriptRunnerTest, DigitsPressAlertButtons) {

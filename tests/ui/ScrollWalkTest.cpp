@@ -104,7 +104,7 @@ class MeasuredList : public ViewController, public TableViewDataSource, public T
   }
   int numberOfSections(TableView&) override { return (count_ + perSection_ - 1) / perSection_; }
   int numberOfRows(TableView&, int section) override { return std::min(perSection_, count_ - section * perSection_); }
-  std::string titleForHeader(TableView&, int section) override { return "Part " + std::to_string(section); }
+  std::string titleForHeader(TableView&, int section) override { return "Section " + std::to_string(section); }
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath at) override {
     auto cell = table.dequeueReusableCell("row");
     if (!cell) cell = TableViewCell::make(TableViewCell::Style::Default, "row");
