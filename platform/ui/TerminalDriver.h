@@ -388,6 +388,9 @@ class TerminalDriver {
   // was asked.
   void showAsked(const Asked& asked);
   void showAsked(ScrollView& scroller, const ScrollView::AskedScroll& ask);
+  // A list's offset asked as the row it put at the list's top (its last row
+  // at its foot, where it was the list's end); no row where none lies there.
+  static ScrollView::AskedScroll offsetAsRow(TableView& list, const ScrollView::AskedScroll& ask);
   // The last of them that scrolled a list to a row, and the line of the
   // last drawing that row is on (-1: none).
   const ScrollView::AskedScroll* lastAskedRow(const Asked& asked, int* line) const;
