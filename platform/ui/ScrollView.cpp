@@ -32,7 +32,9 @@ void ScrollView::noteAsked(AskedScroll asked) {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
-  noteAsked({0, offset, {}, std::nullopt, ScrollPosition::None});
+  constexpr float kAtEnd = 0.5f;
+  const bool atEnd = offset.y > minimumOffset().y + kAtEnd && offset.y >= maximumOffset().y - kAtEnd;
+  noteAsked({0, offset, {}, std::nullopt, ScrollPosition::None, atEnd});
   if (offset == contentOffset()) return;
   setBoundsOrigin(offset);
   auto keep = weak_from_this().lock();

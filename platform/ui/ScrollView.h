@@ -38,6 +38,7 @@ class ScrollView : public View {
     Point from;          // the offset it was asked from
     std::optional<IndexPath> row;
     ScrollPosition position = ScrollPosition::None;
+    bool atEnd = false;  // an offset as far as the view scrolls, when asked
   };
   // While one lives, offsets set on any scroll view are no scroll a screen
   // asked for.

@@ -464,6 +464,14 @@ void TerminalDriver::showAsked(const Asked& asked) {
 void TerminalDriver::showAsked(ScrollView& scroller, const ScrollView::AskedScroll& ask) {
   ScrollView::NotAsked terminals;
   auto* list = dynamic_cast<TableView*>(&scroller);
+  // A list's offset put a row at its top, or its last row at its foot: shown
+  // as that row's scroll, in the window's rows.
+  if (list && !ask.row && ask.offset.y > list->minimumOffset().y) {
+    if (auto asRow = offsetAsRow(*list, ask); asRow.row) {
+      showAsked(scroller, asRow);
+      return;
+    }
+  }
   if (!ask.row || !list) {
     const Point low = scroller.minimumOffset(), high = scroller.maximumOffset();
     scroller.setContentOffset(Point{scroller.contentOffset().x, std::clamp(ask.offset.y, low.y, high.y)});
@@ -480,6 +488,23 @@ void TerminalDriver::showAsked(ScrollView& scroller, const ScrollView::AskedScro
     if (pass > 0 && std::abs(list->contentOffset().y - was) < kSameSpot) break;
     draw();
   }
+}
+
+ScrollView::AskedScroll TerminalDriver::offsetAsRow(TableView& list, const ScrollView::AskedScroll& ask) {
+  ScrollView::AskedScroll asRow = ask;
+  if (!ask.atEnd) {
+    asRow.row = list.indexPathForRowAtPoint(Point{1, ask.offset.y});
+    asRow.position = ScrollView::ScrollPosition::Top;
+    return asRow;
+  }
+  for (int section = list.numberOfSections() - 1; section >= 0; --section) {
+    if (const int rows = list.numberOfRows(section); rows > 0) {
+      asRow.row = IndexPath{section, rows - 1};
+      asRow.position = ScrollView::ScrollPosition::Bottom;
+      break;
+    }
+  }
+  return asRow;
 }
 
 const ScrollView::AskedScroll* TerminalDriver::lastAskedRow(const Asked& asked, int* line) const {

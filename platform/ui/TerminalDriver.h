@@ -231,6 +231,13 @@ class TerminalDriver {
   // Those that go on that way (their mark says so; a grid, which draws
   // none, scrolls that way), in drawing order.
   std::vector<Scrolled> scrolledOn(int direction) const;
+  // The lists and pages past the window that way that go on toward it (a
+  // screen scrolled them): their start (end) lies between, and a page key
+  // shows it first. Scrolls them there; those that moved.
+  std::vector<std::shared_ptr<ScrollView>> fromTheirStart(int direction, const FrameWindow::Lines& view);
+  // Where the start (end) of one of them came into the window: the window
+  // goes on from that line; none where none did.
+  std::optional<Brought> toTheirStart(int direction, const std::vector<std::shared_ptr<ScrollView>>& started);
   // One that goes on that way and whose end that way lies between line
   // `from` and target `to` (`to` not in it; past the targets: after
   // `from`): the keys show the rest of it before they go on to `to`.
@@ -391,6 +398,9 @@ class TerminalDriver {
   // was asked.
   void showAsked(const Asked& asked);
   void showAsked(ScrollView& scroller, const ScrollView::AskedScroll& ask);
+  // A list's offset asked as the row it put at the list's top (its last row
+  // at its foot, where it was the list's end); no row where none lies there.
+  static ScrollView::AskedScroll offsetAsRow(TableView& list, const ScrollView::AskedScroll& ask);
   // The last of them that scrolled a list to a row, and the line of the
   // last drawing that row is on (-1: none).
   const ScrollView::AskedScroll* lastAskedRow(const Asked& asked, int* line) const;
