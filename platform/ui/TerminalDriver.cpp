@@ -286,7 +286,8 @@ void TerminalDriver::land() {
     showFromTheStart(currentsScroller(firstLanding()));
     showAsked(openedAsks_);
   } else {
-    showAsked(asked);
+    // A scroll that came after a key or a resize is shown as its offset.
+    showAsked(asked, /*opening=*/false);
   }
   asksTaken_ = ScrollView::lastAskStamp();
   if (placed_.at >= 0) {
@@ -445,7 +446,7 @@ TerminalDriver::Asked TerminalDriver::freshAsks() const {
   return asked;
 }
 
-void TerminalDriver::showAsked(const Asked& asked) {
+void TerminalDriver::showAsked(const Asked& asked, bool opening) {
   for (const auto& [scroller, asks] : asked) {
     // A pager's or zooming view's offset is its page: shown as it is.
     if (scroller->isPagingEnabled() || scroller->maximumZoomScale() > scroller->minimumZoomScale()) continue;
@@ -457,18 +458,18 @@ void TerminalDriver::showAsked(const Asked& asked) {
       scroller->setContentOffset(Point{scroller->contentOffset().x, std::clamp(asks.front().from.y, low.y, high.y)});
     }
     draw();
-    for (const auto& ask : asks) showAsked(*scroller, ask);
+    for (const auto& ask : asks) showAsked(*scroller, ask, opening);
   }
 }
 
-void TerminalDriver::showAsked(ScrollView& scroller, const ScrollView::AskedScroll& ask) {
+void TerminalDriver::showAsked(ScrollView& scroller, const ScrollView::AskedScroll& ask, bool opening) {
   ScrollView::NotAsked terminals;
   auto* list = dynamic_cast<TableView*>(&scroller);
   // A list's offset put a row at its top, or its last row at its foot: shown
   // as that row's scroll, in the window's rows.
-  if (list && !ask.row && ask.offset.y > list->minimumOffset().y) {
+  if (opening && list && !ask.row && ask.offset.y > list->minimumOffset().y) {
     if (auto asRow = offsetAsRow(*list, ask); asRow.row) {
-      showAsked(scroller, asRow);
+      showAsked(scroller, asRow, opening);
       return;
     }
   }

@@ -395,9 +395,10 @@ class TerminalDriver {
   // Shows them as the window's rows: a row at the top (middle, bottom) of
   // the list's part of the window, or the least move that shows it whole,
   // asked again once the list is fitted to the window, and an offset as it
-  // was asked.
-  void showAsked(const Asked& asked);
-  void showAsked(ScrollView& scroller, const ScrollView::AskedScroll& ask);
+  // was asked: as a screen opens (or is gone back to), a list's offset as
+  // the row it put at the top; later (after a key, a resize) as it stands.
+  void showAsked(const Asked& asked, bool opening = true);
+  void showAsked(ScrollView& scroller, const ScrollView::AskedScroll& ask, bool opening);
   // A list's offset asked as the row it put at the list's top (its last row
   // at its foot, where it was the list's end); no row where none lies there.
   static ScrollView::AskedScroll offsetAsRow(TableView& list, const ScrollView::AskedScroll& ask);
