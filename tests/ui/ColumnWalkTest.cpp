@@ -365,7 +365,12 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
     const auto [rowFirst, least] = rowPlaces(part, *own.row, 0);
     const int next = rowPlaces(part, *own.row, 1).first;
     const bool endShown = reading.shows(lastPlaceOf(part.view));
-    const bool tooLate = span.first > std::max(rowFirst, next);
+    // Scrolled to its end, a list in a window shorter than the phone's
+    // shows its last rows: from later than the row at the phone's top, up
+    // to its end or on past the window's foot.
+    const bool runsOn = span.second == reading.places.back() && reading.moreBelow;
+    const bool toItsEnd = part.restoredAt >= 1 && (endShown || runsOn);
+    const bool tooLate = span.first > std::max(rowFirst, next) && !toItsEnd;
     const bool tooEarly = span.first < least && !endShown;
     if (!tooLate && !tooEarly) return "";
     return "the " + name + " shows from " + placeName(span.first) + ", its screen scrolled it to " +
