@@ -119,12 +119,14 @@ void TerminalDriver::movePage(int direction) {
   if (pagedWay_ != direction) pagedFrom_.reset();
   pagedWay_ = direction;
   if (placed_.at >= 0) pagedFrom_ = placed_.places[static_cast<size_t>(placed_.at)].identity;
+  // A list or page in the window that goes on that way pages on first.
+  const bool pagesOnFirst = scrolledToPage(direction, window_.shownLines()).has_value();
   const auto started = fromTheirStart(direction, window_.shownLines());
   if (!started.empty()) {
     draw();
     fitWindow();
     // One whose start (end) came into the window: the window goes on from there.
-    if (const auto brought = toTheirStart(direction, started)) {
+    if (const auto brought = pagesOnFirst ? std::nullopt : toTheirStart(direction, started)) {
       landAmong(direction, *brought);
       return;
     }
