@@ -290,7 +290,11 @@ void TerminalDriver::land() {
     showAsked(asked, /*opening=*/false);
   }
   asksTaken_ = ScrollView::lastAskStamp();
-  if (placed_.at >= 0) {
+  if (justOpened_ && !asked.empty()) {
+    // Scrolled since it opened (a page that loaded): the cursor starts
+    // afresh where the window now stands, not back where it first stood.
+    startCursor();
+  } else if (placed_.at >= 0) {
     setCursor(landingFor(placed_));
   } else if (justOpened_ && cursor_ >= 0) {
     startCursor();
@@ -377,14 +381,22 @@ void TerminalDriver::startCursor() {
   // scrolled them: the cursor starts on its first control only where that
   // window shows it (or on its list's current item, which the window then
   // shows), else on the first control the window shows.
+  // Asked before the cursor is put there: a page drawn with the cursor on
+  // a link out of the window would be scrolled back to it, wherever its
+  // screen scrolled it. The title bar is always in sight.
   const int first = firstLanding();
-  setCursor(first);
-  if (currentsScroller(first) || driver_.targets().empty() || landsInView(first)) return;
   const auto view = linesInView();
-  for (size_t i = 0; i < driver_.targets().size(); ++i) {
-    const int line = targetLine(static_cast<int>(i));
-    if (line >= view.first && line < view.end && landsInView(static_cast<int>(i))) {
-      setCursor(static_cast<int>(i));
+  const auto inWindow = [&](int index) {
+    const int line = targetLine(index);
+    return (line == 0 || (line >= view.first && line < view.end)) && landsInView(index);
+  };
+  if (currentsScroller(first) || driver_.targets().empty() || inWindow(first)) {
+    setCursor(first);
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(driver_.targets().size()); ++i) {
+    if (inWindow(i)) {
+      setCursor(i);
       return;
     }
   }
