@@ -42,10 +42,6 @@ Error ioError(const std::string& what, const std::filesystem::path& path) {
   return Error(errno ? errno : EIO, fmt::format("{} {}: {}", what, path.string(), std::strerror(errno ? errno : EIO)));
 }
 
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-}
-
 }  // namespace
 
 bool FileLocations::writeAll(int fd, const void* bytes, size_t length) {
@@ -89,6 +85,10 @@ bool FileLocations::writeAtomically(const std::filesystem::path& file, std::stri
     return false;
   }
   return replacement.commit(error);
+}
+
+std::filesystem::path FileLocations::folderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
 }
 
 size_t FileLocations::removeUnfinishedWrites(const std::filesystem::path& file) {

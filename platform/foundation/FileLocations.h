@@ -48,6 +48,8 @@ class FileLocations {
   // one look over the folder: for a folder of many files of one kind.
   static size_t removeUnfinishedWritesIn(const std::filesystem::path& folder,
                                          const std::function<bool(std::string_view name)>& writtenHere);
+  // The folder a file lies in ("." for a bare name).
+  static std::filesystem::path folderOf(const std::filesystem::path& file);
   // Writes all `length` bytes to an open descriptor, going on after short or
   // interrupted writes; false on an error (errno tells which).
   static bool writeAll(int fd, const void* bytes, size_t length);

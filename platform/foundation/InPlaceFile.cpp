@@ -77,15 +77,11 @@ std::string temporaryLetters() {
   return letters ? letters() : randomLetters();
 }
 
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-}
-
 // Makes a fresh temporary beside `path`, named into `temporary`; -1 when none
 // could be made.
 int makeTemporary(const std::filesystem::path& path, mode_t mode, std::filesystem::path& temporary) {
   for (int i = 0; i < kTemporaryTries; ++i) {
-    temporary = folderOf(path) / ("." + path.filename().string() + "." + temporaryLetters());
+    temporary = FileLocations::folderOf(path) / ("." + path.filename().string() + "." + temporaryLetters());
     const int fd = ::open(temporary.c_str(), kTemporaryFlags, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -128,7 +124,7 @@ bool copyAll(int source, int target) {
 // descriptor of the new file, or -1.
 int replace(const std::filesystem::path& path, int source, mode_t mode) {
   // Held while the temporary is there, so that no clearing takes it.
-  const FolderWriteLock writing(folderOf(path), FolderWriteLock::Use::Writing);
+  const FolderWriteLock writing(FileLocations::folderOf(path), FolderWriteLock::Use::Writing);
   std::filesystem::path temporary;
   const int fresh = makeTemporary(path, mode, temporary);
   if (fresh < 0) return -1;
