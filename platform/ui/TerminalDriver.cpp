@@ -215,7 +215,7 @@ int TerminalDriver::firstLanding() const {
 void TerminalDriver::remember(const Shown& shown, const Placing& placing) {
   // Enough of the places about the cursor to find the nearest one left.
   constexpr size_t MaxLandings = 32, KeptPlaces = 64;
-  Landing landing{shown, placing.near(KeptPlaces), windowAt_, windowRow_, windowEdge_, {}, {}};
+  Landing landing{shown, placing.near(KeptPlaces), windowAt_, windowRow_, windowEdge_, {}, {}, {}, {}};
   if (placing.at >= 0 && static_cast<size_t>(placing.at) < placing.places.size()) {
     const int line = placing.places[static_cast<size_t>(placing.at)].line;
     for (const auto& drawn : driver_.drawnRows()) {

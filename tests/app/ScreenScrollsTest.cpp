@@ -66,8 +66,6 @@ struct ScreenScroll {
   bool scrollsOnlyBack = false;
 };
 
-void PrintTo(const ScreenScroll& scroll, std::ostream* out) { *out << scroll.name; }
-
 const std::string kViewRow40 = "tap \"White Pages\"\nrow 40\nback\nback\n";
 
 // The generated town's listing row 40 is an auto repair shop; its detail's

@@ -311,7 +311,9 @@ class CursorMarkAfterResizeTest : public SeenAfterResizeFixture, public ::testin
     const std::string context =
         "after " + step + ", Enter presses \"" + (enter ? enter->label : "(none)") + "\"; frames:\n" + walked;
     ASSERT_EQ(marks, enter ? 1 : 0) << "cursor marks drawn; " << context;
-    if (enter) EXPECT_TRUE(test::markStandsOn(shown, *enter)) << "the mark is not on the control Enter presses; " << context;
+    if (enter) {
+      EXPECT_TRUE(test::markStandsOn(shown, *enter)) << "the mark is not on the control Enter presses; " << context;
+    }
   }
 
   std::string walked;  // each step's frame, for the failures

@@ -346,8 +346,9 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
 
   // What is wrong with what the window shows of a list or page its screen
   // scrolled ("" where nothing is). A page's offset is in the phone's
-  // lines: it shows past its start, or its end, or it runs on past the
-  // window's foot (the column holds it whole, the window shows its start).
+  // lines: it shows past its start, or its end, or the line (a paragraph,
+  // drawn whole) that offset falls in, or it runs on past the window's
+  // foot (the column holds it whole, the window shows its start).
   std::string ownScrollNotShown(const GeneratedPart& part, const test::GeneratedScreen::OwnScroll& own,
                                 const Reading& reading) const {
     const auto& span = reading.spans[static_cast<size_t>(part.view)];
@@ -356,7 +357,9 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
       // Less than a line down, it shows from its start.
       constexpr float kLine = 21;
       const bool runsOn = span.second == reading.places.back() && reading.moreBelow;
-      return own.offset < kLine || span.first > firstPlaceOf(part.view) || reading.shows(lastPlaceOf(part.view)) || runsOn
+      const int lineAtOffset = test::placeOf(own.pageLineWord);
+      return own.offset < kLine || span.first > firstPlaceOf(part.view) || reading.shows(lastPlaceOf(part.view)) ||
+                     (lineAtOffset >= 0 && reading.shows(lineAtOffset)) || runsOn
                  ? ""
                  : "the page its screen scrolled shows from its start; ";
     }

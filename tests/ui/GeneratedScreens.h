@@ -19,6 +19,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageLines.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -453,12 +454,14 @@ class GeneratedScreen : public ViewController, public WebViewNavigationDelegate 
   std::shared_ptr<ScrollView> ownForm;
   std::vector<std::shared_ptr<WebView>> pages;
   // Where its own code scrolled a list or page before it first showed: the
-  // offset it set (0: left at its start), and for a list the row that
-  // offset put at its top.
+  // offset it set (0: left at its start), for a list the row that offset
+  // put at its top, and for a page the first word of the line (a
+  // paragraph) that offset falls in.
   struct OwnScroll {
     const GeneratedPart* part = nullptr;
     float offset = 0;
     std::optional<IndexPath> row;
+    std::string pageLineWord;
   };
   std::vector<OwnScroll> ownScrolls;
 
@@ -481,7 +484,7 @@ class GeneratedScreen : public ViewController, public WebViewNavigationDelegate 
     for (const auto& [list, part] : listsToRestore_) {
       list->contentHeight();  // laid out, so that its content's height is known
       const float offset = scrollPartWay(*list, part->restoredAt);
-      ownScrolls.push_back({part, offset, list->indexPathForRowAtPoint(Point{1, offset})});
+      ownScrolls.push_back({part, offset, list->indexPathForRowAtPoint(Point{1, offset}), {}});
     }
     listsToRestore_.clear();
   }
@@ -491,11 +494,21 @@ class GeneratedScreen : public ViewController, public WebViewNavigationDelegate 
                                  [&page](const auto& restore) { return restore.first.get() == &page; });
     if (it == pagesToRestore_.end()) return;
     page.layoutIfNeeded();
-    ownScrolls.push_back({it->second, scrollPartWay(page, it->second->restoredAt), std::nullopt});
+    const float offset = scrollPartWay(page, it->second->restoredAt);
+    ownScrolls.push_back({it->second, offset, std::nullopt, firstWordOfLineAt(page, offset)});
     pagesToRestore_.erase(it);
   }
 
  private:
+  static std::string firstWordOfLineAt(const WebView& page, float offset) {
+    const PageLines& lines = page.pageLines();
+    const size_t line = lines.linesIn(offset, offset + 1, page.bounds().width()).first;
+    if (line >= lines.size()) return "";
+    const std::string text = lines.text(line);
+    const size_t at = text.find('t');
+    return at == std::string::npos ? "" : text.substr(at, 5);
+  }
+
   // The offset set, 0 where there is nowhere to scroll.
   static float scrollPartWay(ScrollView& view, float at) {
     const float most = view.maximumOffset().y;
