@@ -432,10 +432,12 @@ void TerminalDriver::showFromTheStart(const std::shared_ptr<ScrollView>& kept) {
 }
 
 void TerminalDriver::takeOpeningAsks(const Asked& asked) {
-  for (const auto& [scroller, asks] : asked) {
-    auto kept = std::find_if(openedAsks_.begin(), openedAsks_.end(), [&](const auto& a) { return a.first == scroller; });
+  for (const auto& scrolled : asked) {
+    const auto& asks = scrolled.second;
+    auto kept = std::find_if(openedAsks_.begin(), openedAsks_.end(),
+                             [&scrolled](const auto& a) { return a.first == scrolled.first; });
     if (kept == openedAsks_.end()) {
-      openedAsks_.emplace_back(scroller, asks);
+      openedAsks_.push_back(scrolled);
     } else {
       kept->second.insert(kept->second.end(), asks.begin(), asks.end());
     }

@@ -208,7 +208,6 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
         .displayName("Hillcrest")
         .build(root() / "offered" / "hillcrest");
     ASSERT_NO_FATAL_FAILURE(launchDemoHome({"lakeside"}));
-    ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; })) << drawing();
     // A person's listings: a few favourites, and so as many listings seen.
     runScript(
         "tap \"White Pages\"\nrow 0\ntap \"Favorite\"\nback\nrow 3\ntap \"Favorite\"\nback\nrow 5\n"
@@ -253,7 +252,6 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
     listFirstRows = test::listStarts(drawer.targets());
     ASSERT_TRUE(goHome()) << drawing();
   }
-  std::string drawing() { return ScreenDriver(window()).draw(); }
   bool isHome() {
     const std::string drawn = drawing();
     return drawn.rfind("  == Home - Demo Town ==", 0) == 0 && drawn.find("\n  +==") == std::string::npos;

@@ -130,9 +130,7 @@ class ScreenScrollsTest : public test::DemoHomeFixture, public ::testing::WithPa
   void SetUp() override {
     DemoHomeFixture::SetUp();
     ASSERT_NO_FATAL_FAILURE(launchDemoHome());
-    ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; })) << drawing();
   }
-  std::string drawing() { return ScreenDriver(window()).draw(); }
 
   // The reference's scroll in script mode: the first row of the last list
   // that the drawing at its `screen` step shows.

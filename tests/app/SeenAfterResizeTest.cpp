@@ -56,9 +56,7 @@ class SeenAfterResizeFixture : public test::DemoHomeFixture {
   void SetUp() override {
     DemoHomeFixture::SetUp();
     ASSERT_NO_FATAL_FAILURE(launchDemoHome());
-    ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; })) << drawing();
   }
-  std::string drawing() { return ScreenDriver(window()).draw(); }
 
   // Script steps from home, then a terminal on the screen they lead to, at
   // 80 x 24 as a terminal starts.
