@@ -198,6 +198,14 @@ class TerminalScreenScrollsTest : public test::UiTest {
   }
   std::string underCursor() { return test::TerminalCursor::label(*driver); }
   std::string cursorLine() { return test::TerminalCursor::line(driver->frame()); }
+  // The cursor is on listing `row`'s line, and Enter opens that listing.
+  void expectCursorOpens(int row) {
+    const std::string frame = driver->frame();
+    EXPECT_NE(test::TerminalCursor::line(frame).find(listingStart(row)), std::string::npos) << frame;
+    press(Key::Enter);
+    ASSERT_FALSE(listings->opened.empty());
+    EXPECT_EQ(listings->opened.back(), listing(row)) << frame;
+  }
   void startAt(Size size) {
     driver = std::make_unique<TerminalDriver>(window(), out);
     driver->setWindowSize({size.columns, size.rows});
@@ -277,9 +285,13 @@ TEST_F(TerminalScreenScrollsTest, TheScreensOwnScrollShowsWhereItsPositionPutsTh
           EXPECT_EQ(below, 0) << frame;
           // (At 20x6 a two-line row and the list's two marks leave no room
           // for the title bar's two rows.)
-          if (size.rows > 6) EXPECT_TRUE(shown.whole(c.row)) << frame;
+          if (size.rows > 6) {
+            EXPECT_TRUE(shown.whole(c.row)) << frame;
+          }
           // Where the list's part holds more than the row, rows above it.
-          if (end - first > shown.linesOf(c.row)) EXPECT_GT(above, 0) << frame;
+          if (end - first > shown.linesOf(c.row)) {
+            EXPECT_GT(above, 0) << frame;
+          }
         } else if (c.position == Position::Middle) {
           EXPECT_LE(std::abs(above - below), shown.linesOf(c.row) + 1) << frame;
         } else if (c.position == Position::None) {
@@ -287,14 +299,18 @@ TEST_F(TerminalScreenScrollsTest, TheScreensOwnScrollShowsWhereItsPositionPutsTh
           EXPECT_TRUE(shown.listings[static_cast<size_t>(first)] == 0 || below == 0) << frame;
         } else {
           // The last row: at the list's end, shown whole.
-          if (size.rows > 6) EXPECT_TRUE(shown.whole(c.row)) << frame;
+          if (size.rows > 6) {
+            EXPECT_TRUE(shown.whole(c.row)) << frame;
+          }
         }
         // The cursor is on a control the window shows: gone back to a list
         // the screen scrolled to the same row as before, on the control it
         // was on; else the first control in sight.
         const std::string line = test::TerminalCursor::line(frame);
         ASSERT_FALSE(line.empty()) << frame;
-        if (opening == Opening::GoneBack) EXPECT_NE(line.find("[Top]"), std::string::npos) << frame;
+        if (opening == Opening::GoneBack) {
+          EXPECT_NE(line.find("[Top]"), std::string::npos) << frame;
+        }
       }
     }
   }
@@ -366,12 +382,7 @@ TEST_F(TerminalScreenScrollsTest, GoingBackTheCursorIsOnTheRowItWasOn) {
       if (added > 0) screen.table->reloadData();
     };
     press(Key::Escape);
-    const std::string frame = driver->frame();
-    EXPECT_NE(test::TerminalCursor::line(frame).find(listingStart(c.row)), std::string::npos) << frame;
-    // Enter opens that listing.
-    press(Key::Enter);
-    ASSERT_FALSE(listings->opened.empty());
-    EXPECT_EQ(listings->opened.back(), listing(c.row)) << frame;
+    ASSERT_NO_FATAL_FAILURE(expectCursorOpens(c.row));
   }
 }
 
@@ -396,11 +407,7 @@ TEST_F(TerminalScreenScrollsTest, GoingBackTheCursorIsOnTheListingTheScreenScrol
     press(Key::Enter);
     listings->scrollTo = IndexPath{0, c.viewedLast};
     press(Key::Escape);
-    const std::string frame = driver->frame();
-    EXPECT_NE(test::TerminalCursor::line(frame).find(listingStart(c.viewedLast)), std::string::npos) << frame;
-    press(Key::Enter);
-    ASSERT_FALSE(listings->opened.empty());
-    EXPECT_EQ(listings->opened.back(), listing(c.viewedLast)) << frame;
+    ASSERT_NO_FATAL_FAILURE(expectCursorOpens(c.viewedLast));
   }
 }
 
