@@ -166,14 +166,11 @@ struct FrameRows {
   }
 };
 
-struct Size {
-  int columns;
-  int rows;
-};
-const Size kSizes[] = {{80, 24}, {80, 14}, {37, 9}, {20, 6}};
+using WindowSize = TerminalSize::Size;
+const WindowSize kSizes[] = {{80, 24}, {80, 14}, {37, 9}, {20, 6}};
 enum class Opening { Fresh, AfterShrink, GoneBack };
 
-std::string describe(Size size, Opening opening) {
+std::string describe(WindowSize size, Opening opening) {
   const char* way = opening == Opening::Fresh ? "fresh" : opening == Opening::AfterShrink ? "after a shrink" : "gone back";
   return std::to_string(size.columns) + "x" + std::to_string(size.rows) + ", " + way;
 }
@@ -206,7 +203,7 @@ class TerminalScreenScrollsTest : public test::UiTest {
     ASSERT_FALSE(listings->opened.empty());
     EXPECT_EQ(listings->opened.back(), listing(row)) << frame;
   }
-  void startAt(Size size) {
+  void startAt(WindowSize size) {
     driver = std::make_unique<TerminalDriver>(window(), out);
     driver->setWindowSize({size.columns, size.rows});
     driver->frame();
@@ -221,8 +218,8 @@ class TerminalScreenScrollsTest : public test::UiTest {
     ASSERT_NE(cursorLine().find(text), std::string::npos) << driver->frame();
   }
   // The listings opened the way asked, at that size.
-  void open(Size size, Opening opening) {
-    startAt(opening == Opening::AfterShrink ? Size{80, 24} : size);
+  void open(WindowSize size, Opening opening) {
+    startAt(opening == Opening::AfterShrink ? WindowSize{80, 24} : size);
     if (opening == Opening::AfterShrink) {
       driver->setWindowSize({size.columns, size.rows});
       driver->frame();
@@ -237,7 +234,7 @@ class TerminalScreenScrollsTest : public test::UiTest {
     ASSERT_NE(driver->frame().find("Top's detail"), std::string::npos) << driver->frame();
     press(Key::Escape);
   }
-  FrameRows rows(Size size) {
+  FrameRows rows(WindowSize size) {
     const std::string frame = driver->frame();
     // The key hints take one row, or a quarter of the window where they wrap.
     const int hints = size.columns >= 80 ? 1 : std::max(1, size.rows / 4);
@@ -257,7 +254,7 @@ TEST_F(TerminalScreenScrollsTest, TheScreensOwnScrollShowsWhereItsPositionPutsTh
   const Case cases[] = {{Position::Top, 40}, {Position::Bottom, 40}, {Position::Middle, 40},
                         {Position::None, 40}, {Position::None, 1},   {Position::Top, 59}};
   for (const Case& c : cases) {
-    for (const Size size : kSizes) {
+    for (const WindowSize size : kSizes) {
       for (const Opening opening : {Opening::Fresh, Opening::AfterShrink, Opening::GoneBack}) {
         SCOPED_TRACE(describe(size, opening) + ", row " + std::to_string(c.row) + ", position " +
                      std::to_string(static_cast<int>(c.position)));
@@ -319,7 +316,7 @@ TEST_F(TerminalScreenScrollsTest, TheScreensOwnScrollShowsWhereItsPositionPutsTh
 // A list opened on its current row far down: the window shows the row, the
 // cursor on it.
 TEST_F(TerminalScreenScrollsTest, AListOpenedOnItsCurrentRowShowsItWithTheCursorOnIt) {
-  for (const Size size : kSizes) {
+  for (const WindowSize size : kSizes) {
     for (const Position position : {Position::Top, Position::Middle, Position::Bottom}) {
       SCOPED_TRACE(describe(size, Opening::Fresh) + ", position " + std::to_string(static_cast<int>(position)));
       TearDown();
@@ -337,7 +334,7 @@ TEST_F(TerminalScreenScrollsTest, AListOpenedOnItsCurrentRowShowsItWithTheCursor
 // A screen that scrolled nothing shows its lists from their start, whatever
 // offset its list kept from before (a scroll of a person's, a resize).
 TEST_F(TerminalScreenScrollsTest, AScreenThatScrolledNothingOpensAtItsStart) {
-  for (const Size size : kSizes) {
+  for (const WindowSize size : kSizes) {
     SCOPED_TRACE(describe(size, Opening::Fresh));
     TearDown();
     SetUp();
@@ -362,7 +359,7 @@ TEST_F(TerminalScreenScrollsTest, AScreenThatScrolledNothingOpensAtItsStart) {
 // screen reloaded its list with listings added above it.
 TEST_F(TerminalScreenScrollsTest, GoingBackTheCursorIsOnTheRowItWasOn) {
   struct Case {
-    Size size;
+    WindowSize size;
     int row;
     int added;  // listings the screen adds at the list's top as it appears again
   };
@@ -392,7 +389,7 @@ TEST_F(TerminalScreenScrollsTest, GoingBackTheCursorIsOnTheRowItWasOn) {
 // cursor on the control it was on.
 TEST_F(TerminalScreenScrollsTest, GoingBackTheCursorIsOnTheListingTheScreenScrolledToAnew) {
   struct Case {
-    Size size;
+    WindowSize size;
     int viewedLast;  // the row the screen scrolls to on the way back
   };
   const Case cases[] = {{{80, 24}, 7}, {{80, 24}, 12}, {{31, 10}, 7}, {{37, 9}, 55}, {{20, 6}, 7}};
