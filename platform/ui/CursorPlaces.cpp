@@ -84,6 +84,10 @@ int CursorPlaces::find(const Place& place) const {
   return same != byIdentity_.end() && place.listItem ? same->second.front() : -1;
 }
 
+bool CursorPlaces::showsOwnRow(const Place& place) const {
+  return place.row.empty() ? find(place) >= 0 : byItem_.count(itemKey(place)) > 0;
+}
+
 int CursorPlaces::landing(const Placing& placing) const {
   if (placing.at < 0 || static_cast<size_t>(placing.at) >= placing.places.size()) return -1;
   if (const int at = find(placing.places[static_cast<size_t>(placing.at)]); at >= 0) return at;

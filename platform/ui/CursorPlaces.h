@@ -49,6 +49,9 @@ class CursorPlaces {
   const std::vector<Place>& places() const { return places_; }
   // The place that is `place`'s control; -1 when it went.
   int find(const Place& place) const;
+  // Whether the drawing shows the place's control in the row of its own
+  // item (a place outside a list's rows: the control itself).
+  bool showsOwnRow(const Place& place) const;
   // Where the cursor of `placing` lands: on its control, else the nearest
   // one still there; -1 when none is.
   int landing(const Placing& placing) const;

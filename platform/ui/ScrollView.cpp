@@ -2,15 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace kestrova {
 namespace {
 
 constexpr int SwipeSteps = 4;
+// The asked scrolls a view keeps: a screen asks a few in a row at most.
+constexpr size_t KeptAsks = 4;
+
+// The toolkit runs on the main thread only.
+uint64_t asksMade = 0;
+int notAskedDepth = 0;
 
 }  // namespace
 
+ScrollView::NotAsked::NotAsked() { ++notAskedDepth; }
+ScrollView::NotAsked::~NotAsked() { --notAskedDepth; }
+
+uint64_t ScrollView::lastAskStamp() { return asksMade; }
+
+void ScrollView::noteAsked(AskedScroll asked) {
+  if (notAskedDepth > 0) return;
+  asked.stamp = ++asksMade;
+  asked.from = contentOffset();
+  asked_.push_back(std::move(asked));
+  if (asked_.size() > KeptAsks) asked_.erase(asked_.begin());
+}
+
 void ScrollView::setContentOffset(Point offset, bool animated) {
+  constexpr float kAtEnd = 0.5f;
+  const bool atEnd = offset.y > minimumOffset().y + kAtEnd && offset.y >= maximumOffset().y - kAtEnd;
+  noteAsked({0, offset, {}, std::nullopt, ScrollPosition::None, atEnd});
   if (offset == contentOffset()) return;
   setBoundsOrigin(offset);
   auto keep = weak_from_this().lock();
@@ -18,6 +42,11 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     d->scrollViewDidScroll(*this);
     if (animated) d->scrollViewDidEndScrollingAnimation(*this);
   }
+}
+
+void ScrollView::moveContent(Point offset, bool animated) {
+  NotAsked toolkits;
+  setContentOffset(offset, animated);
 }
 
 Point ScrollView::minimumOffset() const { return Point{-contentInset_.left, -contentInset_.top}; }
@@ -35,7 +64,7 @@ Point ScrollView::scrollBy(float dx, float dy) {
   const Point high = maximumOffset();
   const Point target{std::clamp(contentOffset().x + dx, low.x, high.x), std::clamp(contentOffset().y + dy, low.y, high.y)};
   if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
-  setContentOffset(target);
+  moveContent(target);
   if (auto d = scrollDelegate()) {
     d->scrollViewDidEndDragging(*this, true);
     d->scrollViewDidEndDecelerating(*this);
@@ -57,7 +86,7 @@ bool ScrollView::swipePage(int dx, int dy) {
   if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
   for (int step = 1; step <= SwipeSteps; ++step) {
     const float share = static_cast<float>(step) / SwipeSteps;
-    setContentOffset(Point{from.x + (target.x - from.x) * share, from.y + (target.y - from.y) * share});
+    moveContent(Point{from.x + (target.x - from.x) * share, from.y + (target.y - from.y) * share});
   }
   if (auto d = scrollDelegate()) {
     d->scrollViewDidEndDragging(*this, true);

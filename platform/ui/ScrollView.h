@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kestrova {
 
@@ -16,9 +19,41 @@ namespace kestrova {
 // size follow the zoom scale. A zoom scale set in code is taken as it is (the
 // limits bound only a person's pinch and zoomToRect), so a screen may park
 // all three at a placeholder value.
+//
+// The scrolls a screen's own code asks for (an offset set, a list's row
+// scrolled to) are kept apart from a person's drags and swipes, the
+// toolkit's own moves and those made while a NotAsked lives (a terminal
+// fitting the screen to its window): a presentation whose view is sized
+// otherwise than the phone's asks them again in its own terms.
 class ScrollView : public View {
  public:
   using View::View;
+
+  // Where a scroll to a list's row puts the row in the view: at its top, the
+  // least move that shows it whole (None), in its middle, at its bottom.
+  enum class ScrollPosition { None, Top, Middle, Bottom };
+  struct AskedScroll {
+    uint64_t stamp = 0;  // lastAskStamp() just after it was asked
+    Point offset;        // the offset asked for (the one a row's scroll took)
+    Point from;          // the offset it was asked from
+    std::optional<IndexPath> row;
+    ScrollPosition position = ScrollPosition::None;
+    bool atEnd = false;  // an offset as far as the view scrolls, when asked
+  };
+  // While one lives, offsets set on any scroll view are no scroll a screen
+  // asked for.
+  class NotAsked {
+   public:
+    NotAsked();
+    ~NotAsked();
+    NotAsked(const NotAsked&) = delete;
+    NotAsked& operator=(const NotAsked&) = delete;
+  };
+  // The scrolls its screen asked of it, the latest last (the last few).
+  const std::vector<AskedScroll>& askedScrolls() const { return asked_; }
+  // Counts the scrolls asked of every scroll view: one asked since a count
+  // was read has a greater stamp.
+  static uint64_t lastAskStamp();
 
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size size) { contentSize_ = size; }
@@ -72,6 +107,12 @@ class ScrollView : public View {
   // coordinates (0 without one): where the content a person can read ends.
   float shownContentBottom() const;
 
+ protected:
+  // Moves the content as the toolkit's own move (none a screen asked for).
+  void moveContent(Point offset, bool animated = false);
+  // Notes a scroll asked for, unless a NotAsked lives.
+  void noteAsked(AskedScroll asked);
+
  private:
   float clampedZoom(float scale) const;
 
@@ -87,6 +128,7 @@ class ScrollView : public View {
   float maximumZoom_ = 1;
   std::optional<Rect> lastZoomRect_;
   std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
+  std::vector<AskedScroll> asked_;
 };
 
 }  // namespace kestrova

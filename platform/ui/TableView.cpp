@@ -148,7 +148,7 @@ void TableView::computeLayout() {
   setContentSize(Size{width, y});
   layoutValid_ = true;
   // Content that shrank below the offset (fewer rows after a reload) pulls the list back up.
-  if (contentOffset().y > maximumOffset().y) setContentOffset(Point{contentOffset().x, maximumOffset().y});
+  if (contentOffset().y > maximumOffset().y) moveContent(Point{contentOffset().x, maximumOffset().y});
 }
 
 void TableView::placeSections(size_t first) {
@@ -330,7 +330,7 @@ void TableView::measureRowsInView() {
     }
     top = std::max(top, minimumOffset().y);
     if (top == bounds().minY()) return;
-    setContentOffset(Point{contentOffset().x, top});
+    moveContent(Point{contentOffset().x, top});
   }
 }
 
@@ -553,7 +553,7 @@ void TableView::keepMeasuredRows(const std::vector<std::pair<IndexPath, float>>&
   }
   if (!kept) return;
   placeSections(0);
-  if (contentOffset().y > maximumOffset().y) setContentOffset(Point{contentOffset().x, maximumOffset().y});
+  if (contentOffset().y > maximumOffset().y) moveContent(Point{contentOffset().x, maximumOffset().y});
 }
 
 int TableView::numberOfSections() {
@@ -712,7 +712,8 @@ void TableView::scrollToRow(IndexPath indexPath, ScrollPosition position, bool a
     measureRowsAtEnd();
     y = maximumOffset().y;
   }
-  setContentOffset(Point{contentOffset().x, y}, animated);
+  noteAsked({0, Point{contentOffset().x, y}, {}, indexPath, position});
+  moveContent(Point{contentOffset().x, y}, animated);
 }
 
 void TableView::selectRow(IndexPath indexPath, bool animated, ScrollPosition position) {
@@ -774,7 +775,11 @@ void TableView::toggleInMultipleSelection(IndexPath indexPath, const std::shared
 bool TableView::tapRow(IndexPath indexPath) {
   if (!allowsSelection_ || !validRow(indexPath)) return false;
   auto keep = weak_from_this().lock();
-  scrollToRow(indexPath, ScrollPosition::None, false);
+  {
+    // The row a person tapped is in sight: the toolkit's move, not the screen's.
+    NotAsked tapped;
+    scrollToRow(indexPath, ScrollPosition::None, false);
+  }
   layoutIfNeeded();
   auto d = delegate();
   if (d) d->didHighlightRow(*this, indexPath);

@@ -40,7 +40,6 @@ class TableView : public ScrollView {
  public:
   enum class Style { Plain, Grouped };
   enum class RowAnimation { None, Fade, Right, Left, Top, Bottom, Middle, Automatic };
-  enum class ScrollPosition { None, Top, Middle, Bottom };
   enum class SeparatorStyle { None, SingleLine };
   // One change made between beginUpdates and endUpdates (or on its own), kept for tests.
   struct Update {

@@ -6,6 +6,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ColumnPlace.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ListRowFinder.h"
 #include "platform/ui/RawMode.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -100,6 +101,9 @@ void TerminalDriver::windowToCursor() {
 }
 
 void TerminalDriver::drawKeeping(const std::optional<TextScreen::ScrolledLine>& keep) {
+  // What the fit scrolls (and what the screens do when told of it) is the
+  // terminal's, never a scroll the screen asked for.
+  ScrollView::NotAsked terminals;
   // The rows the drawing may take, asked first: while a field is typed
   // into, that asks for a drawing of its own.
   const int rows = drawingRows();
@@ -211,17 +215,30 @@ int TerminalDriver::firstLanding() const {
 void TerminalDriver::remember(const Shown& shown, const Placing& placing) {
   // Enough of the places about the cursor to find the nearest one left.
   constexpr size_t MaxLandings = 32, KeptPlaces = 64;
-  landings_.emplace_back(shown, placing.near(KeptPlaces));
+  Landing landing{shown, placing.near(KeptPlaces), windowAt_, windowRow_, windowEdge_, {}, {}, {}, {}};
+  if (placing.at >= 0 && static_cast<size_t>(placing.at) < placing.places.size()) {
+    const int line = placing.places[static_cast<size_t>(placing.at)].line;
+    for (const auto& drawn : driver_.drawnRows()) {
+      if (drawn.line != line) continue;
+      landing.list = drawn.table;
+      landing.listRow = drawn.indexPath;
+      break;
+    }
+  }
+  auto [askedList, askedRow] = lastAskedRowDrawn();
+  landing.askedList = askedList;
+  landing.askedRow = askedRow;
+  landings_.push_back(std::move(landing));
   if (landings_.size() > MaxLandings) landings_.erase(landings_.begin());
 }
 
-std::optional<TerminalDriver::Placing> TerminalDriver::takeLanding(const Shown& shown) {
-  const auto found = std::find_if(landings_.rbegin(), landings_.rend(), [&shown](const auto& landing) { return landing.first == shown; });
+std::optional<TerminalDriver::Landing> TerminalDriver::takeLanding(const Shown& shown) {
+  const auto found = std::find_if(landings_.rbegin(), landings_.rend(), [&shown](const auto& landing) { return landing.shown == shown; });
   if (found == landings_.rend()) return std::nullopt;
-  Placing placing = std::move(found->second);
+  Landing landing = std::move(*found);
   // Those shown after it were over it, and are gone now.
   landings_.erase(std::prev(found.base()), landings_.end());
-  return placing;
+  return landing;
 }
 
 int TerminalDriver::landingFor(const Placing& placing) const {
@@ -235,7 +252,7 @@ void TerminalDriver::land() {
   Shown shown = driver_.shownScreens();
   if (shown != shown_) {
     // Back on a screen shown under the one that went, the cursor goes back
-    // to its control; one opened starts at its start.
+    // to its control; one opened starts where its code scrolled it.
     const auto back = takeLanding(shown);
     if (!back) remember(shown_, placed_);
     shown_ = std::move(shown);
@@ -246,22 +263,38 @@ void TerminalDriver::land() {
     reading_ = {};
     cursor_ = -1;
     placed_ = {};
+    openedAsks_.clear();
     draw();
     if (back) {
       justOpened_ = false;
-      setCursor(landingFor(*back));
+      backOnScreen(*back);
     } else {
       startOnScreen();
     }
     followFocus();
+    asksTaken_ = ScrollView::lastAskStamp();
     return;
   }
   draw();
-  // Until a key, a screen just opened stays at its start, whatever came
-  // meanwhile (a page loaded, rows that arrived) or the screen scrolled;
-  // controls that came where there were none start as on a screen opened.
-  if (justOpened_) showFromTheStart(currentsScroller(firstLanding()));
-  if (placed_.at >= 0) {
+  // Until a key, a screen just opened shows what its code scrolled to and
+  // else its start, whatever came meanwhile (a page loaded, rows that
+  // arrived); controls that came where there were none start as on a
+  // screen opened. What the screen scrolls later shows as it asked.
+  const Asked asked = freshAsks();
+  if (justOpened_) {
+    takeOpeningAsks(asked);
+    showFromTheStart(currentsScroller(firstLanding()));
+    showAsked(openedAsks_);
+  } else {
+    // A scroll that came after a key or a resize is shown as its offset.
+    showAsked(asked, /*opening=*/false);
+  }
+  asksTaken_ = ScrollView::lastAskStamp();
+  if (justOpened_ && !asked.empty()) {
+    // Scrolled since it opened (a page that loaded): the cursor starts
+    // afresh where the window now stands, not back where it first stood.
+    startCursor();
+  } else if (placed_.at >= 0) {
     setCursor(landingFor(placed_));
   } else if (justOpened_ && cursor_ >= 0) {
     startCursor();
@@ -273,19 +306,101 @@ void TerminalDriver::land() {
   followFocus();
 }
 
+void TerminalDriver::backOnScreen(const Landing& back) {
+  const Asked asked = freshAsks();
+  if (asked.empty()) {
+    // Where the window stood on it, which the fit draws as it was drawn.
+    windowAt_ = back.windowAt;
+    windowRow_ = back.windowRow;
+    windowEdge_ = back.windowEdge;
+    draw();
+  } else {
+    showAsked(asked);
+    windowToAskedRow(asked);
+    // Scrolled to another listing than before it was left, the one last
+    // viewed: the cursor is on it. Scrolled again to the same row (a
+    // branch opened again about its category), it stays on its control.
+    int line = -1;
+    const auto* ask = lastAskedRow(asked, &line);
+    const bool sameAsBefore = ask && back.askedRow && ask->row == back.askedRow &&
+                              std::any_of(asked.begin(), asked.end(), [&](const auto& a) {
+                                return a.first == back.askedList.lock() && !a.second.empty() && &a.second.back() == ask;
+                              });
+    if (const int row = askedRowTarget(asked); row >= 0 && !sameAsBefore) {
+      setCursor(row);
+      return;
+    }
+  }
+  const auto& placing = back.placing;
+  if (placing.at >= 0 && static_cast<size_t>(placing.at) < placing.places.size() &&
+      !places_.showsOwnRow(placing.places[static_cast<size_t>(placing.at)])) {
+    bringRow(back);
+  }
+  setCursor(landingFor(placing));
+}
+
+void TerminalDriver::bringRow(const Landing& back) {
+  const auto list = back.list.lock();
+  if (!list) return;
+  const auto& place = back.placing.places[static_cast<size_t>(back.placing.at)];
+  const auto row = ListRowFinder::find(*list, place.row, back.listRow);
+  if (!row) return;
+  ScrollView::NotAsked terminals;
+  list->scrollToRow(*row, ScrollView::ScrollPosition::None, false);
+  draw();
+}
+
+std::pair<std::shared_ptr<ScrollView>, std::optional<IndexPath>> TerminalDriver::lastAskedRowDrawn() const {
+  std::shared_ptr<ScrollView> list;
+  const ScrollView::AskedScroll* last = nullptr;
+  for (const auto& line : driver_.scrolledLines()) {
+    auto scroller = line.scroller.lock();
+    if (!scroller || !dynamic_cast<const TableView*>(scroller.get()) || scroller->askedScrolls().empty()) continue;
+    const auto& ask = scroller->askedScrolls().back();
+    if (!last || ask.stamp > last->stamp) {
+      last = &ask;
+      list = std::move(scroller);
+    }
+  }
+  if (!last || !last->row) return {nullptr, std::nullopt};
+  return {list, last->row};
+}
+
 void TerminalDriver::startOnScreen() {
   justOpened_ = true;
+  takeOpeningAsks(freshAsks());
+  asksTaken_ = ScrollView::lastAskStamp();
   showFromTheStart(currentsScroller(firstLanding()));
+  showAsked(openedAsks_);
+  windowToAskedRow(openedAsks_);
   startCursor();
 }
 
 void TerminalDriver::startCursor() {
-  // The window shows the screen's start: the cursor starts on its first
-  // control only where that window shows it (or on its list's current
-  // item, which the window then shows).
+  // The window shows the screen's start, or its lists where its code
+  // scrolled them: the cursor starts on its first control only where that
+  // window shows it (or on its list's current item, which the window then
+  // shows), else on the first control the window shows.
+  // Asked before the cursor is put there: a page drawn with the cursor on
+  // a link out of the window would be scrolled back to it, wherever its
+  // screen scrolled it. The title bar is always in sight.
   const int first = firstLanding();
-  setCursor(first);
-  if (!currentsScroller(first) && !driver_.targets().empty() && !landsInView(first)) letGo();
+  const auto view = linesInView();
+  const auto inWindow = [&](int index) {
+    const int line = targetLine(index);
+    return (line == 0 || (line >= view.first && line < view.end)) && landsInView(index);
+  };
+  if (currentsScroller(first) || driver_.targets().empty() || inWindow(first)) {
+    setCursor(first);
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(driver_.targets().size()); ++i) {
+    if (inWindow(i)) {
+      setCursor(i);
+      return;
+    }
+  }
+  letGo();
 }
 
 std::shared_ptr<ScrollView> TerminalDriver::currentsScroller(int index) const {
@@ -295,21 +410,159 @@ std::shared_ptr<ScrollView> TerminalDriver::currentsScroller(int index) const {
 }
 
 void TerminalDriver::showFromTheStart(const std::shared_ptr<ScrollView>& kept) {
-  // Where a screen scrolled its lists and pages before it showed (a list at
-  // the last item seen) is not where the window stands: at the start.
+  // Where a list or page stands that the screen did not scroll (an offset
+  // a resize or another screen left) is not where the window stands: at
+  // its start.
+  const auto scrolledByScreen = [this](const std::shared_ptr<ScrollView>& scroller) {
+    return std::any_of(openedAsks_.begin(), openedAsks_.end(), [&scroller](const auto& a) { return a.first == scroller; });
+  };
   std::vector<std::shared_ptr<ScrollView>> scrollers;
   for (const auto& line : driver_.scrolledLines()) {
     auto scroller = line.scroller.lock();
     if (scroller && scroller != kept && !scroller->isPagingEnabled() &&
-        scroller->maximumZoomScale() <= scroller->minimumZoomScale() &&
+        scroller->maximumZoomScale() <= scroller->minimumZoomScale() && !scrolledByScreen(scroller) &&
         std::find(scrollers.begin(), scrollers.end(), scroller) == scrollers.end()) {
       scrollers.push_back(std::move(scroller));
     }
   }
+  ScrollView::NotAsked terminals;
   bool moved = false;
   for (const auto& scroller : scrollers) moved = driver_.scrollToEnd(*scroller, -1) || moved;
   if (moved) draw();
 }
+
+void TerminalDriver::takeOpeningAsks(const Asked& asked) {
+  for (const auto& scrolled : asked) {
+    const auto& asks = scrolled.second;
+    auto kept = std::find_if(openedAsks_.begin(), openedAsks_.end(),
+                             [&scrolled](const auto& a) { return a.first == scrolled.first; });
+    if (kept == openedAsks_.end()) {
+      openedAsks_.push_back(scrolled);
+    } else {
+      kept->second.insert(kept->second.end(), asks.begin(), asks.end());
+    }
+  }
+}
+
+TerminalDriver::Asked TerminalDriver::freshAsks() const {
+  Asked asked;
+  for (const auto& line : driver_.scrolledLines()) {
+    auto scroller = line.scroller.lock();
+    if (!scroller || std::any_of(asked.begin(), asked.end(), [&scroller](const auto& a) { return a.first == scroller; })) {
+      continue;
+    }
+    std::vector<ScrollView::AskedScroll> fresh;
+    for (const auto& ask : scroller->askedScrolls()) {
+      if (ask.stamp > asksTaken_) fresh.push_back(ask);
+    }
+    if (!fresh.empty()) asked.emplace_back(std::move(scroller), std::move(fresh));
+  }
+  return asked;
+}
+
+void TerminalDriver::showAsked(const Asked& asked, bool opening) {
+  for (const auto& [scroller, asks] : asked) {
+    // A pager's or zooming view's offset is its page: shown as it is.
+    if (scroller->isPagingEnabled() || scroller->maximumZoomScale() > scroller->minimumZoomScale()) continue;
+    // From where the screen's first scroll started: a least move is the
+    // least from there, in the window's rows.
+    {
+      ScrollView::NotAsked terminals;
+      const Point low = scroller->minimumOffset(), high = scroller->maximumOffset();
+      scroller->setContentOffset(Point{scroller->contentOffset().x, std::clamp(asks.front().from.y, low.y, high.y)});
+    }
+    draw();
+    for (const auto& ask : asks) showAsked(*scroller, ask, opening);
+  }
+}
+
+void TerminalDriver::showAsked(ScrollView& scroller, const ScrollView::AskedScroll& ask, bool opening) {
+  ScrollView::NotAsked terminals;
+  auto* list = dynamic_cast<TableView*>(&scroller);
+  // A list's offset put a row at its top, or its last row at its foot: shown
+  // as that row's scroll, in the window's rows.
+  if (opening && list && !ask.row && ask.offset.y > list->minimumOffset().y) {
+    if (auto asRow = offsetAsRow(*list, ask); asRow.row) {
+      showAsked(scroller, asRow, opening);
+      return;
+    }
+  }
+  if (!ask.row || !list) {
+    const Point low = scroller.minimumOffset(), high = scroller.maximumOffset();
+    scroller.setContentOffset(Point{scroller.contentOffset().x, std::clamp(ask.offset.y, low.y, high.y)});
+    draw();
+    return;
+  }
+  // The list's height is the window's rows of it once fitted, which the
+  // row's scroll changes where rows take more lines than others: asked
+  // again until it holds.
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const float was = list->contentOffset().y;
+    list->scrollToRow(*ask.row, ask.position, false);
+    if (pass > 0 && std::abs(list->contentOffset().y - was) < kSameSpot) break;
+    draw();
+  }
+}
+
+ScrollView::AskedScroll TerminalDriver::offsetAsRow(TableView& list, const ScrollView::AskedScroll& ask) {
+  ScrollView::AskedScroll asRow = ask;
+  if (!ask.atEnd) {
+    asRow.row = list.indexPathForRowAtPoint(Point{1, ask.offset.y});
+    asRow.position = ScrollView::ScrollPosition::Top;
+    return asRow;
+  }
+  for (int section = list.numberOfSections() - 1; section >= 0; --section) {
+    if (const int rows = list.numberOfRows(section); rows > 0) {
+      asRow.row = IndexPath{section, rows - 1};
+      asRow.position = ScrollView::ScrollPosition::Bottom;
+      break;
+    }
+  }
+  return asRow;
+}
+
+const ScrollView::AskedScroll* TerminalDriver::lastAskedRow(const Asked& asked, int* line) const {
+  const ScrollView::AskedScroll* last = nullptr;
+  const ScrollView* lastList = nullptr;
+  for (const auto& [scroller, asks] : asked) {
+    if (asks.empty() || !dynamic_cast<const TableView*>(scroller.get())) continue;
+    if (!last || asks.back().stamp > last->stamp) {
+      last = &asks.back();
+      lastList = scroller.get();
+    }
+  }
+  *line = -1;
+  if (!last || !last->row) return nullptr;
+  for (const auto& drawn : driver_.drawnRows()) {
+    if (drawn.table.lock().get() == lastList && drawn.indexPath == *last->row) *line = drawn.line;
+  }
+  return last;
+}
+
+int TerminalDriver::askedRowTarget(const Asked& asked) const {
+  int line = -1;
+  if (!lastAskedRow(asked, &line) || line < 0) return -1;
+  const auto& targets = driver_.targets();
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const auto scroller = targets[i].scroller.lock();
+    if (targets[i].line == line && scroller && targets[i].identity.object == scroller->serial()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TerminalDriver::windowToAskedRow(const Asked& asked) {
+  int line = -1;
+  const auto* ask = lastAskedRow(asked, &line);
+  if (!ask || line <= 0) return;
+  const auto view = linesInView();
+  if (line >= view.first && line < view.end) return;
+  // A window too short for what comes before the list: it shows the list
+  // from that row on, what is above the list out of it.
+  placeWindow(line, 0, 1);
+  draw();
+}
+
 
 void TerminalDriver::say(const std::string& message) {
   if (message.empty() || message_.find(message) != std::string::npos) return;

@@ -2,6 +2,8 @@
 
 #include "platform/ui/CursorPlaces.h"
 #include "platform/ui/FrameWindow.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalKeyReader.h"
 #include "platform/ui/ColumnPlace.h"
@@ -23,7 +25,6 @@
 namespace kestrova {
 
 class RawMode;
-class ScrollView;
 class TableView;
 class Window;
 
@@ -83,10 +84,21 @@ class Window;
 // window of the frame is shown that holds the title bar and the cursor's line
 // (FrameWindow), with the key hints (or the last message) on the last row.
 //
+// What a screen shows: one opened shows its lists and pages where its own
+// code scrolled them (ScrollView::askedScrolls), in the window's terms (a
+// row at the top, middle or foot of the list's part of the window, or the
+// least move that shows it, asked again once the list is fitted), and from
+// their start where it scrolled none: an offset a resize, a person's scroll
+// or another screen left never decides it. What the screen scrolls later (on
+// going back, after a key) shows the same way.
+//
 // Where the cursor lands: a new screen, alert or sheet starts on its list's
-// current item, else on its first item; back on screens shown before (an
-// alert or sheet closed, a screen popped) it returns to the control it was
-// on; on the same screen it stays on its control while that is there. When
+// current item, else on its first control in the window; back on screens
+// shown before (an alert or sheet closed, a screen popped) the window stands
+// where it stood and the cursor returns to the control it was on, its list
+// row found by its item and brought into the window, or, where the screen
+// scrolled a list to a row as it came back (the listing last viewed), on that
+// row. On the same screen it stays on its control while that is there. When
 // the control goes (a [Download] that turns into its progress, a deleted
 // row, a location deleted from an alert) the cursor goes to the nearest
 // control still there, its own row's first (CursorPlaces). While a field has
@@ -219,6 +231,13 @@ class TerminalDriver {
   // Those that go on that way (their mark says so; a grid, which draws
   // none, scrolls that way), in drawing order.
   std::vector<Scrolled> scrolledOn(int direction) const;
+  // The lists and pages past the window that way that go on toward it (a
+  // screen scrolled them): their start (end) lies between, and a page key
+  // shows it first. Scrolls them there; those that moved.
+  std::vector<std::shared_ptr<ScrollView>> fromTheirStart(int direction, const FrameWindow::Lines& view);
+  // Where the start (end) of one of them came into the window: the window
+  // goes on from that line; none where none did.
+  std::optional<Brought> toTheirStart(int direction, const std::vector<std::shared_ptr<ScrollView>>& started);
   // One that goes on that way and whose end that way lies between line
   // `from` and target `to` (`to` not in it; past the targets: after
   // `from`): the keys show the rest of it before they go on to `to`.
@@ -327,18 +346,69 @@ class TerminalDriver {
   // Writes the frame, unless it is the one written last and the window
   // still shows it (not `anew`: no resize, no return from a stop).
   void redraw(bool anew = false);
+  // A screen left for one that opened over it or in its place: where the
+  // cursor was, where the window stood, and the list row of the cursor's
+  // control (found again by its item, wherever a reload moved it).
+  struct Landing {
+    Shown shown;
+    Placing placing;
+    ColumnPlace windowAt;
+    int windowRow = 0;
+    int windowEdge = 1;
+    std::weak_ptr<TableView> list;
+    IndexPath listRow;
+    // The row the screen's code last scrolled a list to before it was left.
+    std::weak_ptr<ScrollView> askedList;
+    std::optional<IndexPath> askedRow;
+  };
   // Notes the screen left for one that opens over it or in its place.
   void remember(const Shown& shown, const Placing& placing);
   // Where the cursor was on `shown` when it is a screen left for one that
   // opened, which it is back on now; the screens left after it are forgotten.
-  std::optional<Placing> takeLanding(const Shown& shown);
-  // A screen just opened: its start, the cursor on its first control.
+  std::optional<Landing> takeLanding(const Shown& shown);
+  // Back on a screen left before: the window shows what its own code
+  // scrolled to, else where it stood; the cursor on the listing the screen
+  // scrolled to where that is another than it scrolled to before it was
+  // left (the listing last viewed), else on the control it was on, its row
+  // brought into the window.
+  void backOnScreen(const Landing& back);
+  // Scrolls the list of the landing's row to show that row's item.
+  void bringRow(const Landing& back);
+  // The last row a list of the last drawing was scrolled to by its screen's
+  // code, and that list; none when no list was.
+  std::pair<std::shared_ptr<ScrollView>, std::optional<IndexPath>> lastAskedRowDrawn() const;
+  // A screen just opened: where its code scrolled its lists and pages
+  // (from their start where it scrolled none), the cursor on its first control.
   void startOnScreen();
   void startCursor();
   // The list of target `index` where it is its list's current item, else none.
   std::shared_ptr<ScrollView> currentsScroller(int index) const;
-  // Its lists and pages at their start, but for `kept`.
+  // Its lists and pages at their start, but for `kept` and those the
+  // screen scrolled since it opened.
   void showFromTheStart(const std::shared_ptr<ScrollView>& kept);
+  // The scrolls the screen's code asked of the lists and pages drawn since
+  // the cursor last landed, each view's in the order asked.
+  using Asked = std::vector<std::pair<std::shared_ptr<ScrollView>, std::vector<ScrollView::AskedScroll>>>;
+  Asked freshAsks() const;
+  // Adds them to those of the screen just opened.
+  void takeOpeningAsks(const Asked& asked);
+  // Shows them as the window's rows: a row at the top (middle, bottom) of
+  // the list's part of the window, or the least move that shows it whole,
+  // asked again once the list is fitted to the window, and an offset as it
+  // was asked: as a screen opens (or is gone back to), a list's offset as
+  // the row it put at the top; later (after a key, a resize) as it stands.
+  void showAsked(const Asked& asked, bool opening = true);
+  void showAsked(ScrollView& scroller, const ScrollView::AskedScroll& ask, bool opening);
+  // A list's offset asked as the row it put at the list's top (its last row
+  // at its foot, where it was the list's end); no row where none lies there.
+  static ScrollView::AskedScroll offsetAsRow(TableView& list, const ScrollView::AskedScroll& ask);
+  // The last of them that scrolled a list to a row, and the line of the
+  // last drawing that row is on (-1: none).
+  const ScrollView::AskedScroll* lastAskedRow(const Asked& asked, int* line) const;
+  // The target of the list row the last of them scrolled to, -1: none.
+  int askedRowTarget(const Asked& asked) const;
+  // A window too short to show that row from the screen's start goes to it.
+  void windowToAskedRow(const Asked& asked);
 
   ScreenDriver driver_;
   std::ostream& out_;
@@ -354,9 +424,15 @@ class TerminalDriver {
   // drawing is shown whole, and its end last.
   std::vector<int> rowStarts_;
   Shown shown_;
-  // The screens left for one that opened, the latest last, and where the
-  // cursor was on each: the way back.
-  std::vector<std::pair<Shown, Placing>> landings_;
+  // The screens left for one that opened, the latest last: the way back.
+  std::vector<Landing> landings_;
+  // The stamp of the last scroll asked before the cursor last landed
+  // (ScrollView::lastAskStamp()): those after it are the screen's fresh ones.
+  uint64_t asksTaken_ = 0;
+  // The scrolls the screen just opened asked: until a key its lists and
+  // pages show them, in the window's terms whatever its size, the others
+  // their start.
+  Asked openedAsks_;
   std::string message_;
   // The frame written last.
   std::string written_;

@@ -119,9 +119,64 @@ void TerminalDriver::movePage(int direction) {
   if (pagedWay_ != direction) pagedFrom_.reset();
   pagedWay_ = direction;
   if (placed_.at >= 0) pagedFrom_ = placed_.places[static_cast<size_t>(placed_.at)].identity;
+  // A list or page in the window that goes on that way pages on first.
+  const bool pagesOnFirst = scrolledToPage(direction, window_.shownLines()).has_value();
+  const auto started = fromTheirStart(direction, window_.shownLines());
+  if (!started.empty()) {
+    draw();
+    fitWindow();
+    // One whose start (end) came into the window: the window goes on from there.
+    if (const auto brought = pagesOnFirst ? std::nullopt : toTheirStart(direction, started)) {
+      landAmong(direction, *brought);
+      return;
+    }
+  }
   const Brought brought = pageOn(direction, window_.shownLines());
   // At the end nothing moves.
   if (brought.first.line >= 0) landAmong(direction, brought);
+}
+
+std::vector<std::shared_ptr<ScrollView>> TerminalDriver::fromTheirStart(int direction, const FrameWindow::Lines& view) {
+  std::vector<std::shared_ptr<ScrollView>> moved;
+  for (const auto& scrolled : scrolledOn(-direction)) {
+    // Its content (else its mark) past the window: at most its mark shown.
+    const int first = scrolled.firstContent >= 0 ? scrolled.firstContent : scrolled.first;
+    const int last = scrolled.lastContent >= 0 ? scrolled.lastContent : scrolled.last;
+    if ((direction > 0 ? first >= view.end : last < view.first) && driver_.scrollToEnd(*scrolled.scroller, -direction)) {
+      moved.push_back(scrolled.scroller);
+    }
+  }
+  return moved;
+}
+
+std::optional<TerminalDriver::Brought> TerminalDriver::toTheirStart(
+    int direction, const std::vector<std::shared_ptr<ScrollView>>& started) {
+  const auto view = linesInView();
+  int line = -1;
+  const auto& lines = driver_.scrolledLines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].content || !view.contains(static_cast<int>(i))) continue;
+    const auto scroller = lines[i].scroller.lock();
+    if (std::find(started.begin(), started.end(), scroller) == started.end()) continue;
+    if (line < 0 || direction < 0) line = static_cast<int>(i);
+    if (direction > 0) break;
+  }
+  // Where the window starts (ends) already, it goes on past it as ever.
+  if (line < 0 || line == (direction > 0 ? view.first : view.end - 1)) return std::nullopt;
+  const ColumnPlace place = ColumnPlace::of(driver_, line);
+  if (direction > 0) {
+    placeWindow(line, 0, 1);
+    drawKeeping(cursorContent());
+    const auto now = linesInView();
+    const RowAt first{std::max(1, place.lineIn(driver_)), 0};
+    return Brought{first, std::max(first, RowAt{now.end - 1, now.lastRow})};
+  }
+  placeWindow(line, std::numeric_limits<int>::max(), -1);
+  drawKeeping(cursorContent());
+  const auto now = linesInView();
+  const int at = std::max(1, place.lineIn(driver_, -1));
+  const RowAt last{at, rowsOf(at) - 1};
+  return Brought{std::min(RowAt{now.first, now.firstRow}, last), last};
 }
 
 TerminalDriver::Brought TerminalDriver::pageOn(int direction, const FrameWindow::Lines& view) {

@@ -8,6 +8,7 @@
 #include "engine/ContactsDBController.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/Window.h"
 #include "tests/app/CompositionRootFixture.h"
@@ -28,8 +29,8 @@ namespace kestrova::test {
 
 class DemoHomeFixture : public CompositionRootFixture {
  protected:
-  // Home over Demo Town; the feed has sections for it and for
-  // `alsoInFeed`. Call it under ASSERT_NO_FATAL_FAILURE.
+  // Home over Demo Town, its feed shown; the feed has sections for it and
+  // for `alsoInFeed`. Call it under ASSERT_NO_FATAL_FAILURE.
   void launchDemoHome(const std::vector<std::string>& alsoInFeed = {}) {
     FileLocations::setRoot(home);
     LocationBuilder::generated(300, 1).name("demo").displayName("Demo Town").build(ContactsDBController::getFilePath("demo"));
@@ -42,6 +43,7 @@ class DemoHomeFixture : public CompositionRootFixture {
     ASSERT_TRUE(LumoPagesFeedFolder::attach(service->server(), root() / "feed"));
     writeServersFor(service->server());
     launchToHome();
+    ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; })) << drawing();
   }
   void TearDown() override {
     driver.reset();
@@ -50,6 +52,8 @@ class DemoHomeFixture : public CompositionRootFixture {
   }
 
   std::shared_ptr<Window> window() const { return Application::shared().keyWindow(); }
+  // What the key window shows, drawn without a cursor.
+  std::string drawing() { return ScreenDriver(window()).draw(); }
 
   std::unique_ptr<LocationDownloadServer> service;
   std::ostringstream out;  // what the terminal writes

@@ -5,6 +5,8 @@
 // demo feed's first notice made long, for a page taller than any window.
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
 
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -109,6 +112,39 @@ inline std::string wentBackTo(const std::string& last, const std::string& now, c
 // mark may move a word to the row before or after).
 inline bool showsRow(const std::vector<std::string>& frame, const std::vector<std::string>& row) {
   return std::search(frame.begin(), frame.end(), row.begin(), row.end()) != frame.end();
+}
+
+// Where a drawing shows each of its lists from, in the order it draws them:
+// the first row it draws of each (its label). A list scrolled by the
+// screen's own code starts at the row that scroll put at its top.
+// The rows a drawing draws of each of its lists, in order (their labels).
+inline std::vector<std::vector<std::string>> listRows(const std::vector<TextScreen::Target>& targets) {
+  std::vector<std::shared_ptr<ScrollView>> lists;
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& target : targets) {
+    const auto list = target.scroller.lock();
+    if (target.kind != TextScreen::TargetKind::Row || !std::dynamic_pointer_cast<TableView>(list)) continue;
+    const auto at = std::find(lists.begin(), lists.end(), list);
+    if (at == lists.end()) {
+      lists.push_back(list);
+      rows.emplace_back();
+    }
+    rows[static_cast<size_t>(std::find(lists.begin(), lists.end(), list) - lists.begin())].push_back(target.label);
+  }
+  return rows;
+}
+inline std::vector<std::string> listStarts(const std::vector<TextScreen::Target>& targets) {
+  std::vector<std::string> starts;
+  for (const auto& rows : listRows(targets)) starts.push_back(rows.front());
+  return starts;
+}
+
+// Whether a frame shows the start of a row labelled `label`: its first
+// words, one after the other (a wrapped row's words go on on the next line).
+inline bool showsRowStart(const std::string& frame, const std::string& label, size_t words = 4) {
+  auto row = wordsOf(label);
+  if (row.size() > words) row.resize(words);
+  return !row.empty() && showsRow(wordsOf(frame), row);
 }
 
 // A paragraph of `count` words numbered after `word`.

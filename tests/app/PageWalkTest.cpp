@@ -99,7 +99,6 @@ class PageWalkTest : public test::DemoHomeFixture,
     DemoHomeFixture::SetUp();
     ASSERT_NO_FATAL_FAILURE(launchDemoHome());
   }
-  std::string screen() { return ScreenDriver(window()).draw(); }
 
   // What a window of that size draws of a text, as the terminal does.
   static size_t longestText(TerminalSize::Size size) {
@@ -266,9 +265,8 @@ class PageWalkTest : public test::DemoHomeFixture,
 TEST_P(PageWalkTest, PageKeysShowEveryLineForwardAndDownReachesEveryControl) {
   const WalkedScreen& walked = std::get<0>(GetParam());
   size = std::get<1>(GetParam());
-  ASSERT_TRUE(waitFor([this] { return screen().find("#6 8 Classifieds") != std::string::npos; })) << screen();
   runScript(walked.steps);
-  ASSERT_TRUE(waitFor([&] { return screen().find(walked.shows) != std::string::npos; })) << screen();
+  ASSERT_TRUE(waitFor([&] { return drawing().find(walked.shows) != std::string::npos; })) << drawing();
   const auto whole = [this, &walked] {
     readWholeScreen(size);
     return std::all_of(walked.showsWhole.begin(), walked.showsWhole.end(),

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenDriver.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TerminalDriver.h"
 #include "platform/ui/TerminalSize.h"
 #include "platform/ui/TextScreen.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -56,14 +58,23 @@
 //      from none, never back to the control it left); a Page Down that
 //      moves the window takes it off the title bar;
 //   8. a window shows some line of a screen that has lines;
-//   9. a screen just opened shows its title bar and its first line, with no
-//      "more above" (a screen whose cursor starts on its list's current
-//      item may show that item instead);
+//   9. a screen just opened shows its title bar, and its lists and pages
+//      where its own code scrolled them (from their start where it scrolled
+//      nothing): each list from the row it starts at when a script opens
+//      the screen (the `screen` command's drawing), and a screen that
+//      scrolled none of them its first line, with no "more above" (a
+//      screen whose cursor starts on its list's current item may show that
+//      item instead);
 //  10. after every key (on the screen before too) the control the cursor's
 //      mark is drawn on is the one Enter acts on, the window shows its mark,
 //      and there is at most one mark, none with the cursor on no control; a
 //      resize keeps the cursor on its control; and the screen drawn again
-//      with nothing changed shows the same frame.
+//      with nothing changed shows the same frame;
+//  11. back from the screen (Escape), after random keys, resizes and
+//      Next/Previous (Right/Left) on it, the cursor is on the control it
+//      was on before Enter opened it, or, where the screen before scrolls
+//      its list to the listing last viewed, on that listing's row; and the
+//      window shows its mark.
 // (The generated screens' walks number their checks alike: ColumnWalkTest.)
 // A failure names the screen, the walk's seed, the windows and the keys,
 // with the frames before and after the key; a screen's walks run alone, in
@@ -87,6 +98,8 @@ constexpr int kWalksPerScreen = kSanitized ? 1 : 12;
 // Windows where people saw lines skipped, drawn more often than others.
 const TerminalSize::Size kKnownWindows[] = {{20, 6}, {24, 7}, {30, 8}, {37, 9}, {23, 11}, {80, 24}, {100, 50}};
 const Key kWalkKeys[] = {Key::Up, Key::Down, Key::Home, Key::End, Key::PageUp, Key::PageDown};
+// On the screen left by going back: Next and Previous too.
+const Key kPagingKeys[] = {Key::Up, Key::Down, Key::PageUp, Key::PageDown, Key::Right, Key::Left, Key::Right};
 
 int below(std::mt19937& random, int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); }
 bool chance(std::mt19937& random, int percent) { return below(random, 100) < percent; }
@@ -106,6 +119,9 @@ std::string keyName(Key key) {
     case Key::PageUp: return "PgUp";
     case Key::PageDown: return "PgDn";
     case Key::Enter: return "Enter";
+    case Key::Left: return "Left";
+    case Key::Right: return "Right";
+    case Key::Escape: return "Esc";
     default: return "?";
   }
 }
@@ -116,6 +132,8 @@ std::string keyName(Key key) {
 // side menu's key). Its drawing then shows `opens` (its title bar); once its
 // pictures (or the service's reply) have come, its column shows `whole`.
 // `steps` open it from Home for a first visit, which brings its pictures.
+// `backOnLastViewed`: the screen before scrolls its list to the listing last
+// viewed when it shows again (a list of listings the opened one pages through).
 struct Opening {
   std::string name;
   std::string before;
@@ -123,6 +141,7 @@ struct Opening {
   std::string opens;
   std::string steps;
   std::vector<std::string> whole;
+  bool backOnLastViewed = false;
 };
 
 void PrintTo(const Opening& opening, std::ostream* out) { *out << opening.name; }
@@ -141,7 +160,7 @@ const Opening kOpenings[] = {
     {"Home", "tap \"White Pages\"\nmenu\n", "Home", "== Home - Demo Town ==", "", {}},
     {"WhitePages", "", "White Pages", "== White Pages - Demo Town ==", "", {}},
     {"YellowPages", "", "Yellow Pages", "== Yellow Pages - Demo Town ==", "", {}},
-    {"Listing", "tap \"White Pages\"\n", "Blue Sky Insurance", "== Detail ==", "", {}},
+    {"Listing", "tap \"White Pages\"\n", "Blue Sky Insurance", "== Detail ==", "", {}, true},
     {"Correction", "tap \"White Pages\"\nrow 0\n", "Correction", "== Correct Listing - Demo Town ==", "", {}},
     {"AddListing", "menu\n", "Add Listing", "== Add Listing ==", "", {}},
     {"SideMenu", "tap \"White Pages\"\n", "m", "-------- (White Pages - Demo Town)", "", {}},
@@ -189,7 +208,6 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
         .displayName("Hillcrest")
         .build(root() / "offered" / "hillcrest");
     ASSERT_NO_FATAL_FAILURE(launchDemoHome({"lakeside"}));
-    ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; })) << drawing();
     // A person's listings: a few favourites, and so as many listings seen.
     runScript(
         "tap \"White Pages\"\nrow 0\ntap \"Favorite\"\nback\nrow 3\ntap \"Favorite\"\nback\nrow 5\n"
@@ -202,8 +220,38 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
       ASSERT_TRUE(waitForWhole(opening)) << "the screen never came whole:\n" << ScreenColumn::read(window()).text();
       ASSERT_TRUE(goHome()) << drawing();
     }
+    ASSERT_NO_FATAL_FAILURE(takeOwnScrolls(opening));
   }
-  std::string drawing() { return ScreenDriver(window()).draw(); }
+  // Where the screen's own code scrolls its lists when a script opens it
+  // from the screen before, as the `screen` command draws it (no terminal
+  // has fitted it to a window yet).
+  void takeOwnScrolls(const Opening& opening) {
+    runScript(opening.before);
+    ScreenDriver drawer(window());
+    drawer.draw();
+    Error error;
+    const auto openIt = [&] {
+      drawer.draw();
+      return opening.opener == "m" ? drawer.toggleMenu(&error) : drawer.tap(opening.opener, &error);
+    };
+    // A list the screen before scrolled on shows its opener from its start.
+    bool opened = openIt();
+    if (!opened && drawer.scrollToEnd(-1)) opened = openIt();
+    for (int page = 0; page < 40 && !opened && drawer.scroll(1); ++page) opened = openIt();
+    ASSERT_TRUE(opened) << error.message << "\n" << drawing();
+    drain();
+    ASSERT_NE(drawing().find(opening.opens), std::string::npos) << drawing();
+    ASSERT_TRUE(waitForWhole(opening)) << "the screen never came whole:\n" << ScreenColumn::read(window()).text();
+    drawer.draw();
+    ownScrolls = test::listStarts(drawer.targets());
+    // And each list's first row, a person's drag taking it to its start.
+    for (const auto& line : drawer.scrolledLines()) {
+      if (const auto list = std::dynamic_pointer_cast<TableView>(line.scroller.lock())) drawer.scrollToEnd(*list, -1);
+    }
+    drawer.draw();
+    listFirstRows = test::listStarts(drawer.targets());
+    ASSERT_TRUE(goHome()) << drawing();
+  }
   bool isHome() {
     const std::string drawn = drawing();
     return drawn.rfind("  == Home - Demo Town ==", 0) == 0 && drawn.find("\n  +==") == std::string::npos;
@@ -386,7 +434,7 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
     const ScreenColumn column = ScreenColumn::read(window());
     for (size_t i = openedAt; i < shots.size(); ++i)
       readShot(column, i, i > openedAt ? &*shots[i - 1].reading : nullptr);
-    expectOpensAtItsStart(column, shots[openedAt]);
+    expectOpensWhereItScrolled(column, shots[openedAt]);
     for (size_t i = openedAt; i < shots.size(); ++i) {
       expectEveryFrameHolds(column, shots[i > openedAt ? i - 1 : i], shots[i]);
       if (i > openedAt) expectMovedWhileLinesRemain(column, shots[i - 1], shots[i], keyOf(i));
@@ -396,6 +444,63 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
     expectWindowsMoveOneWay(pages, direction);
     expectCursorForward(column, pages, direction);
     for (const auto& [way, walk] : arrows) expectArrowsReachEverything(column, walk, way);
+    goBack(opening, random);
+  }
+
+  // 11: random keys, resizes and Next/Previous on the screen, a resize,
+  // then back: on the screen before, the cursor is on the control Enter
+  // opened it from, or on the listing last viewed where that screen scrolls
+  // its list to it; the window shows the mark (10). Openings that replace
+  // the screen before (Home from the side menu) have no way back to it.
+  void goBack(const Opening& opening, std::mt19937& random) {
+    keys += " |";
+    for (int count = below(random, 9); count > 0; --count) {
+      if (chance(random, 15)) {
+        current = windowSize(random);
+        resize(current);
+      } else {
+        press(kPagingKeys[below(random, static_cast<int>(std::size(kPagingKeys)))]);
+      }
+    }
+    current = windowSize(random);
+    resize(current);
+    const std::string lastViewed = opening.backOnLastViewed ? listingShown() : "";
+    keys += " |";
+    const Shot& back = press(Key::Escape);
+    // Back on another screen, or on it without that control (the side menu
+    // closed as the screen opened): nothing to land on.
+    if (titleOf(back.frame) != titleOf(beforeEnter.frame)) return;
+    const auto& now = driver->targets();
+    const bool there = std::any_of(now.begin(), now.end(),
+                                   [this](const auto& target) { return test::controlKey(target) == beforeEnter.marked; });
+    if (lastViewed.empty() && !there) return;
+    const std::string was = "it was on \"" + beforeEnter.markedLabel + "\", now on \"" + back.markedLabel + "\"\n";
+    if (!lastViewed.empty()) {
+      if (back.marked.rfind("#", 0) != 0 || !test::showsRowStart(lowered(back.markedLabel), lastViewed, 8)) {
+        faults.add("11. back on the list, the cursor is not on the listing last viewed",
+                   "the listing last viewed: \"" + lastViewed + "\"; " + was + lastKey());
+      }
+    } else if (back.marked != beforeEnter.marked || back.markedLabel != beforeEnter.markedLabel) {
+      faults.add("11. going back puts the cursor on another control than the one it was on", was + lastKey());
+    }
+  }
+  // The listing the detail on top shows: its name, lowered, the first line
+  // under its title bar that is neither a control's nor a row's.
+  std::string listingShown() {
+    const ScreenColumn column = ScreenColumn::read(window());
+    for (size_t line = 1; line < column.lines().size(); ++line) {
+      const std::string& text = column.lines()[line];
+      if (text.find_first_of("[|#") == std::string::npos && !test::wordsOf(text).empty()) return lowered(text);
+    }
+    return "";
+  }
+  static std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+  }
+  static std::string titleOf(const std::string& frame) {
+    const auto rows = test::frameLines(frame);
+    return rows.empty() ? "" : test::inkOf(rows[0]);
   }
 
   // On the screen before: a terminal, a few keys and resizes, the cursor put
@@ -417,7 +522,9 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
     current = opened;
     resize(current);
     keys += " |";
+    beforeEnter = shots.back();
     press(opening.opener == "m" ? Key::Character : Key::Enter, opening.opener == "m" ? "m" : "");
+    openedStarts = test::listStarts(driver->targets());
     keys += " |";
     if (drawing().find(opening.opens) == std::string::npos) {
       faults.add("Enter does not open the screen whose control is marked", lastKey());
@@ -462,8 +569,29 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
     return space == std::string::npos ? "" : given.substr(space + 1);
   }
 
-  // 9: the title bar, the first line under it, no "more above" (or the
-  // cursor on its list's current item).
+  // 9: the title bar; each list from the row the screen's own code put at
+  // its top; where it scrolled none, the first line under the title bar and
+  // no "more above" (or the cursor on its list's current item).
+  void expectOpensWhereItScrolled(const ScreenColumn& column, const Shot& shot) {
+    bool scrolled = false;
+    for (size_t list = 0; list < ownScrolls.size(); ++list) {
+      const std::string own = ownScrolls[list];
+      const bool fromItsStart = own == ownStart(list);
+      scrolled = scrolled || !fromItsStart;
+      // A window with no rows left for a list draws none of it.
+      if (list >= openedStarts.size()) continue;
+      const std::string shown = openedStarts[list];
+      if (shown != own || (!fromItsStart && !test::showsRowStart(shot.frame, own, 2))) {
+        faults.add("9. a screen opens its list elsewhere than where its code scrolled it",
+                   "its code scrolled list " + std::to_string(list) + " to \"" + own + "\", the window shows it from \"" +
+                       shown + "\"\n" + where(shot) + "opened:\n" + framed(shot.frame));
+      }
+    }
+    if (!scrolled) expectOpensAtItsStart(column, shot);
+  }
+  // The first row list `list` of the screen has, as the column reads it.
+  std::string ownStart(size_t list) const { return list < listFirstRows.size() ? listFirstRows[list] : ""; }
+
   void expectOpensAtItsStart(const ScreenColumn& column, const Shot& shot) {
     const auto rows = test::frameLines(shot.frame);
     const std::string title = rows.empty() ? "" : test::inkOf(rows[0]);
@@ -698,6 +826,12 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
     return true;
   }
 
+  // Of each list of the screen, in drawing order: the row a script's opening
+  // shows first, the row the terminal's opening shows first, its first row.
+  std::vector<std::string> ownScrolls;
+  std::vector<std::string> openedStarts;
+  std::vector<std::string> listFirstRows;
+  Shot beforeEnter;  // on the screen before, as Enter opened the screen
   TerminalSize::Size current;
   uint32_t seed = 0;
   std::string keys;

@@ -50,7 +50,7 @@ inline std::string controlKey(const TextScreen::Target& target) {
 }
 
 // The cursor's marks a row shows: "> " at its line's start, or ">" just
-// before a later control: "[Call]>[Message]", ">{field}", ">(Next)",
+// before a later control: "[Call]>[Message]", ">{field}", ">(Next)", "<>Previous",
 // "><20>", a segment's "| Phone |>Street", and one that starts a row a line
 // goes on in ("   >Street"). A segment's own ">" closes it after a blank
 // ("< A | B >", "< A | B >>[About]"), a slider's after its value ("<20>").
@@ -59,7 +59,9 @@ inline int marksIn(const std::string& row) {
   for (size_t i = 1; i + 1 < row.size(); ++i) {
     if (row[i] != '>') continue;
     const bool beforeControl = std::string_view("[{(<").find(row[i + 1]) != std::string_view::npos;
-    const bool afterBlank = (row[i - 1] == ' ' || row[i - 1] == '|') && row[i + 1] != ' ' && row[i + 1] != '>';
+    // After a blank, or at a segment's start ("<>Previous | Next >").
+    const bool afterBlank = (row[i - 1] == ' ' || row[i - 1] == '|' || (row[i - 1] == '<' && (i < 2 || row[i - 2] == ' '))) &&
+                            row[i + 1] != ' ' && row[i + 1] != '>';
     if (beforeControl || afterBlank) ++marks;
   }
   return marks;

@@ -56,9 +56,7 @@ class SeenAfterResizeFixture : public test::DemoHomeFixture {
   void SetUp() override {
     DemoHomeFixture::SetUp();
     ASSERT_NO_FATAL_FAILURE(launchDemoHome());
-    ASSERT_TRUE(waitFor([this] { return drawing().find("#6 8 Classifieds") != std::string::npos; })) << drawing();
   }
-  std::string drawing() { return ScreenDriver(window()).draw(); }
 
   // Script steps from home, then a terminal on the screen they lead to, at
   // 80 x 24 as a terminal starts.
@@ -311,7 +309,9 @@ class CursorMarkAfterResizeTest : public SeenAfterResizeFixture, public ::testin
     const std::string context =
         "after " + step + ", Enter presses \"" + (enter ? enter->label : "(none)") + "\"; frames:\n" + walked;
     ASSERT_EQ(marks, enter ? 1 : 0) << "cursor marks drawn; " << context;
-    if (enter) EXPECT_TRUE(test::markStandsOn(shown, *enter)) << "the mark is not on the control Enter presses; " << context;
+    if (enter) {
+      EXPECT_TRUE(test::markStandsOn(shown, *enter)) << "the mark is not on the control Enter presses; " << context;
+    }
   }
 
   std::string walked;  // each step's frame, for the failures

@@ -48,9 +48,9 @@
 //      puts the cursor on a control;
 //   7. a screen's own form keeps its frame;
 //   8. a window shows some line of a screen that has lines;
-//   9. a screen just opened shows its title bar and its first line, with
-//      no "more above" (a list or page its screen scrolled before it showed
-//      shows from its start);
+//   9. a screen just opened shows its title bar, and its lists and pages
+//      where its own code scrolled them (from their start where it scrolled
+//      nothing: its first line, no "more above");
 //  10. the control the cursor's mark is drawn on is the one Enter acts on,
 //      and the window shows at most one mark (one where Enter acts on a
 //      control, none where it acts on none); a resize keeps the cursor on
@@ -67,6 +67,8 @@ namespace kestrova {
 namespace {
 
 using Key = TerminalDriver::Key;
+using test::GeneratedPart;
+using test::GeneratedRow;
 using test::GeneratedScreenPlan;
 using test::Reading;
 using test::ScreenReader;
@@ -309,20 +311,119 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
     }
   }
 
-  // 9: a screen just opened shows its start: the title bar on top, then
-  // the screen's first line, and nothing says more comes above.
-  void expectOpensAtItsStart(const Walk& walk, const Shot& opened) {
+  // 9: a screen just opened shows its title bar on top, and its lists and
+  // pages where its own code scrolled them: a list from the row its offset
+  // put at its top (or the next one, where the offset cut that row), unless
+  // the window, taller than the phone's list, shows the list's end; a page
+  // past its start. Where it scrolled nothing, the screen's first line
+  // shows and nothing says more comes above.
+  void expectOpensWhereItsCodeScrolled(const Walk& walk, const Shot& opened) {
     const auto rows = test::TerminalFrame(opened.frame).rows();
     const std::string top = rows.empty() ? "" : rows.front();
     const bool titleBar = top.find("b0") != std::string::npos || top.find("< Back") != std::string::npos ||
                           top.find("b1") != std::string::npos;
-    const bool firstLine = reader->tokenCount() == 0 || opened.reading.shows(0);
-    if (!titleBar || !firstLine || opened.reading.moreAbove) {
-      faults.add("9. a screen just opened does not show its start",
-                 std::string(titleBar ? "" : "no title bar on top; ") + (firstLine ? "" : "t0000 not shown; ") +
-                     (opened.reading.moreAbove ? "\"more above\" shown; " : "") + "\n" + where(walk) +
-                     "the first frame:\n" + framed(opened.frame));
+    std::string wrong = titleBar ? "" : "no title bar on top; ";
+    // The screen's first line, unless a list or page it scrolled holds it.
+    bool firstScrolled = false;
+    bool scrolledShownPastStart = false;
+    for (const auto& own : screen->ownScrolls) {
+      if (own.offset <= 0) continue;
+      firstScrolled = firstScrolled || firstPlaceOf(own.part->view) == 0;
+      const auto& span = opened.reading.spans[static_cast<size_t>(own.part->view)];
+      // Its mark may say more comes above where the window shows none of it.
+      if (span.first < 0 || span.first > firstPlaceOf(own.part->view)) scrolledShownPastStart = true;
+      if (span.first < 0) continue;
+      wrong += ownScrollNotShown(*own.part, own, opened.reading);
     }
+    const bool firstLine = reader->tokenCount() == 0 || opened.reading.shows(0) || firstScrolled;
+    if (!firstLine) wrong += "t0000 not shown; ";
+    if (opened.reading.moreAbove && !scrolledShownPastStart) wrong += "\"more above\" shown; ";
+    if (!wrong.empty()) {
+      faults.add("9. a screen just opened does not show its start or where its code scrolled",
+                 wrong + "\n" + where(walk) + "the first frame:\n" + framed(opened.frame));
+    }
+  }
+
+  // What is wrong with what the window shows of a list or page its screen
+  // scrolled ("" where nothing is). A page's offset is in the phone's
+  // lines: it shows past its start, or its end, or the line (a paragraph,
+  // drawn whole) that offset falls in, or it runs on past the window's
+  // foot (the column holds it whole, the window shows its start).
+  std::string ownScrollNotShown(const GeneratedPart& part, const test::GeneratedScreen::OwnScroll& own,
+                                const Reading& reading) const {
+    const auto& span = reading.spans[static_cast<size_t>(part.view)];
+    const std::string name = part.kind == GeneratedPart::Kind::List ? "list" : "page";
+    if (part.kind != GeneratedPart::Kind::List) {
+      // Less than a line down, it shows from its start.
+      constexpr float kLine = 21;
+      const bool runsOn = span.second == reading.places.back() && reading.moreBelow;
+      const int lineAtOffset = test::placeOf(own.pageLineWord);
+      return own.offset < kLine || span.first > firstPlaceOf(part.view) || reading.shows(lastPlaceOf(part.view)) ||
+                     (lineAtOffset >= 0 && reading.shows(lineAtOffset)) || runsOn
+                 ? ""
+                 : "the page its screen scrolled shows from its start; ";
+    }
+    // Rows measured as they come into view move the rows after them: the row at the offset is not known before.
+    if (part.estimated || !own.row) return "";
+    const auto [rowFirst, least] = rowPlaces(part, *own.row, 0);
+    const int next = rowPlaces(part, *own.row, 1).first;
+    const bool endShown = reading.shows(lastPlaceOf(part.view));
+    // Scrolled to its end, a list in a window shorter than the phone's
+    // shows its last rows: from later than the row at the phone's top, up
+    // to its end or on past the window's foot.
+    const bool runsOn = span.second == reading.places.back() && reading.moreBelow;
+    const bool toItsEnd = part.restoredAt >= 1 && (endShown || runsOn);
+    const bool tooLate = span.first > std::max(rowFirst, next) && !toItsEnd;
+    const bool tooEarly = span.first < least && !endShown;
+    if (!tooLate && !tooEarly) return "";
+    return "the " + name + " shows from " + placeName(span.first) + ", its screen scrolled it to " +
+           placeName(rowFirst) + "; ";
+  }
+
+  // The first place of the row `ahead` rows past `row` that shows something
+  // (-1: none), and the least place that may stand first in its stead: its
+  // section's title where it is its section's first row.
+  static std::pair<int, int> rowPlaces(const GeneratedPart& list, IndexPath row, int ahead) {
+    std::vector<const GeneratedRow*> ordered;
+    std::vector<bool> firstOfSection;
+    for (int section = 0; section <= (list.rows.empty() ? -1 : list.rows.back().section); ++section) {
+      bool first = true;
+      for (const auto& r : list.rows) {
+        if (r.section != section) continue;
+        ordered.push_back(&r);
+        firstOfSection.push_back(first);
+        first = false;
+      }
+    }
+    size_t at = 0;
+    for (int section = 0; section < row.section; ++section) {
+      at += static_cast<size_t>(std::count_if(list.rows.begin(), list.rows.end(),
+                                              [section](const GeneratedRow& r) { return r.section == section; }));
+    }
+    at += static_cast<size_t>(row.row + ahead);
+    for (; at < ordered.size(); ++at) {
+      if (ordered[at]->text.empty()) continue;
+      const int place = test::placeOf(ordered[at]->text.substr(0, 5));
+      const std::string& title = list.texts.size() > static_cast<size_t>(ordered[at]->section)
+                                     ? list.texts[static_cast<size_t>(ordered[at]->section)]
+                                     : std::string();
+      const int titlePlace = firstOfSection[at] && !title.empty() ? test::placeOf(title) : -1;
+      return {place, titlePlace >= 0 ? titlePlace : place};
+    }
+    return {-1, -1};
+  }
+
+  int firstPlaceOf(int view) const {
+    for (int place = 0; place < reader->tokenCount(); ++place) {
+      if (plan.containerOf[static_cast<size_t>(place)] == view) return place;
+    }
+    return -1;
+  }
+  int lastPlaceOf(int view) const {
+    for (int place = reader->tokenCount() - 1; place >= 0; --place) {
+      if (plan.containerOf[static_cast<size_t>(place)] == view) return place;
+    }
+    return -1;
   }
 
   // 8: a window shows some line of a screen that has lines.
@@ -618,7 +719,7 @@ class ColumnWalkTest : public test::UiTest, public ::testing::WithParamInterface
       walk.emplace(*reader, window(), windowSize(random));
     }
     const Shot first = walk->now();
-    expectOpensAtItsStart(*walk, first);
+    expectOpensWhereItsCodeScrolled(*walk, first);
     expectEveryFrameHolds(*walk, first, first);
     walkOn(*walk, random, index == 0);
   }

@@ -19,6 +19,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageLines.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -68,6 +69,8 @@ struct GeneratedPart {
   // A list or page its screen scrolls before it first shows: how far down
   // its content, from 0 (its start, left as it is) to 1 (its end).
   float restoredAt = 0;
+  // A list's or page's view number (GeneratedScreenPlan::parentOf): its tokens lie in it.
+  int view = -1;
   // A list whose rows' heights are asked for only as they come into view,
   // the others counted at an estimate: the rows after one measured move.
   bool estimated = false;
@@ -284,7 +287,7 @@ class ScreenGenerator {
     GeneratedPart part = partOf(GeneratedPart::Kind::Page);
     part.frame = Rect(0, y, kWidth, std::min(room, static_cast<float>(between(100, 400))));
     part.restoredAt = restoredPlace();
-    enter();
+    part.view = enter();
     const bool column = !isShort && chance(30);
     const int paragraphs = isShort ? between(1, 3) : column ? between(20, 80) : between(1, 8);
     const int linkEvery = chance(30) ? 0 : between(8, 60);
@@ -315,7 +318,7 @@ class ScreenGenerator {
     part.frame = Rect(0, y, kWidth, std::min(room, static_cast<float>(between(88, 300))));
     part.restoredAt = restoredPlace();
     part.estimated = extraChance(30);
-    enter();
+    part.view = enter();
     const bool sectioned = !isShort && chance(30);
     if (sectioned) {
       const int sections = between(2, 6);
@@ -441,7 +444,8 @@ class GeneratedRows : public TableViewDataSource, public TableViewDelegate {
 };
 
 // The screen a plan describes. A list it scrolls where its plan says
-// before the screen first appears, a page once the page has loaded.
+// before the screen first appears, a page once the page has loaded, and
+// notes where (ownScrolls).
 class GeneratedScreen : public ViewController, public WebViewNavigationDelegate {
  public:
   explicit GeneratedScreen(const GeneratedScreenPlan& plan) : plan_(plan) { setTitle("b0"); }
@@ -449,6 +453,17 @@ class GeneratedScreen : public ViewController, public WebViewNavigationDelegate 
   // The screen's own view when it is a form.
   std::shared_ptr<ScrollView> ownForm;
   std::vector<std::shared_ptr<WebView>> pages;
+  // Where its own code scrolled a list or page before it first showed: the
+  // offset it set (0: left at its start), for a list the row that offset
+  // put at its top, and for a page the first word of the line (a
+  // paragraph) that offset falls in.
+  struct OwnScroll {
+    const GeneratedPart* part = nullptr;
+    float offset = 0;
+    std::optional<IndexPath> row;
+    std::string pageLineWord;
+  };
+  std::vector<OwnScroll> ownScrolls;
 
   void loadView() override {
     if (plan_.ownForm) {
@@ -466,9 +481,10 @@ class GeneratedScreen : public ViewController, public WebViewNavigationDelegate 
   }
 
   void viewWillAppear(bool) override {
-    for (const auto& [list, at] : listsToRestore_) {
+    for (const auto& [list, part] : listsToRestore_) {
       list->contentHeight();  // laid out, so that its content's height is known
-      scrollPartWay(*list, at);
+      const float offset = scrollPartWay(*list, part->restoredAt);
+      ownScrolls.push_back({part, offset, list->indexPathForRowAtPoint(Point{1, offset}), {}});
     }
     listsToRestore_.clear();
   }
@@ -478,14 +494,27 @@ class GeneratedScreen : public ViewController, public WebViewNavigationDelegate 
                                  [&page](const auto& restore) { return restore.first.get() == &page; });
     if (it == pagesToRestore_.end()) return;
     page.layoutIfNeeded();
-    scrollPartWay(page, it->second);
+    const float offset = scrollPartWay(page, it->second->restoredAt);
+    ownScrolls.push_back({it->second, offset, std::nullopt, firstWordOfLineAt(page, offset)});
     pagesToRestore_.erase(it);
   }
 
  private:
-  static void scrollPartWay(ScrollView& view, float at) {
+  static std::string firstWordOfLineAt(const WebView& page, float offset) {
+    const PageLines& lines = page.pageLines();
+    const size_t line = lines.linesIn(offset, offset + 1, page.bounds().width()).first;
+    if (line >= lines.size()) return "";
+    const std::string text = lines.text(line);
+    const size_t at = text.find('t');
+    return at == std::string::npos ? "" : text.substr(at, 5);
+  }
+
+  // The offset set, 0 where there is nowhere to scroll.
+  static float scrollPartWay(ScrollView& view, float at) {
     const float most = view.maximumOffset().y;
-    if (most > 0) view.setContentOffset(Point{view.contentOffset().x, most * at});
+    if (most <= 0) return 0;
+    view.setContentOffset(Point{view.contentOffset().x, most * at});
+    return most * at;
   }
 
   std::shared_ptr<View> make(const GeneratedPart& part) {
@@ -526,7 +555,7 @@ class GeneratedScreen : public ViewController, public WebViewNavigationDelegate 
         for (const auto& paragraph : part.texts) html += paragraph;
         if (part.restoredAt > 0) {
           web->setNavigationDelegate(sharedAs<WebViewNavigationDelegate>());
-          pagesToRestore_.emplace_back(web, part.restoredAt);
+          pagesToRestore_.emplace_back(web, &part);
         }
         web->loadHTMLString(html, "https://own.example/");
         pages.push_back(web);
@@ -539,7 +568,7 @@ class GeneratedScreen : public ViewController, public WebViewNavigationDelegate 
         table->setDataSource(rows);
         table->setDelegate(rows);
         rows_.push_back(std::move(rows));
-        if (part.restoredAt > 0) listsToRestore_.emplace_back(table, part.restoredAt);
+        if (part.restoredAt > 0) listsToRestore_.emplace_back(table, &part);
         return table;
       }
       case Kind::Form: {
@@ -555,8 +584,8 @@ class GeneratedScreen : public ViewController, public WebViewNavigationDelegate 
 
   const GeneratedScreenPlan& plan_;
   std::vector<std::shared_ptr<GeneratedRows>> rows_;
-  std::vector<std::pair<std::shared_ptr<TableView>, float>> listsToRestore_;
-  std::vector<std::pair<std::shared_ptr<WebView>, float>> pagesToRestore_;
+  std::vector<std::pair<std::shared_ptr<TableView>, const GeneratedPart*>> listsToRestore_;
+  std::vector<std::pair<std::shared_ptr<WebView>, const GeneratedPart*>> pagesToRestore_;
 };
 
 }  // namespace kestrova::test
