@@ -255,6 +255,7 @@ void TerminalDriver::land() {
     // to its control; one opened starts where its code scrolled it.
     const auto back = takeLanding(shown);
     if (!back) remember(shown_, placed_);
+    noteScreensUnder(shown);
     shown_ = std::move(shown);
     window_.reset();
     windowAt_ = {};
@@ -409,12 +410,24 @@ std::shared_ptr<ScrollView> TerminalDriver::currentsScroller(int index) const {
   return scrollerOf(index);
 }
 
+void TerminalDriver::noteScreensUnder(const Shown& shown) {
+  // The last drawing is still of the screens shown before: where something
+  // opens over them (an alert, a sheet, the side menu), they are its.
+  under_.clear();
+  const bool over = shown.size() > shown_.size() && std::equal(shown_.begin(), shown_.end(), shown.begin());
+  if (!over) return;
+  for (const auto& line : driver_.scrolledLines()) {
+    if (!line.scroller.expired()) under_.push_back(line.scroller);
+  }
+}
+
 void TerminalDriver::showFromTheStart(const std::shared_ptr<ScrollView>& kept) {
   // Where a list or page stands that the screen did not scroll (an offset
   // a resize or another screen left) is not where the window stands: at
-  // its start.
+  // its start. The screens under one opened over them stay as they stood.
   const auto scrolledByScreen = [this](const std::shared_ptr<ScrollView>& scroller) {
-    return std::any_of(openedAsks_.begin(), openedAsks_.end(), [&scroller](const auto& a) { return a.first == scroller; });
+    return std::any_of(openedAsks_.begin(), openedAsks_.end(), [&scroller](const auto& a) { return a.first == scroller; }) ||
+           std::any_of(under_.begin(), under_.end(), [&scroller](const auto& u) { return u.lock() == scroller; });
   };
   std::vector<std::shared_ptr<ScrollView>> scrollers;
   for (const auto& line : driver_.scrolledLines()) {

@@ -386,6 +386,9 @@ class TerminalDriver {
   // Its lists and pages at their start, but for `kept` and those the
   // screen scrolled since it opened.
   void showFromTheStart(const std::shared_ptr<ScrollView>& kept);
+  // Notes the lists and pages of the screens shown until now when `shown`
+  // opens something over them, which then leaves them where they stand.
+  void noteScreensUnder(const Shown& shown);
   // The scrolls the screen's code asked of the lists and pages drawn since
   // the cursor last landed, each view's in the order asked.
   using Asked = std::vector<std::pair<std::shared_ptr<ScrollView>, std::vector<ScrollView::AskedScroll>>>;
@@ -464,6 +467,8 @@ class TerminalDriver {
   bool anew_ = false;
   // The screen shown opened and no key came since: it stays at its start.
   bool justOpened_ = false;
+  // The lists and pages of the screens under the one that opened over them.
+  std::vector<std::weak_ptr<ScrollView>> under_;
   // A frame was made: the window's size is known.
   bool framed_ = false;
 };

@@ -2,6 +2,7 @@
 // own code scrolled them, in the window's rows whatever its size and however
 // many lines a row takes, and where the cursor stands on a screen opened,
 // gone back to, or changed under it.
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -380,6 +381,41 @@ TEST_F(TerminalScreenScrollsTest, GoingBackTheCursorIsOnTheRowItWasOn) {
     };
     press(Key::Escape);
     ASSERT_NO_FATAL_FAILURE(expectCursorOpens(c.row));
+  }
+}
+
+// An alert or a sheet over a list leaves it where it stood, whether the
+// screen scrolled it or the keys went down it: behind it, and once it is
+// gone, with the cursor where it was.
+TEST_F(TerminalScreenScrollsTest, AnAlertOverAListLeavesItWhereItStood) {
+  for (const bool byKeys : {false, true}) {
+    for (const auto style : {AlertController::Style::Alert, AlertController::Style::ActionSheet}) {
+      SCOPED_TRACE(std::string(byKeys ? "gone down by keys, " : "scrolled by the screen, ") +
+                   (style == AlertController::Style::Alert ? "alert" : "sheet"));
+      TearDown();
+      SetUp();
+      if (!byKeys) {
+        listings->scrollTo = IndexPath{0, 30};
+        listings->position = Position::Top;
+      }
+      ASSERT_NO_FATAL_FAILURE(open({80, 24}, Opening::Fresh));
+      if (byKeys) ASSERT_NO_FATAL_FAILURE(downTo(listingStart(30)));
+      const std::string before = driver->frame();
+      ASSERT_NE(before.find(listingStart(30)), std::string::npos) << before;
+      auto alert = AlertController::make("Sure?", "", style);
+      alert->addButton("Cancel", AlertController::ButtonStyle::Cancel);
+      listings->present(alert, false);
+      driver->turn();
+      const std::string over = driver->frame();
+      ASSERT_NE(over.find("Sure?"), std::string::npos) << over;
+      // Behind it, rows that the window showed before.
+      const FrameRows behind(over);
+      const auto row = std::find_if(behind.listings.begin(), behind.listings.end(), [](int n) { return n >= 0; });
+      ASSERT_NE(row, behind.listings.end()) << over;
+      EXPECT_NE(before.find(listingStart(*row)), std::string::npos) << over;
+      press(Key::Escape);
+      EXPECT_EQ(driver->frame(), before);
+    }
   }
 }
 
