@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenDriver.h"
 #include "platform/ui/TerminalDriver.h"
+#include "platform/ui/TextScreen.h"
 #include "platform/ui/Window.h"
 #include "tests/app/CompositionRootFixture.h"
 #include "tests/app/FrameReading.h"
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +56,20 @@ class DemoHomeFixture : public CompositionRootFixture {
   std::shared_ptr<Window> window() const { return Application::shared().keyWindow(); }
   // What the key window shows, drawn without a cursor.
   std::string drawing() { return ScreenDriver(window()).draw(); }
+  // The terminal's frame once the work the last key posted has run, as the
+  // terminal's loop draws it.
+  std::string settledFrame() {
+    std::string drawn = driver->frame();
+    for (int turn = 0; turn < 20 && drain() > 0; ++turn) drawn = driver->frame();
+    return drawn;
+  }
+  // The control Enter presses now; nothing when it presses none.
+  std::optional<TextScreen::Target> pressed() {
+    const int at = driver->pressedTarget();
+    const auto& targets = driver->targets();
+    if (at < 0 || static_cast<size_t>(at) >= targets.size()) return std::nullopt;
+    return targets[static_cast<size_t>(at)];
+  }
 
   std::unique_ptr<LocationDownloadServer> service;
   std::ostringstream out;  // what the terminal writes

@@ -303,10 +303,8 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
   // The frame once the work the key posted has run, as the terminal's loop
   // draws it; then what Enter would press.
   const Shot& take() {
-    std::string frame = driver->frame();
-    for (int turn = 0; turn < 20 && drain() > 0; ++turn) frame = driver->frame();
     Shot shot;
-    shot.frame = frame;
+    shot.frame = settledFrame();
     shot.keys = keys.size();
     const auto& targets = driver->targets();
     const int cursor = driver->cursor();
@@ -316,17 +314,13 @@ class RealScreenWalkTest : public test::DemoHomeFixture, public ::testing::WithP
       shot.marked = test::controlKey(*marked);
       shot.markedLabel = marked->label;
     }
-    const int pressed = driver->pressedTarget();
-    const auto& now = driver->targets();
-    std::optional<TextScreen::Target> enter;
-    if (pressed >= 0 && static_cast<size_t>(pressed) < now.size()) enter = now[static_cast<size_t>(pressed)];
     shots.push_back(shot);
-    expectMarkIsWhatEnterPresses(marked, enter);
+    expectMarkIsWhatEnterPresses(marked, test::DemoHomeFixture::pressed());
     // Nothing changed: drawn again, the window and the mark stay where they are.
     const std::string again = driver->frame();
-    if (again != frame) {
+    if (again != shot.frame) {
       faults.add("10. the screen drawn again shows another window or mark",
-                 where(shots.back()) + "drawn:\n" + framed(frame) + "drawn again:\n" + framed(again));
+                 where(shots.back()) + "drawn:\n" + framed(shot.frame) + "drawn again:\n" + framed(again));
     }
     return shots.back();
   }

@@ -152,16 +152,9 @@ class ScreenScrollsTest : public test::DemoHomeFixture, public ::testing::WithPa
   }
 
   std::string frame() {
-    std::string drawn = driver->frame();
-    for (int turn = 0; turn < 20 && drain() > 0; ++turn) drawn = driver->frame();
+    std::string drawn = settledFrame();
     walked += framed(drawn);
     return drawn;
-  }
-  std::optional<TextScreen::Target> pressed() {
-    const int at = driver->pressedTarget();
-    const auto& targets = driver->targets();
-    if (at < 0 || static_cast<size_t>(at) >= targets.size()) return std::nullopt;
-    return targets[static_cast<size_t>(at)];
   }
   void press(Key key, const std::string& text = "") {
     driver->handle({key, text});

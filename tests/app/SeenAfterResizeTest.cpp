@@ -74,21 +74,6 @@ class SeenAfterResizeFixture : public test::DemoHomeFixture {
                        [&text](const std::string& part) { return text.find(part) != std::string::npos; });
   }
 
-  // The frame once the work the last key posted has run, as the terminal's
-  // loop draws it.
-  std::string frame() {
-    std::string drawn = driver->frame();
-    for (int turn = 0; turn < 20 && drain() > 0; ++turn) drawn = driver->frame();
-    return drawn;
-  }
-
-  // The control Enter presses now; nothing when it presses none.
-  std::optional<TextScreen::Target> pressed() {
-    const int at = driver->pressedTarget();
-    const auto& targets = driver->targets();
-    if (at < 0 || static_cast<size_t>(at) >= targets.size()) return std::nullopt;
-    return targets[static_cast<size_t>(at)];
-  }
 
   // Home, then Down until Enter would press a control whose label holds
   // `opener`; false when Down never comes to it.
@@ -98,10 +83,10 @@ class SeenAfterResizeFixture : public test::DemoHomeFixture {
       return target && target->label.find(opener) != std::string::npos;
     };
     driver->handle({Key::Home, ""});
-    frame();
+    settledFrame();
     for (int step = 0; step < 100 && !on(); ++step) {
       driver->handle({Key::Down, ""});
-      frame();
+      settledFrame();
     }
     return on();
   }
@@ -200,12 +185,12 @@ TEST_P(OpenedAfterShrinkTest, OpensAtItsStartAndPageDownShowsEveryLine) {
   const ShrunkOpening& opening = *GetParam().opening;
   const TerminalSize::Size size = GetParam().window;
   ASSERT_NO_FATAL_FAILURE(reach(opening.steps, opening.before, opening.beforeWhole));
-  ASSERT_TRUE(cursorTo(opening.opener)) << "Down never comes to " << opening.opener << "\n" << frame();
+  ASSERT_TRUE(cursorTo(opening.opener)) << "Down never comes to " << opening.opener << "\n" << settledFrame();
   driver->setWindowSize(size);
   ASSERT_TRUE(pressed() && pressed()->label.find(opening.opener) != std::string::npos)
-      << "the shrink moved the cursor off " << opening.opener << "\n" << frame();
+      << "the shrink moved the cursor off " << opening.opener << "\n" << settledFrame();
   driver->handle({Key::Enter, ""});
-  const std::string opened = frame();
+  const std::string opened = settledFrame();
   ASSERT_NE(drawing().find(opening.opens), std::string::npos) << "Enter did not open it\n" << framed(opened);
   expectAtStart(ScreenColumn::read(window()), opened, "opened");
 
@@ -214,14 +199,14 @@ TEST_P(OpenedAfterShrinkTest, OpensAtItsStartAndPageDownShowsEveryLine) {
                                                                 << ScreenColumn::read(window()).text();
   }
   const ScreenColumn column = ScreenColumn::read(window());
-  std::vector<std::string> frames{frame()};
+  std::vector<std::string> frames{settledFrame()};
   if (!opening.whole.empty()) expectAtStart(column, frames.front(), "once its pictures came");
 
   // Page Down until nothing moves.
   constexpr int kMostPresses = 400;
   for (int press = 0; press < kMostPresses; ++press) {
     driver->handle({Key::PageDown, ""});
-    const std::string now = frame();
+    const std::string now = settledFrame();
     if (now == frames.back()) break;
     frames.push_back(now);
   }
@@ -299,7 +284,7 @@ class CursorMarkAfterResizeTest : public SeenAfterResizeFixture, public ::testin
   // The frame shows one mark when Enter presses a control, none else, and
   // the mark stands just before what that control draws.
   void expectMarkIsWhatEnterPresses(const std::string& step) {
-    const std::string shown = frame();
+    const std::string shown = settledFrame();
     const auto enter = pressed();
     const auto rows = test::frameLines(shown);
     const size_t end = test::bodyEnd(rows);
