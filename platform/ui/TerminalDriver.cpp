@@ -425,7 +425,7 @@ void TerminalDriver::showFromTheStart(const std::shared_ptr<ScrollView>& kept) {
   // Where a list or page stands that the screen did not scroll (an offset
   // a resize or another screen left) is not where the window stands: at
   // its start. The screens under one opened over them stay as they stood.
-  const auto scrolledByScreen = [this](const std::shared_ptr<ScrollView>& scroller) {
+  const auto keepsItsPlace = [this](const std::shared_ptr<ScrollView>& scroller) {
     return std::any_of(openedAsks_.begin(), openedAsks_.end(), [&scroller](const auto& a) { return a.first == scroller; }) ||
            std::any_of(under_.begin(), under_.end(), [&scroller](const auto& u) { return u.lock() == scroller; });
   };
@@ -433,7 +433,7 @@ void TerminalDriver::showFromTheStart(const std::shared_ptr<ScrollView>& kept) {
   for (const auto& line : driver_.scrolledLines()) {
     auto scroller = line.scroller.lock();
     if (scroller && scroller != kept && !scroller->isPagingEnabled() &&
-        scroller->maximumZoomScale() <= scroller->minimumZoomScale() && !scrolledByScreen(scroller) &&
+        scroller->maximumZoomScale() <= scroller->minimumZoomScale() && !keepsItsPlace(scroller) &&
         std::find(scrollers.begin(), scrollers.end(), scroller) == scrollers.end()) {
       scrollers.push_back(std::move(scroller));
     }
@@ -765,10 +765,12 @@ std::string TerminalDriver::frame() {
   return out;
 }
 
-std::optional<TextScreen::ScrolledLine> TerminalDriver::cursorContent() const {
+std::optional<TextScreen::ScrolledLine> TerminalDriver::cursorContent() const { return contentOf(cursor_); }
+
+std::optional<TextScreen::ScrolledLine> TerminalDriver::contentOf(int target) const {
   const auto& targets = driver_.targets();
-  if (cursor_ < 0 || static_cast<size_t>(cursor_) >= targets.size()) return std::nullopt;
-  const int line = targets[static_cast<size_t>(cursor_)].line;
+  if (target < 0 || static_cast<size_t>(target) >= targets.size()) return std::nullopt;
+  const int line = targets[static_cast<size_t>(target)].line;
   const auto& lines = driver_.scrolledLines();
   if (line < 0 || static_cast<size_t>(line) >= lines.size() || !lines[static_cast<size_t>(line)].content) return std::nullopt;
   return lines[static_cast<size_t>(line)];

@@ -317,6 +317,8 @@ class TerminalDriver {
   std::vector<std::string> keyRows();
   // The line of a form's or page's content the cursor is on in the last drawing, if any.
   std::optional<TextScreen::ScrolledLine> cursorContent() const;
+  // Likewise for target `target`.
+  std::optional<TextScreen::ScrolledLine> contentOf(int target) const;
   // Puts the cursor on target `index` of the last drawing.
   void setCursor(int index);
   // Takes the cursor off every target of the last drawing.

@@ -455,12 +455,6 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
   // what came is ahead of it.
   if (own < 0 && placed_.at >= 0) read = direction > 0 ? brought.first : brought.last;
   const bool cursorGone = own < 0 && placed_.at >= 0 && brought.left.has_value();
-  const auto contentLine = [this](int j) -> std::optional<TextScreen::ScrolledLine> {
-    const auto& lines = driver_.scrolledLines();
-    const int line = targetLine(j);
-    if (line < 0 || static_cast<size_t>(line) >= lines.size() || !lines[static_cast<size_t>(line)].content) return std::nullopt;
-    return lines[static_cast<size_t>(line)];
-  };
   // Let go on the way, a page walk lands the cursor only past the control it left.
   const int left = own < 0 && pagedFrom_ && pagedWay_ == direction ? targetOf(*pagedFrom_) : -1;
   const auto ahead = [&](int j) {
@@ -468,7 +462,7 @@ void TerminalDriver::landAmong(int direction, const Brought& brought) {
     if (left >= 0 && (direction > 0 ? j <= left : j >= left)) return false;
     // A row of the list the cursor's row went out of: by where it lies in
     // the list (the window may come back over rows between).
-    if (const auto line = cursorGone ? contentLine(j) : std::nullopt; line && line->scroller.lock() == brought.left->scroller.lock()) {
+    if (const auto line = cursorGone ? contentOf(j) : std::nullopt; line && line->scroller.lock() == brought.left->scroller.lock()) {
       return direction > 0 ? line->top >= brought.left->bottom - kSameSpot : line->bottom <= brought.left->top + kSameSpot;
     }
     if (!read) return true;
